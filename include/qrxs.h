@@ -1,0 +1,215 @@
+/*
+ * qrxs: one-dimensional signal-processing primitives for x86-64 processors with AVX2, FMA,
+ * BMI1 and BMI2.
+ *
+ * Every function works on caller-owned arrays ("vectors") and, unless noted, returns a status:
+ * 0 on success, a negative error after which nothing was written, or a positive warning after
+ * which the whole result was written. Arguments are checked before any work: pointers first
+ * (qrxsErrNullPtr), then lengths (qrxsErrSize), then value ranges, unless a family says otherwise.
+ *
+ * Naming: qrxs<Operation>[_<qualifier>]_<types>[_<modifiers>]. Two type tags name the source,
+ * then the result type. Modifiers: _I in place, _Sfs integer result scaled by 2^-scaleFactor
+ * (rounded to nearest, ties to even, then saturated), _ISfs both, _L 64-bit lengths.
+ * Two-vector operations take (src1, src2, dst): qrxsSub computes src2 - src1; in-place forms
+ * update the second operand.
+ */
+#ifndef QRXS_H
+#define QRXS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Marks the library's exported functions. */
+#define QRXS_API
+
+/* ---- Element types ---------------------------------------------------------------------- */
+
+typedef uint8_t qrxs8u;
+typedef int8_t qrxs8s;
+typedef uint16_t qrxs16u;
+typedef int16_t qrxs16s;
+typedef uint16_t qrxs16f; /* IEEE half precision, as its 16-bit pattern */
+typedef uint32_t qrxs32u;
+typedef int32_t qrxs32s;
+typedef float qrxs32f;
+typedef uint64_t qrxs64u;
+typedef int64_t qrxs64s;
+typedef double qrxs64f;
+
+/* Interleaved complex numbers. */
+typedef struct { qrxs8s re, im; } qrxs8sc;
+typedef struct { qrxs16s re, im; } qrxs16sc;
+typedef struct { qrxs32s re, im; } qrxs32sc;
+typedef struct { qrxs64s re, im; } qrxs64sc;
+typedef struct { qrxs32f re, im; } qrxs32fc;
+typedef struct { qrxs64f re, im; } qrxs64fc;
+
+/* 24u and 24s data are three-byte little-endian integers passed as qrxs8u arrays. */
+
+/* ---- Status values ---------------------------------------------------------------------- */
+
+typedef int32_t qrxsStatus;
+
+enum {
+    qrxsSuccess = 0,
+
+    /* Errors shared by many families (family-specific values are given with the family). */
+    qrxsErrSizeOverflow = -4,  /* a computed size exceeds 2^31 - 1 */
+    qrxsErrArgRange = -5,      /* an enumerated or numeric argument out of its range */
+    qrxsErrSize = -6,          /* a length or size out of range */
+    qrxsErrSelector = -7,      /* a selector out of range */
+    qrxsErrNullPtr = -8,       /* a required pointer is null */
+    qrxsErrZeroDivisor = -10,  /* division by a zero constant, or a zero leading filter tap */
+    qrxsErrDataType = -12,     /* a data-type code the function does not accept */
+    qrxsErrFFTOrder = -15,     /* an FFT order out of range */
+    qrxsErrNormFlag = -16,     /* a normalisation flag out of range */
+    qrxsErrIdMismatch = -17,   /* an object whose id word does not match the function */
+    qrxsErrShiftCount = -32,   /* a negative shift count */
+    qrxsErrRoundMode = -213,   /* a rounding mode the function does not offer */
+    qrxsErrAlgSelector = -228, /* an algorithm or normalisation selector out of range */
+
+    /* Warnings: the whole result was written. */
+    qrxsWarnSqrtNegative = 3, /* square root of a negative value met */
+    qrxsWarnDivByZero = 4,    /* the inverse threshold met a zero element with level 0 */
+    qrxsWarnEvenMask = 5,     /* an even median mask was reduced by one */
+    qrxsWarnZeroDivisor = 6,  /* a zero divisor met */
+    qrxsWarnLnZero = 7,       /* logarithm of zero met */
+    qrxsWarnLnNegative = 8,   /* logarithm of a negative value met */
+    qrxsWarnNaN = 9,          /* a NaN met */
+    qrxsWarnOverflow = 12,    /* a result overflowed */
+    qrxsWarnUnderflow = 17,   /* a result underflowed */
+    qrxsWarnSingularity = 18, /* a singularity met */
+    qrxsWarnDomain = 19       /* an argument outside the domain met */
+};
+
+/* ---- Enumerations ----------------------------------------------------------------------- */
+
+/* Rounding of integer results. */
+typedef enum {
+    qrxsRndZero = 0, /* toward zero */
+    qrxsRndNear = 1, /* to nearest, ties to even */
+    qrxsRndAway = 2  /* to nearest, ties away from zero */
+} qrxsRoundMode;
+
+/* Hint: 1 fast (single-precision work where it matters), any other value accurate. */
+typedef enum {
+    qrxsAlgHintNone = 0,
+    qrxsAlgHintFast = 1,
+    qrxsAlgHintAccurate = 2
+} qrxsHintCode;
+
+/* Data-type codes of the size queries that take one. */
+typedef enum {
+    qrxsType8u = 1,
+    qrxsType16u = 5,
+    qrxsType16s = 7,
+    qrxsType32u = 9,
+    qrxsType32s = 11,
+    qrxsType32f = 13,
+    qrxsType32fc = 14,
+    qrxsType64s = 15,
+    qrxsType64u = 17,
+    qrxsType64f = 19,
+    qrxsType64fc = 20
+} qrxsDataTypeCode;
+
+/* Algorithm selector of the single-rate FIR, convolution and correlation (low byte), and the
+   normalisation of the correlations (second byte). */
+enum {
+    qrxsAlgAuto = 0x000,
+    qrxsAlgDirect = 0x001,
+    qrxsAlgFFT = 0x002,
+    qrxsNormNone = 0x000,
+    qrxsNormBiased = 0x100,
+    qrxsNormUnbiased = 0x200
+};
+
+/* Normalisation of FFT and DFT specs. */
+enum {
+    qrxsDivFwdByN = 1,  /* divide the forward transform by N */
+    qrxsDivInvByN = 2,  /* divide the inverse transform by N */
+    qrxsDivBySqrtN = 4, /* divide both by sqrt(N) */
+    qrxsNoDivByAny = 8  /* no division */
+};
+
+/* ---- Library frame ---------------------------------------------------------------------- */
+
+/* The version record: constant data of the library. */
+typedef struct {
+    int32_t major;           /* major version number */
+    int32_t minor;           /* minor version number */
+    int32_t majorBuild;      /* major build (update) number */
+    int32_t build;           /* build number, also shown in versionText */
+    char targetCode[4];      /* "q5" followed by two zero bytes */
+    const char* nameText;    /* library name, instruction set and target code */
+    const char* versionText; /* "major.minor.majorBuild (build N)" */
+    const char* buildDate;   /* "Mmm dd yyyy", eleven characters */
+} qrxsVersionRecord;
+
+/* Returns the address of the library's constant version record; never null. */
+QRXS_API const qrxsVersionRecord* qrxsGetLibVersion(void);
+
+/* Aligned allocation of len elements. Returns null for len <= 0, for a byte count beyond
+   2^31 - 1 (32-bit forms) or beyond INT64_MAX (_L forms), and when no memory is left.
+   Release with qrxsFree. */
+QRXS_API qrxs8u* qrxsMalloc_8u(int len);
+QRXS_API qrxs8u* qrxsMalloc_8u_L(int64_t len);
+QRXS_API qrxs8s* qrxsMalloc_8s(int len);
+QRXS_API qrxs8s* qrxsMalloc_8s_L(int64_t len);
+QRXS_API qrxs16u* qrxsMalloc_16u(int len);
+QRXS_API qrxs16u* qrxsMalloc_16u_L(int64_t len);
+QRXS_API qrxs16s* qrxsMalloc_16s(int len);
+QRXS_API qrxs16s* qrxsMalloc_16s_L(int64_t len);
+QRXS_API qrxs8sc* qrxsMalloc_8sc(int len);
+QRXS_API qrxs8sc* qrxsMalloc_8sc_L(int64_t len);
+QRXS_API qrxs32u* qrxsMalloc_32u(int len);
+QRXS_API qrxs32u* qrxsMalloc_32u_L(int64_t len);
+QRXS_API qrxs32s* qrxsMalloc_32s(int len);
+QRXS_API qrxs32s* qrxsMalloc_32s_L(int64_t len);
+QRXS_API qrxs32f* qrxsMalloc_32f(int len);
+QRXS_API qrxs32f* qrxsMalloc_32f_L(int64_t len);
+QRXS_API qrxs16sc* qrxsMalloc_16sc(int len);
+QRXS_API qrxs16sc* qrxsMalloc_16sc_L(int64_t len);
+QRXS_API qrxs64s* qrxsMalloc_64s(int len);
+QRXS_API qrxs64s* qrxsMalloc_64s_L(int64_t len);
+QRXS_API qrxs64f* qrxsMalloc_64f(int len);
+QRXS_API qrxs64f* qrxsMalloc_64f_L(int64_t len);
+QRXS_API qrxs32sc* qrxsMalloc_32sc(int len);
+QRXS_API qrxs32sc* qrxsMalloc_32sc_L(int64_t len);
+QRXS_API qrxs32fc* qrxsMalloc_32fc(int len);
+QRXS_API qrxs32fc* qrxsMalloc_32fc_L(int64_t len);
+QRXS_API qrxs64sc* qrxsMalloc_64sc(int len);
+QRXS_API qrxs64sc* qrxsMalloc_64sc_L(int64_t len);
+QRXS_API qrxs64fc* qrxsMalloc_64fc(int len);
+QRXS_API qrxs64fc* qrxsMalloc_64fc_L(int64_t len);
+
+/* Releases a block from any qrxsMalloc_* function; null is accepted and ignored. */
+QRXS_API void qrxsFree(void* ptr);
+
+/* ---- Copy, Move, Set and Zero ----------------------------------------------------------- */
+/* ---- end of Copy, Move, Set and Zero ---- */
+
+/* ---- Addition and subtraction ----------------------------------------------------------- */
+/* ---- end of addition and subtraction ---- */
+
+/* ---- Multiplication: floating forms ----------------------------------------------------- */
+/* ---- end of multiplication: floating forms ---- */
+
+/* ---- Multiplication: integer forms ------------------------------------------------------ */
+/* ---- end of multiplication: integer forms ---- */
+
+/* ---- Conversion ------------------------------------------------------------------------- */
+/* ---- end of conversion ---- */
+
+/* ---- Logic, shifts, bit strings, reversal, byte swapping, NaN replacement --------------- */
+/* ---- end of logic, shifts, bit strings, reversal, byte swapping, NaN replacement ---- */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QRXS_H */

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite in the release build and in the sanitizer build,
+# checks that the generated tables are up to date, and smoke-runs the benchmarks.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh --test
+jobs=$(nproc)
+tools/check-generated.sh
+for preset in release asan; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
+# The benchmarks still build and run (a few milliseconds each; no figures are judged).
+for b in build/release/bench/bench_*; do
+  [ -x "$b" ] && "$b" --benchmark_min_time=0.001 >/dev/null
+done
+echo "all tests passed"
