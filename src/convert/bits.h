@@ -85,21 +85,21 @@ inline void map_elements(const T* src1, const T* src2, T* dst, std::size_t n, co
         detail::map_short<T, Binary>(a, b, d, head, op);
         bytes -= head;
     }
-    auto ld = [](const std::uint8_t* p, int k) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p) + k);
+    auto ld = [](const std::uint8_t* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     };
-    auto st = [](std::uint8_t* p, int k, __m256i v) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p) + k, v);
+    auto st = [](std::uint8_t* p, __m256i v) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
     };
     // The main loop runs one negative index up to zero over the three vectors.
     if (const std::size_t main = bytes & ~std::size_t(127)) {
         a += main, d += main;
         if constexpr (Binary) b += main;
         auto step = [&](std::ptrdiff_t i) {
-            __m256i x = ld(a + i, 0);
+            __m256i x = ld(a + i);
             __m256i y = x;
-            if constexpr (Binary) y = ld(b + i, 0);
-            st(d + i, 0, op(x, y));
+            if constexpr (Binary) y = ld(b + i);
+            st(d + i, op(x, y));
         };
         for (std::ptrdiff_t i = -std::ptrdiff_t(main); i < 0; i += 128) {
             step(i);
@@ -110,13 +110,13 @@ inline void map_elements(const T* src1, const T* src2, T* dst, std::size_t n, co
         bytes -= main;
     }
     for (; bytes >= 32; bytes -= 32) {
-        __m256i x = ld(a, 0);
+        __m256i x = ld(a);
         __m256i y = x;
         if constexpr (Binary) {
-            y = ld(b, 0);
+            y = ld(b);
             b += 32;
         }
-        st(d, 0, op(x, y));
+        st(d, op(x, y));
         a += 32, d += 32;
     }
     detail::map_short<T, Binary>(a, b, d, bytes, op);

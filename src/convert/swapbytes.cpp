@@ -97,35 +97,56 @@ inline void swap24_element(const std::uint8_t* s, std::uint8_t* d) {
     d[2] = b0;
 }
 
-// Works for d == s as well as for disjoint vectors.
-void ownsSwapBytes_24u(const std::uint8_t* s, std::uint8_t* d, std::size_t n) {
-    if (n == 0) return;
+// Swaps the elements i, i + 1, ... in blocks of 32 while the loads stay inside the vector and
+// returns the index of the first element not done. i >= 1, so the load two bytes before a block
+// stays inside too. With Stream the stores bypass the caches; d + 3i is then 32-byte aligned.
+template <bool Stream>
+std::size_t swap24_blocks(const std::uint8_t* s, std::uint8_t* d, std::size_t i, std::size_t n) {
+    const __m256i lo0 = mask_at(kSwap24.lo[0]), hi0 = mask_at(kSwap24.hi[0]);
+    const __m256i lo1 = mask_at(kSwap24.lo[1]), hi1 = mask_at(kSwap24.hi[1]);
+    const __m256i lo2 = mask_at(kSwap24.lo[2]), hi2 = mask_at(kSwap24.hi[2]);
+    auto ld = [](const std::uint8_t* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    };
+    auto st = [](__m256i* p, __m256i v) {
+        if constexpr (Stream)
+            _mm256_stream_si256(p, v);
+        else
+            _mm256_storeu_si256(p, v);
+    };
+    for (; 3 * (i + 32) + 2 <= 3 * n; i += 32) {
+        const std::uint8_t* b = s + 3 * i;
+        __m256i a0 = ld(b - 2), c0 = ld(b + 2);
+        __m256i a1 = ld(b + 30), c1 = ld(b + 34);
+        __m256i a2 = ld(b + 62), c2 = ld(b + 66);
+        __m256i r0 = _mm256_or_si256(_mm256_shuffle_epi8(a0, lo0), _mm256_shuffle_epi8(c0, hi0));
+        __m256i r1 = _mm256_or_si256(_mm256_shuffle_epi8(a1, lo1), _mm256_shuffle_epi8(c1, hi1));
+        __m256i r2 = _mm256_or_si256(_mm256_shuffle_epi8(a2, lo2), _mm256_shuffle_epi8(c2, hi2));
+        auto* o = reinterpret_cast<__m256i*>(d + 3 * i);
+        st(o, r0);
+        st(o + 1, r1);
+        st(o + 2, r2);
+    }
+    return i;
+}
+
+// Out of place, vectors of more than this many bytes whose source and destination are both
+// 16-byte aligned are written with streaming stores.
+inline constexpr std::size_t kSwap24StreamFrom = 524288;
+
+// Works for d == s as well as for disjoint vectors (stream only for disjoint ones).
+void ownsSwapBytes_24u(const std::uint8_t* s, std::uint8_t* d, std::size_t n, bool stream) {
     swap24_element(s, d);
     std::size_t i = 1;
-    const std::size_t total = 3 * n;
-    if (n >= 34) {
-        const __m256i lo0 = mask_at(kSwap24.lo[0]), hi0 = mask_at(kSwap24.hi[0]);
-        const __m256i lo1 = mask_at(kSwap24.lo[1]), hi1 = mask_at(kSwap24.hi[1]);
-        const __m256i lo2 = mask_at(kSwap24.lo[2]), hi2 = mask_at(kSwap24.hi[2]);
-        auto ld = [](const std::uint8_t* p) {
-            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        };
-        for (; 3 * (i + 32) + 2 <= total; i += 32) {
-            const std::uint8_t* b = s + 3 * i;
-            __m256i a0 = ld(b - 2), c0 = ld(b + 2);
-            __m256i a1 = ld(b + 30), c1 = ld(b + 34);
-            __m256i a2 = ld(b + 62), c2 = ld(b + 66);
-            __m256i r0 =
-                _mm256_or_si256(_mm256_shuffle_epi8(a0, lo0), _mm256_shuffle_epi8(c0, hi0));
-            __m256i r1 =
-                _mm256_or_si256(_mm256_shuffle_epi8(a1, lo1), _mm256_shuffle_epi8(c1, hi1));
-            __m256i r2 =
-                _mm256_or_si256(_mm256_shuffle_epi8(a2, lo2), _mm256_shuffle_epi8(c2, hi2));
-            auto* o = reinterpret_cast<__m256i*>(d + 3 * i);
-            _mm256_storeu_si256(o, r0);
-            _mm256_storeu_si256(o + 1, r1);
-            _mm256_storeu_si256(o + 2, r2);
-        }
+    if (stream) {
+        // 3 is invertible modulo 32, so some element within the next 32 starts on a 32-byte
+        // boundary of the destination; from there every block does.
+        for (; i < n && reinterpret_cast<std::uintptr_t>(d + 3 * i) % 32 != 0; ++i)
+            swap24_element(s + 3 * i, d + 3 * i);
+        i = swap24_blocks<true>(s, d, i, n);
+        _mm_sfence();
+    } else {
+        i = swap24_blocks<false>(s, d, i, n);
     }
     for (; i < n; ++i) swap24_element(s + 3 * i, d + 3 * i);
 }
@@ -154,13 +175,16 @@ Status qrxsSwapBytes_64u_I(qrxs64u* srcDst, int len) {
 Status qrxsSwapBytes_24u(const qrxs8u* src, qrxs8u* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    ownsSwapBytes_24u(src, dst, std::size_t(len));
+    const bool stream = std::size_t(len) * 3 > kSwap24StreamFrom &&
+                        reinterpret_cast<std::uintptr_t>(src) % 16 == 0 &&
+                        reinterpret_cast<std::uintptr_t>(dst) % 16 == 0;
+    ownsSwapBytes_24u(src, dst, std::size_t(len), stream);
     return Success;
 }
 Status qrxsSwapBytes_24u_I(qrxs8u* srcDst, int len) {
     if (srcDst == nullptr) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    ownsSwapBytes_24u(srcDst, srcDst, std::size_t(len));
+    ownsSwapBytes_24u(srcDst, srcDst, std::size_t(len), false);
     return Success;
 }
 

@@ -193,6 +193,19 @@ TYPED_TEST(SwapBytes, LongVectors) {
     }
 }
 
+// Vectors beyond half a megabyte with 16-byte aligned ends take the streaming stores; the guard
+// page sits right after the last element (n = 200000: the start is aligned too) or right before
+// the first.
+TEST(SwapBytes, Large24BitVectors) {
+    for (std::size_t n : {std::size_t(200000), std::size_t(200003)}) {
+        for (Guard g : {Guard::After, Guard::Before}) {
+            SCOPED_TRACE("len " + std::to_string(n) + " guard " + bits_test::guard_name(g));
+            Window<U24> a(n, g, 0, 7), d(n, g, 0, 8);
+            check_swap(a, d, n);
+        }
+    }
+}
+
 TEST(SwapBytes, DocumentedValuesAndChecks) {
     const qrxs8u s[6] = {1, 2, 3, 4, 5, 6};
     qrxs8u d[6] = {};
