@@ -11,6 +11,10 @@
 
 #ifdef QRXS_HAVE_VOLK
 #include <volk/volk.h>
+// VOLK's AVX2 kernel of the 32-bit AND, compiled here from its header, to compare at the
+// instruction set this library is built for (VOLK's dispatcher picks AVX-512 where it can).
+#define LV_HAVE_AVX2 1
+#include <volk/volk_32i_x2_and_32i.h>
 #endif
 
 namespace {
@@ -153,6 +157,22 @@ void and_volk(benchmark::State& state) {
     }
     finish(state, buf.n);
 }
+
+// Called out of line, as a library function would be.
+__attribute__((noinline)) void volk_and_avx2(int32_t* c, const int32_t* a, const int32_t* b,
+                                             unsigned n) {
+    volk_32i_x2_and_32i_a_avx2(c, a, b, n);
+}
+
+void and_volk_avx2(benchmark::State& state) {
+    Buffers<std::uint8_t> buf(std::size_t(state.range(0)));
+    for (auto _ : state) {
+        volk_and_avx2(reinterpret_cast<int32_t*>(buf.c), reinterpret_cast<const int32_t*>(buf.a),
+                      reinterpret_cast<const int32_t*>(buf.b), unsigned(buf.n / 4));
+        benchmark::ClobberMemory();
+    }
+    finish(state, buf.n);
+}
 #endif
 
 // ---- the copy-bandwidth yardstick ----
@@ -183,6 +203,7 @@ BENCHMARK(and_qrxs)->Name("And_8u/qrxs")->SIZES;
 BENCHMARK(and_loop)->Name("And_8u/loop")->SIZES;
 #ifdef QRXS_HAVE_VOLK
 BENCHMARK(and_volk)->Name("And_8u/volk")->SIZES;
+BENCHMARK(and_volk_avx2)->Name("And_8u/volk_avx2")->SIZES;
 #endif
 BENCHMARK(copy_memcpy<std::uint8_t>)->Name("And_8u/memcpy")->SIZES;
 
