@@ -191,6 +191,62 @@ QRXS_API qrxs64fc* qrxsMalloc_64fc_L(int64_t len);
 QRXS_API void qrxsFree(void* ptr);
 
 /* ---- Copy, Move, Set and Zero ----------------------------------------------------------- */
+/* Copy, Move, Set and Zero return qrxsErrNullPtr for a null pointer, tested first, and
+   qrxsErrSize for len < 1; nothing is written on an error. Byte counts are formed without
+   overflow, so every len up to 2^31 - 1 is served whatever the element width. */
+
+/* Copies len elements from src to dst; the arrays must not overlap (see qrxsMove_*). */
+QRXS_API qrxsStatus qrxsCopy_8u(const qrxs8u* src, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_16s(const qrxs16s* src, qrxs16s* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_16sc(const qrxs16sc* src, qrxs16sc* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_32f(const qrxs32f* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_32s(const qrxs32s* src, qrxs32s* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_32fc(const qrxs32fc* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_32sc(const qrxs32sc* src, qrxs32sc* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_64f(const qrxs64f* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_64s(const qrxs64s* src, qrxs64s* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_64fc(const qrxs64fc* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_64sc(const qrxs64sc* src, qrxs64sc* dst, int len);
+
+/* Copies len elements from src to dst, which may overlap: afterwards dst holds what src held
+   on entry. */
+QRXS_API qrxsStatus qrxsMove_8u(const qrxs8u* src, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsMove_16s(const qrxs16s* src, qrxs16s* dst, int len);
+QRXS_API qrxsStatus qrxsMove_16sc(const qrxs16sc* src, qrxs16sc* dst, int len);
+QRXS_API qrxsStatus qrxsMove_32f(const qrxs32f* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsMove_32s(const qrxs32s* src, qrxs32s* dst, int len);
+QRXS_API qrxsStatus qrxsMove_32fc(const qrxs32fc* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsMove_32sc(const qrxs32sc* src, qrxs32sc* dst, int len);
+QRXS_API qrxsStatus qrxsMove_64f(const qrxs64f* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsMove_64s(const qrxs64s* src, qrxs64s* dst, int len);
+QRXS_API qrxsStatus qrxsMove_64fc(const qrxs64fc* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsMove_64sc(const qrxs64sc* src, qrxs64sc* dst, int len);
+
+/* Writes val into dst[0] ... dst[len - 1] (complex values real part first). */
+QRXS_API qrxsStatus qrxsSet_8u(qrxs8u val, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsSet_16s(qrxs16s val, qrxs16s* dst, int len);
+QRXS_API qrxsStatus qrxsSet_16sc(qrxs16sc val, qrxs16sc* dst, int len);
+QRXS_API qrxsStatus qrxsSet_32f(qrxs32f val, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsSet_32s(qrxs32s val, qrxs32s* dst, int len);
+QRXS_API qrxsStatus qrxsSet_32fc(qrxs32fc val, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsSet_32sc(qrxs32sc val, qrxs32sc* dst, int len);
+QRXS_API qrxsStatus qrxsSet_64f(qrxs64f val, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsSet_64s(qrxs64s val, qrxs64s* dst, int len);
+QRXS_API qrxsStatus qrxsSet_64fc(qrxs64fc val, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsSet_64sc(qrxs64sc val, qrxs64sc* dst, int len);
+
+/* Sets every byte of dst[0] ... dst[len - 1] to zero (+0.0 for the floating types). */
+QRXS_API qrxsStatus qrxsZero_8u(qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsZero_16s(qrxs16s* dst, int len);
+QRXS_API qrxsStatus qrxsZero_16sc(qrxs16sc* dst, int len);
+QRXS_API qrxsStatus qrxsZero_32f(qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsZero_32s(qrxs32s* dst, int len);
+QRXS_API qrxsStatus qrxsZero_32fc(qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsZero_32sc(qrxs32sc* dst, int len);
+QRXS_API qrxsStatus qrxsZero_64f(qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsZero_64s(qrxs64s* dst, int len);
+QRXS_API qrxsStatus qrxsZero_64fc(qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsZero_64sc(qrxs64sc* dst, int len);
 /* ---- end of Copy, Move, Set and Zero ---- */
 
 /* ---- Addition and subtraction ----------------------------------------------------------- */
@@ -206,6 +262,119 @@ QRXS_API void qrxsFree(void* ptr);
 /* ---- end of conversion ---- */
 
 /* ---- Logic, shifts, bit strings, reversal, byte swapping, NaN replacement --------------- */
+/* Bitwise logic of 8u, 16u and 32u vectors (any data of that width). An out-of-place dst may
+   be identical to a source. A constant of 0 makes AndC a zero fill of dst (src is still tested
+   for null) and OrC/XorC a copy; in place, OrC/XorC with 0 leave the vector untouched. */
+/* dst[i] = src1[i] AND src2[i]; _I: srcDst[i] = srcDst[i] AND src[i]. */
+QRXS_API qrxsStatus qrxsAnd_8u(const qrxs8u* src1, const qrxs8u* src2, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsAnd_8u_I(const qrxs8u* src, qrxs8u* srcDst, int len);
+QRXS_API qrxsStatus qrxsAnd_16u(const qrxs16u* src1, const qrxs16u* src2, qrxs16u* dst, int len);
+QRXS_API qrxsStatus qrxsAnd_16u_I(const qrxs16u* src, qrxs16u* srcDst, int len);
+QRXS_API qrxsStatus qrxsAnd_32u(const qrxs32u* src1, const qrxs32u* src2, qrxs32u* dst, int len);
+QRXS_API qrxsStatus qrxsAnd_32u_I(const qrxs32u* src, qrxs32u* srcDst, int len);
+/* dst[i] = src1[i] OR src2[i]; _I: srcDst[i] = srcDst[i] OR src[i]. */
+QRXS_API qrxsStatus qrxsOr_8u(const qrxs8u* src1, const qrxs8u* src2, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsOr_8u_I(const qrxs8u* src, qrxs8u* srcDst, int len);
+QRXS_API qrxsStatus qrxsOr_16u(const qrxs16u* src1, const qrxs16u* src2, qrxs16u* dst, int len);
+QRXS_API qrxsStatus qrxsOr_16u_I(const qrxs16u* src, qrxs16u* srcDst, int len);
+QRXS_API qrxsStatus qrxsOr_32u(const qrxs32u* src1, const qrxs32u* src2, qrxs32u* dst, int len);
+QRXS_API qrxsStatus qrxsOr_32u_I(const qrxs32u* src, qrxs32u* srcDst, int len);
+/* dst[i] = src1[i] exclusive OR src2[i]; _I: srcDst[i] = srcDst[i] exclusive OR src[i]. */
+QRXS_API qrxsStatus qrxsXor_8u(const qrxs8u* src1, const qrxs8u* src2, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsXor_8u_I(const qrxs8u* src, qrxs8u* srcDst, int len);
+QRXS_API qrxsStatus qrxsXor_16u(const qrxs16u* src1, const qrxs16u* src2, qrxs16u* dst, int len);
+QRXS_API qrxsStatus qrxsXor_16u_I(const qrxs16u* src, qrxs16u* srcDst, int len);
+QRXS_API qrxsStatus qrxsXor_32u(const qrxs32u* src1, const qrxs32u* src2, qrxs32u* dst, int len);
+QRXS_API qrxsStatus qrxsXor_32u_I(const qrxs32u* src, qrxs32u* srcDst, int len);
+/* dst[i] = src[i] AND val; _I: srcDst[i] = srcDst[i] AND val. */
+QRXS_API qrxsStatus qrxsAndC_8u(const qrxs8u* src, qrxs8u val, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsAndC_8u_I(qrxs8u val, qrxs8u* srcDst, int len);
+QRXS_API qrxsStatus qrxsAndC_16u(const qrxs16u* src, qrxs16u val, qrxs16u* dst, int len);
+QRXS_API qrxsStatus qrxsAndC_16u_I(qrxs16u val, qrxs16u* srcDst, int len);
+QRXS_API qrxsStatus qrxsAndC_32u(const qrxs32u* src, qrxs32u val, qrxs32u* dst, int len);
+QRXS_API qrxsStatus qrxsAndC_32u_I(qrxs32u val, qrxs32u* srcDst, int len);
+/* dst[i] = src[i] OR val; _I: srcDst[i] = srcDst[i] OR val. */
+QRXS_API qrxsStatus qrxsOrC_8u(const qrxs8u* src, qrxs8u val, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsOrC_8u_I(qrxs8u val, qrxs8u* srcDst, int len);
+QRXS_API qrxsStatus qrxsOrC_16u(const qrxs16u* src, qrxs16u val, qrxs16u* dst, int len);
+QRXS_API qrxsStatus qrxsOrC_16u_I(qrxs16u val, qrxs16u* srcDst, int len);
+QRXS_API qrxsStatus qrxsOrC_32u(const qrxs32u* src, qrxs32u val, qrxs32u* dst, int len);
+QRXS_API qrxsStatus qrxsOrC_32u_I(qrxs32u val, qrxs32u* srcDst, int len);
+/* dst[i] = src[i] exclusive OR val; _I: srcDst[i] = srcDst[i] exclusive OR val. */
+QRXS_API qrxsStatus qrxsXorC_8u(const qrxs8u* src, qrxs8u val, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsXorC_8u_I(qrxs8u val, qrxs8u* srcDst, int len);
+QRXS_API qrxsStatus qrxsXorC_16u(const qrxs16u* src, qrxs16u val, qrxs16u* dst, int len);
+QRXS_API qrxsStatus qrxsXorC_16u_I(qrxs16u val, qrxs16u* srcDst, int len);
+QRXS_API qrxsStatus qrxsXorC_32u(const qrxs32u* src, qrxs32u val, qrxs32u* dst, int len);
+QRXS_API qrxsStatus qrxsXorC_32u_I(qrxs32u val, qrxs32u* srcDst, int len);
+/* dst[i] = NOT src[i]; _I in place. */
+QRXS_API qrxsStatus qrxsNot_8u(const qrxs8u* src, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsNot_8u_I(qrxs8u* srcDst, int len);
+QRXS_API qrxsStatus qrxsNot_16u(const qrxs16u* src, qrxs16u* dst, int len);
+QRXS_API qrxsStatus qrxsNot_16u_I(qrxs16u* srcDst, int len);
+QRXS_API qrxsStatus qrxsNot_32u(const qrxs32u* src, qrxs32u* dst, int len);
+QRXS_API qrxsStatus qrxsNot_32u_I(qrxs32u* srcDst, int len);
+
+/* Shifts by val bits. Left shifts are logical (bits shifted out are lost); right shifts are
+   logical for 8u and 16u and arithmetic for 16s and 32s (floor of x / 2^val). val 0 copies
+   (leaves the vector in place), val of the width or more gives zeros, or for the signed right
+   shifts -1 for a negative element and 0 otherwise. qrxsErrShiftCount for val < 0. The right
+   shifts of 16s and 32s accept dst equal to src. */
+QRXS_API qrxsStatus qrxsLShiftC_8u(const qrxs8u* src, int val, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsLShiftC_8u_I(int val, qrxs8u* srcDst, int len);
+QRXS_API qrxsStatus qrxsLShiftC_16u(const qrxs16u* src, int val, qrxs16u* dst, int len);
+QRXS_API qrxsStatus qrxsLShiftC_16u_I(int val, qrxs16u* srcDst, int len);
+QRXS_API qrxsStatus qrxsLShiftC_16s(const qrxs16s* src, int val, qrxs16s* dst, int len);
+QRXS_API qrxsStatus qrxsLShiftC_16s_I(int val, qrxs16s* srcDst, int len);
+QRXS_API qrxsStatus qrxsLShiftC_32s(const qrxs32s* src, int val, qrxs32s* dst, int len);
+QRXS_API qrxsStatus qrxsLShiftC_32s_I(int val, qrxs32s* srcDst, int len);
+QRXS_API qrxsStatus qrxsRShiftC_8u(const qrxs8u* src, int val, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsRShiftC_8u_I(int val, qrxs8u* srcDst, int len);
+QRXS_API qrxsStatus qrxsRShiftC_16u(const qrxs16u* src, int val, qrxs16u* dst, int len);
+QRXS_API qrxsStatus qrxsRShiftC_16u_I(int val, qrxs16u* srcDst, int len);
+QRXS_API qrxsStatus qrxsRShiftC_16s(const qrxs16s* src, int val, qrxs16s* dst, int len);
+QRXS_API qrxsStatus qrxsRShiftC_16s_I(int val, qrxs16s* srcDst, int len);
+QRXS_API qrxsStatus qrxsRShiftC_32s(const qrxs32s* src, int val, qrxs32s* dst, int len);
+QRXS_API qrxsStatus qrxsRShiftC_32s_I(int val, qrxs32s* srcDst, int len);
+
+/* Copies len bits from bit srcBitOffset of src to bit dstBitOffset of dst; only the offsets'
+   three low bits are used (the string starts in src[0] and dst[0]). CopyBE numbers the bits of
+   a byte from the least significant, CopyLE from the most significant. Destination bits
+   outside the string keep their values; no byte outside the two strings is accessed.
+   qrxsErrSize for len < 1 or a negative offset. The strings must not overlap. */
+QRXS_API qrxsStatus qrxsCopyBE_1u(const qrxs8u* src, int srcBitOffset, qrxs8u* dst,
+                                 int dstBitOffset, int len);
+QRXS_API qrxsStatus qrxsCopyLE_1u(const qrxs8u* src, int srcBitOffset, qrxs8u* dst,
+                                 int dstBitOffset, int len);
+
+/* Reversal: dst[i] = src[len - 1 - i]; dst equal to src reverses in place (the call is then
+   that of the _I form). Elements move bit for bit. */
+QRXS_API qrxsStatus qrxsFlip_8u(const qrxs8u* src, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsFlip_8u_I(qrxs8u* srcDst, int len);
+QRXS_API qrxsStatus qrxsFlip_16u(const qrxs16u* src, qrxs16u* dst, int len);
+QRXS_API qrxsStatus qrxsFlip_16u_I(qrxs16u* srcDst, int len);
+QRXS_API qrxsStatus qrxsFlip_32f(const qrxs32f* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsFlip_32f_I(qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsFlip_32fc(const qrxs32fc* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsFlip_32fc_I(qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsFlip_64f(const qrxs64f* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsFlip_64f_I(qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsFlip_64fc(const qrxs64fc* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsFlip_64fc_I(qrxs64fc* srcDst, int len);
+
+/* Reverses the bytes of every element (24u: three-byte elements, len counts elements). */
+QRXS_API qrxsStatus qrxsSwapBytes_16u(const qrxs16u* src, qrxs16u* dst, int len);
+QRXS_API qrxsStatus qrxsSwapBytes_16u_I(qrxs16u* srcDst, int len);
+QRXS_API qrxsStatus qrxsSwapBytes_24u(const qrxs8u* src, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsSwapBytes_24u_I(qrxs8u* srcDst, int len);
+QRXS_API qrxsStatus qrxsSwapBytes_32u(const qrxs32u* src, qrxs32u* dst, int len);
+QRXS_API qrxsStatus qrxsSwapBytes_32u_I(qrxs32u* srcDst, int len);
+QRXS_API qrxsStatus qrxsSwapBytes_64u(const qrxs64u* src, qrxs64u* dst, int len);
+QRXS_API qrxsStatus qrxsSwapBytes_64u_I(qrxs64u* srcDst, int len);
+
+/* Replaces every NaN element (either sign, quiet or signalling) with the bit pattern of value. */
+QRXS_API qrxsStatus qrxsReplaceNAN_32f_I(qrxs32f* srcDst, int len, qrxs32f value);
+QRXS_API qrxsStatus qrxsReplaceNAN_64f_I(qrxs64f* srcDst, int len, qrxs64f value);
 /* ---- end of logic, shifts, bit strings, reversal, byte swapping, NaN replacement ---- */
 
 #ifdef __cplusplus
