@@ -19,39 +19,44 @@ constexpr std::size_t kKernelBackwardMin = 0x4000;
 // Destination page offsets less than this far above the source's take the backward copy.
 constexpr uint32_t kPageOffsetNear = 0xa0;
 
-// n < 256 bytes, by the bits of n from 128 down; each piece is loaded whole before it is stored.
-inline void copy_small(const u8* s, u8* d, std::size_t n) {
-    if (n & 128) {
-        __m256i a = load32(s), b = load32(s + 32), c = load32(s + 64), e = load32(s + 96);
-        store32(d, a), store32(d + 32, b), store32(d + 64, c), store32(d + 96, e);
-        s += 128, d += 128;
+// n < 256 bytes, by the bits of n from 128 down; each piece is loaded whole before it is
+// stored. One test per group of pieces keeps the common whole-vector sizes short.
+__attribute__((always_inline)) inline void copy_small(const u8* s, u8* d, std::size_t n) {
+    if (n & 0xe0) {
+        if (n & 128) {
+            __m256i a = load32(s), b = load32(s + 32), c = load32(s + 64), e = load32(s + 96);
+            store32(d, a), store32(d + 32, b), store32(d + 64, c), store32(d + 96, e);
+            s += 128, d += 128;
+        }
+        if (n & 64) {
+            __m256i a = load32(s), b = load32(s + 32);
+            store32(d, a), store32(d + 32, b);
+            s += 64, d += 64;
+        }
+        if (n & 32) {
+            store32(d, load32(s));
+            s += 32, d += 32;
+        }
     }
-    if (n & 64) {
-        __m256i a = load32(s), b = load32(s + 32);
-        store32(d, a), store32(d + 32, b);
-        s += 64, d += 64;
+    if (n & 0x1f) {
+        if (n & 16) {
+            store16(d, load16(s));
+            s += 16, d += 16;
+        }
+        if (n & 8) {
+            store8(d, load8(s));
+            s += 8, d += 8;
+        }
+        if (n & 4) {
+            store4(d, load4(s));
+            s += 4, d += 4;
+        }
+        if (n & 2) {
+            store2(d, load2(s));
+            s += 2, d += 2;
+        }
+        if (n & 1) *d = *s;
     }
-    if (n & 32) {
-        store32(d, load32(s));
-        s += 32, d += 32;
-    }
-    if (n & 16) {
-        store16(d, load16(s));
-        s += 16, d += 16;
-    }
-    if (n & 8) {
-        store8(d, load8(s));
-        s += 8, d += 8;
-    }
-    if (n & 4) {
-        store4(d, load4(s));
-        s += 4, d += 4;
-    }
-    if (n & 2) {
-        store2(d, load2(s));
-        s += 2, d += 2;
-    }
-    if (n & 1) *d = *s;
 }
 
 // n >= 16384 bytes to a 32-byte aligned dst: a possibly unaligned last 64 bytes first, then
@@ -109,9 +114,12 @@ inline void rep_movsd(const u8*& s, u8*& d, std::size_t n) {
     __asm__ volatile("rep movsl" : "+S"(s), "+D"(d), "+c"(n) : : "memory");
 }
 
-// Byte copy as the exported functions do it: the kernel below 32768 bytes, else the engine.
-inline void copy_bytes(const u8* s, u8* d, std::size_t n) {
-    if (n < kEngineMin)
+// Byte copy as the exported functions do it: the kernel below 32768 bytes (its short-vector
+// step inline), else the engine.
+__attribute__((always_inline)) inline void copy_bytes(const u8* s, u8* d, std::size_t n) {
+    if (n < 256)
+        copy_small(s, d, n);
+    else if (n < kEngineMin)
         ownsCopyKernel_8u(s, d, n);
     else
         ownsCopyEngine_8u(s, d, n);
