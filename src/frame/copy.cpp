@@ -60,7 +60,9 @@ __attribute__((always_inline)) inline void copy_small(const u8* s, u8* d, std::s
 }
 
 // n >= 16384 bytes to a 32-byte aligned dst: a possibly unaligned last 64 bytes first, then
-// 64-byte blocks from the end as 16-byte moves (aligned loads when src is 32-byte aligned).
+// 64-byte blocks from the end (aligned loads when src is 32-byte aligned). Each block moves as
+// two 32-byte halves: the full store width of the AVX processors, where four 16-byte moves
+// halve the throughput.
 template <bool AlignedSrc>
 void copy_blocks_from_end(const u8* s, u8* d, std::size_t n) {
     if (std::size_t r = n & 63) {
@@ -71,13 +73,13 @@ void copy_blocks_from_end(const u8* s, u8* d, std::size_t n) {
     for (std::size_t k = n; k != 0; k -= 64) {
         const u8* p = s + k - 64;
         u8* q = d + k - 64;
-        __m128i a, b, c, e;
+        __m256i hi, lo;
         if constexpr (AlignedSrc) {
-            a = load16a(p + 48), b = load16a(p + 32), c = load16a(p + 16), e = load16a(p);
+            hi = load32a(p + 32), lo = load32a(p);
         } else {
-            a = load16(p + 48), b = load16(p + 32), c = load16(p + 16), e = load16(p);
+            hi = load32(p + 32), lo = load32(p);
         }
-        store16a(q + 48, a), store16a(q + 32, b), store16a(q + 16, c), store16a(q, e);
+        store32a(q + 32, hi), store32a(q, lo);
     }
 }
 

@@ -65,11 +65,8 @@ void fill_kernel(T val, void* dst, std::size_t len) {
         store32(d + b - 64, p), store32(d + b - 32, p);
         b &= ~std::size_t(63);
     }
-    const __m128i q = _mm256_castsi256_si128(p);
-    for (std::size_t k = b; k != 0; k -= 64) {
-        u8* e = d + k - 64;
-        store16a(e + 48, q), store16a(e + 32, q), store16a(e + 16, q), store16a(e, q);
-    }
+    // 64-byte blocks from the end, as two aligned 32-byte stores each (the full store width).
+    for (std::size_t k = b; k != 0; k -= 64) store32a(d + k - 32, p), store32a(d + k - 64, p);
 }
 
 // The streaming fill of 1-, 2- and 4-byte elements; dst has the element's alignment and the
