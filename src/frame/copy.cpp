@@ -19,43 +19,50 @@ constexpr std::size_t kKernelBackwardMin = 0x4000;
 // Destination page offsets less than this far above the source's take the backward copy.
 constexpr uint32_t kPageOffsetNear = 0xa0;
 
-// n < 256 bytes, by the bits of n from 128 down; each piece is loaded whole before it is stored.
-inline void copy_small(const u8* s, u8* d, std::size_t n) {
-    if (n & 128) {
-        __m256i a = load32(s), b = load32(s + 32), c = load32(s + 64), e = load32(s + 96);
-        store32(d, a), store32(d + 32, b), store32(d + 64, c), store32(d + 96, e);
-        s += 128, d += 128;
+// n < 256 bytes, by the bits of n from 128 down; each piece is loaded whole before it is
+// stored. One test per group of pieces keeps the common whole-vector sizes short.
+__attribute__((always_inline)) inline void copy_small(const u8* s, u8* d, std::size_t n) {
+    if (n & 0xe0) {
+        if (n & 128) {
+            __m256i a = load32(s), b = load32(s + 32), c = load32(s + 64), e = load32(s + 96);
+            store32(d, a), store32(d + 32, b), store32(d + 64, c), store32(d + 96, e);
+            s += 128, d += 128;
+        }
+        if (n & 64) {
+            __m256i a = load32(s), b = load32(s + 32);
+            store32(d, a), store32(d + 32, b);
+            s += 64, d += 64;
+        }
+        if (n & 32) {
+            store32(d, load32(s));
+            s += 32, d += 32;
+        }
     }
-    if (n & 64) {
-        __m256i a = load32(s), b = load32(s + 32);
-        store32(d, a), store32(d + 32, b);
-        s += 64, d += 64;
+    if (n & 0x1f) {
+        if (n & 16) {
+            store16(d, load16(s));
+            s += 16, d += 16;
+        }
+        if (n & 8) {
+            store8(d, load8(s));
+            s += 8, d += 8;
+        }
+        if (n & 4) {
+            store4(d, load4(s));
+            s += 4, d += 4;
+        }
+        if (n & 2) {
+            store2(d, load2(s));
+            s += 2, d += 2;
+        }
+        if (n & 1) *d = *s;
     }
-    if (n & 32) {
-        store32(d, load32(s));
-        s += 32, d += 32;
-    }
-    if (n & 16) {
-        store16(d, load16(s));
-        s += 16, d += 16;
-    }
-    if (n & 8) {
-        store8(d, load8(s));
-        s += 8, d += 8;
-    }
-    if (n & 4) {
-        store4(d, load4(s));
-        s += 4, d += 4;
-    }
-    if (n & 2) {
-        store2(d, load2(s));
-        s += 2, d += 2;
-    }
-    if (n & 1) *d = *s;
 }
 
 // n >= 16384 bytes to a 32-byte aligned dst: a possibly unaligned last 64 bytes first, then
-// 64-byte blocks from the end as 16-byte moves (aligned loads when src is 32-byte aligned).
+// 64-byte blocks from the end (aligned loads when src is 32-byte aligned). Each block moves as
+// two 32-byte halves: the full store width of the AVX processors, where four 16-byte moves
+// halve the throughput.
 template <bool AlignedSrc>
 void copy_blocks_from_end(const u8* s, u8* d, std::size_t n) {
     if (std::size_t r = n & 63) {
@@ -66,13 +73,13 @@ void copy_blocks_from_end(const u8* s, u8* d, std::size_t n) {
     for (std::size_t k = n; k != 0; k -= 64) {
         const u8* p = s + k - 64;
         u8* q = d + k - 64;
-        __m128i a, b, c, e;
+        __m256i hi, lo;
         if constexpr (AlignedSrc) {
-            a = load16a(p + 48), b = load16a(p + 32), c = load16a(p + 16), e = load16a(p);
+            hi = load32a(p + 32), lo = load32a(p);
         } else {
-            a = load16(p + 48), b = load16(p + 32), c = load16(p + 16), e = load16(p);
+            hi = load32(p + 32), lo = load32(p);
         }
-        store16a(q + 48, a), store16a(q + 32, b), store16a(q + 16, c), store16a(q, e);
+        store32a(q + 32, hi), store32a(q, lo);
     }
 }
 
@@ -109,9 +116,12 @@ inline void rep_movsd(const u8*& s, u8*& d, std::size_t n) {
     __asm__ volatile("rep movsl" : "+S"(s), "+D"(d), "+c"(n) : : "memory");
 }
 
-// Byte copy as the exported functions do it: the kernel below 32768 bytes, else the engine.
-inline void copy_bytes(const u8* s, u8* d, std::size_t n) {
-    if (n < kEngineMin)
+// Byte copy as the exported functions do it: the kernel below 32768 bytes (its short-vector
+// step inline), else the engine.
+__attribute__((always_inline)) inline void copy_bytes(const u8* s, u8* d, std::size_t n) {
+    if (n < 256)
+        copy_small(s, d, n);
+    else if (n < kEngineMin)
         ownsCopyKernel_8u(s, d, n);
     else
         ownsCopyEngine_8u(s, d, n);

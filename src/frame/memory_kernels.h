@@ -117,17 +117,22 @@ inline std::uintptr_t addr(const void* p) { return reinterpret_cast<std::uintptr
 // Stores the pattern p into B < 256 bytes at d, by the bits of B from 128 down to the element
 // width W: 32-byte stores for 128, 64 and 32, then 16, 8, 4, 2 and 1 bytes of p.
 template <std::size_t W>
-inline void fill_small(u8* d, std::size_t b, __m256i p) {
-    if (b & 128) store32(d, p), store32(d + 32, p), store32(d + 64, p), store32(d + 96, p), d += 128;
-    if (b & 64) store32(d, p), store32(d + 32, p), d += 64;
-    if (b & 32) store32(d, p), d += 32;
-    const __m128i q = _mm256_castsi256_si128(p);
-    if (b & 16) store16(d, q), d += 16;
-    const uint64_t v = uint64_t(_mm_cvtsi128_si64(q));
-    if (W <= 8 && (b & 8)) store8(d, v), d += 8;
-    if (W <= 4 && (b & 4)) store4(d, uint32_t(v)), d += 4;
-    if (W <= 2 && (b & 2)) store2(d, uint16_t(v)), d += 2;
-    if (W == 1 && (b & 1)) *d = u8(v);
+__attribute__((always_inline)) inline void fill_small(u8* d, std::size_t b, __m256i p) {
+    // One test per group of pieces keeps the common whole-vector sizes short.
+    if (b & 0xe0) {
+        if (b & 128) store32(d, p), store32(d + 32, p), store32(d + 64, p), store32(d + 96, p), d += 128;
+        if (b & 64) store32(d, p), store32(d + 32, p), d += 64;
+        if (b & 32) store32(d, p), d += 32;
+    }
+    if (b & 0x1f) {
+        const __m128i q = _mm256_castsi256_si128(p);
+        if (b & 16) store16(d, q), d += 16;
+        const uint64_t v = uint64_t(_mm_cvtsi128_si64(q));
+        if (W <= 8 && (b & 8)) store8(d, v), d += 8;
+        if (W <= 4 && (b & 4)) store4(d, uint32_t(v)), d += 4;
+        if (W <= 2 && (b & 2)) store2(d, uint16_t(v)), d += 2;
+        if (W == 1 && (b & 1)) *d = u8(v);
+    }
 }
 
 // Stores p into b bytes at d, d a multiple of 32: 256-byte blocks of eight aligned 32-byte

@@ -65,11 +65,8 @@ void fill_kernel(T val, void* dst, std::size_t len) {
         store32(d + b - 64, p), store32(d + b - 32, p);
         b &= ~std::size_t(63);
     }
-    const __m128i q = _mm256_castsi256_si128(p);
-    for (std::size_t k = b; k != 0; k -= 64) {
-        u8* e = d + k - 64;
-        store16a(e + 48, q), store16a(e + 32, q), store16a(e + 16, q), store16a(e, q);
-    }
+    // 64-byte blocks from the end, as two aligned 32-byte stores each (the full store width).
+    for (std::size_t k = b; k != 0; k -= 64) store32a(d + k - 32, p), store32a(d + k - 64, p);
 }
 
 // The streaming fill of 1-, 2- and 4-byte elements; dst has the element's alignment and the
@@ -92,12 +89,22 @@ void stream_fill(T val, void* dst, std::size_t len) {
     _mm_sfence();
 }
 
+// The plain fill with its short-vector step inline.
 template <class T>
-void set_fill(T val, void* dst, std::size_t len) {
+__attribute__((always_inline)) inline void fill_kernel_inline(T val, void* dst, std::size_t len) {
+    constexpr std::size_t W = sizeof(T);
+    if (len * W < 256 && (W == 1 || addr(dst) % W == 0))
+        fill_small<W>(static_cast<u8*>(dst), len * W, broadcast(val));
+    else
+        fill_kernel(val, dst, len);
+}
+
+template <class T>
+__attribute__((always_inline)) inline void set_fill(T val, void* dst, std::size_t len) {
     if (set_fill_streams(sizeof(T), dst, len))
         stream_fill(val, dst, len);
     else
-        fill_kernel(val, dst, len);
+        fill_kernel_inline(val, dst, len);
 }
 
 void stream_fill_64(uint64_t val, u8* d, std::size_t len) {
@@ -111,7 +118,7 @@ void stream_fill_64(uint64_t val, u8* d, std::size_t len) {
     for (std::size_t i = 0; i < (len & 7); ++i) store8(d + 8 * i, val);
 }
 
-void plain_fill_64(uint64_t val, u8* d, std::size_t len) {
+__attribute__((always_inline)) inline void plain_fill_64(uint64_t val, u8* d, std::size_t len) {
     const __m256i p = broadcast(val);
     std::size_t i = 0;
     if (len < 8) {
@@ -146,6 +153,17 @@ bool set_fill_streams(std::size_t width, const void* dst, std::size_t len) {
     return qrxGetMaxCacheSizeB(&cache) == 0 && cache > 0 && b > std::size_t(cache);
 }
 
+namespace {
+
+__attribute__((always_inline)) inline void set_fill_64(uint64_t val, void* dst, std::size_t len) {
+    if (set_fill_streams(8, dst, len))
+        stream_fill_64(val, static_cast<u8*>(dst), len);
+    else
+        plain_fill_64(val, static_cast<u8*>(dst), len);
+}
+
+}  // namespace
+
 void ownsFillKernel_8u(uint8_t val, void* dst, std::size_t len) { fill_kernel(val, dst, len); }
 void ownsFillKernel_16u(uint16_t val, void* dst, std::size_t len) { fill_kernel(val, dst, len); }
 void ownsFillKernel_32u(uint32_t val, void* dst, std::size_t len) { fill_kernel(val, dst, len); }
@@ -154,12 +172,7 @@ void ownsSetFill_8u(uint8_t val, void* dst, std::size_t len) { set_fill(val, dst
 void ownsSetFill_16u(uint16_t val, void* dst, std::size_t len) { set_fill(val, dst, len); }
 void ownsSetFill_32u(uint32_t val, void* dst, std::size_t len) { set_fill(val, dst, len); }
 
-void ownsSetFill_64u(uint64_t val, void* dst, std::size_t len) {
-    if (set_fill_streams(8, dst, len))
-        stream_fill_64(val, static_cast<u8*>(dst), len);
-    else
-        plain_fill_64(val, static_cast<u8*>(dst), len);
-}
+void ownsSetFill_64u(uint64_t val, void* dst, std::size_t len) { set_fill_64(val, dst, len); }
 
 // clang-format off
 const CacheDescriptor ownsCacheDescriptorTable[44] = {
@@ -252,7 +265,7 @@ Status qrxsSet_8u(qrxs8u val, qrxs8u* dst, int len) {
     if (std::size_t(len) > kStreamMinBytes)
         ownsSetFill_8u(val, dst, std::size_t(len));
     else
-        ownsFillKernel_8u(val, dst, std::size_t(len));
+        fill_kernel_inline(val, dst, std::size_t(len));
     return Success;
 }
 
@@ -262,14 +275,14 @@ Status qrxsSet_16s(qrxs16s val, qrxs16s* dst, int len) {
     if (std::size_t(len) * 2 > kStreamMinBytes)
         ownsSetFill_16u(uint16_t(val), dst, std::size_t(len));
     else
-        ownsFillKernel_16u(uint16_t(val), dst, std::size_t(len));
+        fill_kernel_inline(uint16_t(val), dst, std::size_t(len));
     return Success;
 }
 
 Status qrxsSet_16sc(qrxs16sc val, qrxs16sc* dst, int len) {
     if (!dst) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    ownsSetFill_32u(std::bit_cast<uint32_t>(val), dst, std::size_t(len));
+    set_fill(std::bit_cast<uint32_t>(val), dst, std::size_t(len));
     return Success;
 }
 
@@ -281,14 +294,14 @@ Status set_4byte(uint32_t bits, void* dst, int len) {
     if (std::size_t(len) * 4 > kStreamMinBytes)
         ownsSetFill_32u(bits, dst, std::size_t(len));
     else
-        ownsFillKernel_32u(bits, dst, std::size_t(len));
+        fill_kernel_inline(bits, dst, std::size_t(len));
     return Success;
 }
 
 Status set_8byte(uint64_t bits, void* dst, int len) {
     if (!dst) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    ownsSetFill_64u(bits, dst, std::size_t(len));
+    set_fill_64(bits, dst, std::size_t(len));
     return Success;
 }
 

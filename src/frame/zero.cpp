@@ -14,21 +14,9 @@ constexpr std::size_t kStringStoreMinBytes = 0x8000;
 // Bytes above which the wider types use the string store.
 constexpr std::size_t kStringStoreMinWide = 0x200000;
 
-template <std::size_t W>
-Status zero_elements(void* dst, int len) {
-    if (!dst) return ErrNullPtr;
-    if (len < 1) return ErrSize;
-    const std::size_t b = std::size_t(len) * W;
-    if (b > kStringStoreMinWide)
-        ownsZeroEngine_8u(dst, b);
-    else
-        ownsZeroKernel_8u(dst, b);
-    return Success;
-}
-
-}  // namespace
-
-void ownsZeroKernel_8u(void* dst, std::size_t n) {
+// The vector kernel, inlined into the exported functions so that short vectors pay for no
+// further call.
+__attribute__((always_inline)) inline void zero_kernel(void* dst, std::size_t n) {
     u8* d = static_cast<u8*>(dst);
     const __m256i z = _mm256_setzero_si256();
     if (n < 256) {
@@ -41,6 +29,22 @@ void ownsZeroKernel_8u(void* dst, std::size_t n) {
     }
     fill_blocks_256<1>(d, n, z);
 }
+
+template <std::size_t W>
+Status zero_elements(void* dst, int len) {
+    if (!dst) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    const std::size_t b = std::size_t(len) * W;
+    if (b > kStringStoreMinWide)
+        ownsZeroEngine_8u(dst, b);
+    else
+        zero_kernel(dst, b);
+    return Success;
+}
+
+}  // namespace
+
+void ownsZeroKernel_8u(void* dst, std::size_t n) { zero_kernel(dst, n); }
 
 void ownsZeroStringStore_8u(void* dst, std::size_t n) {
     DirectionFlagCleared cleared;
@@ -60,7 +64,7 @@ Status qrxsZero_8u(qrxs8u* dst, int len) {
     if (std::size_t(len) > kStringStoreMinBytes)
         ownsZeroEngine_8u(dst, std::size_t(len));
     else
-        ownsZeroKernel_8u(dst, std::size_t(len));
+        zero_kernel(dst, std::size_t(len));
     return Success;
 }
 
