@@ -1,0 +1,289 @@
+// Single precision to 8-, 16-, 24- and 32-bit integers: x * 2^-scaleFactor rounded toward zero
+// (mode 0), to nearest with ties to even (mode 1) or with ties away from zero (every other
+// mode; the 24-bit forms always round to nearest even), then saturated. Infinities saturate by
+// their sign at every scale factor.
+//
+// Each conversion runs between MXCSR switches: nearest or toward zero as the mode needs, the
+// invalid-operation exception masked, and the caller's register put back afterwards, an
+// invalid flag raised by NaN or out-of-range elements included.
+#include <immintrin.h>
+
+#include <cstring>
+#include <type_traits>
+
+#include "convert/convert.h"
+#include "frame/fpenv.h"
+
+namespace qrxs {
+
+namespace {
+inline uint32_t read_mxcsr() {
+    uint32_t v;
+    __asm__ volatile("stmxcsr %0" : "=m"(v) : : "memory");
+    return v;
+}
+constexpr uint32_t kInvalidMask = 0x80;
+constexpr uint32_t kInvalidFlag = 0x01;
+}  // namespace
+
+MxcsrConversionScope::MxcsrConversionScope(int rounding) : entry_(read_mxcsr()) {
+    uint32_t need = entry_ | kInvalidMask;
+    if (rounding >= 0) need = (need & ~kMxcsrRounding) | uint32_t(rounding);
+    if (need != entry_) ownsSetMxcsr(need, 0xffff);
+}
+
+MxcsrConversionScope::~MxcsrConversionScope() {
+    const uint32_t watched = kMxcsrRounding | kInvalidMask | kInvalidFlag;
+    if (((read_mxcsr() ^ entry_) & watched) != 0) ownsRestoreMxcsr(entry_);
+}
+
+namespace {
+
+inline float f32_from_bits(uint32_t u) {
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+// How the scale factor enters: not at all (scaleFactor 0), as a product, or as a product with
+// a factor of zero or below the normal range, where the infinities are kept (they would turn
+// into NaNs) so that they still saturate by their sign.
+enum class Scale { None, Mul, MulKeepInf };
+
+template <Scale Sc>
+inline __m256 scale_lanes(__m256 x, __m256 f) {
+    if constexpr (Sc == Scale::None) {
+        return x;
+    } else {
+        const __m256 y = _mm256_mul_ps(x, f);
+        if constexpr (Sc == Scale::Mul) return y;
+        const __m256 inf = _mm256_castsi256_ps(_mm256_set1_epi32(0x7f800000));
+        const __m256 abs = _mm256_and_ps(x, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff)));
+        return _mm256_blendv_ps(y, x, _mm256_cmp_ps(abs, inf, _CMP_EQ_OQ));
+    }
+}
+
+// Modes for the lane kernels: 0 truncation, 1 nearest (the MXCSR is at nearest), 2 ties away
+// from zero (the MXCSR is at toward zero, so that adding 0.5 and truncating rounds exactly).
+template <class D, int Mode>
+inline __m256i to_int_lanes(__m256 y) {
+    const __m256 half_signed = _mm256_or_ps(_mm256_and_ps(y, _mm256_set1_ps(-0.0f)), _mm256_set1_ps(0.5f));
+    if constexpr (std::is_same_v<D, int32_t>) {
+        // Elements from 2^31 on, +inf and NaNs with a clear sign give 2^31 - 1: their
+        // conversion gives 0x80000000, which the mask (compare of the bits with those of
+        // 2147483520.0, the largest single below 2^31) turns into 0x7fffffff.
+        if constexpr (Mode == 2) y = _mm256_add_ps(y, half_signed);
+        const __m256i i = Mode == 1 ? _mm256_cvtps_epi32(y) : _mm256_cvttps_epi32(y);
+        const __m256i big = _mm256_cmpgt_epi32(_mm256_castps_si256(y), _mm256_set1_epi32(0x4effffff));
+        return _mm256_xor_si256(i, big);
+    } else if constexpr (Mode != 2) {
+        // Limited from above (a NaN passes the minimum and converts to 0x80000000, saturating
+        // to the type's minimum like every value below it).
+        constexpr float hi = std::is_same_v<D, int8_t> ? 127.0f : std::is_same_v<D, uint8_t> ? 255.0f
+                             : std::is_same_v<D, int16_t> ? 32767.0f : 65535.0f;
+        y = _mm256_min_ps(_mm256_set1_ps(hi), y);
+        return Mode == 1 ? _mm256_cvtps_epi32(y) : _mm256_cvttps_epi32(y);
+    } else if constexpr (std::is_same_v<D, int16_t>) {
+        y = _mm256_min_ps(_mm256_set1_ps(32767.0f), y);  // a NaN passes: -32768
+        return _mm256_cvttps_epi32(_mm256_add_ps(y, half_signed));
+    } else if constexpr (std::is_same_v<D, uint16_t>) {
+        y = _mm256_max_ps(y, _mm256_setzero_ps());  // a NaN gives 0
+        y = _mm256_min_ps(y, _mm256_set1_ps(65535.0f));
+        return _mm256_cvttps_epi32(_mm256_add_ps(y, _mm256_set1_ps(0.5f)));
+    } else if constexpr (std::is_same_v<D, int8_t>) {
+        y = _mm256_min_ps(y, _mm256_set1_ps(127.0f));  // a NaN gives 127
+        const __m256 h = _mm256_or_ps(_mm256_and_ps(y, _mm256_set1_ps(-0.0f)), _mm256_set1_ps(0.5f));
+        return _mm256_cvttps_epi32(_mm256_add_ps(y, h));
+    } else {
+        y = _mm256_min_ps(y, _mm256_set1_ps(255.0f));  // a NaN gives 255
+        return _mm256_cvttps_epi32(_mm256_add_ps(y, _mm256_set1_ps(0.5f)));
+    }
+}
+
+// First n (1..8) elements of p; the other lanes are zero and nothing past them is read.
+inline __m256 load_partial(const float* p, int n) {
+    const __m256i idx = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm256_maskload_ps(p, _mm256_cmpgt_epi32(_mm256_set1_epi32(n), idx));
+}
+
+// The conversion loop: whole blocks through the vector packs, the rest through partial loads
+// and the same lane arithmetic, so that every position gives the same result. Every block reads
+// its sources before it writes its (narrower or equal) results: dst may equal src.
+template <class D, int Mode, Scale Sc>
+__attribute__((noinline)) void convert_32f_kernel(const float* src, D* dst, int len, float factor) {
+    constexpr int V = kVectorsPerBlock<D>;
+    const __m256 f = _mm256_set1_ps(factor);
+    int i = 0;
+    for (; i + 8 * V <= len; i += 8 * V) {
+        __m256 x[V];
+        for (int k = 0; k < V; ++k) x[k] = _mm256_loadu_ps(src + i + 8 * k);
+        __m256i v[V];
+        for (int k = 0; k < V; ++k) v[k] = to_int_lanes<D, Mode>(scale_lanes<Sc>(x[k], f));
+        store_block(dst + i, v);
+    }
+    for (; i < len; i += 8) {
+        const int n = len - i < 8 ? len - i : 8;
+        alignas(32) int32_t lanes[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), to_int_lanes<D, Mode>(scale_lanes<Sc>(load_partial(src + i, n), f)));
+        for (int k = 0; k < n; ++k) dst[i + k] = saturate_lane<D>(lanes[k]);
+    }
+}
+
+template <class D, int Mode>
+void convert_32f_scaled(const float* src, D* dst, int len, int scaleFactor, float factor, bool keep_inf) {
+    if (scaleFactor == 0)
+        convert_32f_kernel<D, Mode, Scale::None>(src, dst, len, 1.0f);
+    else if (keep_inf)
+        convert_32f_kernel<D, Mode, Scale::MulKeepInf>(src, dst, len, factor);
+    else
+        convert_32f_kernel<D, Mode, Scale::Mul>(src, dst, len, factor);
+}
+
+// 2^-s for s = scaleFactor limited to [-127, 127]: +0 at 127.
+inline float power_factor(int scaleFactor) {
+    const int s = scaleFactor < -127 ? -127 : scaleFactor > 127 ? 127 : scaleFactor;
+    return f32_from_bits(uint32_t(127 - s) << 23);
+}
+
+}  // namespace
+
+// 2^-scaleFactor rounded toward zero to single precision, in all four lanes: a denormal from
+// 127 on, +0 from 150 on, the largest finite single from -128 down.
+__m128 ownsScaleFactor_32f(int scaleFactor) {
+    uint32_t b;
+    if (scaleFactor <= -128)
+        b = 0x7f7fffff;
+    else if (scaleFactor <= 126)
+        b = uint32_t(127 - scaleFactor) << 23;
+    else if (scaleFactor <= 149)
+        b = uint32_t(1) << (149 - scaleFactor);
+    else
+        b = 0;
+    return _mm_castsi128_ps(_mm_set1_epi32(int(b)));
+}
+
+namespace {
+
+// Modes 0 and 1 of every form, mode 2 of 16s and 32s: the routine sets the rounding field itself.
+template <class D>
+void convert_32f_direct(const float* src, D* dst, int len, int mode, int scaleFactor) {
+    const float f = power_factor(scaleFactor);
+    const bool keep_inf = scaleFactor >= 127;
+    if (mode == 1) {
+        MxcsrConversionScope scope(0);
+        convert_32f_scaled<D, 1>(src, dst, len, scaleFactor, f, keep_inf);
+    } else if (mode == 0) {
+        MxcsrConversionScope scope(-1);
+        convert_32f_scaled<D, 0>(src, dst, len, scaleFactor, f, keep_inf);
+    } else {
+        MxcsrConversionScope scope{int(kMxcsrRoundToZero)};
+        convert_32f_scaled<D, 2>(src, dst, len, scaleFactor, f, keep_inf);
+    }
+}
+
+// Mode 2 of 16u, 8s and 8u: the export switches the rounding field to toward zero around the
+// routine, which masks the invalid exception for itself; the factor is 2^-scaleFactor rounded
+// toward zero.
+template <class D>
+void convert_32f_half_away_rz(const float* src, D* dst, int len, int scaleFactor) {
+    const uint32_t saved = ownsSetMxcsrRounding(kMxcsrRoundToZero);
+    {
+        MxcsrConversionScope scope(-1);
+        convert_32f_scaled<D, 2>(src, dst, len, scaleFactor, _mm_cvtss_f32(ownsScaleFactor_32f(scaleFactor)),
+                                 scaleFactor >= 127);
+    }
+    if ((saved & kMxcsrRounding) != kMxcsrRoundToZero) ownsSetMxcsrRounding(saved);
+}
+
+template <class D, bool RzExport>
+Status convert_32f_export(const float* src, D* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
+    if (any_null(src, dst)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    const int mode = round_mode_value(rndMode);
+    if (RzExport && mode != 0 && mode != 1)
+        convert_32f_half_away_rz(src, dst, len, scaleFactor);
+    else
+        convert_32f_direct(src, dst, len, mode == 0 || mode == 1 ? mode : 2, scaleFactor);
+    return Success;
+}
+
+// ---- 24-bit results -------------------------------------------------------------------------
+
+// Eight results as 24 packed bytes: each half shuffled into 12 bytes and stored as 16, the
+// extra 4 bytes lying inside the next 8 elements' bytes.
+inline void store8_24(uint8_t* p, __m256i v) {
+    const __m256i shuf = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i b = _mm256_shuffle_epi8(v, shuf);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12), _mm256_extracti128_si256(b, 1));
+}
+
+// Limited to [lo, hi] (a NaN gives lo) and rounded to nearest even under the MXCSR.
+template <bool Signed, Scale Sc>
+inline __m256i to_24_lanes(__m256 x, __m256 f) {
+    const __m256 lo = _mm256_set1_ps(Signed ? -8388608.0f : 0.0f);
+    const __m256 hi = _mm256_set1_ps(Signed ? 8388607.0f : 16777215.0f);
+    const __m256 y = _mm256_min_ps(hi, _mm256_max_ps(scale_lanes<Sc>(x, f), lo));
+    return _mm256_cvtps_epi32(y);
+}
+
+template <bool Signed, Scale Sc>
+__attribute__((noinline)) void convert_32f24_kernel(const float* src, uint8_t* dst, int len, float factor) {
+    const __m256 f = _mm256_set1_ps(factor);
+    int i = 0;
+    // A block of 8 writes bytes up to 3i + 27: it runs only while a later element covers them.
+    for (; i + 9 <= len; i += 8) store8_24(dst + 3 * i, to_24_lanes<Signed, Sc>(_mm256_loadu_ps(src + i), f));
+    for (; i < len; i += 8) {
+        const int n = len - i < 8 ? len - i : 8;
+        alignas(32) uint32_t lanes[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), to_24_lanes<Signed, Sc>(load_partial(src + i, n), f));
+        for (int k = 0; k < n; ++k) store_24(dst + 3 * (i + k), lanes[k]);
+    }
+}
+
+template <bool Signed>
+Status convert_32f24_export(const float* src, uint8_t* dst, int len, int scaleFactor) {
+    if (any_null(src, dst)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    MxcsrConversionScope scope(0);
+    if (scaleFactor == 0)
+        convert_32f24_kernel<Signed, Scale::None>(src, dst, len, 1.0f);
+    else if (scaleFactor >= 127)
+        convert_32f24_kernel<Signed, Scale::MulKeepInf>(src, dst, len, power_factor(scaleFactor));
+    else
+        convert_32f24_kernel<Signed, Scale::Mul>(src, dst, len, power_factor(scaleFactor));
+    return Success;
+}
+
+}  // namespace
+
+Status qrxsConvert_32f8s_Sfs(const float* src, int8_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
+    return convert_32f_export<int8_t, true>(src, dst, len, rndMode, scaleFactor);
+}
+
+Status qrxsConvert_32f8u_Sfs(const float* src, uint8_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
+    return convert_32f_export<uint8_t, true>(src, dst, len, rndMode, scaleFactor);
+}
+
+Status qrxsConvert_32f16s_Sfs(const float* src, int16_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
+    return convert_32f_export<int16_t, false>(src, dst, len, rndMode, scaleFactor);
+}
+
+Status qrxsConvert_32f16u_Sfs(const float* src, uint16_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
+    return convert_32f_export<uint16_t, true>(src, dst, len, rndMode, scaleFactor);
+}
+
+Status qrxsConvert_32f32s_Sfs(const float* src, int32_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
+    return convert_32f_export<int32_t, false>(src, dst, len, rndMode, scaleFactor);
+}
+
+Status qrxsConvert_32f24s_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor) {
+    return convert_32f24_export<true>(src, dst, len, scaleFactor);
+}
+
+Status qrxsConvert_32f24u_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor) {
+    return convert_32f24_export<false>(src, dst, len, scaleFactor);
+}
+
+}  // namespace qrxs
