@@ -232,8 +232,9 @@ template <bool Signed, Scale Sc>
 __attribute__((noinline)) void convert_32f24_kernel(const float* src, uint8_t* dst, int len, float factor) {
     const __m256 f = _mm256_set1_ps(factor);
     int i = 0;
-    // A block of 8 writes bytes up to 3i + 27: it runs only while a later element covers them.
-    for (; i + 9 <= len; i += 8) store8_24(dst + 3 * i, to_24_lanes<Signed, Sc>(_mm256_loadu_ps(src + i), f));
+    // A block of 8 writes bytes 3i to 3i + 27: it runs only while they lie inside the vector
+    // (the last four belong to later elements, written again after it).
+    for (; i + 10 <= len; i += 8) store8_24(dst + 3 * i, to_24_lanes<Signed, Sc>(_mm256_loadu_ps(src + i), f));
     for (; i < len; i += 8) {
         const int n = len - i < 8 ? len - i : 8;
         alignas(32) uint32_t lanes[8];

@@ -31,7 +31,9 @@ inline uint64_t round_shift(uint64_t a, int s, Rounding r) {
 inline int64_t scale_narrow(int64_t x, int s, Rounding r, int64_t lo, int64_t hi) {
     if (s == 0) return x < lo ? lo : x > hi ? hi : x;
     if (s < 0) {
-        const int n = -int64_t(s) > 63 ? 63 : -s;
+        // Beyond the width k of the range every nonzero x saturates, and MIN >> n stays exact.
+        const int k = 64 - __builtin_clzll(uint64_t(hi));
+        const int n = -int64_t(s) > k ? k : -s;
         if (x > (hi >> n)) return hi;
         if (x < (lo >> n)) return lo;
         return int64_t(uint64_t(x) << n);
@@ -113,7 +115,7 @@ void scale_narrow_kernel(const S* src, D* dst, int len, int s, Rounding r) {
     constexpr int B = sizeof(D) == 1 ? 32 : 16;
     const __m128i sv = _mm_cvtsi32_si128(s > 0 ? s : 0);
     const __m256i hm1 = _mm256_set1_epi32(s > 0 ? int32_t((uint32_t(1) << (s - 1)) - 1) : 0);
-    const EnlargeLanes enlarge(s < 0 ? -s : 0, Bits);
+    const EnlargeLanes enlarge(s < -64 ? 64 : s < 0 ? -s : 0, Bits);
     auto lanes = [&](__m256i x) {
         if (s > 0) return round_shift_lanes(x, sv, hm1, r);
         if (s < 0) return enlarge(x);

@@ -79,7 +79,10 @@ void sweep(const std::vector<S>& pool, Call call, Ref ref, bool no_invalid = tru
                 for (int k = 0; k < len; ++k) {
                     const D want = ref(src.get(size_t(k)));
                     const D got = dst.get(size_t(k));
-                    ASSERT_TRUE(same_bits(want, got)) << "len " << len << " element " << k;
+                    ASSERT_TRUE(same_bits(want, got)) << "len " << len << " element " << k << ": "
+                                                      << ::testing::PrintToString(src.get(size_t(k))) << " gives "
+                                                      << ::testing::PrintToString(got) << ", not "
+                                                      << ::testing::PrintToString(want);
                 }
                 ASSERT_TRUE(src.slack_intact() && dst.slack_intact()) << "len " << len;
             }
