@@ -70,6 +70,15 @@ decltype(::qrxsConvert_64s32s_Sfs) qrxsConvert_64s32s_Sfs;
 
 void ownsConvert_24s32s(const uint8_t* src, int32_t* dst, int len);
 void ownsConvert_24u32u(const uint8_t* src, uint32_t* dst, int len);
+// The scaled and saturating narrowings, each checking its arguments; rndMode 0 toward zero,
+// 1 ties to even, any other value ties away from zero.
+Status ownsConvert_8s8u(const int8_t* src, uint8_t* dst, int len);
+Status ownsConvert_16s8s_Sfs(const int16_t* src, int8_t* dst, int len, int rndMode, int scaleFactor);
+Status ownsConvert_8u8s_Sfs(const uint8_t* src, int8_t* dst, int len, int rndMode, int scaleFactor);
+Status ownsConvert_32s16s_Sfs(const int32_t* src, int16_t* dst, int len, int scaleFactor);
+Status ownsConvert_32s24s_Sfs(const int32_t* src, uint8_t* dst, int len, int scaleFactor);
+Status ownsConvert_32u24u_Sfs(const uint32_t* src, uint8_t* dst, int len, int scaleFactor);
+Status ownsConvert_64s32s_Sfs(const int64_t* src, int32_t* dst, int len, int rndMode, int scaleFactor);
 
 // ---- single precision to integer ------------------------------------------------------------
 decltype(::qrxsConvert_32f8s_Sfs) qrxsConvert_32f8s_Sfs;
@@ -83,6 +92,20 @@ decltype(::qrxsConvert_32f24u_Sfs) qrxsConvert_32f24u_Sfs;
 // 2^-scaleFactor rounded toward zero to single precision, in all four lanes.
 __m128 ownsScaleFactor_32f(int scaleFactor);
 
+// Loops of the 8-, 16- and 32-bit forms (len >= 1). Modes 0 and 1 (roundFlag 0 or 1; any other
+// flag writes nothing) and the mode-2 routines of 16s and 32s set the MXCSR for themselves;
+// the mode-2 routines of 16u, 8s and 8u expect the rounding field at toward zero.
+void ownsConvert_32f8s_Sfs(const float* src, int8_t* dst, int len, int roundFlag, int scaleFactor);
+void ownsConvert_32f8u_Sfs(const float* src, uint8_t* dst, int len, int roundFlag, int scaleFactor);
+void ownsConvert_32f16s_Sfs(const float* src, int16_t* dst, int len, int roundFlag, int scaleFactor);
+void ownsConvert_32f16u_Sfs(const float* src, uint16_t* dst, int len, int roundFlag, int scaleFactor);
+void ownsConvert_32f32s_Sfs(const float* src, int32_t* dst, int len, int roundFlag, int scaleFactor);
+void ownsConvert_HalfAway_32f8s_Sfs(const float* src, int8_t* dst, int len, int scaleFactor);
+void ownsConvert_HalfAway_32f8u_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor);
+void ownsConvert_HalfAway_32f16s_Sfs(const float* src, int16_t* dst, int len, int scaleFactor);
+void ownsConvert_HalfAway_32f16u_Sfs(const float* src, uint16_t* dst, int len, int scaleFactor);
+void ownsConvert_HalfAway_32f32s_Sfs(const float* src, int32_t* dst, int len, int scaleFactor);
+
 // ---- double precision to integer ------------------------------------------------------------
 decltype(::qrxsConvert_64f8s_Sfs) qrxsConvert_64f8s_Sfs;
 decltype(::qrxsConvert_64f8u_Sfs) qrxsConvert_64f8u_Sfs;
@@ -90,6 +113,23 @@ decltype(::qrxsConvert_64f16s_Sfs) qrxsConvert_64f16s_Sfs;
 decltype(::qrxsConvert_64f16u_Sfs) qrxsConvert_64f16u_Sfs;
 decltype(::qrxsConvert_64f32s_Sfs) qrxsConvert_64f32s_Sfs;
 decltype(::qrxsConvert_64f64s_Sfs) qrxsConvert_64f64s_Sfs;
+
+// Loops of the 8-, 16- and 32-bit forms (len >= 1): modes 0 and 1 (rndMode 0 or 1; any other
+// value writes nothing) and mode 2, ties away from zero, decided exactly. None reads or
+// changes the MXCSR or raises an invalid-operation exception.
+void ownsConvert_64f8s_Sfs(const double* src, int8_t* dst, int len, int rndMode, int scaleFactor);
+void ownsConvert_64f8u_Sfs(const double* src, uint8_t* dst, int len, int rndMode, int scaleFactor);
+void ownsConvert_64f16s_Sfs(const double* src, int16_t* dst, int len, int rndMode, int scaleFactor);
+void ownsConvert_64f16u_Sfs(const double* src, uint16_t* dst, int len, int rndMode, int scaleFactor);
+void ownsConvert_64f32s_Sfs(const double* src, int32_t* dst, int len, int rndMode, int scaleFactor);
+void ownsConvert_HalfAway_64f8s_Sfs(const double* src, int8_t* dst, int len, int scaleFactor);
+void ownsConvert_HalfAway_64f8u_Sfs(const double* src, uint8_t* dst, int len, int scaleFactor);
+void ownsConvert_HalfAway_64f16s_Sfs(const double* src, int16_t* dst, int len, int scaleFactor);
+void ownsConvert_HalfAway_64f16u_Sfs(const double* src, uint16_t* dst, int len, int scaleFactor);
+void ownsConvert_HalfAway_64f32s_Sfs(const double* src, int32_t* dst, int len, int scaleFactor);
+// Modes 0 and 1 of 64f64s (round 1 to nearest even, 0 truncation) in the x87 unit with a
+// 64-bit significand; the caller's x87 control word is restored.
+void ownsConvert_64f64s_Sfs(const double* src, int64_t* dst, int len, int round, int scaleFactor);
 
 // ---- shared by the conversions --------------------------------------------------------------
 

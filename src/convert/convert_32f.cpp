@@ -5,10 +5,14 @@
 //
 // Each conversion runs between MXCSR switches: nearest or toward zero as the mode needs, the
 // invalid-operation exception masked, and the caller's register put back afterwards, an
-// invalid flag raised by NaN or out-of-range elements included.
+// invalid flag raised by NaN or out-of-range elements included. Short vectors whose scale
+// factor has a normal power of two instead round by instructions that name their mode and
+// never raise an invalid-operation exception, leaving the MXCSR alone: on some processors
+// reading the register costs more than converting a short vector.
 #include <immintrin.h>
 
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "convert/convert.h"
@@ -100,6 +104,40 @@ inline __m256i to_int_lanes(__m256 y) {
     }
 }
 
+// The same results without the MXCSR, for factors that are normal powers of two (the product
+// is exact, or so small that every mode gives 0): a NaN is first made an infinity (of its own
+// sign for 32s, negative for the other forms, which give their minimum), the value is limited
+// to the range and rounded by an instruction that names its mode, and the conversion of the
+// integral result raises nothing. Mode 2 adds one unit of the sign when the fraction dropped by
+// truncation is at least one half. The caller's register is neither read nor written, and no
+// invalid-operation exception can arise.
+inline __m256 round_half_away(__m256 y) {
+    const __m256 t = _mm256_round_ps(y, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256 frac = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_sub_ps(y, t));
+    const __m256 one = _mm256_or_ps(_mm256_and_ps(y, _mm256_set1_ps(-0.0f)), _mm256_set1_ps(1.0f));
+    return _mm256_add_ps(t, _mm256_and_ps(_mm256_cmp_ps(frac, _mm256_set1_ps(0.5f), _CMP_GE_OQ), one));
+}
+
+template <class D, int Mode, Scale Sc>
+inline __m256i exact_int_lanes(__m256 x, __m256 f) {
+    constexpr bool s32 = std::is_same_v<D, int32_t>;
+    const __m256i xi = _mm256_castps_si256(x);
+    const __m256i nan = _mm256_cmpgt_epi32(_mm256_and_si256(xi, _mm256_set1_epi32(0x7fffffff)), _mm256_set1_epi32(0x7f800000));
+    const __m256i inf = s32 ? _mm256_and_si256(xi, _mm256_set1_epi32(int32_t(0xff800000u))) : _mm256_set1_epi32(int32_t(0xff800000u));
+    __m256 y = scale_lanes<Sc>(_mm256_castsi256_ps(_mm256_blendv_epi8(xi, inf, nan)), f);
+    constexpr float lo = s32 ? -2147483648.0f : float(std::numeric_limits<D>::min());
+    constexpr float hi = s32 ? 2147483520.0f : float(std::numeric_limits<D>::max());
+    __m256 big = _mm256_setzero_ps();
+    if constexpr (s32) big = _mm256_cmp_ps(y, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ);
+    y = _mm256_min_ps(_mm256_max_ps(y, _mm256_set1_ps(lo)), _mm256_set1_ps(hi));
+    if constexpr (Mode == 0) y = _mm256_round_ps(y, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    if constexpr (Mode == 1) y = _mm256_round_ps(y, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    if constexpr (Mode == 2) y = round_half_away(y);
+    const __m256i r = _mm256_cvttps_epi32(y);
+    if constexpr (s32) return _mm256_blendv_epi8(r, _mm256_set1_epi32(0x7fffffff), _mm256_castps_si256(big));
+    return r;
+}
+
 // First n (1..8) elements of p; the other lanes are zero and nothing past them is read.
 inline __m256 load_partial(const float* p, int n) {
     const __m256i idx = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -109,23 +147,31 @@ inline __m256 load_partial(const float* p, int n) {
 // The conversion loop: whole blocks through the vector packs, the rest through partial loads
 // and the same lane arithmetic, so that every position gives the same result. Every block reads
 // its sources before it writes its (narrower or equal) results: dst may equal src.
-template <class D, int Mode, Scale Sc>
+template <class D, int Mode, Scale Sc, bool Exact = false>
 __attribute__((noinline)) void convert_32f_kernel(const float* src, D* dst, int len, float factor) {
+    auto lanes = [](__m256 x, __m256 f) {
+        if constexpr (Exact)
+            return exact_int_lanes<D, Mode, Sc>(x, f);
+        else
+            return to_int_lanes<D, Mode>(scale_lanes<Sc>(x, f));
+    };
     constexpr int V = kVectorsPerBlock<D>;
     const __m256 f = _mm256_set1_ps(factor);
     int i = 0;
     for (; i + 8 * V <= len; i += 8 * V) {
         __m256 x[V];
+        #pragma GCC unroll 8
         for (int k = 0; k < V; ++k) x[k] = _mm256_loadu_ps(src + i + 8 * k);
         __m256i v[V];
-        for (int k = 0; k < V; ++k) v[k] = to_int_lanes<D, Mode>(scale_lanes<Sc>(x[k], f));
+        #pragma GCC unroll 8
+        for (int k = 0; k < V; ++k) v[k] = lanes(x[k], f);
         store_block(dst + i, v);
     }
     for (; i < len; i += 8) {
         const int n = len - i < 8 ? len - i : 8;
-        alignas(32) int32_t lanes[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), to_int_lanes<D, Mode>(scale_lanes<Sc>(load_partial(src + i, n), f)));
-        for (int k = 0; k < n; ++k) dst[i + k] = saturate_lane<D>(lanes[k]);
+        alignas(32) int32_t part[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(part), lanes(load_partial(src + i, n), f));
+        for (int k = 0; k < n; ++k) dst[i + k] = saturate_lane<D>(part[k]);
     }
 }
 
@@ -164,9 +210,31 @@ __m128 ownsScaleFactor_32f(int scaleFactor) {
 
 namespace {
 
-// Modes 0 and 1 of every form, mode 2 of 16s and 32s: the routine sets the rounding field itself.
+template <class D, int Mode>
+void convert_32f_exact(const float* src, D* dst, int len, int scaleFactor) {
+    if (scaleFactor == 0)
+        convert_32f_kernel<D, Mode, Scale::None, true>(src, dst, len, 1.0f);
+    else
+        convert_32f_kernel<D, Mode, Scale::Mul, true>(src, dst, len, power_factor(scaleFactor));
+}
+
+// Modes 0 and 1 of every form, mode 2 of 16s and 32s. Short vectors with a scale factor whose
+// power of two is a normal single run without the MXCSR; longer ones, where the two reads of
+// the register cost little, and the other scale factors (a factor of 0 from 127 on) run with
+// the rounding field set by the routine for itself. Both give the same results.
+constexpr int kMxcsrFreeBelow = 512;
+
 template <class D>
 void convert_32f_direct(const float* src, D* dst, int len, int mode, int scaleFactor) {
+    if (len < kMxcsrFreeBelow && scaleFactor > -127 && scaleFactor < 127) {
+        if (mode == 1)
+            convert_32f_exact<D, 1>(src, dst, len, scaleFactor);
+        else if (mode == 0)
+            convert_32f_exact<D, 0>(src, dst, len, scaleFactor);
+        else
+            convert_32f_exact<D, 2>(src, dst, len, scaleFactor);
+        return;
+    }
     const float f = power_factor(scaleFactor);
     const bool keep_inf = scaleFactor >= 127;
     if (mode == 1) {
@@ -185,25 +253,63 @@ void convert_32f_direct(const float* src, D* dst, int len, int mode, int scaleFa
 // routine, which masks the invalid exception for itself; the factor is 2^-scaleFactor rounded
 // toward zero.
 template <class D>
-void convert_32f_half_away_rz(const float* src, D* dst, int len, int scaleFactor) {
-    const uint32_t saved = ownsSetMxcsrRounding(kMxcsrRoundToZero);
-    {
-        MxcsrConversionScope scope(-1);
-        convert_32f_scaled<D, 2>(src, dst, len, scaleFactor, _mm_cvtss_f32(ownsScaleFactor_32f(scaleFactor)),
-                                 scaleFactor >= 127);
-    }
-    if ((saved & kMxcsrRounding) != kMxcsrRoundToZero) ownsSetMxcsrRounding(saved);
+void convert_32f_half_away(const float* src, D* dst, int len, int scaleFactor) {
+    MxcsrConversionScope scope(-1);
+    convert_32f_scaled<D, 2>(src, dst, len, scaleFactor, _mm_cvtss_f32(ownsScaleFactor_32f(scaleFactor)),
+                             scaleFactor >= 127);
 }
 
-template <class D, bool RzExport>
-Status convert_32f_export(const float* src, D* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
+}  // namespace
+
+// Modes 0 and 1 (roundFlag 0 truncates, 1 rounds to nearest; any other flag writes nothing)
+// and mode 2 of each form.
+#define QRXS_CONVERT_32F_ROUTINES(tag, D)                                                              \
+    void ownsConvert_32f##tag##_Sfs(const float* src, D* dst, int len, int roundFlag, int scaleFactor) { \
+        if (roundFlag == 0 || roundFlag == 1) convert_32f_direct(src, dst, len, roundFlag, scaleFactor);  \
+    }
+QRXS_CONVERT_32F_ROUTINES(8s, int8_t)
+QRXS_CONVERT_32F_ROUTINES(8u, uint8_t)
+QRXS_CONVERT_32F_ROUTINES(16s, int16_t)
+QRXS_CONVERT_32F_ROUTINES(16u, uint16_t)
+QRXS_CONVERT_32F_ROUTINES(32s, int32_t)
+#undef QRXS_CONVERT_32F_ROUTINES
+
+void ownsConvert_HalfAway_32f16s_Sfs(const float* src, int16_t* dst, int len, int scaleFactor) {
+    convert_32f_direct(src, dst, len, 2, scaleFactor);
+}
+void ownsConvert_HalfAway_32f32s_Sfs(const float* src, int32_t* dst, int len, int scaleFactor) {
+    convert_32f_direct(src, dst, len, 2, scaleFactor);
+}
+// These three run with the rounding field already toward zero (their exports set it).
+void ownsConvert_HalfAway_32f16u_Sfs(const float* src, uint16_t* dst, int len, int scaleFactor) {
+    convert_32f_half_away(src, dst, len, scaleFactor);
+}
+void ownsConvert_HalfAway_32f8s_Sfs(const float* src, int8_t* dst, int len, int scaleFactor) {
+    convert_32f_half_away(src, dst, len, scaleFactor);
+}
+void ownsConvert_HalfAway_32f8u_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor) {
+    convert_32f_half_away(src, dst, len, scaleFactor);
+}
+
+namespace {
+
+// rndMode 1, then 0; every other value takes the mode-2 routine, for 16u, 8s and 8u between
+// two switches of the rounding field.
+template <class D, class Routine, class HalfAway>
+Status convert_32f_export(const float* src, D* dst, int len, qrxsRoundMode rndMode, int scaleFactor, bool rz_export,
+                          Routine routine, HalfAway half_away) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     const int mode = round_mode_value(rndMode);
-    if (RzExport && mode != 0 && mode != 1)
-        convert_32f_half_away_rz(src, dst, len, scaleFactor);
-    else
-        convert_32f_direct(src, dst, len, mode == 0 || mode == 1 ? mode : 2, scaleFactor);
+    if (mode == 1 || mode == 0) {
+        routine(src, dst, len, mode, scaleFactor);
+    } else if (!rz_export) {
+        half_away(src, dst, len, scaleFactor);
+    } else {
+        const uint32_t saved = ownsSetMxcsrRounding(kMxcsrRoundToZero);
+        half_away(src, dst, len, scaleFactor);
+        if ((saved & kMxcsrRounding) != kMxcsrRoundToZero) ownsSetMxcsrRounding(saved);
+    }
     return Success;
 }
 
@@ -224,8 +330,18 @@ template <bool Signed, Scale Sc>
 inline __m256i to_24_lanes(__m256 x, __m256 f) {
     const __m256 lo = _mm256_set1_ps(Signed ? -8388608.0f : 0.0f);
     const __m256 hi = _mm256_set1_ps(Signed ? 8388607.0f : 16777215.0f);
-    const __m256 y = _mm256_min_ps(hi, _mm256_max_ps(scale_lanes<Sc>(x, f), lo));
-    return _mm256_cvtps_epi32(y);
+    if constexpr (Sc == Scale::MulKeepInf) {
+        const __m256 y = _mm256_min_ps(hi, _mm256_max_ps(scale_lanes<Sc>(x, f), lo));
+        return _mm256_cvtps_epi32(y);
+    } else {
+        // Without the MXCSR: a NaN made -inf first (it gives the lower bound), then limited and
+        // rounded to nearest even by the instruction's own mode.
+        const __m256i xi = _mm256_castps_si256(x);
+        const __m256i nan = _mm256_cmpgt_epi32(_mm256_and_si256(xi, _mm256_set1_epi32(0x7fffffff)), _mm256_set1_epi32(0x7f800000));
+        const __m256 y0 = _mm256_castsi256_ps(_mm256_blendv_epi8(xi, _mm256_set1_epi32(int32_t(0xff800000u)), nan));
+        const __m256 y = _mm256_min_ps(hi, _mm256_max_ps(scale_lanes<Sc>(y0, f), lo));
+        return _mm256_cvttps_epi32(_mm256_round_ps(y, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+    }
 }
 
 template <bool Signed, Scale Sc>
@@ -247,36 +363,44 @@ template <bool Signed>
 Status convert_32f24_export(const float* src, uint8_t* dst, int len, int scaleFactor) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    MxcsrConversionScope scope(0);
-    if (scaleFactor == 0)
+    if (scaleFactor == 0) {
         convert_32f24_kernel<Signed, Scale::None>(src, dst, len, 1.0f);
-    else if (scaleFactor >= 127)
+    } else if (scaleFactor >= 127) {
+        // The factor 0: infinities are kept, and the conversion runs at nearest with the
+        // invalid exception masked.
+        MxcsrConversionScope scope(0);
         convert_32f24_kernel<Signed, Scale::MulKeepInf>(src, dst, len, power_factor(scaleFactor));
-    else
+    } else {
         convert_32f24_kernel<Signed, Scale::Mul>(src, dst, len, power_factor(scaleFactor));
+    }
     return Success;
 }
 
 }  // namespace
 
 Status qrxsConvert_32f8s_Sfs(const float* src, int8_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
-    return convert_32f_export<int8_t, true>(src, dst, len, rndMode, scaleFactor);
+    return convert_32f_export(src, dst, len, rndMode, scaleFactor, true, ownsConvert_32f8s_Sfs,
+                              ownsConvert_HalfAway_32f8s_Sfs);
 }
 
 Status qrxsConvert_32f8u_Sfs(const float* src, uint8_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
-    return convert_32f_export<uint8_t, true>(src, dst, len, rndMode, scaleFactor);
+    return convert_32f_export(src, dst, len, rndMode, scaleFactor, true, ownsConvert_32f8u_Sfs,
+                              ownsConvert_HalfAway_32f8u_Sfs);
 }
 
 Status qrxsConvert_32f16s_Sfs(const float* src, int16_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
-    return convert_32f_export<int16_t, false>(src, dst, len, rndMode, scaleFactor);
+    return convert_32f_export(src, dst, len, rndMode, scaleFactor, false, ownsConvert_32f16s_Sfs,
+                              ownsConvert_HalfAway_32f16s_Sfs);
 }
 
 Status qrxsConvert_32f16u_Sfs(const float* src, uint16_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
-    return convert_32f_export<uint16_t, true>(src, dst, len, rndMode, scaleFactor);
+    return convert_32f_export(src, dst, len, rndMode, scaleFactor, true, ownsConvert_32f16u_Sfs,
+                              ownsConvert_HalfAway_32f16u_Sfs);
 }
 
 Status qrxsConvert_32f32s_Sfs(const float* src, int32_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
-    return convert_32f_export<int32_t, false>(src, dst, len, rndMode, scaleFactor);
+    return convert_32f_export(src, dst, len, rndMode, scaleFactor, false, ownsConvert_32f32s_Sfs,
+                              ownsConvert_HalfAway_32f32s_Sfs);
 }
 
 Status qrxsConvert_32f24s_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor) {

@@ -46,20 +46,26 @@ inline __m256d round_half_away(__m256d v) {
     return _mm256_add_pd(t, _mm256_and_pd(_mm256_cmp_pd(frac, _mm256_set1_pd(0.5), _CMP_GE_OQ), one));
 }
 
-// Four doubles to four 32-bit integers. Modes 0 and 1: limited from above (a NaN passes and,
-// like every value below the range, converts to 0x80000000, which saturates to the minimum);
-// mode 1 rounds under the MXCSR, set to nearest. Mode 2: a NaN gives the maximum.
+// Four doubles to four 32-bit integers, without the MXCSR: the factor is a normal power of two,
+// so the product is exact or so small that every mode gives 0. A NaN is first made an
+// infinity (negative in modes 0 and 1, which give the minimum for it, positive in mode 2,
+// which gives the maximum), the value is limited to the range and rounded by an instruction
+// that names its mode (mode 2 exactly, from the fraction that truncation drops), and the
+// integral result converts without raising anything: no invalid-operation exception can
+// arise, and the caller's register is neither read nor written.
 template <class D, int Mode, bool Scaled>
 inline __m128i to_int_lanes(__m256d x, __m256d f) {
-    __m256d v = Scaled ? _mm256_mul_pd(x, f) : x;
-    if constexpr (Mode != 2) {
-        v = _mm256_min_pd(_mm256_set1_pd(kMax<D>), v);
-        return Mode == 1 ? _mm256_cvtpd_epi32(v) : _mm256_cvttpd_epi32(v);
-    } else {
-        v = _mm256_min_pd(round_half_away(v), _mm256_set1_pd(kMax<D>));  // a NaN gives the maximum
-        v = _mm256_max_pd(v, _mm256_set1_pd(kMin<D>));
-        return _mm256_cvttpd_epi32(v);
-    }
+    const __m256i xi = _mm256_castpd_si256(x);
+    const __m256i nan = _mm256_cmpgt_epi64(_mm256_and_si256(xi, _mm256_set1_epi64x(0x7fffffffffffffffll)),
+                                           _mm256_set1_epi64x(0x7ff0000000000000ll));
+    const __m256i inf = _mm256_set1_epi64x(Mode == 2 ? 0x7ff0000000000000ll : int64_t(0xfff0000000000000ull));
+    __m256d v = _mm256_castsi256_pd(_mm256_blendv_epi8(xi, inf, nan));
+    if constexpr (Scaled) v = _mm256_mul_pd(v, f);
+    v = _mm256_min_pd(_mm256_max_pd(v, _mm256_set1_pd(kMin<D>)), _mm256_set1_pd(kMax<D>));
+    if constexpr (Mode == 0) v = _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    if constexpr (Mode == 1) v = _mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    if constexpr (Mode == 2) v = round_half_away(v);
+    return _mm256_cvttpd_epi32(v);
 }
 
 inline __m256d load_partial(const double* p, int n) {
@@ -74,6 +80,7 @@ __attribute__((noinline)) void convert_64f_kernel(const double* src, D* dst, int
     int i = 0;
     for (; i + 8 * V <= len; i += 8 * V) {
         __m256i v[V];
+        #pragma GCC unroll 8
         for (int k = 0; k < V; ++k) {
             const __m128i lo = to_int_lanes<D, Mode, Scaled>(_mm256_loadu_pd(src + i + 8 * k), f);
             const __m128i hi = to_int_lanes<D, Mode, Scaled>(_mm256_loadu_pd(src + i + 8 * k + 4), f);
@@ -97,23 +104,46 @@ void convert_64f_mode(const double* src, D* dst, int len, int scaleFactor) {
         convert_64f_kernel<D, Mode, true>(src, dst, len, power_factor(scaleFactor));
 }
 
-// Every mode other than 0 and 1 rounds with ties away from zero.
+// Every mode rounds by its own instruction: the caller's rounding field does not matter.
 template <class D>
-Status convert_64f_export(const double* src, D* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
+void convert_64f_direct(const double* src, D* dst, int len, int mode, int scaleFactor) {
+    if (mode == 1)
+        convert_64f_mode<D, 1>(src, dst, len, scaleFactor);
+    else if (mode == 0)
+        convert_64f_mode<D, 0>(src, dst, len, scaleFactor);
+    else
+        convert_64f_mode<D, 2>(src, dst, len, scaleFactor);
+}
+
+}  // namespace
+
+#define QRXS_CONVERT_64F_ROUTINES(tag, D)                                                                 \
+    void ownsConvert_64f##tag##_Sfs(const double* src, D* dst, int len, int rndMode, int scaleFactor) {    \
+        if (rndMode == 0 || rndMode == 1) convert_64f_direct(src, dst, len, rndMode, scaleFactor);          \
+    }                                                                                                      \
+    void ownsConvert_HalfAway_64f##tag##_Sfs(const double* src, D* dst, int len, int scaleFactor) {        \
+        convert_64f_direct(src, dst, len, 2, scaleFactor);                                                 \
+    }
+QRXS_CONVERT_64F_ROUTINES(8s, int8_t)
+QRXS_CONVERT_64F_ROUTINES(8u, uint8_t)
+QRXS_CONVERT_64F_ROUTINES(16s, int16_t)
+QRXS_CONVERT_64F_ROUTINES(16u, uint16_t)
+QRXS_CONVERT_64F_ROUTINES(32s, int32_t)
+#undef QRXS_CONVERT_64F_ROUTINES
+
+namespace {
+
+// Every mode other than 0 and 1 rounds with ties away from zero.
+template <class D, class Routine, class HalfAway>
+Status convert_64f_export(const double* src, D* dst, int len, qrxsRoundMode rndMode, int scaleFactor,
+                          Routine routine, HalfAway half_away) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     const int mode = round_mode_value(rndMode);
-    if (mode == 1) {
-        MxcsrConversionScope scope(0);
-        convert_64f_mode<D, 1>(src, dst, len, scaleFactor);
-    } else if (mode == 0) {
-        MxcsrConversionScope scope(-1);
-        convert_64f_mode<D, 0>(src, dst, len, scaleFactor);
-    } else {
-        // Exact rounding: the caller's rounding field does not matter.
-        MxcsrConversionScope scope(-1);
-        convert_64f_mode<D, 2>(src, dst, len, scaleFactor);
-    }
+    if (mode == 0 || mode == 1)
+        routine(src, dst, len, mode, scaleFactor);
+    else
+        half_away(src, dst, len, scaleFactor);
     return Success;
 }
 
@@ -198,24 +228,38 @@ void half_away_64f64s(const double* src, int64_t* dst, int len, int scaleFactor)
 
 }  // namespace
 
+void ownsConvert_64f64s_Sfs(const double* src, int64_t* dst, int len, int round, int scaleFactor) {
+    // A 64-bit significand for the loop, and rounding to nearest for round 1 (the truncating
+    // store of round 0 ignores the rounding control); the caller's word is restored.
+    const uint32_t mask = kX87PrecisionMask | (round == 1 ? 0xc00u : 0u);
+    const uint32_t saved = ownsSetX87ControlWord(kX87PrecisionMask, mask);
+    x87_64f64s(src, dst, len, round == 1 ? 1 : 0, scaleFactor);
+    ownsSetX87ControlWord(saved, 0xffff);
+}
+
 Status qrxsConvert_64f8s_Sfs(const double* src, int8_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
-    return convert_64f_export<int8_t>(src, dst, len, rndMode, scaleFactor);
+    return convert_64f_export(src, dst, len, rndMode, scaleFactor, ownsConvert_64f8s_Sfs,
+                              ownsConvert_HalfAway_64f8s_Sfs);
 }
 
 Status qrxsConvert_64f8u_Sfs(const double* src, uint8_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
-    return convert_64f_export<uint8_t>(src, dst, len, rndMode, scaleFactor);
+    return convert_64f_export(src, dst, len, rndMode, scaleFactor, ownsConvert_64f8u_Sfs,
+                              ownsConvert_HalfAway_64f8u_Sfs);
 }
 
 Status qrxsConvert_64f16s_Sfs(const double* src, int16_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
-    return convert_64f_export<int16_t>(src, dst, len, rndMode, scaleFactor);
+    return convert_64f_export(src, dst, len, rndMode, scaleFactor, ownsConvert_64f16s_Sfs,
+                              ownsConvert_HalfAway_64f16s_Sfs);
 }
 
 Status qrxsConvert_64f16u_Sfs(const double* src, uint16_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
-    return convert_64f_export<uint16_t>(src, dst, len, rndMode, scaleFactor);
+    return convert_64f_export(src, dst, len, rndMode, scaleFactor, ownsConvert_64f16u_Sfs,
+                              ownsConvert_HalfAway_64f16u_Sfs);
 }
 
 Status qrxsConvert_64f32s_Sfs(const double* src, int32_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
-    return convert_64f_export<int32_t>(src, dst, len, rndMode, scaleFactor);
+    return convert_64f_export(src, dst, len, rndMode, scaleFactor, ownsConvert_64f32s_Sfs,
+                              ownsConvert_HalfAway_64f32s_Sfs);
 }
 
 Status qrxsConvert_64f64s_Sfs(const double* src, int64_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
@@ -226,13 +270,7 @@ Status qrxsConvert_64f64s_Sfs(const double* src, int64_t* dst, int len, qrxsRoun
         half_away_64f64s(src, dst, len, scaleFactor);
         return Success;
     }
-    // A 64-bit significand for the loop, and rounding to nearest for mode 1 (the truncating
-    // store of mode 0 ignores the rounding control); the caller's word is restored.
-    const int nearest = mode == 1 ? 1 : 0;
-    const uint32_t mask = kX87PrecisionMask | (nearest ? 0xc00u : 0u);
-    const uint32_t saved = ownsSetX87ControlWord(kX87PrecisionMask, mask);
-    x87_64f64s(src, dst, len, nearest, scaleFactor);
-    ownsSetX87ControlWord(saved, 0xffff);
+    ownsConvert_64f64s_Sfs(src, dst, len, mode == 1 ? 1 : 0, scaleFactor);
     return Success;
 }
 

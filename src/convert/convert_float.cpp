@@ -33,19 +33,24 @@ inline void run_loop(int len, int head, Block block, Scalar scalar) {
     for (; i < len; ++i) scalar(i);
 }
 
-inline __m256i load8_i8_to_i32(const int8_t* p) {
-    return _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
-}
-inline __m256i load8_u8_to_i32(const uint8_t* p) {
-    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
-}
-inline __m256i load8_i16_to_i32(const int16_t* p) {
-    return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
-inline __m256i load8_u16_to_i32(const uint16_t* p) {
-    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
-inline __m256i load8_i32(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+// Eight elements loaded and sign- or zero-extended to 32-bit lanes (function objects, so that
+// the loops below inline them).
+struct Load8 {
+    __m256i operator()(const int8_t* p) const {
+        return _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    }
+    __m256i operator()(const uint8_t* p) const {
+        return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    }
+    __m256i operator()(const int16_t* p) const {
+        return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+    __m256i operator()(const uint16_t* p) const {
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+    __m256i operator()(const int32_t* p) const { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+};
+constexpr Load8 load8;
 
 // Widens 16 integers per block into single precision with load(p) giving 8 lanes of 32 bits.
 template <class S, class Load>
@@ -78,18 +83,25 @@ inline void widen_to_32f_scaled(const S* src, float* dst, int len, float f, Load
 
 // 16 elements of 32-bit integers per block into double precision, scaled by f (1.0 for none:
 // every product is exact).
-inline void widen_32s_to_64f(const int32_t* src, double* dst, int len, int head, double f, bool scaled) {
+template <bool scaled>
+inline void widen_32s_to_64f(const int32_t* src, double* dst, int len, int head, double f) {
     const __m256d vf = _mm256_set1_pd(f);
     run_loop<16>(
         len, head,
         [&](int i) {
+            #pragma GCC unroll 8
             for (int j = 0; j < 16; j += 4) {
                 __m256d v = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + j)));
-                if (scaled) v = _mm256_mul_pd(v, vf);
+                if constexpr (scaled) v = _mm256_mul_pd(v, vf);
                 _mm256_storeu_pd(dst + i + j, v);
             }
         },
-        [&](int i) { dst[i] = scaled ? double(src[i]) * f : double(src[i]); });
+        [&](int i) {
+            if constexpr (scaled)
+                dst[i] = double(src[i]) * f;
+            else
+                dst[i] = double(src[i]);
+        });
 }
 
 inline int clamp_int(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -99,28 +111,28 @@ inline int clamp_int(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi :
 Status qrxsConvert_8s32f(const int8_t* src, float* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    widen_to_32f(src, dst, len, load8_i8_to_i32);
+    widen_to_32f(src, dst, len, load8);
     return Success;
 }
 
 Status qrxsConvert_8u32f(const uint8_t* src, float* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    widen_to_32f(src, dst, len, load8_u8_to_i32);
+    widen_to_32f(src, dst, len, load8);
     return Success;
 }
 
 Status qrxsConvert_16s32f(const int16_t* src, float* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    widen_to_32f(src, dst, len, load8_i16_to_i32);
+    widen_to_32f(src, dst, len, load8);
     return Success;
 }
 
 Status qrxsConvert_16u32f(const uint16_t* src, float* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    widen_to_32f(src, dst, len, load8_u16_to_i32);
+    widen_to_32f(src, dst, len, load8);
     return Success;
 }
 
@@ -164,7 +176,8 @@ Status qrxsConvert_32s32f(const int32_t* src, float* dst, int len) {
     run_loop<32>(
         len, peel_count(dst, len, 29),
         [&](int i) {
-            for (int j = 0; j < 32; j += 8) _mm256_storeu_ps(dst + i + j, _mm256_cvtepi32_ps(load8_i32(src + i + j)));
+            #pragma GCC unroll 8
+            for (int j = 0; j < 32; j += 8) _mm256_storeu_ps(dst + i + j, _mm256_cvtepi32_ps(load8(src + i + j)));
         },
         [&](int i) { dst[i] = float(src[i]); });
     return Success;
@@ -174,7 +187,7 @@ Status qrxsConvert_32s64f(const int32_t* src, double* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     // Short vectors run unaligned; longer ones first bring dst to 32 bytes.
-    widen_32s_to_64f(src, dst, len, len > 2816 ? peel_count(dst, len, 16) : 0, 1.0, false);
+    widen_32s_to_64f<false>(src, dst, len, len > 2816 ? peel_count(dst, len, 16) : 0, 1.0);
     return Success;
 }
 
@@ -199,6 +212,7 @@ Status qrxsConvert_32f64f(const float* src, double* dst, int len) {
     run_loop<16>(
         len, peel_count(dst, len, 16),
         [&](int i) {
+            #pragma GCC unroll 8
             for (int j = 0; j < 16; j += 4) _mm256_storeu_pd(dst + i + j, _mm256_cvtps_pd(_mm_loadu_ps(src + i + j)));
         },
         [&](int i) { _mm_store_sd(dst + i, _mm_cvtss_sd(_mm_setzero_pd(), _mm_load_ss(src + i))); });
@@ -215,6 +229,7 @@ Status qrxsConvert_64f32f(const double* src, float* dst, int len) {
     run_loop<16>(
         len, peel_count(dst, len, 29),
         [&](int i) {
+            #pragma GCC unroll 8
             for (int j = 0; j < 16; j += 4) {
                 const __m256d v = _mm256_max_pd(lo, _mm256_min_pd(hi, _mm256_loadu_pd(src + i + j)));
                 _mm_storeu_ps(dst + i + j, _mm256_cvtpd_ps(v));
@@ -232,7 +247,7 @@ Status qrxsConvert_16s32f_Sfs(const int16_t* src, float* dst, int len, int scale
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (scaleFactor == 0) {
-        widen_to_32f(src, dst, len, load8_i16_to_i32);
+        widen_to_32f(src, dst, len, load8);
     } else if (scaleFactor <= -128) {
         // The factor overflows to +inf: every nonzero element becomes an infinity of its sign,
         // and zero stays +0 (the product would be a NaN).
@@ -243,7 +258,7 @@ Status qrxsConvert_16s32f_Sfs(const int16_t* src, float* dst, int len, int scale
         const uint32_t fb = scaleFactor <= 126 ? uint32_t(127 - scaleFactor) << 23
                             : scaleFactor <= 149 ? uint32_t(1) << (149 - scaleFactor)
                                                  : 0u;
-        widen_to_32f_scaled(src, dst, len, f32_from_bits(fb), load8_i16_to_i32);
+        widen_to_32f_scaled(src, dst, len, f32_from_bits(fb), load8);
     }
     return Success;
 }
@@ -254,7 +269,7 @@ Status qrxsConvert_32s32f_Sfs(const int32_t* src, float* dst, int len, int scale
     if (scaleFactor == 0) return qrxsConvert_32s32f(src, dst, len);
     // The clamp keeps every product normal and finite, so the product is exact.
     const int s = clamp_int(scaleFactor, -96, 126);
-    widen_to_32f_scaled(src, dst, len, f32_from_bits(uint32_t(127 - s) << 23), load8_i32);
+    widen_to_32f_scaled(src, dst, len, f32_from_bits(uint32_t(127 - s) << 23), load8);
     return Success;
 }
 
@@ -265,7 +280,7 @@ void ownsConvert_16s64f_Sfs(const int16_t* src, double* dst, int len, int scaleF
     run_loop<8>(
         len, 0,
         [&](int i) {
-            const __m256i v = load8_i16_to_i32(src + i);
+            const __m256i v = load8(src + i);
             _mm256_storeu_pd(dst + i, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(v)), vf));
             _mm256_storeu_pd(dst + i + 4, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1)), vf));
         },
@@ -283,8 +298,10 @@ Status qrxsConvert_32s64f_Sfs(const int32_t* src, double* dst, int len, int scal
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     const int s = clamp_int(scaleFactor, -992, 1022);
-    widen_32s_to_64f(src, dst, len, peel_count(dst, len, 16), f64_from_bits(uint64_t(1023 - s) << 52),
-                     scaleFactor != 0);
+    if (scaleFactor == 0)
+        widen_32s_to_64f<false>(src, dst, len, peel_count(dst, len, 16), 1.0);
+    else
+        widen_32s_to_64f<true>(src, dst, len, peel_count(dst, len, 16), f64_from_bits(uint64_t(1023 - s) << 52));
     return Success;
 }
 

@@ -205,7 +205,7 @@ Status qrxsConvert_32s16s(const int32_t* src, int16_t* dst, int len) {
     return Success;
 }
 
-Status qrxsConvert_8s8u(const int8_t* src, uint8_t* dst, int len) {
+Status ownsConvert_8s8u(const int8_t* src, uint8_t* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     int i = 0;
@@ -219,29 +219,29 @@ Status qrxsConvert_8s8u(const int8_t* src, uint8_t* dst, int len) {
 
 // ---- scaled narrowing --------------------------------------------------------------------------
 
-Status qrxsConvert_16s8s_Sfs(const int16_t* src, int8_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
+Status ownsConvert_16s8s_Sfs(const int16_t* src, int8_t* dst, int len, int rndMode, int scaleFactor) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (scaleFactor >= 18) {
         std::memset(dst, 0, size_t(len));
         return Success;
     }
-    scale_narrow_kernel<int16_t, int8_t, 8>(src, dst, len, scaleFactor, rounding_of(round_mode_value(rndMode)));
+    scale_narrow_kernel<int16_t, int8_t, 8>(src, dst, len, scaleFactor, rounding_of(rndMode));
     return Success;
 }
 
-Status qrxsConvert_8u8s_Sfs(const uint8_t* src, int8_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
+Status ownsConvert_8u8s_Sfs(const uint8_t* src, int8_t* dst, int len, int rndMode, int scaleFactor) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (scaleFactor >= 9) {
         std::memset(dst, 0, size_t(len));
         return Success;
     }
-    scale_narrow_kernel<uint8_t, int8_t, 8>(src, dst, len, scaleFactor, rounding_of(round_mode_value(rndMode)));
+    scale_narrow_kernel<uint8_t, int8_t, 8>(src, dst, len, scaleFactor, rounding_of(rndMode));
     return Success;
 }
 
-Status qrxsConvert_32s16s_Sfs(const int32_t* src, int16_t* dst, int len, int scaleFactor) {
+Status ownsConvert_32s16s_Sfs(const int32_t* src, int16_t* dst, int len, int scaleFactor) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (scaleFactor >= 32) {
@@ -252,7 +252,7 @@ Status qrxsConvert_32s16s_Sfs(const int32_t* src, int16_t* dst, int len, int sca
     return Success;
 }
 
-Status qrxsConvert_32s24s_Sfs(const int32_t* src, uint8_t* dst, int len, int scaleFactor) {
+Status ownsConvert_32s24s_Sfs(const int32_t* src, uint8_t* dst, int len, int scaleFactor) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (scaleFactor >= 32) {
@@ -264,7 +264,7 @@ Status qrxsConvert_32s24s_Sfs(const int32_t* src, uint8_t* dst, int len, int sca
     return Success;
 }
 
-Status qrxsConvert_32u24u_Sfs(const uint32_t* src, uint8_t* dst, int len, int scaleFactor) {
+Status ownsConvert_32u24u_Sfs(const uint32_t* src, uint8_t* dst, int len, int scaleFactor) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (scaleFactor >= 33) {
@@ -276,15 +276,50 @@ Status qrxsConvert_32u24u_Sfs(const uint32_t* src, uint8_t* dst, int len, int sc
     return Success;
 }
 
-Status qrxsConvert_64s32s_Sfs(const int64_t* src, int32_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
+Status ownsConvert_64s32s_Sfs(const int64_t* src, int32_t* dst, int len, int rndMode, int scaleFactor) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     // Every scale factor follows the exact rule; from 65 on every result is 0 (at 64 only
     // -2^63 with ties away from zero gives -1).
-    const Rounding r = rounding_of(round_mode_value(rndMode));
+    const Rounding r = rounding_of(rndMode);
     for (int i = 0; i < len; ++i)
         dst[i] = int32_t(scale_narrow(src[i], scaleFactor, r, -2147483648ll, 2147483647ll));
     return Success;
+}
+
+// The exports: the routines of the scaled forms repeat the checks themselves.
+Status qrxsConvert_8s8u(const int8_t* src, uint8_t* dst, int len) { return ownsConvert_8s8u(src, dst, len); }
+
+Status qrxsConvert_16s8s_Sfs(const int16_t* src, int8_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
+    return ownsConvert_16s8s_Sfs(src, dst, len, round_mode_value(rndMode), scaleFactor);
+}
+
+Status qrxsConvert_8u8s_Sfs(const uint8_t* src, int8_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
+    return ownsConvert_8u8s_Sfs(src, dst, len, round_mode_value(rndMode), scaleFactor);
+}
+
+Status qrxsConvert_32s16s_Sfs(const int32_t* src, int16_t* dst, int len, int scaleFactor) {
+    if (any_null(src, dst)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    return ownsConvert_32s16s_Sfs(src, dst, len, scaleFactor);
+}
+
+Status qrxsConvert_32s24s_Sfs(const int32_t* src, uint8_t* dst, int len, int scaleFactor) {
+    if (any_null(src, dst)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    return ownsConvert_32s24s_Sfs(src, dst, len, scaleFactor);
+}
+
+Status qrxsConvert_32u24u_Sfs(const uint32_t* src, uint8_t* dst, int len, int scaleFactor) {
+    if (any_null(src, dst)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    return ownsConvert_32u24u_Sfs(src, dst, len, scaleFactor);
+}
+
+Status qrxsConvert_64s32s_Sfs(const int64_t* src, int32_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
+    if (any_null(src, dst)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    return ownsConvert_64s32s_Sfs(src, dst, len, round_mode_value(rndMode), scaleFactor);
 }
 
 }  // namespace qrxs

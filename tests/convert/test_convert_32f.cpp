@@ -1,6 +1,7 @@
 // Single precision to 8-, 16-, 24- and 32-bit integers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -107,11 +108,17 @@ void check_form(qrxsStatus (*f)(const float*, D*, int, qrxsRoundMode, int)) {
     const std::vector<float> pool = value_pool();
     for (int sf : kScaleFactors) {
         for (int mode : kModes) {
-            std::vector<D> dst(pool.size());
-            ASSERT_EQ(mode_sfs(f)(pool.data(), dst.data(), int(pool.size()), mode, sf), qrxsSuccess);
-            for (size_t i = 0; i < pool.size(); ++i)
-                ASSERT_EQ(dst[i], reference<D>(pool[i], mode, sf))
-                    << std::hex << bits(pool[i]) << std::dec << " (" << pool[i] << ") sf " << sf << " mode " << mode;
+            // The whole pool in one call, and in calls short enough to leave the MXCSR alone.
+            for (size_t chunk : {pool.size(), size_t(500)}) {
+                std::vector<D> dst(pool.size());
+                for (size_t at = 0; at < pool.size(); at += chunk) {
+                    const int n = int(std::min(chunk, pool.size() - at));
+                    ASSERT_EQ(mode_sfs(f)(pool.data() + at, dst.data() + at, n, mode, sf), qrxsSuccess);
+                }
+                for (size_t i = 0; i < pool.size(); ++i)
+                    ASSERT_EQ(dst[i], reference<D>(pool[i], mode, sf)) << std::hex << bits(pool[i]) << std::dec << " ("
+                                                                       << pool[i] << ") sf " << sf << " mode " << mode;
+            }
         }
     }
 }
@@ -185,21 +192,31 @@ TEST(ConvertSingle, CallerEnvironmentIsKept) {
     // With the caller rounding toward zero, mode 1 still rounds to nearest and mode 2 away; with
     // the invalid exception unmasked nothing traps, and the invalid flag raised by NaNs and
     // out-of-range values is gone again (kept when the caller had it already).
-    const float s[] = {2.5f, 3.5f, f32(0x7fc00000u), 1e20f, -1e20f, f32(0xff800001u)};
-    for (uint32_t caller : {0x7f80u, 0x1f00u, 0x1f81u, 0x9fc0u, 0x3f80u}) {
-        int16_t a[6];
-        int8_t b[6];
-        uint8_t c[18];
-        int32_t e[6];
+    // Short vectors and long ones (these switch the MXCSR) alike.
+    std::vector<float> sv = {2.5f, 3.5f, f32(0x7fc00000u), 1e20f, -1e20f, f32(0xff800001u)};
+    sv.resize(600, 1.5f);
+    for (int n : {6, 600})
+    for (uint32_t caller : {0x7f80u, 0x7fc0u, 0x1f00u, 0x1f81u, 0x9fc0u, 0x3f80u}) {
+        const float* s = sv.data();
+        std::vector<int16_t> av(600);
+        std::vector<int8_t> bv(600);
+        std::vector<uint8_t> cv(1800);
+        std::vector<int32_t> ev(600);
+        int16_t* a = av.data();
+        int8_t* b = bv.data();
+        uint8_t* c = cv.data();
+        int32_t* e = ev.data();
         {
             qrxs_test::ScopedMxcsr scope(caller);
-            ASSERT_EQ(qrxsConvert_32f16s_Sfs(s, a, 6, qrxsRndNear, 0), qrxsSuccess);
+            ASSERT_EQ(qrxsConvert_32f16s_Sfs(s, a, n, qrxsRndNear, 0), qrxsSuccess);
             EXPECT_EQ(qrxs_test::get_mxcsr() & 0xffc1u, caller & 0xffc1u) << std::hex << caller;
-            ASSERT_EQ(qrxsConvert_32f8s_Sfs(s, b, 6, qrxsRndAway, 0), qrxsSuccess);
+            ASSERT_EQ(qrxsConvert_32f8s_Sfs(s, b, n, qrxsRndAway, 0), qrxsSuccess);
             EXPECT_EQ(qrxs_test::get_mxcsr() & 0xffc1u, caller & 0xffc1u) << std::hex << caller;
-            ASSERT_EQ(qrxsConvert_32f32s_Sfs(s, e, 6, qrxsRndZero, 0), qrxsSuccess);
+            ASSERT_EQ(qrxsConvert_32f8u_Sfs(s, c, n, qrxsRndAway, 200), qrxsSuccess);  // the caller's DAZ bit stays
             EXPECT_EQ(qrxs_test::get_mxcsr() & 0xffc1u, caller & 0xffc1u) << std::hex << caller;
-            ASSERT_EQ(qrxsConvert_32f24s_Sfs(s, c, 6, 0), qrxsSuccess);
+            ASSERT_EQ(qrxsConvert_32f32s_Sfs(s, e, n, qrxsRndZero, 0), qrxsSuccess);
+            EXPECT_EQ(qrxs_test::get_mxcsr() & 0xffc1u, caller & 0xffc1u) << std::hex << caller;
+            ASSERT_EQ(qrxsConvert_32f24s_Sfs(s, c, n, 0), qrxsSuccess);
             EXPECT_EQ(qrxs_test::get_mxcsr() & 0xffc0u, caller & 0xffc0u) << std::hex << caller;
         }
         EXPECT_EQ(a[0], 2);
@@ -211,12 +228,21 @@ TEST(ConvertSingle, CallerEnvironmentIsKept) {
         EXPECT_EQ(c[0], 2);
         EXPECT_EQ(c[3], 4);
     }
-    // Flags raised during a call survive when nothing had to be reloaded.
-    qrxs_test::ScopedMxcsr scope(0x1f80);
-    const float x[] = {1.25f};
-    int16_t y[1];
-    ASSERT_EQ(qrxsConvert_32f16s_Sfs(x, y, 1, qrxsRndNear, 0), qrxsSuccess);
-    EXPECT_EQ(qrxs_test::get_mxcsr(), 0x1fa0u);  // inexact
+    // Flags the caller had raised stay raised, in every form and mode.
+    for (int n : {6, 600}) {
+        for (int sf : {0, 3, 200}) {
+            for (int mode : {0, 1, 2}) {
+                qrxs_test::ScopedMxcsr scope(0x1fbf);
+                std::vector<int16_t> a(600);
+                std::vector<uint16_t> b(600);
+                std::vector<uint8_t> c(1800);
+                ASSERT_EQ(mode_sfs(qrxsConvert_32f16s_Sfs)(sv.data(), a.data(), n, mode, sf), qrxsSuccess);
+                ASSERT_EQ(mode_sfs(qrxsConvert_32f16u_Sfs)(sv.data(), b.data(), n, mode, sf), qrxsSuccess);
+                ASSERT_EQ(qrxsConvert_32f24u_Sfs(sv.data(), c.data(), n, sf), qrxsSuccess);
+                EXPECT_EQ(qrxs_test::get_mxcsr(), 0x1fbfu) << sf << " " << mode;
+            }
+        }
+    }
 }
 
 TEST(ConvertSingle, LengthsAlignmentsGuardsAndInPlace) {
@@ -246,7 +272,7 @@ TEST(ConvertSingle, LengthsAlignmentsGuardsAndInPlace) {
     }
     // 32f16s in place equals out of place.
     for (int mode : {0, 1, 2}) {
-        for (int len : {1, 7, 8, 9, 16, 33, 100}) {
+        for (int len : {1, 7, 8, 9, 16, 33, 100, 600, 1001}) {
             std::vector<float> buf(pool.begin(), pool.begin() + len);
             std::vector<int16_t> out(static_cast<size_t>(len));
             ASSERT_EQ(mode_sfs(qrxsConvert_32f16s_Sfs)(buf.data(), out.data(), len, mode, 2), 0);

@@ -174,7 +174,7 @@ TEST(ConvertDouble, SixtyFourBitEdges) {
 
 TEST(ConvertDouble, CallerEnvironmentIsKept) {
     const double s[] = {2.5, 3.5, f64(0x7ff8000000000000ull), 1e20, -1e20, -2.5};
-    for (uint32_t caller : {0x7f80u, 0x1f00u, 0x1f81u, 0x3f80u}) {
+    for (uint32_t caller : {0x7f80u, 0x7fc0u, 0x1f00u, 0x1f81u, 0x3f80u}) {
         int16_t a[6];
         int32_t b[6];
         uint8_t c[6];

@@ -109,11 +109,18 @@ std::vector<float> rounding_singles() {
 }
 
 TEST_P(HalfPath, EveryHalfToSingle) {
+    // Also with the caller's flush-to-zero and denormals-are-zero set: half denormals are
+    // normal singles, on both paths.
     const std::vector<uint16_t> src = all_halves();
-    const int queries = core::feature_queries();
-    const std::vector<float> got = run<float>(src, qrxsConvert_16f32f);
-    EXPECT_EQ(core::feature_queries(), queries + 1);  // asked on every call
-    for (int h = 0; h < 65536; ++h) ASSERT_EQ(bits(got[size_t(h)]), bits(half_to_single_reference(uint16_t(h)))) << h;
+    std::vector<float> got;
+    for (uint32_t caller : {0x9fc0u, 0x1f80u}) {
+        qrxs_test::ScopedMxcsr scope(caller);
+        const int queries = core::feature_queries();
+        got = run<float>(src, qrxsConvert_16f32f);
+        EXPECT_EQ(core::feature_queries(), queries + 1);  // asked on every call
+        for (int h = 0; h < 65536; ++h)
+            ASSERT_EQ(bits(got[size_t(h)]), bits(half_to_single_reference(uint16_t(h)))) << h << " mxcsr " << caller;
+    }
     EXPECT_EQ(bits(got[0x0001]), 0x33800000u);
     EXPECT_EQ(bits(got[0x7c01]), 0x7fc02000u);
     EXPECT_EQ(bits(got[0x7e00]), 0x7fc00000u);

@@ -46,10 +46,10 @@ std::vector<T> edge_pool(unsigned seed) {
     std::vector<T> v = {0, 1, T(-1), 2, 3, 5, std::numeric_limits<T>::max(), std::numeric_limits<T>::min(),
                         T(std::numeric_limits<T>::max() - 1), T(std::numeric_limits<T>::min() + 1)};
     for (int b = 1; b < int(8 * sizeof(T)) - 1; ++b) {
-        const T p = T(uint64_t(1) << b);
-        for (T d : {T(-1), T(0), T(1)}) {
+        const uint64_t p = uint64_t(1) << b;
+        for (uint64_t d : {~uint64_t(0), uint64_t(0), uint64_t(1)}) {
             v.push_back(T(p + d));
-            v.push_back(T(T(0) - p + d));
+            v.push_back(T(d - p));
             v.push_back(T(3 * p + d));
         }
     }
