@@ -105,6 +105,9 @@ void ownsConvert_HalfAway_32f8u_Sfs(const float* src, uint8_t* dst, int len, int
 void ownsConvert_HalfAway_32f16s_Sfs(const float* src, int16_t* dst, int len, int scaleFactor);
 void ownsConvert_HalfAway_32f16u_Sfs(const float* src, uint16_t* dst, int len, int scaleFactor);
 void ownsConvert_HalfAway_32f32s_Sfs(const float* src, int32_t* dst, int len, int scaleFactor);
+// The 24-bit forms, for every length: they repeat the export's checks and return its status.
+Status ownsConvert_32f24s_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor);
+Status ownsConvert_32f24u_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor);
 
 // ---- double precision to integer ------------------------------------------------------------
 decltype(::qrxsConvert_64f8s_Sfs) qrxsConvert_64f8s_Sfs;
@@ -218,6 +221,16 @@ inline __m256i load8_24bit_high(const uint8_t* p) {
         -1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11,                       // bytes 0..11
         -1, 4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15);                 // bytes 12..23
     return _mm256_shuffle_epi8(v, shuf);
+}
+
+// Eight results as 24 packed bytes: each half shuffled into 12 bytes and stored as 16, the
+// extra 4 bytes lying inside the next 8 elements' bytes.
+inline void store8_24(uint8_t* p, __m256i v) {
+    const __m256i shuf = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i b = _mm256_shuffle_epi8(v, shuf);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12), _mm256_extracti128_si256(b, 1));
 }
 
 inline int32_t load_24s(const uint8_t* p) {

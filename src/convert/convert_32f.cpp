@@ -315,16 +315,6 @@ Status convert_32f_export(const float* src, D* dst, int len, qrxsRoundMode rndMo
 
 // ---- 24-bit results -------------------------------------------------------------------------
 
-// Eight results as 24 packed bytes: each half shuffled into 12 bytes and stored as 16, the
-// extra 4 bytes lying inside the next 8 elements' bytes.
-inline void store8_24(uint8_t* p, __m256i v) {
-    const __m256i shuf = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
-                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    const __m256i b = _mm256_shuffle_epi8(v, shuf);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(b));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12), _mm256_extracti128_si256(b, 1));
-}
-
 // Limited to [lo, hi] (a NaN gives lo) and rounded to nearest even under the MXCSR.
 template <bool Signed, Scale Sc>
 inline __m256i to_24_lanes(__m256 x, __m256 f) {
@@ -403,12 +393,25 @@ Status qrxsConvert_32f32s_Sfs(const float* src, int32_t* dst, int len, qrxsRound
                               ownsConvert_HalfAway_32f32s_Sfs);
 }
 
-Status qrxsConvert_32f24s_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor) {
+// One routine serves every length of the 24-bit forms.
+Status ownsConvert_32f24s_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor) {
     return convert_32f24_export<true>(src, dst, len, scaleFactor);
 }
 
-Status qrxsConvert_32f24u_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor) {
+Status ownsConvert_32f24u_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor) {
     return convert_32f24_export<false>(src, dst, len, scaleFactor);
+}
+
+Status qrxsConvert_32f24s_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor) {
+    if (any_null(src, dst)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    return ownsConvert_32f24s_Sfs(src, dst, len, scaleFactor);
+}
+
+Status qrxsConvert_32f24u_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor) {
+    if (any_null(src, dst)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    return ownsConvert_32f24u_Sfs(src, dst, len, scaleFactor);
 }
 
 }  // namespace qrxs

@@ -259,8 +259,20 @@ Status ownsConvert_32s24s_Sfs(const int32_t* src, uint8_t* dst, int len, int sca
         std::memset(dst, 0, 3 * size_t(len));
         return Success;
     }
-    for (int i = 0; i < len; ++i)
-        store_24(dst + 3 * i, uint32_t(scale_narrow(src[i], scaleFactor, kTiesEven, -8388608, 8388607)));
+    // Eight elements per step on 32-bit lanes, stored as 24 bytes (with 4 more that the next
+    // step rewrites, so the steps stop 10 elements before the end); the rest one by one.
+    const int s = scaleFactor < -23 ? -23 : scaleFactor;
+    const __m128i sv = _mm_cvtsi32_si128(s > 0 ? s : 0);
+    const __m256i hm1 = _mm256_set1_epi32(s > 0 ? int32_t((uint32_t(1) << (s - 1)) - 1) : 0);
+    const EnlargeLanes enlarge(s < 0 ? -s : 0, 23);
+    const __m256i lo = _mm256_set1_epi32(-8388608), hi = _mm256_set1_epi32(8388607);
+    int i = 0;
+    for (; i + 10 <= len; i += 8) {
+        __m256i v = load8_as_i32(src + i);
+        v = s > 0 ? round_shift_lanes(v, sv, hm1, kTiesEven) : s < 0 ? enlarge(v) : v;
+        store8_24(dst + 3 * i, _mm256_min_epi32(_mm256_max_epi32(v, lo), hi));
+    }
+    for (; i < len; ++i) store_24(dst + 3 * i, uint32_t(scale_narrow(src[i], s, kTiesEven, -8388608, 8388607)));
     return Success;
 }
 
