@@ -49,12 +49,13 @@ inline int64_t scale_narrow(int64_t x, int s, Rounding r, int64_t lo, int64_t hi
 // ---- vector pieces: 8 lanes of 32 bits -------------------------------------------------------
 
 // x * 2^-s rounded, for 1 <= s <= 31 and |x| <= 2^31 (the magnitude is taken unsigned).
-inline __m256i round_shift_lanes(__m256i x, __m128i s, __m256i half_minus_1, Rounding r) {
+template <Rounding r>
+inline __m256i round_shift_lanes(__m256i x, __m128i s, __m256i half_minus_1) {
     const __m256i a = _mm256_abs_epi32(x);
     __m256i m;
-    if (r == kTowardZero) {
+    if constexpr (r == kTowardZero) {
         m = _mm256_srl_epi32(a, s);
-    } else if (r == kTiesEven) {
+    } else if constexpr (r == kTiesEven) {
         const __m256i odd = _mm256_and_si256(_mm256_srl_epi32(a, s), _mm256_set1_epi32(1));
         m = _mm256_srl_epi32(_mm256_add_epi32(a, _mm256_add_epi32(half_minus_1, odd)), s);
     } else {
@@ -108,8 +109,8 @@ inline __m256i load8_as_i32(const T* p) {
 
 // The scaled narrowing of 32 elements per block into 8-bit results (16s8s, 8u8s) or 16 into
 // 16-bit results (32s16s): the lanes are computed in 32 bits and saturated by the packs.
-template <class S, class D, int Bits>
-void scale_narrow_kernel(const S* src, D* dst, int len, int s, Rounding r) {
+template <class S, class D, int Bits, Rounding r>
+void scale_narrow_loop(const S* src, D* dst, int len, int s) {
     constexpr int64_t lo = std::is_signed_v<D> ? -(int64_t(1) << (8 * sizeof(D) - 1)) : 0;
     constexpr int64_t hi = std::is_same_v<S, uint8_t> ? 127 : (int64_t(1) << (8 * sizeof(D) - 1)) - 1;
     constexpr int B = sizeof(D) == 1 ? 32 : 16;
@@ -117,7 +118,7 @@ void scale_narrow_kernel(const S* src, D* dst, int len, int s, Rounding r) {
     const __m256i hm1 = _mm256_set1_epi32(s > 0 ? int32_t((uint32_t(1) << (s - 1)) - 1) : 0);
     const EnlargeLanes enlarge(s < -64 ? 64 : s < 0 ? -s : 0, Bits);
     auto lanes = [&](__m256i x) {
-        if (s > 0) return round_shift_lanes(x, sv, hm1, r);
+        if (s > 0) return round_shift_lanes<r>(x, sv, hm1);
         if (s < 0) return enlarge(x);
         return x;
     };
@@ -131,6 +132,16 @@ void scale_narrow_kernel(const S* src, D* dst, int len, int s, Rounding r) {
         }
     }
     for (; i < len; ++i) dst[i] = D(scale_narrow(src[i], s, r, lo, hi));
+}
+
+template <class S, class D, int Bits>
+void scale_narrow_kernel(const S* src, D* dst, int len, int s, Rounding r) {
+    if (s <= 0 || r == kTiesEven)
+        scale_narrow_loop<S, D, Bits, kTiesEven>(src, dst, len, s);
+    else if (r == kTowardZero)
+        scale_narrow_loop<S, D, Bits, kTowardZero>(src, dst, len, s);
+    else
+        scale_narrow_loop<S, D, Bits, kTiesAway>(src, dst, len, s);
 }
 
 }  // namespace
@@ -269,7 +280,7 @@ Status ownsConvert_32s24s_Sfs(const int32_t* src, uint8_t* dst, int len, int sca
     int i = 0;
     for (; i + 10 <= len; i += 8) {
         __m256i v = load8_as_i32(src + i);
-        v = s > 0 ? round_shift_lanes(v, sv, hm1, kTiesEven) : s < 0 ? enlarge(v) : v;
+        v = s > 0 ? round_shift_lanes<kTiesEven>(v, sv, hm1) : s < 0 ? enlarge(v) : v;
         store8_24(dst + 3 * i, _mm256_min_epi32(_mm256_max_epi32(v, lo), hi));
     }
     for (; i < len; ++i) store_24(dst + 3 * i, uint32_t(scale_narrow(src[i], s, kTiesEven, -8388608, 8388607)));
