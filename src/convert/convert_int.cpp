@@ -3,10 +3,10 @@
 // 1) or with ties away from zero (every other mode), then saturated. All results are exact.
 #include <immintrin.h>
 
-#include <cstring>
 #include <type_traits>
 
 #include "convert/convert.h"
+#include "frame/memory.h"
 
 namespace qrxs {
 namespace {
@@ -144,6 +144,16 @@ void scale_narrow_kernel(const S* src, D* dst, int len, int s, Rounding r) {
         scale_narrow_loop<S, D, Bits, kTiesAway>(src, dst, len, s);
 }
 
+// len three-byte zeros (3 * len may pass the 32-bit byte count of the zero fill).
+void zero_24bit(uint8_t* dst, int len) {
+    const int64_t total = 3 * int64_t(len);
+    for (int64_t done = 0; done < total;) {
+        const int64_t n = total - done < (int64_t(1) << 30) ? total - done : int64_t(1) << 30;
+        qrxsZero_8u(dst + done, int(n));
+        done += n;
+    }
+}
+
 }  // namespace
 
 // ---- widening ----------------------------------------------------------------------------------
@@ -234,7 +244,7 @@ Status ownsConvert_16s8s_Sfs(const int16_t* src, int8_t* dst, int len, int rndMo
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (scaleFactor >= 18) {
-        std::memset(dst, 0, size_t(len));
+        qrxsZero_8u(reinterpret_cast<uint8_t*>(dst), len);
         return Success;
     }
     scale_narrow_kernel<int16_t, int8_t, 8>(src, dst, len, scaleFactor, rounding_of(rndMode));
@@ -245,7 +255,7 @@ Status ownsConvert_8u8s_Sfs(const uint8_t* src, int8_t* dst, int len, int rndMod
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (scaleFactor >= 9) {
-        std::memset(dst, 0, size_t(len));
+        qrxsZero_8u(reinterpret_cast<uint8_t*>(dst), len);
         return Success;
     }
     scale_narrow_kernel<uint8_t, int8_t, 8>(src, dst, len, scaleFactor, rounding_of(rndMode));
@@ -256,7 +266,7 @@ Status ownsConvert_32s16s_Sfs(const int32_t* src, int16_t* dst, int len, int sca
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (scaleFactor >= 32) {
-        std::memset(dst, 0, sizeof(int16_t) * size_t(len));
+        qrxsZero_16s(dst, len);
         return Success;
     }
     scale_narrow_kernel<int32_t, int16_t, 16>(src, dst, len, scaleFactor, kTiesEven);
@@ -267,7 +277,7 @@ Status ownsConvert_32s24s_Sfs(const int32_t* src, uint8_t* dst, int len, int sca
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (scaleFactor >= 32) {
-        std::memset(dst, 0, 3 * size_t(len));
+        zero_24bit(dst, len);
         return Success;
     }
     // Eight elements per step on 32-bit lanes, stored as 24 bytes (with 4 more that the next
@@ -291,7 +301,7 @@ Status ownsConvert_32u24u_Sfs(const uint32_t* src, uint8_t* dst, int len, int sc
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (scaleFactor >= 33) {
-        std::memset(dst, 0, 3 * size_t(len));
+        zero_24bit(dst, len);
         return Success;
     }
     for (int i = 0; i < len; ++i)

@@ -200,6 +200,19 @@ TEST_P(HalfPath, EveryHalfToIntegerAtEveryScaleFactor) {
                     << std::hex << h << std::dec << " sf " << sf << " mode " << mode;
         }
     }
+    // With the invalid exception unmasked nothing traps, and no invalid flag is left.
+    {
+        qrxs_test::ScopedMxcsr unmasked(0x1f00);
+        for (int sf : {0, -14, -20, 200}) {
+            for (int mode : {1, 0}) {
+                const std::vector<int16_t> got = run<int16_t>(
+                    src, [=](auto s, auto d, int n) { return mode_sfs(qrxsConvert_16f16s_Sfs)(s, d, n, mode, sf); });
+                EXPECT_EQ(got[0x7c00], 32767);
+                EXPECT_EQ(got[0xfc00], -32768);
+                EXPECT_EQ(qrxs_test::get_mxcsr() & 0xff81u, 0x1f00u);
+            }
+        }
+    }
     // Every mode but 1 (and the refused 2) truncates; the caller's rounding field does not matter.
     qrxs_test::ScopedMxcsr rz(0x7f80);
     for (int mode : {3, -1, 1000, 1}) {
