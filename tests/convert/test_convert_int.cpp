@@ -191,7 +191,7 @@ TEST(ConvertInteger, ScaledLengthsAlignmentsAndGuards) {
     auto to24 = [](auto f, int sf) {
         return [f, sf](auto s, U24* d, int n) { return f(s, reinterpret_cast<uint8_t*>(d), n, sf); };
     };
-    for (int sf : {0, 1, 5, -3, 17, -9}) {
+    for (int sf : {0, 1, 5, -3, 17, -9, 40}) {
         for (int mode : {0, 1, 2}) {
             sweep<int16_t, int8_t>(s16, [=](auto s, auto d, int n) { return mode_sfs(qrxsConvert_16s8s_Sfs)(s, d, n, mode, sf); },
                                    [=](int16_t x) { return sat<int8_t>(scale_reference(x, sf, mode)); });
