@@ -195,7 +195,7 @@ void ownsConvert_64s64f(const int64_t* src, double* dst, int len) {
     // A 64-bit significand makes the integer load exact; the store to double is the only
     // rounding, under the caller's rounding control and exception masks.
     const uint32_t saved = ownsSetX87ControlWord(kX87PrecisionMask, kX87PrecisionMask);
-    for (int i = 0; i < len; ++i) __asm__("fildq %1\n\tfstpl %0" : "=m"(dst[i]) : "m"(src[i]));
+    for (int i = 0; i < len; ++i) __asm__("fildq %1\n\tfstpl %0" : "=m"(dst[i]) : "m"(src[i]) : "st");
     ownsSetX87ControlWord(saved, 0xffff);
 }
 

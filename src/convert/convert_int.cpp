@@ -144,6 +144,47 @@ void scale_narrow_kernel(const S* src, D* dst, int len, int s, Rounding r) {
         scale_narrow_loop<S, D, Bits, kTiesAway>(src, dst, len, s);
 }
 
+// ---- 64-bit lanes ------------------------------------------------------------------------------
+
+// Four 64-bit lanes saturated to 32 bits, stored as four 32-bit integers.
+inline void store4_sat32(int32_t* p, __m256i v) {
+    const __m256i hi = _mm256_set1_epi64x(2147483647), lo = _mm256_set1_epi64x(-2147483648ll);
+    v = _mm256_blendv_epi8(v, hi, _mm256_cmpgt_epi64(v, hi));
+    v = _mm256_blendv_epi8(v, lo, _mm256_cmpgt_epi64(lo, v));
+    const __m256i low_words = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(low_words));
+}
+
+// 64s to 32s for scale factors 0 to 63, toward zero or ties to even, four elements per step:
+// ties to even as floor(x / 2^s) plus the carry of (x mod 2^s) + 2^(s-1) - 1 + (floor & 1),
+// toward zero on the magnitude (taken unsigned, so that -2^63 is served); the rest one by one.
+template <Rounding r>
+void s64_to_s32(const int64_t* src, int32_t* dst, int len, int s) {
+    const __m128i sv = _mm_cvtsi32_si128(s);
+    const __m256i low = _mm256_set1_epi64x(int64_t((uint64_t(1) << s) - 1));
+    const __m256i hm1 = _mm256_set1_epi64x(s > 0 ? int64_t((uint64_t(1) << (s - 1)) - 1) : 0);
+    const __m256i one = _mm256_set1_epi64x(1), zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 4 <= len; i += 4) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i v = x;
+        if (s > 0) {
+            const __m256i neg = _mm256_cmpgt_epi64(zero, x);
+            if constexpr (r == kTiesEven) {
+                const __m256i q = _mm256_xor_si256(_mm256_srl_epi64(_mm256_xor_si256(x, neg), sv), neg);  // floor
+                const __m256i rem = _mm256_and_si256(x, low);
+                const __m256i c = _mm256_srl_epi64(_mm256_add_epi64(_mm256_add_epi64(rem, hm1), _mm256_and_si256(q, one)), sv);
+                v = _mm256_add_epi64(q, c);
+            } else {
+                const __m256i a = _mm256_sub_epi64(_mm256_xor_si256(x, neg), neg);
+                v = _mm256_sub_epi64(_mm256_xor_si256(_mm256_srl_epi64(a, sv), neg), neg);
+            }
+        }
+        store4_sat32(dst + i, v);
+    }
+    for (; i < len; ++i) dst[i] = int32_t(scale_narrow(src[i], s, r, -2147483648ll, 2147483647ll));
+}
+
 // len three-byte zeros (3 * len may pass the 32-bit byte count of the zero fill).
 void zero_24bit(uint8_t* dst, int len) {
     const int64_t total = 3 * int64_t(len);
@@ -315,6 +356,13 @@ Status ownsConvert_64s32s_Sfs(const int64_t* src, int32_t* dst, int len, int rnd
     // Every scale factor follows the exact rule; from 65 on every result is 0 (at 64 only
     // -2^63 with ties away from zero gives -1).
     const Rounding r = rounding_of(rndMode);
+    if (scaleFactor >= 0 && scaleFactor <= 63 && (r != kTiesAway || scaleFactor == 0)) {
+        if (r == kTowardZero)
+            s64_to_s32<kTowardZero>(src, dst, len, scaleFactor);
+        else
+            s64_to_s32<kTiesEven>(src, dst, len, scaleFactor);
+        return Success;
+    }
     for (int i = 0; i < len; ++i)
         dst[i] = int32_t(scale_narrow(src[i], scaleFactor, r, -2147483648ll, 2147483647ll));
     return Success;
