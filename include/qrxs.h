@@ -259,6 +259,98 @@ QRXS_API qrxsStatus qrxsZero_64sc(qrxs64sc* dst, int len);
 /* ---- end of multiplication: integer forms ---- */
 
 /* ---- Conversion ------------------------------------------------------------------------- */
+/* Integer to floating point and floating point to floating point. Each returns qrxsErrNullPtr for
+   a null pointer, then qrxsErrSize for len < 1. Widening from 8, 16 and 24 bits (and 32 bits to
+   double) is exact; 24-bit sources are 3*len bytes, least significant byte first. */
+QRXS_API qrxsStatus qrxsConvert_8s32f(const qrxs8s* pSrc, qrxs32f* pDst, int len);
+QRXS_API qrxsStatus qrxsConvert_8u32f(const qrxs8u* pSrc, qrxs32f* pDst, int len);
+QRXS_API qrxsStatus qrxsConvert_16s32f(const qrxs16s* pSrc, qrxs32f* pDst, int len);
+QRXS_API qrxsStatus qrxsConvert_16u32f(const qrxs16u* pSrc, qrxs32f* pDst, int len);
+QRXS_API qrxsStatus qrxsConvert_24s32f(const qrxs8u* pSrc, qrxs32f* pDst, int len);
+QRXS_API qrxsStatus qrxsConvert_24u32f(const qrxs8u* pSrc, qrxs32f* pDst, int len);
+/* Rounded in the caller's MXCSR rounding mode beyond 2^24. */
+QRXS_API qrxsStatus qrxsConvert_32s32f(const qrxs32s* pSrc, qrxs32f* pDst, int len);
+QRXS_API qrxsStatus qrxsConvert_32s64f(const qrxs32s* pSrc, qrxs64f* pDst, int len);
+/* Rounded under the caller's x87 rounding control beyond 2^53; the x87 control word is kept. */
+QRXS_API qrxsStatus qrxsConvert_64s64f(const qrxs64s* pSrc, qrxs64f* pDst, int len);
+QRXS_API qrxsStatus qrxsConvert_32f64f(const qrxs32f* pSrc, qrxs64f* pDst, int len);
+/* Limited to the largest finite single (infinities included) and rounded in the MXCSR mode. */
+QRXS_API qrxsStatus qrxsConvert_64f32f(const qrxs64f* pSrc, qrxs32f* pDst, int len);
+/* x * 2^-scaleFactor in single precision (the factor is +inf below -127 and 0 above 149; an
+   integer zero always gives +0). */
+QRXS_API qrxsStatus qrxsConvert_16s32f_Sfs(const qrxs16s* pSrc, qrxs32f* pDst, int len, int scaleFactor);
+/* The rounded single of x times 2^-s, s = scaleFactor limited to [-96, 126]. */
+QRXS_API qrxsStatus qrxsConvert_32s32f_Sfs(const qrxs32s* pSrc, qrxs32f* pDst, int len, int scaleFactor);
+/* Exactly x * 2^-s, s = scaleFactor limited to [-1008, 1022] (16s) or [-992, 1022] (32s). */
+QRXS_API qrxsStatus qrxsConvert_16s64f_Sfs(const qrxs16s* pSrc, qrxs64f* pDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsConvert_32s64f_Sfs(const qrxs32s* pSrc, qrxs64f* pDst, int len, int scaleFactor);
+
+/* Half precision (qrxs16f bit patterns). The forms with rndMode round to nearest with ties to
+   even for qrxsRndNear and toward zero for every other value except qrxsRndAway, which they
+   refuse with qrxsErrRoundMode after the pointer and length checks. The half-precision
+   instructions are used when the processor offers them; the results are the same without. */
+QRXS_API qrxsStatus qrxsConvert_16f32f(const qrxs16f* pSrc, qrxs32f* pDst, int len);
+QRXS_API qrxsStatus qrxsConvert_32f16f(const qrxs32f* pSrc, qrxs16f* pDst, int len, qrxsRoundMode rndMode);
+QRXS_API qrxsStatus qrxsConvert_16s16f(const qrxs16s* pSrc, qrxs16f* pDst, int len, qrxsRoundMode rndMode);
+/* h * 2^-scaleFactor rounded and saturated to 16s; NaN gives 0, infinities saturate. */
+QRXS_API qrxsStatus qrxsConvert_16f16s_Sfs(const qrxs16f* pSrc, qrxs16s* pDst, int len, qrxsRoundMode rndMode,
+                                           int scaleFactor);
+
+/* Integer to integer. Widening and plain saturating narrowing, then scaled narrowing: the
+   result is x * 2^-scaleFactor rounded (toward zero for qrxsRndZero, ties to even for
+   qrxsRndNear, ties away from zero for every other rndMode; ties to even where there is no
+   rndMode) and saturated. Source and destination must not overlap. */
+QRXS_API qrxsStatus qrxsConvert_8s16s(const qrxs8s* pSrc, qrxs16s* pDst, int len);
+QRXS_API qrxsStatus qrxsConvert_16s32s(const qrxs16s* pSrc, qrxs32s* pDst, int len);
+QRXS_API qrxsStatus qrxsConvert_24s32s(const qrxs8u* pSrc, qrxs32s* pDst, int len);
+QRXS_API qrxsStatus qrxsConvert_24u32u(const qrxs8u* pSrc, qrxs32u* pDst, int len);
+QRXS_API qrxsStatus qrxsConvert_32s16s(const qrxs32s* pSrc, qrxs16s* pDst, int len);
+QRXS_API qrxsStatus qrxsConvert_8s8u(const qrxs8s* pSrc, qrxs8u* pDst, int len);
+QRXS_API qrxsStatus qrxsConvert_16s8s_Sfs(const qrxs16s* pSrc, qrxs8s* pDst, int len, qrxsRoundMode rndMode,
+                                          int scaleFactor);
+QRXS_API qrxsStatus qrxsConvert_8u8s_Sfs(const qrxs8u* pSrc, qrxs8s* pDst, int len, qrxsRoundMode rndMode,
+                                         int scaleFactor);
+QRXS_API qrxsStatus qrxsConvert_32s16s_Sfs(const qrxs32s* pSrc, qrxs16s* pDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsConvert_32s24s_Sfs(const qrxs32s* pSrc, qrxs8u* pDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsConvert_32u24u_Sfs(const qrxs32u* pSrc, qrxs8u* pDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsConvert_64s32s_Sfs(const qrxs64s* pSrc, qrxs32s* pDst, int len, qrxsRoundMode rndMode,
+                                           int scaleFactor);
+
+/* Floating point to integer: x * 2^-scaleFactor rounded (toward zero for qrxsRndZero, ties to
+   even for qrxsRndNear, ties away from zero for every other value; the 24-bit forms always to
+   nearest even) and saturated; infinities saturate by their sign. The caller's rounding
+   field and masks are kept, and no invalid-operation flag raised by NaN or out-of-range
+   elements is left behind (24- and 64-bit results excepted). NaN results: see each form. */
+/* NaN gives the type minimum (0 for unsigned) in modes 0 and 1; in mode 2 -32768 (16s), 0
+   (16u), 127 (8s), 255 (8u); 32s follows the NaN's sign. 16s takes pDst == pSrc. */
+QRXS_API qrxsStatus qrxsConvert_32f8s_Sfs(const qrxs32f* pSrc, qrxs8s* pDst, int len, qrxsRoundMode rndMode,
+                                          int scaleFactor);
+QRXS_API qrxsStatus qrxsConvert_32f8u_Sfs(const qrxs32f* pSrc, qrxs8u* pDst, int len, qrxsRoundMode rndMode,
+                                          int scaleFactor);
+QRXS_API qrxsStatus qrxsConvert_32f16s_Sfs(const qrxs32f* pSrc, qrxs16s* pDst, int len, qrxsRoundMode rndMode,
+                                           int scaleFactor);
+QRXS_API qrxsStatus qrxsConvert_32f16u_Sfs(const qrxs32f* pSrc, qrxs16u* pDst, int len, qrxsRoundMode rndMode,
+                                           int scaleFactor);
+QRXS_API qrxsStatus qrxsConvert_32f32s_Sfs(const qrxs32f* pSrc, qrxs32s* pDst, int len, qrxsRoundMode rndMode,
+                                           int scaleFactor);
+/* 3*len result bytes; NaN gives -8388608 (24s) and 0 (24u). */
+QRXS_API qrxsStatus qrxsConvert_32f24s_Sfs(const qrxs32f* pSrc, qrxs8u* pDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsConvert_32f24u_Sfs(const qrxs32f* pSrc, qrxs8u* pDst, int len, int scaleFactor);
+/* NaN gives the type minimum (0 for unsigned) in modes 0 and 1 and the maximum in mode 2. */
+QRXS_API qrxsStatus qrxsConvert_64f8s_Sfs(const qrxs64f* pSrc, qrxs8s* pDst, int len, qrxsRoundMode rndMode,
+                                          int scaleFactor);
+QRXS_API qrxsStatus qrxsConvert_64f8u_Sfs(const qrxs64f* pSrc, qrxs8u* pDst, int len, qrxsRoundMode rndMode,
+                                          int scaleFactor);
+QRXS_API qrxsStatus qrxsConvert_64f16s_Sfs(const qrxs64f* pSrc, qrxs16s* pDst, int len, qrxsRoundMode rndMode,
+                                           int scaleFactor);
+QRXS_API qrxsStatus qrxsConvert_64f16u_Sfs(const qrxs64f* pSrc, qrxs16u* pDst, int len, qrxsRoundMode rndMode,
+                                           int scaleFactor);
+QRXS_API qrxsStatus qrxsConvert_64f32s_Sfs(const qrxs64f* pSrc, qrxs32s* pDst, int len, qrxsRoundMode rndMode,
+                                           int scaleFactor);
+/* Rounds to nearest even for qrxsRndNear, ties away for qrxsRndAway, toward zero otherwise;
+   NaN gives the bound of its sign (modes 0 and 1) or the minimum (mode 2). Works in place. */
+QRXS_API qrxsStatus qrxsConvert_64f64s_Sfs(const qrxs64f* pSrc, qrxs64s* pDst, int len, qrxsRoundMode rndMode,
+                                           int scaleFactor);
 /* ---- end of conversion ---- */
 
 /* ---- Logic, shifts, bit strings, reversal, byte swapping, NaN replacement --------------- */

@@ -1,0 +1,145 @@
+// Conversions against VOLK (where it has the kernel), a plain loop compiled with the same
+// flags, and memcpy of the destination bytes (the copy bandwidth a streaming kernel can reach).
+// Benchmark names are "case/implementation/elements"; bench/run pairs them into a table.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "qrxs.h"
+#ifdef QRXS_HAVE_VOLK
+#include <volk/volk.h>
+#endif
+
+namespace {
+
+template <class T>
+T* aligned_array(size_t n) {
+    void* p = nullptr;
+    if (posix_memalign(&p, 64, n * sizeof(T) + 64) != 0) std::abort();
+    return static_cast<T*>(p);
+}
+
+// Source and destination of n elements, the source filled with values of the type's range.
+template <class S, class D>
+struct Buffers {
+    size_t n;
+    S* src;
+    D* dst;
+    explicit Buffers(size_t count) : n(count), src(aligned_array<S>(count)), dst(aligned_array<D>(count)) {
+        uint32_t x = 12345;
+        for (size_t i = 0; i < n; ++i) {
+            x = x * 1664525u + 1013904223u;
+            if constexpr (std::is_floating_point_v<S>)
+                src[i] = S(int32_t(x) >> 17) * S(0.75);
+            else if constexpr (sizeof(S) == 2 && std::is_unsigned_v<S>)  // half patterns of finite values
+                src[i] = S((x >> 16) & 0x7bff);
+            else
+                src[i] = S(x >> 7);
+        }
+        std::memset(dst, 0, n * sizeof(D));
+    }
+    ~Buffers() {
+        std::free(src);
+        std::free(dst);
+    }
+};
+
+template <class S, class D, class F>
+void run(benchmark::State& state, F f) {
+    Buffers<S, D> b(size_t(state.range(0)));
+    for (auto _ : state) {
+        f(b.src, b.dst, int(b.n));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+template <class S, class D>
+void copy_peer(benchmark::State& state) {
+    run<S, D>(state, [](const S*, D* d, int n) {
+        static thread_local std::vector<D> from;
+        if (from.size() < size_t(n)) from.assign(size_t(n), D());
+        std::memcpy(d, from.data(), sizeof(D) * size_t(n));
+    });
+}
+
+// ---- plain loops ----------------------------------------------------------------------------------
+__attribute__((noinline)) void loop_16s32f(const int16_t* s, float* d, int n) {
+    for (int i = 0; i < n; ++i) d[i] = float(s[i]);
+}
+__attribute__((noinline)) void loop_32f16s(const float* s, int16_t* d, int n) {
+    for (int i = 0; i < n; ++i) {
+        float r = s[i];
+        r = r > 32767.0f ? 32767.0f : r < -32768.0f ? -32768.0f : r;
+        d[i] = int16_t(std::lrint(r));
+    }
+}
+__attribute__((noinline, target("f16c"))) void loop_32f16f(const float* s, uint16_t* d, int n) {
+    for (int i = 0; i < n; ++i) {
+        const _Float16 h = _Float16(s[i]);
+        std::memcpy(d + i, &h, 2);
+    }
+}
+__attribute__((noinline, target("f16c"))) void loop_16f32f(const uint16_t* s, float* d, int n) {
+    for (int i = 0; i < n; ++i) {
+        _Float16 h;
+        std::memcpy(&h, s + i, 2);
+        d[i] = float(h);
+    }
+}
+__attribute__((noinline)) void loop_32s64f(const int32_t* s, double* d, int n) {
+    for (int i = 0; i < n; ++i) d[i] = double(s[i]);
+}
+
+// ---- cases ------------------------------------------------------------------------------------------
+void c16s32f_qrxs(benchmark::State& st) { run<int16_t, float>(st, qrxsConvert_16s32f); }
+void c16s32f_loop(benchmark::State& st) { run<int16_t, float>(st, loop_16s32f); }
+void c32f16s_qrxs(benchmark::State& st) {
+    run<float, int16_t>(st, [](auto s, auto d, int n) { qrxsConvert_32f16s_Sfs(s, d, n, qrxsRndNear, 0); });
+}
+void c32f16s_loop(benchmark::State& st) { run<float, int16_t>(st, loop_32f16s); }
+void c32f16f_qrxs(benchmark::State& st) {
+    run<float, uint16_t>(st, [](auto s, auto d, int n) { qrxsConvert_32f16f(s, d, n, qrxsRndNear); });
+}
+void c32f16f_loop(benchmark::State& st) { run<float, uint16_t>(st, loop_32f16f); }
+void c16f32f_qrxs(benchmark::State& st) { run<uint16_t, float>(st, qrxsConvert_16f32f); }
+void c16f32f_loop(benchmark::State& st) { run<uint16_t, float>(st, loop_16f32f); }
+void c32s64f_qrxs(benchmark::State& st) { run<int32_t, double>(st, qrxsConvert_32s64f); }
+void c32s64f_loop(benchmark::State& st) { run<int32_t, double>(st, loop_32s64f); }
+#ifdef QRXS_HAVE_VOLK
+void c16s32f_volk(benchmark::State& st) {
+    run<int16_t, float>(st, [](auto s, auto d, int n) { volk_16i_s32f_convert_32f(d, s, 1.0f, unsigned(n)); });
+}
+void c32f16s_volk(benchmark::State& st) {
+    run<float, int16_t>(st, [](auto s, auto d, int n) { volk_32f_s32f_convert_16i(d, s, 1.0f, unsigned(n)); });
+}
+#endif
+
+#define SIZES Arg(64)->Arg(1024)->Arg(16384)->Arg(4 << 20)
+BENCHMARK(c16s32f_qrxs)->Name("16s32f/qrxs")->SIZES;
+BENCHMARK(c16s32f_loop)->Name("16s32f/loop")->SIZES;
+BENCHMARK(copy_peer<int16_t, float>)->Name("16s32f/memcpy")->SIZES;
+BENCHMARK(c32f16s_qrxs)->Name("32f16s_Sfs/qrxs")->SIZES;
+BENCHMARK(c32f16s_loop)->Name("32f16s_Sfs/loop")->SIZES;
+BENCHMARK(copy_peer<float, int16_t>)->Name("32f16s_Sfs/memcpy")->SIZES;
+BENCHMARK(c32f16f_qrxs)->Name("32f16f/qrxs")->SIZES;
+BENCHMARK(c32f16f_loop)->Name("32f16f/loop")->SIZES;
+BENCHMARK(copy_peer<float, uint16_t>)->Name("32f16f/memcpy")->SIZES;
+BENCHMARK(c16f32f_qrxs)->Name("16f32f/qrxs")->SIZES;
+BENCHMARK(c16f32f_loop)->Name("16f32f/loop")->SIZES;
+BENCHMARK(copy_peer<uint16_t, float>)->Name("16f32f/memcpy")->SIZES;
+BENCHMARK(c32s64f_qrxs)->Name("32s64f/qrxs")->SIZES;
+BENCHMARK(c32s64f_loop)->Name("32s64f/loop")->SIZES;
+BENCHMARK(copy_peer<int32_t, double>)->Name("32s64f/memcpy")->SIZES;
+#ifdef QRXS_HAVE_VOLK
+BENCHMARK(c16s32f_volk)->Name("16s32f/volk")->SIZES;
+BENCHMARK(c32f16s_volk)->Name("32f16s_Sfs/volk")->SIZES;
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,248 @@
+// Type conversion: integer, half, single and double precision, with scale factors and
+// rounding modes. Implementations of the exported qrxsConvert_* names and their kernels.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "frame/common.h"
+
+namespace qrxs {
+
+// ---- integer to floating point, floating point to floating point --------------------------
+decltype(::qrxsConvert_8s32f) qrxsConvert_8s32f;
+decltype(::qrxsConvert_8u32f) qrxsConvert_8u32f;
+decltype(::qrxsConvert_16s32f) qrxsConvert_16s32f;
+decltype(::qrxsConvert_16u32f) qrxsConvert_16u32f;
+decltype(::qrxsConvert_24s32f) qrxsConvert_24s32f;
+decltype(::qrxsConvert_24u32f) qrxsConvert_24u32f;
+decltype(::qrxsConvert_32s32f) qrxsConvert_32s32f;
+decltype(::qrxsConvert_32s64f) qrxsConvert_32s64f;
+decltype(::qrxsConvert_64s64f) qrxsConvert_64s64f;
+decltype(::qrxsConvert_32f64f) qrxsConvert_32f64f;
+decltype(::qrxsConvert_64f32f) qrxsConvert_64f32f;
+decltype(::qrxsConvert_16s32f_Sfs) qrxsConvert_16s32f_Sfs;
+decltype(::qrxsConvert_32s32f_Sfs) qrxsConvert_32s32f_Sfs;
+decltype(::qrxsConvert_16s64f_Sfs) qrxsConvert_16s64f_Sfs;
+decltype(::qrxsConvert_32s64f_Sfs) qrxsConvert_32s64f_Sfs;
+
+// Kernels (len >= 1, valid pointers).
+void ownsConvert_24s32f(const uint8_t* src, float* dst, int len);
+void ownsConvert_24u32f(const uint8_t* src, float* dst, int len);
+void ownsConvert_64s64f(const int64_t* src, double* dst, int len);
+void ownsConvert_16s64f_Sfs(const int16_t* src, double* dst, int len, int scaleFactor);
+
+// ---- half precision -------------------------------------------------------------------------
+decltype(::qrxsConvert_16f32f) qrxsConvert_16f32f;
+decltype(::qrxsConvert_32f16f) qrxsConvert_32f16f;
+decltype(::qrxsConvert_16s16f) qrxsConvert_16s16f;
+decltype(::qrxsConvert_16f16s_Sfs) qrxsConvert_16f16s_Sfs;
+
+// The two paths of each half conversion (len >= 1). The F16C paths run only where the
+// processor offers those instructions; nearest is 1 for ties to even, 0 for toward zero.
+void ownsConvert_F16C_16f32f(const uint16_t* src, float* dst, int len);
+void ownsConvert_Soft_16f32f(const uint16_t* src, float* dst, int len);
+void ownsConvert_F16C_32f16f(const float* src, uint16_t* dst, int len, int nearest);
+void ownsConvert_Soft_32f16f(const float* src, uint16_t* dst, int len, int nearest);
+void ownsConvert_F16C_16s16f(const int16_t* src, uint16_t* dst, int len, int nearest);
+void ownsConvert_Soft_16s16f(const int16_t* src, uint16_t* dst, int len, int nearest);
+void ownsConvert_F16C_16f16s_Sfs(const uint16_t* src, int16_t* dst, int len, int nearest, int scaleFactor);
+void ownsConvert_Soft_16f16s_Sfs(const uint16_t* src, int16_t* dst, int len, int nearest, int scaleFactor);
+// Feature test and floating-point environment around the two paths.
+void ownsConvert_32f16f(const float* src, uint16_t* dst, int len, int nearest);
+void ownsConvert_16f16s_Sfs(const uint16_t* src, int16_t* dst, int len, int nearest, int scaleFactor);
+
+// ---- integer to integer ---------------------------------------------------------------------
+decltype(::qrxsConvert_8s16s) qrxsConvert_8s16s;
+decltype(::qrxsConvert_16s32s) qrxsConvert_16s32s;
+decltype(::qrxsConvert_24s32s) qrxsConvert_24s32s;
+decltype(::qrxsConvert_24u32u) qrxsConvert_24u32u;
+decltype(::qrxsConvert_32s16s) qrxsConvert_32s16s;
+decltype(::qrxsConvert_8s8u) qrxsConvert_8s8u;
+decltype(::qrxsConvert_16s8s_Sfs) qrxsConvert_16s8s_Sfs;
+decltype(::qrxsConvert_8u8s_Sfs) qrxsConvert_8u8s_Sfs;
+decltype(::qrxsConvert_32s16s_Sfs) qrxsConvert_32s16s_Sfs;
+decltype(::qrxsConvert_32s24s_Sfs) qrxsConvert_32s24s_Sfs;
+decltype(::qrxsConvert_32u24u_Sfs) qrxsConvert_32u24u_Sfs;
+decltype(::qrxsConvert_64s32s_Sfs) qrxsConvert_64s32s_Sfs;
+
+void ownsConvert_24s32s(const uint8_t* src, int32_t* dst, int len);
+void ownsConvert_24u32u(const uint8_t* src, uint32_t* dst, int len);
+// The scaled and saturating narrowings, each checking its arguments; rndMode 0 toward zero,
+// 1 ties to even, any other value ties away from zero.
+Status ownsConvert_8s8u(const int8_t* src, uint8_t* dst, int len);
+Status ownsConvert_16s8s_Sfs(const int16_t* src, int8_t* dst, int len, int rndMode, int scaleFactor);
+Status ownsConvert_8u8s_Sfs(const uint8_t* src, int8_t* dst, int len, int rndMode, int scaleFactor);
+Status ownsConvert_32s16s_Sfs(const int32_t* src, int16_t* dst, int len, int scaleFactor);
+Status ownsConvert_32s24s_Sfs(const int32_t* src, uint8_t* dst, int len, int scaleFactor);
+Status ownsConvert_32u24u_Sfs(const uint32_t* src, uint8_t* dst, int len, int scaleFactor);
+Status ownsConvert_64s32s_Sfs(const int64_t* src, int32_t* dst, int len, int rndMode, int scaleFactor);
+
+// ---- single precision to integer ------------------------------------------------------------
+decltype(::qrxsConvert_32f8s_Sfs) qrxsConvert_32f8s_Sfs;
+decltype(::qrxsConvert_32f8u_Sfs) qrxsConvert_32f8u_Sfs;
+decltype(::qrxsConvert_32f16s_Sfs) qrxsConvert_32f16s_Sfs;
+decltype(::qrxsConvert_32f16u_Sfs) qrxsConvert_32f16u_Sfs;
+decltype(::qrxsConvert_32f32s_Sfs) qrxsConvert_32f32s_Sfs;
+decltype(::qrxsConvert_32f24s_Sfs) qrxsConvert_32f24s_Sfs;
+decltype(::qrxsConvert_32f24u_Sfs) qrxsConvert_32f24u_Sfs;
+
+// 2^-scaleFactor rounded toward zero to single precision, in all four lanes.
+__m128 ownsScaleFactor_32f(int scaleFactor);
+
+// Loops of the 8-, 16- and 32-bit forms (len >= 1). Modes 0 and 1 (roundFlag 0 or 1; any other
+// flag writes nothing) and the mode-2 routines of 16s and 32s set the MXCSR for themselves;
+// the mode-2 routines of 16u, 8s and 8u expect the rounding field at toward zero.
+void ownsConvert_32f8s_Sfs(const float* src, int8_t* dst, int len, int roundFlag, int scaleFactor);
+void ownsConvert_32f8u_Sfs(const float* src, uint8_t* dst, int len, int roundFlag, int scaleFactor);
+void ownsConvert_32f16s_Sfs(const float* src, int16_t* dst, int len, int roundFlag, int scaleFactor);
+void ownsConvert_32f16u_Sfs(const float* src, uint16_t* dst, int len, int roundFlag, int scaleFactor);
+void ownsConvert_32f32s_Sfs(const float* src, int32_t* dst, int len, int roundFlag, int scaleFactor);
+void ownsConvert_HalfAway_32f8s_Sfs(const float* src, int8_t* dst, int len, int scaleFactor);
+void ownsConvert_HalfAway_32f8u_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor);
+void ownsConvert_HalfAway_32f16s_Sfs(const float* src, int16_t* dst, int len, int scaleFactor);
+void ownsConvert_HalfAway_32f16u_Sfs(const float* src, uint16_t* dst, int len, int scaleFactor);
+void ownsConvert_HalfAway_32f32s_Sfs(const float* src, int32_t* dst, int len, int scaleFactor);
+// The 24-bit forms, for every length: they repeat the export's checks and return its status.
+Status ownsConvert_32f24s_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor);
+Status ownsConvert_32f24u_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor);
+
+// ---- double precision to integer ------------------------------------------------------------
+decltype(::qrxsConvert_64f8s_Sfs) qrxsConvert_64f8s_Sfs;
+decltype(::qrxsConvert_64f8u_Sfs) qrxsConvert_64f8u_Sfs;
+decltype(::qrxsConvert_64f16s_Sfs) qrxsConvert_64f16s_Sfs;
+decltype(::qrxsConvert_64f16u_Sfs) qrxsConvert_64f16u_Sfs;
+decltype(::qrxsConvert_64f32s_Sfs) qrxsConvert_64f32s_Sfs;
+decltype(::qrxsConvert_64f64s_Sfs) qrxsConvert_64f64s_Sfs;
+
+// Loops of the 8-, 16- and 32-bit forms (len >= 1): modes 0 and 1 (rndMode 0 or 1; any other
+// value writes nothing) and mode 2, ties away from zero, decided exactly. None reads or
+// changes the MXCSR or raises an invalid-operation exception.
+void ownsConvert_64f8s_Sfs(const double* src, int8_t* dst, int len, int rndMode, int scaleFactor);
+void ownsConvert_64f8u_Sfs(const double* src, uint8_t* dst, int len, int rndMode, int scaleFactor);
+void ownsConvert_64f16s_Sfs(const double* src, int16_t* dst, int len, int rndMode, int scaleFactor);
+void ownsConvert_64f16u_Sfs(const double* src, uint16_t* dst, int len, int rndMode, int scaleFactor);
+void ownsConvert_64f32s_Sfs(const double* src, int32_t* dst, int len, int rndMode, int scaleFactor);
+void ownsConvert_HalfAway_64f8s_Sfs(const double* src, int8_t* dst, int len, int scaleFactor);
+void ownsConvert_HalfAway_64f8u_Sfs(const double* src, uint8_t* dst, int len, int scaleFactor);
+void ownsConvert_HalfAway_64f16s_Sfs(const double* src, int16_t* dst, int len, int scaleFactor);
+void ownsConvert_HalfAway_64f16u_Sfs(const double* src, uint16_t* dst, int len, int scaleFactor);
+void ownsConvert_HalfAway_64f32s_Sfs(const double* src, int32_t* dst, int len, int scaleFactor);
+// Modes 0 and 1 of 64f64s (round 1 to nearest even, 0 truncation) in the x87 unit with a
+// 64-bit significand; the caller's x87 control word is restored.
+void ownsConvert_64f64s_Sfs(const double* src, int64_t* dst, int len, int round, int scaleFactor);
+
+// ---- shared by the conversions --------------------------------------------------------------
+
+// Elements converted one at a time before a vector loop so that the destination becomes
+// 32-byte aligned: only for vectors of at least min_len elements whose destination is aligned
+// to its element size (otherwise it can never reach 32-byte alignment).
+template <class T>
+inline int peel_count(const T* dst, int len, int min_len) {
+    const auto a = reinterpret_cast<uintptr_t>(dst);
+    if (len < min_len || (a % sizeof(T)) != 0) return 0;
+    const int n = int(((32 - (a & 31)) & 31) / sizeof(T));
+    return n < len ? n : len;
+}
+
+// The rounding mode argument as the integer the caller passed (it may lie outside the
+// enumeration: every value is accepted).
+inline int round_mode_value(qrxsRoundMode m) {
+    int v;
+    __builtin_memcpy(&v, &m, sizeof v);
+    return v;
+}
+
+// MXCSR state of one float-to-integer conversion: on entry the rounding field (when asked
+// for) and the invalid-operation mask are set as the kernel needs, writing the register only
+// when they differ; on exit the entry value is loaded back when the rounding field, the
+// invalid mask or the invalid flag differ from it, so that the caller's settings return and an
+// invalid flag raised by NaN or out-of-range elements never remains. Other flags survive
+// when nothing had to be reloaded.
+class MxcsrConversionScope {
+public:
+    // rounding: 0 nearest, 0x6000 toward zero, or -1 to keep the caller's field.
+    explicit MxcsrConversionScope(int rounding);
+    ~MxcsrConversionScope();
+    MxcsrConversionScope(const MxcsrConversionScope&) = delete;
+    MxcsrConversionScope& operator=(const MxcsrConversionScope&) = delete;
+    uint32_t entry() const { return entry_; }
+
+private:
+    uint32_t entry_;
+};
+
+// ---- narrowing stores of the float-to-integer conversions: 32-bit lanes saturated to D ----
+
+template <class D>
+inline D saturate_lane(int32_t v) {
+    if constexpr (std::is_same_v<D, int32_t>) {
+        return v;
+    } else {
+        constexpr int32_t lo = std::is_signed_v<D> ? -(1 << (8 * sizeof(D) - 1)) : 0;
+        constexpr int32_t hi = std::is_signed_v<D> ? (1 << (8 * sizeof(D) - 1)) - 1 : (1 << (8 * sizeof(D))) - 1;
+        return D(v < lo ? lo : v > hi ? hi : v);
+    }
+}
+
+// Vectors of 8 lanes per block: 4 for 8-bit results, 2 for the others.
+template <class D>
+inline constexpr int kVectorsPerBlock = sizeof(D) == 1 ? 4 : 2;
+
+template <class D>
+inline void store_block(D* p, const __m256i* v) {
+    if constexpr (sizeof(D) == 4) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v[0]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 8), v[1]);
+    } else if constexpr (sizeof(D) == 2) {
+        const __m256i w = std::is_signed_v<D> ? _mm256_packs_epi32(v[0], v[1]) : _mm256_packus_epi32(v[0], v[1]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute4x64_epi64(w, 0xd8));
+    } else {
+        __m256i b;
+        if constexpr (std::is_signed_v<D>)
+            b = _mm256_packs_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
+        else
+            b = _mm256_packus_epi16(_mm256_packus_epi32(v[0], v[1]), _mm256_packus_epi32(v[2], v[3]));
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permutevar8x32_epi32(b, order));
+    }
+}
+
+// Eight packed three-byte elements starting at p, each placed in bits 8..31 of its lane (the
+// low byte zero), ready for a right shift by 8. The two loads cover bytes 0..15 and 8..23, so
+// nothing beyond the eight elements is read.
+inline __m256i load8_24bit_high(const uint8_t* p) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+    const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+    const __m256i shuf = _mm256_setr_epi8(                                         //
+        -1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11,                       // bytes 0..11
+        -1, 4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15);                 // bytes 12..23
+    return _mm256_shuffle_epi8(v, shuf);
+}
+
+// Eight results as 24 packed bytes: each half shuffled into 12 bytes and stored as 16, the
+// extra 4 bytes lying inside the next 8 elements' bytes.
+inline void store8_24(uint8_t* p, __m256i v) {
+    const __m256i shuf = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i b = _mm256_shuffle_epi8(v, shuf);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12), _mm256_extracti128_si256(b, 1));
+}
+
+inline int32_t load_24s(const uint8_t* p) {
+    const uint32_t u = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    return int32_t(u << 8) >> 8;
+}
+inline uint32_t load_24u(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
+// The low three bytes of v, least significant first.
+inline void store_24(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+}
+
+}  // namespace qrxs
