@@ -49,9 +49,7 @@ bool vendor_is(const char* name) {
     return true;
 }
 
-}  // namespace
-
-uint64_t largest_cache_bytes() {
+uint64_t read_largest_cache_bytes() {
     uint32_t max_leaf = cpuid(0).a;
     bool amd = vendor_is("AuthenticAMD") || vendor_is("HygonGenuine");
     if (!amd) return max_leaf >= 4 ? largest_deterministic(4) : 0;
@@ -76,7 +74,7 @@ uint64_t largest_cache_bytes() {
     return best;
 }
 
-uint64_t feature_mask() {
+uint64_t read_feature_mask() {
     uint64_t mask = 0;
     Regs r = cpuid(1);
     bool osxsave = r.c & (1u << 27);
@@ -87,6 +85,20 @@ uint64_t feature_mask() {
         ymm_saved = (lo & 0x6) == 0x6;  // XMM and YMM state enabled by the OS
     }
     if (ymm_saved && (r.c & (1u << 29))) mask |= QRX_FEATURE_F16C;
+    return mask;
+}
+
+}  // namespace
+
+// The processor's answers never change while a process runs, and the identification
+// instruction is slow (it traps to the hypervisor on virtual machines), so each is read once.
+uint64_t largest_cache_bytes() {
+    static const uint64_t bytes = read_largest_cache_bytes();
+    return bytes;
+}
+
+uint64_t feature_mask() {
+    static const uint64_t mask = read_feature_mask();
     return mask;
 }
 
