@@ -1,5 +1,6 @@
 // Vector addition: dst = src1 + src2, and in place srcDst = src + srcDst.
 #include "arith/addsub.h"
+#include "arith/loops.h"
 #include "arith/complex_split.h"
 #include "arith/scale_factor.h"
 #include "frame/memory.h"
@@ -78,7 +79,7 @@ Status qrxsAdd_32s_Sfs(const qrxs32s* src1, const qrxs32s* src2, qrxs32s* dst, i
     if (any_null(src1, src2, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (sf >= 33) return qrxsZero_32s(dst, len);
-    scaled_32s(ArithOp::Add, vec(src1), vec(src2), dst, size_t(len), sf);
+    loops::scaled_32s<bodies::Op::Add>(blocks::Ptr(src1), blocks::Ptr(src2), dst, size_t(len), sf);
     return Success;
 }
 
@@ -157,28 +158,28 @@ Status qrxsAdd_16s32s_I(const qrxs16s* src, qrxs32s* srcDst, int len) {
 Status qrxsAdd_32f(const qrxs32f* src1, const qrxs32f* src2, qrxs32f* dst, int len) {
     if (any_null(src1, src2, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    float_op_32f(ArithOp::Add, vec(src1), vec(src2), dst, size_t(len));
+    loops::float_op_32f<bodies::Op::Add>(blocks::Ptr(src1), blocks::Ptr(src2), dst, size_t(len));
     return Success;
 }
 
 Status qrxsAdd_32f_I(const qrxs32f* src, qrxs32f* srcDst, int len) {
     if (any_null(src, srcDst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    float_op_32f(ArithOp::Add, vec(src), vec(srcDst), srcDst, size_t(len));
+    loops::float_op_32f<bodies::Op::Add>(blocks::Ptr(src), blocks::Ptr(srcDst), srcDst, size_t(len));
     return Success;
 }
 
 Status qrxsAdd_64f(const qrxs64f* src1, const qrxs64f* src2, qrxs64f* dst, int len) {
     if (any_null(src1, src2, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    float_op_64f(ArithOp::Add, vec(src1), vec(src2), dst, size_t(len));
+    loops::float_op_64f<bodies::Op::Add>(blocks::Ptr(src1), blocks::Ptr(src2), dst, size_t(len));
     return Success;
 }
 
 Status qrxsAdd_64f_I(const qrxs64f* src, qrxs64f* srcDst, int len) {
     if (any_null(src, srcDst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    float_op_64f(ArithOp::Add, vec(src), vec(srcDst), srcDst, size_t(len));
+    loops::float_op_64f<bodies::Op::Add>(blocks::Ptr(src), blocks::Ptr(srcDst), srcDst, size_t(len));
     return Success;
 }
 
@@ -187,28 +188,28 @@ Status qrxsAdd_64f_I(const qrxs64f* src, qrxs64f* srcDst, int len) {
 Status qrxsAdd_32fc(const qrxs32fc* src1, const qrxs32fc* src2, qrxs32fc* dst, int len) {
     if (len < 1) return ErrSize;
     if (any_null(src1, src2, dst)) return ErrNullPtr;
-    float_op_32f(ArithOp::Add, vec(src1), vec(src2), &dst->re, 2 * size_t(len));
+    loops::float_op_32f<bodies::Op::Add>(blocks::Ptr(src1), blocks::Ptr(src2), &dst->re, 2 * size_t(len));
     return Success;
 }
 
 Status qrxsAdd_32fc_I(const qrxs32fc* src, qrxs32fc* srcDst, int len) {
     if (len < 1) return ErrSize;
     if (any_null(src, srcDst)) return ErrNullPtr;
-    float_op_32f(ArithOp::Add, vec(src), vec(srcDst), &srcDst->re, 2 * size_t(len));
+    loops::float_op_32f<bodies::Op::Add>(blocks::Ptr(src), blocks::Ptr(srcDst), &srcDst->re, 2 * size_t(len));
     return Success;
 }
 
 Status qrxsAdd_64fc(const qrxs64fc* src1, const qrxs64fc* src2, qrxs64fc* dst, int len) {
     if (len < 1) return ErrSize;
     if (any_null(src1, src2, dst)) return ErrNullPtr;
-    float_op_64f(ArithOp::Add, vec(src1), vec(src2), &dst->re, 2 * size_t(len));
+    loops::float_op_64f<bodies::Op::Add>(blocks::Ptr(src1), blocks::Ptr(src2), &dst->re, 2 * size_t(len));
     return Success;
 }
 
 Status qrxsAdd_64fc_I(const qrxs64fc* src, qrxs64fc* srcDst, int len) {
     if (len < 1) return ErrSize;
     if (any_null(src, srcDst)) return ErrNullPtr;
-    float_op_64f(ArithOp::Add, vec(src), vec(srcDst), &srcDst->re, 2 * size_t(len));
+    loops::float_op_64f<bodies::Op::Add>(blocks::Ptr(src), blocks::Ptr(srcDst), &srcDst->re, 2 * size_t(len));
     return Success;
 }
 

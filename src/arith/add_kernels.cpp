@@ -1,5 +1,6 @@
 // Kernels of two-vector addition: 8u and 16-bit with scale factors, and the widening sums.
 #include "arith/addsub.h"
+#include "arith/loops.h"
 #include "arith/blocks.h"
 #include "arith/int_bodies.h"
 
@@ -73,7 +74,7 @@ void ownsAdd_NoScale_16u(const uint16_t* a, const uint16_t* b, uint16_t* d, int 
 
 void ownsAdd_16u_Sfs(const uint16_t* a, const uint16_t* b, uint16_t* d, int len, int s) {
     if (s == 0) ownsAdd_NoScale_16u(a, b, d, len);
-    else scaled_16(false, ArithOp::Add, vec(a), vec(b), d, size_t(len), s);
+    else loops::scaled_16<false, bodies::Op::Add>(blocks::Ptr(a), blocks::Ptr(b), d, size_t(len), s);
 }
 
 // ---- widening sums ----------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Kernels of constant addition for 8u and 16-bit vectors, and the saturate-nonzero byte map.
 #include "arith/addsub.h"
+#include "arith/loops.h"
 #include "arith/blocks.h"
 #include "arith/int_bodies.h"
 
@@ -54,7 +55,7 @@ void ownsAddC_SatOnly_16s(const int16_t* src, int16_t val, int16_t* dst, int len
 }
 
 void ownsAddC_16u_Sfs(const uint16_t* src, uint16_t val, uint16_t* dst, int len, int s) {
-    scaled_16(false, ArithOp::Add, vec(src), const16(val), dst, size_t(len), s);
+    loops::scaled_16<false, bodies::Op::Add>(blocks::Ptr(src), blocks::splat16(val), dst, size_t(len), s);
 }
 
 }  // namespace qrxs

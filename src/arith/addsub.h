@@ -19,51 +19,6 @@ void ownsSatNonZero_8u(const uint8_t* src, uint8_t* dst, int len);
 
 }  // namespace qrxs
 
-namespace qrxs {
-
-// ---- Generic loops behind the forms that run their own loops ------------------------------
-
-// x = a + b or x = a - b, element by element.
-enum class ArithOp { Add, Sub };
-
-// One operand of the generic loops: a vector, or (p null) a constant whose bytes repeat the
-// 16-byte pattern (lo, hi); scalar constants and complex pairs both fit.
-struct Operand {
-    const void* p;
-    uint64_t lo, hi;
-};
-inline Operand vec(const void* p) { return {p, 0, 0}; }
-inline Operand const8(uint8_t v) { return {nullptr, 0x0101010101010101ull * v, 0x0101010101010101ull * v}; }
-inline Operand const16x2(uint16_t re, uint16_t im) {
-    const uint64_t q = 0x0000000100000001ull * (uint32_t(re) | (uint32_t(im) << 16));
-    return {nullptr, q, q};
-}
-inline Operand const16(uint16_t v) { return const16x2(v, v); }
-inline Operand const32x2(uint32_t re, uint32_t im) {
-    const uint64_t q = uint64_t(re) | (uint64_t(im) << 32);
-    return {nullptr, q, q};
-}
-inline Operand const32(uint32_t v) { return const32x2(v, v); }
-inline Operand const64x2(uint64_t re, uint64_t im) { return {nullptr, re, im}; }
-inline Operand const64(uint64_t v) { return {nullptr, v, v}; }
-inline uint32_t bits_of(float v) { return __builtin_bit_cast(uint32_t, v); }
-inline uint64_t bits_of(double v) { return __builtin_bit_cast(uint64_t, v); }
-
-// The scale-factor rule on n elements of 8u, 16s or 16u (is_signed picks the type) and 32s,
-// for every scale factor up to the last one whose results are not all zero (the callers
-// zero-fill above it: 9 for an 8u sum, 17 for a 16u sum, 16 for the other 16-bit values, 32
-// for 32s).
-void scaled_8u(ArithOp op, Operand a, Operand b, uint8_t* dst, size_t n, int scaleFactor);
-void scaled_16(bool is_signed, ArithOp op, Operand a, Operand b, void* dst, size_t n,
-               int scaleFactor);
-void scaled_32s(ArithOp op, Operand a, Operand b, int32_t* dst, size_t n, int scaleFactor);
-
-// One IEEE addition or subtraction per element of n floats or doubles, in the caller's
-// floating-point environment; the first operand is the first one of the operation.
-void float_op_32f(ArithOp op, Operand a, Operand b, float* dst, size_t n);
-void float_op_64f(ArithOp op, Operand a, Operand b, double* dst, size_t n);
-
-}  // namespace qrxs
 
 namespace qrxs {
 

@@ -80,7 +80,7 @@ struct Splat {
 };
 
 // Vectors of at least this many bytes first run up to a 32-byte boundary of the destination.
-inline constexpr size_t kAlignFrom = 256;
+inline constexpr size_t kAlignFrom = 512;
 
 // dst[block] = f(a[block], b[block]) over nbytes bytes of elements of size esize.
 template <size_t esize, class A, class B, class F>
@@ -97,10 +97,8 @@ QRXS_ALWAYS_INLINE void run2(A a0, B b0, void* dst, size_t nbytes, F f) {
     nbytes -= head;
     size_t i = 0;
     for (; i + 64 <= nbytes; i += 64) {
-        const __m256i r0 = f(a.load(i), b.load(i));
-        const __m256i r1 = f(a.load(i + 32), b.load(i + 32));
-        storeu(d + i, r0);
-        storeu(d + i + 32, r1);
+        storeu(d + i, f(a.load(i), b.load(i)));
+        storeu(d + i + 32, f(a.load(i + 32), b.load(i + 32)));
     }
     if (i + 32 <= nbytes) {
         storeu(d + i, f(a.load(i), b.load(i)));
@@ -133,10 +131,8 @@ QRXS_ALWAYS_INLINE void run3(A a0, B b0, C c0, void* dst, size_t nbytes, F f) {
     nbytes -= head;
     size_t i = 0;
     for (; i + 64 <= nbytes; i += 64) {
-        const __m256i r0 = f(a.load(i), b.load(i), c.load(i));
-        const __m256i r1 = f(a.load(i + 32), b.load(i + 32), c.load(i + 32));
-        storeu(d + i, r0);
-        storeu(d + i + 32, r1);
+        storeu(d + i, f(a.load(i), b.load(i), c.load(i)));
+        storeu(d + i + 32, f(a.load(i + 32), b.load(i + 32), c.load(i + 32)));
     }
     if (i + 32 <= nbytes) {
         storeu(d + i, f(a.load(i), b.load(i), c.load(i)));

@@ -1,5 +1,6 @@
 // Vector subtraction: dst = src2 - src1, and in place srcDst = srcDst - src.
 #include "arith/addsub.h"
+#include "arith/loops.h"
 #include "arith/complex_split.h"
 #include "arith/scale_factor.h"
 #include "frame/memory.h"
@@ -68,7 +69,7 @@ Status qrxsSub_32s_Sfs(const qrxs32s* src1, const qrxs32s* src2, qrxs32s* dst, i
     if (any_null(src1, src2, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (sf >= 33) return qrxsZero_32s(dst, len);
-    scaled_32s(ArithOp::Sub, vec(src2), vec(src1), dst, size_t(len), sf);
+    loops::scaled_32s<bodies::Op::Sub>(blocks::Ptr(src2), blocks::Ptr(src1), dst, size_t(len), sf);
     return Success;
 }
 
@@ -114,28 +115,28 @@ Status qrxsSub_16s32f(const qrxs16s* src1, const qrxs16s* src2, qrxs32f* dst, in
 Status qrxsSub_32f(const qrxs32f* src1, const qrxs32f* src2, qrxs32f* dst, int len) {
     if (any_null(src1, src2, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    float_op_32f(ArithOp::Sub, vec(src2), vec(src1), dst, size_t(len));
+    loops::float_op_32f<bodies::Op::Sub>(blocks::Ptr(src2), blocks::Ptr(src1), dst, size_t(len));
     return Success;
 }
 
 Status qrxsSub_32f_I(const qrxs32f* src, qrxs32f* srcDst, int len) {
     if (any_null(src, srcDst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    float_op_32f(ArithOp::Sub, vec(srcDst), vec(src), srcDst, size_t(len));
+    loops::float_op_32f<bodies::Op::Sub>(blocks::Ptr(srcDst), blocks::Ptr(src), srcDst, size_t(len));
     return Success;
 }
 
 Status qrxsSub_64f(const qrxs64f* src1, const qrxs64f* src2, qrxs64f* dst, int len) {
     if (any_null(src1, src2, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    float_op_64f(ArithOp::Sub, vec(src2), vec(src1), dst, size_t(len));
+    loops::float_op_64f<bodies::Op::Sub>(blocks::Ptr(src2), blocks::Ptr(src1), dst, size_t(len));
     return Success;
 }
 
 Status qrxsSub_64f_I(const qrxs64f* src, qrxs64f* srcDst, int len) {
     if (any_null(src, srcDst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    float_op_64f(ArithOp::Sub, vec(srcDst), vec(src), srcDst, size_t(len));
+    loops::float_op_64f<bodies::Op::Sub>(blocks::Ptr(srcDst), blocks::Ptr(src), srcDst, size_t(len));
     return Success;
 }
 
@@ -143,28 +144,28 @@ Status qrxsSub_64f_I(const qrxs64f* src, qrxs64f* srcDst, int len) {
 Status qrxsSub_32fc(const qrxs32fc* src1, const qrxs32fc* src2, qrxs32fc* dst, int len) {
     if (len < 1) return ErrSize;
     if (any_null(src1, src2, dst)) return ErrNullPtr;
-    float_op_32f(ArithOp::Sub, vec(src2), vec(src1), &dst->re, 2 * size_t(len));
+    loops::float_op_32f<bodies::Op::Sub>(blocks::Ptr(src2), blocks::Ptr(src1), &dst->re, 2 * size_t(len));
     return Success;
 }
 
 Status qrxsSub_32fc_I(const qrxs32fc* src, qrxs32fc* srcDst, int len) {
     if (len < 1) return ErrSize;
     if (any_null(src, srcDst)) return ErrNullPtr;
-    float_op_32f(ArithOp::Sub, vec(srcDst), vec(src), &srcDst->re, 2 * size_t(len));
+    loops::float_op_32f<bodies::Op::Sub>(blocks::Ptr(srcDst), blocks::Ptr(src), &srcDst->re, 2 * size_t(len));
     return Success;
 }
 
 Status qrxsSub_64fc(const qrxs64fc* src1, const qrxs64fc* src2, qrxs64fc* dst, int len) {
     if (len < 1) return ErrSize;
     if (any_null(src1, src2, dst)) return ErrNullPtr;
-    float_op_64f(ArithOp::Sub, vec(src2), vec(src1), &dst->re, 2 * size_t(len));
+    loops::float_op_64f<bodies::Op::Sub>(blocks::Ptr(src2), blocks::Ptr(src1), &dst->re, 2 * size_t(len));
     return Success;
 }
 
 Status qrxsSub_64fc_I(const qrxs64fc* src, qrxs64fc* srcDst, int len) {
     if (len < 1) return ErrSize;
     if (any_null(src, srcDst)) return ErrNullPtr;
-    float_op_64f(ArithOp::Sub, vec(srcDst), vec(src), &srcDst->re, 2 * size_t(len));
+    loops::float_op_64f<bodies::Op::Sub>(blocks::Ptr(srcDst), blocks::Ptr(src), &srcDst->re, 2 * size_t(len));
     return Success;
 }
 

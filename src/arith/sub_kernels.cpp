@@ -1,6 +1,7 @@
 // Kernels of two-vector subtraction, src2 - src1: 8u and 16-bit with scale factors, and the
 // widening difference into single precision.
 #include "arith/addsub.h"
+#include "arith/loops.h"
 #include "arith/blocks.h"
 #include "arith/int_bodies.h"
 
@@ -44,7 +45,7 @@ void ownsSub_SatOnly_16s(const int16_t* s1, const int16_t* s2, int16_t* d, int l
 }
 
 void ownsSub_16u_Sfs(const uint16_t* s1, const uint16_t* s2, uint16_t* d, int len, int s) {
-    scaled_16(false, ArithOp::Sub, vec(s2), vec(s1), d, size_t(len), s);
+    loops::scaled_16<false, bodies::Op::Sub>(blocks::Ptr(s2), blocks::Ptr(s1), d, size_t(len), s);
 }
 
 // The exact differences of 8 elements converted to single precision (|x| <= 65535).

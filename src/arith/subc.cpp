@@ -1,6 +1,7 @@
 // Constant subtraction: dst = src - val, and in place srcDst = srcDst - val. The constant is
 // subtracted itself, never its negation, so the most negative constants need no care.
 #include "arith/addsub.h"
+#include "arith/loops.h"
 #include "arith/scale_factor.h"
 #include "frame/memory.h"
 
@@ -76,7 +77,7 @@ Status qrxsSubC_32s_Sfs(const qrxs32s* src, qrxs32s val, qrxs32s* dst, int len, 
     if (len < 1) return ErrSize;
     if (sf == 0 && val == 0) return qrxsCopy_32s(src, dst, len);
     if (sf >= 33) return qrxsZero_32s(dst, len);
-    scaled_32s(ArithOp::Sub, vec(src), const32(uint32_t(val)), dst, size_t(len), sf);
+    loops::scaled_32s<bodies::Op::Sub>(blocks::Ptr(src), blocks::splat32(uint32_t(val)), dst, size_t(len), sf);
     return Success;
 }
 
@@ -88,7 +89,7 @@ Status qrxsSubC_16sc_Sfs(const qrxs16sc* src, qrxs16sc val, qrxs16sc* dst, int l
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (sf >= 17) return qrxsZero_32s(reinterpret_cast<qrxs32s*>(dst), len);
-    scaled_16(true, ArithOp::Sub, vec(src), const16x2(uint16_t(val.re), uint16_t(val.im)), dst,
+    loops::scaled_16<true, bodies::Op::Sub>(blocks::Ptr(src), blocks::splat16x2(uint16_t(val.re), uint16_t(val.im)), dst,
               2 * size_t(len), sf);
     return Success;
 }
@@ -101,7 +102,7 @@ Status qrxsSubC_32sc_Sfs(const qrxs32sc* src, qrxs32sc val, qrxs32sc* dst, int l
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (sf >= 33) return qrxsZero_64s(reinterpret_cast<qrxs64s*>(dst), len);
-    scaled_32s(ArithOp::Sub, vec(src), const32x2(uint32_t(val.re), uint32_t(val.im)),
+    loops::scaled_32s<bodies::Op::Sub>(blocks::Ptr(src), blocks::splat32x2(uint32_t(val.re), uint32_t(val.im)),
                &dst->re, 2 * size_t(len), sf);
     return Success;
 }
@@ -116,7 +117,7 @@ Status qrxsSubC_32f(const qrxs32f* src, qrxs32f val, qrxs32f* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (val == 0.0f) return qrxsCopy_32f(src, dst, len);
-    float_op_32f(ArithOp::Sub, vec(src), const32(bits_of(val)), dst, size_t(len));
+    loops::float_op_32f<bodies::Op::Sub>(blocks::Ptr(src), blocks::splatf(val), dst, size_t(len));
     return Success;
 }
 
@@ -124,7 +125,7 @@ Status qrxsSubC_32f_I(qrxs32f val, qrxs32f* srcDst, int len) {
     if (any_null(srcDst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (val == 0.0f) return Success;
-    float_op_32f(ArithOp::Sub, vec(srcDst), const32(bits_of(val)), srcDst, size_t(len));
+    loops::float_op_32f<bodies::Op::Sub>(blocks::Ptr(srcDst), blocks::splatf(val), srcDst, size_t(len));
     return Success;
 }
 
@@ -132,7 +133,7 @@ Status qrxsSubC_64f(const qrxs64f* src, qrxs64f val, qrxs64f* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (val == 0.0) return qrxsCopy_64f(src, dst, len);
-    float_op_64f(ArithOp::Sub, vec(src), const64(bits_of(val)), dst, size_t(len));
+    loops::float_op_64f<bodies::Op::Sub>(blocks::Ptr(src), blocks::splatd(val), dst, size_t(len));
     return Success;
 }
 
@@ -140,14 +141,14 @@ Status qrxsSubC_64f_I(qrxs64f val, qrxs64f* srcDst, int len) {
     if (any_null(srcDst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (val == 0.0) return Success;
-    float_op_64f(ArithOp::Sub, vec(srcDst), const64(bits_of(val)), srcDst, size_t(len));
+    loops::float_op_64f<bodies::Op::Sub>(blocks::Ptr(srcDst), blocks::splatd(val), srcDst, size_t(len));
     return Success;
 }
 
 Status qrxsSubC_32fc(const qrxs32fc* src, qrxs32fc val, qrxs32fc* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    float_op_32f(ArithOp::Sub, vec(src), const32x2(bits_of(val.re), bits_of(val.im)), &dst->re,
+    loops::float_op_32f<bodies::Op::Sub>(blocks::Ptr(src), blocks::splatf2(val.re, val.im), &dst->re,
                  2 * size_t(len));
     return Success;
 }
@@ -159,7 +160,7 @@ Status qrxsSubC_32fc_I(qrxs32fc val, qrxs32fc* srcDst, int len) {
 Status qrxsSubC_64fc(const qrxs64fc* src, qrxs64fc val, qrxs64fc* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    float_op_64f(ArithOp::Sub, vec(src), const64x2(bits_of(val.re), bits_of(val.im)), &dst->re,
+    loops::float_op_64f<bodies::Op::Sub>(blocks::Ptr(src), blocks::splatd2(val.re, val.im), &dst->re,
                  2 * size_t(len));
     return Success;
 }

@@ -1,5 +1,6 @@
 // Kernels of constant subtraction, src - val, for 8u and 16-bit vectors.
 #include "arith/addsub.h"
+#include "arith/loops.h"
 #include "arith/blocks.h"
 #include "arith/int_bodies.h"
 
@@ -42,7 +43,7 @@ void ownsSubC_SatOnly_16s(const int16_t* src, int16_t val, int16_t* dst, int len
 }
 
 void ownsSubC_16u_Sfs(const uint16_t* src, uint16_t val, uint16_t* dst, int len, int s) {
-    scaled_16(false, ArithOp::Sub, vec(src), const16(val), dst, size_t(len), s);
+    loops::scaled_16<false, bodies::Op::Sub>(blocks::Ptr(src), blocks::splat16(val), dst, size_t(len), s);
 }
 
 }  // namespace qrxs

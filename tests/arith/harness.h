@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/guarded.h"
+#include "support/int128.h"
 
 namespace arith_test {
 
@@ -69,6 +70,14 @@ public:
 private:
     std::mt19937_64 rng_;
 };
+
+// The exact rule of the test support. Every scale factor below -1000 gives what -1000 gives
+// (each nonzero value saturates), and the support's reference negates the scale factor, so
+// the most negative ones are handed over as -1000.
+template <class T>
+T rule(qrxs_test::i128 exact, int sf) {
+    return qrxs_test::scale_ref<T>(exact, sf < -1000 ? -1000 : sf);
+}
 
 // Scale factors from far below to far above every type's width.
 inline std::vector<int> scale_factors() {

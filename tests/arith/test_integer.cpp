@@ -19,7 +19,6 @@ using arith_test::get;
 using arith_test::put;
 using arith_test::Values;
 using qrxs_test::i128;
-using qrxs_test::scale_ref;
 
 constexpr size_t kMaxLen = 70;
 
@@ -78,9 +77,9 @@ void check_binary(const std::type_identity_t<Binary<T, R>>& f, uint32_t seed) {
 }
 
 template <class T>
-T sum_rule(T a, T b, int sf) { return scale_ref<T>(i128(a) + b, sf); }
+T sum_rule(T a, T b, int sf) { return arith_test::rule<T>(i128(a) + b, sf); }
 template <class T>
-T diff_rule(T a, T b, int sf) { return scale_ref<T>(i128(b) - a, sf); }  // src2 - src1
+T diff_rule(T a, T b, int sf) { return arith_test::rule<T>(i128(b) - a, sf); }  // src2 - src1
 
 TEST(AddSfs, EveryTypeFollowsTheRule) {
     check_binary<uint8_t>({qrxsAdd_8u_Sfs, qrxsAdd_8u_ISfs, sum_rule<uint8_t>}, 1);
@@ -105,7 +104,7 @@ TEST(AddSub, UnscaledForms) {
     check_binary<int16_t>({no_sf(qrxsSub_16s), no_sf_i(qrxsSub_16s_I), at0(diff_rule<int16_t>)}, 22);
     check_binary<uint16_t>({no_sf(qrxsAdd_16u), nullptr, at0(sum_rule<uint16_t>)}, 23);
     check_binary<uint32_t>({no_sf(qrxsAdd_32u), nullptr,
-                            [](uint32_t a, uint32_t b, int) { return scale_ref<uint32_t>(i128(a) + b, 0); }},
+                            [](uint32_t a, uint32_t b, int) { return arith_test::rule<uint32_t>(i128(a) + b, 0); }},
                            24);
     check_binary<uint8_t, uint16_t>(
         {no_sf(qrxsAdd_8u16u), nullptr, [](uint8_t a, uint8_t b, int) { return uint16_t(a + b); }}, 25);
@@ -131,11 +130,11 @@ TEST(AddSub8u, EveryPairExhaustively) {
         for (int v = 0; v < 256; v += 1) {
             const uint8_t val = uint8_t(v);
             ASSERT_EQ(qrxsAddC_8u_Sfs(a.data(), val, d.data(), 256, sf), qrxsSuccess);
-            for (int i = 0; i < 256; ++i) ASSERT_EQ(d[i], scale_ref<uint8_t>(i + v, sf)) << sf << " " << v;
+            for (int i = 0; i < 256; ++i) ASSERT_EQ(d[i], arith_test::rule<uint8_t>(i + v, sf)) << sf << " " << v;
             ASSERT_EQ(qrxsSubC_8u_Sfs(a.data(), val, d.data(), 256, sf), qrxsSuccess);
-            for (int i = 0; i < 256; ++i) ASSERT_EQ(d[i], scale_ref<uint8_t>(i - v, sf)) << sf << " " << v;
+            for (int i = 0; i < 256; ++i) ASSERT_EQ(d[i], arith_test::rule<uint8_t>(i - v, sf)) << sf << " " << v;
             ASSERT_EQ(qrxsSubCRev_8u_Sfs(a.data(), val, d.data(), 256, sf), qrxsSuccess);
-            for (int i = 0; i < 256; ++i) ASSERT_EQ(d[i], scale_ref<uint8_t>(v - i, sf)) << sf << " " << v;
+            for (int i = 0; i < 256; ++i) ASSERT_EQ(d[i], arith_test::rule<uint8_t>(v - i, sf)) << sf << " " << v;
         }
     }
 }
@@ -177,9 +176,9 @@ void check_const(const std::type_identity_t<WithConst<T>>& f, uint32_t seed) {
     }
 }
 
-template <class T> T addc_rule(T s, T v, int sf) { return scale_ref<T>(i128(s) + v, sf); }
-template <class T> T subc_rule(T s, T v, int sf) { return scale_ref<T>(i128(s) - v, sf); }
-template <class T> T subcrev_rule(T s, T v, int sf) { return scale_ref<T>(i128(v) - s, sf); }
+template <class T> T addc_rule(T s, T v, int sf) { return arith_test::rule<T>(i128(s) + v, sf); }
+template <class T> T subc_rule(T s, T v, int sf) { return arith_test::rule<T>(i128(s) - v, sf); }
+template <class T> T subcrev_rule(T s, T v, int sf) { return arith_test::rule<T>(i128(v) - s, sf); }
 
 TEST(AddC, EveryTypeFollowsTheRule) {
     check_const<uint8_t>({qrxsAddC_8u_Sfs, qrxsAddC_8u_ISfs, addc_rule<uint8_t>}, 31);

@@ -14,7 +14,6 @@ namespace {
 
 using qrxs::apply_scale_factor;
 using qrxs::int128;
-using qrxs_test::scale_ref;
 
 template <class T>
 void check_rule(int128 lo, int128 hi) {
@@ -32,7 +31,7 @@ void check_rule(int128 lo, int128 hi) {
     for (int128 x : xs) {
         if (x < lo || x > hi) continue;
         for (int sf : arith_test::scale_factors()) {
-            ASSERT_EQ(apply_scale_factor<T>(x, sf), scale_ref<T>(x, sf))
+            ASSERT_EQ(apply_scale_factor<T>(x, sf), arith_test::rule<T>(x, sf))
                 << "x=" << (long double)x << " sf=" << sf;
         }
     }
@@ -41,8 +40,8 @@ void check_rule(int128 lo, int128 hi) {
 TEST(ScaleFactorRule, EightBitValuesExhaustively) {
     for (int x = -255; x <= 510; ++x)
         for (int sf : arith_test::scale_factors()) {
-            ASSERT_EQ(apply_scale_factor<uint8_t>(x, sf), scale_ref<uint8_t>(x, sf)) << x << " " << sf;
-            ASSERT_EQ(apply_scale_factor<int8_t>(x, sf), scale_ref<int8_t>(x, sf)) << x << " " << sf;
+            ASSERT_EQ(apply_scale_factor<uint8_t>(x, sf), arith_test::rule<uint8_t>(x, sf)) << x << " " << sf;
+            ASSERT_EQ(apply_scale_factor<int8_t>(x, sf), arith_test::rule<int8_t>(x, sf)) << x << " " << sf;
         }
 }
 
@@ -90,7 +89,7 @@ TEST(ScaleFactorRule, LaneRoundingShifts) {
         const auto r = qrxs::RoundShift::for16(s);
         for (int x = -2048; x <= 2047; ++x) {
             int16_t got = int16_t(lane0(qrxs::round_shift_epi16(_mm256_set1_epi16(int16_t(x)), r)));
-            ASSERT_EQ(got, int16_t(scale_ref<int32_t>(x, s))) << x << " " << s;
+            ASSERT_EQ(got, int16_t(arith_test::rule<int32_t>(x, s))) << x << " " << s;
         }
     }
     // 32-bit lanes: the plain form with headroom, the halving form for every value.
@@ -101,7 +100,7 @@ TEST(ScaleFactorRule, LaneRoundingShifts) {
     for (int s = 1; s <= 32; ++s) {
         const auto r = qrxs::RoundShift::for32(s);
         for (int32_t x : xs) {
-            const int32_t want = scale_ref<int32_t>(x, s);
+            const int32_t want = arith_test::rule<int32_t>(x, s);
             ASSERT_EQ(lane0(qrxs::round_shift_epi32_any(_mm256_set1_epi32(x), r)), want) << x << " " << s;
             if (s <= 30 && x > INT32_MIN / 2 && x < INT32_MAX / 2) {
                 ASSERT_EQ(lane0(qrxs::round_shift_epi32(_mm256_set1_epi32(x), r)), want) << x << " " << s;

@@ -17,7 +17,6 @@ using arith_test::get;
 using arith_test::put;
 using arith_test::Values;
 using qrxs_test::i128;
-using qrxs_test::scale_ref;
 
 std::vector<int> scale_factors() {
     std::vector<int> s;
@@ -48,8 +47,8 @@ void check_complex(std::function<qrxsStatus(const C*, const C*, C*, int, int)> v
                 ASSERT_EQ(vv(a, b, d, int(n), sf), qrxsSuccess);
                 for (size_t i = 0; i < n; ++i) {
                     const C x = get(a, i), y = get(b, i), r = get(d, i);
-                    ASSERT_EQ(r.re, scale_ref<P>(exact_vv(x.re, y.re), sf)) << sf << " " << n;
-                    ASSERT_EQ(r.im, scale_ref<P>(exact_vv(x.im, y.im), sf)) << sf << " " << n;
+                    ASSERT_EQ(r.re, arith_test::rule<P>(exact_vv(x.re, y.re), sf)) << sf << " " << n;
+                    ASSERT_EQ(r.im, arith_test::rule<P>(exact_vv(x.im, y.im), sf)) << sf << " " << n;
                 }
                 ASSERT_TRUE(ad.intact());
                 ASSERT_EQ(vv_i(a, b, int(n), sf), qrxsSuccess);
@@ -59,8 +58,8 @@ void check_complex(std::function<qrxsStatus(const C*, const C*, C*, int, int)> v
             ASSERT_EQ(vc(b, val, d, int(n), sf), qrxsSuccess);
             for (size_t i = 0; i < n; ++i) {
                 const C y = get(b, i), r = get(d, i);
-                ASSERT_EQ(r.re, scale_ref<P>(exact_vc(y.re, val.re), sf)) << sf << " " << n << " " << i;
-                ASSERT_EQ(r.im, scale_ref<P>(exact_vc(y.im, val.im), sf)) << sf << " " << n << " " << i;
+                ASSERT_EQ(r.re, arith_test::rule<P>(exact_vc(y.re, val.re), sf)) << sf << " " << n << " " << i;
+                ASSERT_EQ(r.im, arith_test::rule<P>(exact_vc(y.im, val.im), sf)) << sf << " " << n << " " << i;
             }
             ASSERT_TRUE(ad.intact());
             ASSERT_EQ(vc_i(val, b, int(n), sf), qrxsSuccess);
@@ -121,7 +120,7 @@ i128 div_mode(i128 x, int s, int mode) {
 template <class T>
 T addc64_ref(T s, T v, int sf, int mode) {
     const i128 x = i128(s) + v;
-    if (sf <= 0) return scale_ref<T>(x, sf);
+    if (sf <= 0) return arith_test::rule<T>(x, sf);
     if (sf >= 67) return 0;
     return qrxs_test::saturate<T>(div_mode(x, sf, mode));
 }
@@ -224,10 +223,10 @@ TEST(AddProduct, Integer16sFollowsTheRule) {
     for (int i = -34; i <= 34; ++i) sfs.push_back(i);
     for (int i : {INT32_MIN, INT32_MAX}) sfs.push_back(i);
     check_addproduct<int16_t, int16_t>(qrxsAddProduct_16s_Sfs, [](int16_t a, int16_t b, int16_t c, int sf) {
-        return scale_ref<int16_t>(i128(a) * b + c, sf);
+        return arith_test::rule<int16_t>(i128(a) * b + c, sf);
     }, sfs);
     check_addproduct<int16_t, int32_t>(qrxsAddProduct_16s32s_Sfs, [](int16_t a, int16_t b, int32_t c, int sf) {
-        return scale_ref<int32_t>(i128(a) * b + c, sf);
+        return arith_test::rule<int32_t>(i128(a) * b + c, sf);
     }, sfs);
 }
 
@@ -235,7 +234,7 @@ TEST(AddProduct, Integer16sFollowsTheRule) {
 // add), then scales; below scale factor 23 that equals the exact rule.
 int32_t addproduct32s_model(int32_t a, int32_t b, int32_t c, int sf) {
     const i128 exact = i128(a) * b + c;
-    if (sf == 0 || sf <= -31) return scale_ref<int32_t>(exact, sf);
+    if (sf == 0 || sf <= -31) return arith_test::rule<int32_t>(exact, sf);
     if (sf >= 64) return 0;
     const double y = std::fma(double(a), double(b), double(c));
     const double z = std::ldexp(y, -sf);
@@ -250,7 +249,7 @@ TEST(AddProduct, Integer32sInDoublePrecision) {
     for (int i : {INT32_MIN, INT32_MAX}) sfs.push_back(i);
     check_addproduct<int32_t, int32_t>(qrxsAddProduct_32s_Sfs, addproduct32s_model, sfs);
     check_addproduct<int32_t, int32_t>(qrxsAddProduct_32s_Sfs, [](int32_t a, int32_t b, int32_t c, int sf) {
-        return scale_ref<int32_t>(i128(a) * b + c, sf);
+        return arith_test::rule<int32_t>(i128(a) * b + c, sf);
     }, {-31, -30, -1, 0, 1, 2, 21, 22});
 }
 
