@@ -183,11 +183,13 @@ Status qrxsAdd_64f_I(const qrxs64f* src, qrxs64f* srcDst, int len) {
     return Success;
 }
 
-// The complex forms test the length first, then the pointers; every len >= 1 is served
-// (the 2 * len parts are counted in 64 bits).
+// The complex forms test the length first, then the pointers. Their 2 * len parts must be a
+// valid length of the real form, so len above 2^30 - 1 is a size error (tested without
+// forming 2 * len in 32 bits).
 Status qrxsAdd_32fc(const qrxs32fc* src1, const qrxs32fc* src2, qrxs32fc* dst, int len) {
     if (len < 1) return ErrSize;
     if (any_null(src1, src2, dst)) return ErrNullPtr;
+    if (len > kMaxFloatComplexLen) return ErrSize;
     loops::float_op_32f<bodies::Op::Add>(blocks::Ptr(src1), blocks::Ptr(src2), &dst->re, 2 * size_t(len));
     return Success;
 }
@@ -195,6 +197,7 @@ Status qrxsAdd_32fc(const qrxs32fc* src1, const qrxs32fc* src2, qrxs32fc* dst, i
 Status qrxsAdd_32fc_I(const qrxs32fc* src, qrxs32fc* srcDst, int len) {
     if (len < 1) return ErrSize;
     if (any_null(src, srcDst)) return ErrNullPtr;
+    if (len > kMaxFloatComplexLen) return ErrSize;
     loops::float_op_32f<bodies::Op::Add>(blocks::Ptr(src), blocks::Ptr(srcDst), &srcDst->re, 2 * size_t(len));
     return Success;
 }
@@ -202,6 +205,7 @@ Status qrxsAdd_32fc_I(const qrxs32fc* src, qrxs32fc* srcDst, int len) {
 Status qrxsAdd_64fc(const qrxs64fc* src1, const qrxs64fc* src2, qrxs64fc* dst, int len) {
     if (len < 1) return ErrSize;
     if (any_null(src1, src2, dst)) return ErrNullPtr;
+    if (len > kMaxFloatComplexLen) return ErrSize;
     loops::float_op_64f<bodies::Op::Add>(blocks::Ptr(src1), blocks::Ptr(src2), &dst->re, 2 * size_t(len));
     return Success;
 }
@@ -209,6 +213,7 @@ Status qrxsAdd_64fc(const qrxs64fc* src1, const qrxs64fc* src2, qrxs64fc* dst, i
 Status qrxsAdd_64fc_I(const qrxs64fc* src, qrxs64fc* srcDst, int len) {
     if (len < 1) return ErrSize;
     if (any_null(src, srcDst)) return ErrNullPtr;
+    if (len > kMaxFloatComplexLen) return ErrSize;
     loops::float_op_64f<bodies::Op::Add>(blocks::Ptr(src), blocks::Ptr(srcDst), &srcDst->re, 2 * size_t(len));
     return Success;
 }

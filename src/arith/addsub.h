@@ -158,6 +158,10 @@ void ownsAbs_32s(const int32_t* src, int32_t* dst, int len);  // -2^31 gives 2^3
 
 namespace qrxs {
 
+// The longest vector of the floating complex two-vector forms: 2 * len parts must fit the
+// signed 32-bit length of the real forms.
+inline constexpr int kMaxFloatComplexLen = 0x3FFFFFFF;
+
 // ---- Exported implementations -------------------------------------------------------------
 decltype(::qrxsAbs_16s) qrxsAbs_16s;
 decltype(::qrxsAbs_16s_I) qrxsAbs_16s_I;

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "qrxcore.h"
+
 #define QRXS_ALWAYS_INLINE inline __attribute__((always_inline))
 
 namespace qrxs::blocks {
@@ -51,6 +53,8 @@ QRXS_ALWAYS_INLINE void storeu(u8* p, __m256i v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
+inline size_t bytes_to_32(const u8* p) { return (0 - reinterpret_cast<uintptr_t>(p)) & 31; }
+
 // An operand read from memory.
 struct Ptr {
     const u8* p;
@@ -82,20 +86,45 @@ struct Splat {
 // Vectors of at least this many bytes first run up to a 32-byte boundary of the destination.
 inline constexpr size_t kAlignFrom = 512;
 
+// Destinations of at least this many bytes, and of at least half the largest cache, are
+// written with non-temporal stores (then fenced): they would only evict the operands.
+inline constexpr size_t kStreamFrom = size_t(4) << 20;
+
+inline bool stream_stores(size_t nbytes) {
+    if (nbytes < kStreamFrom) return false;
+    int cache = 0;
+    return qrxGetMaxCacheSizeB(&cache) == 0 && cache > 0 && nbytes >= size_t(cache) / 2;
+}
+
 // dst[block] = f(a[block], b[block]) over nbytes bytes of elements of size esize.
+// The partial first or last block of run2 and run3, out of line so that the block loop
+// keeps no stack buffer of its own.
+template <class F, class... Ops>
+__attribute__((noinline)) void partial_block(u8* d, size_t off, size_t n, F f, Ops... ops) {
+    store_partial(d + off, f(ops.load_partial(off, n)...), n);
+}
+
 template <size_t esize, class A, class B, class F>
 QRXS_ALWAYS_INLINE void run2(A a0, B b0, void* dst, size_t nbytes, F f) {
     u8* d = static_cast<u8*>(dst);
     size_t head = 0;
     if (nbytes >= kAlignFrom && (reinterpret_cast<uintptr_t>(d) & (esize - 1)) == 0) {
-        head = (0 - reinterpret_cast<uintptr_t>(d)) & 31;
-        if (head) store_partial(d, f(a0.load_partial(0, head), b0.load_partial(0, head)), head);
+        head = bytes_to_32(d);
+        if (head) partial_block(d, 0, head, f, a0, b0);
     }
-    const A a = a0.from(head);
-    const B b = b0.from(head);
+    const A a = head ? a0.from(head) : a0;
+    const B b = head ? b0.from(head) : b0;
+    const bool stream = head == bytes_to_32(d) && stream_stores(nbytes);
     d += head;
     nbytes -= head;
     size_t i = 0;
+    if (stream) {
+        for (; i + 64 <= nbytes; i += 64) {
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(d + i), f(a.load(i), b.load(i)));
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(d + i + 32), f(a.load(i + 32), b.load(i + 32)));
+        }
+        _mm_sfence();
+    }
     for (; i + 64 <= nbytes; i += 64) {
         storeu(d + i, f(a.load(i), b.load(i)));
         storeu(d + i + 32, f(a.load(i + 32), b.load(i + 32)));
@@ -104,10 +133,7 @@ QRXS_ALWAYS_INLINE void run2(A a0, B b0, void* dst, size_t nbytes, F f) {
         storeu(d + i, f(a.load(i), b.load(i)));
         i += 32;
     }
-    if (i < nbytes) {
-        const size_t n = nbytes - i;
-        store_partial(d + i, f(a.load_partial(i, n), b.load_partial(i, n)), n);
-    }
+    if (i < nbytes) partial_block(d, i, nbytes - i, f, a, b);
 }
 
 // dst[block] = f(a[block], b[block], c[block]): the accumulating kernels (c is usually dst).
@@ -116,17 +142,12 @@ QRXS_ALWAYS_INLINE void run3(A a0, B b0, C c0, void* dst, size_t nbytes, F f) {
     u8* d = static_cast<u8*>(dst);
     size_t head = 0;
     if (nbytes >= kAlignFrom && (reinterpret_cast<uintptr_t>(d) & (esize - 1)) == 0) {
-        head = (0 - reinterpret_cast<uintptr_t>(d)) & 31;
-        if (head) {
-            store_partial(d,
-                          f(a0.load_partial(0, head), b0.load_partial(0, head),
-                            c0.load_partial(0, head)),
-                          head);
-        }
+        head = bytes_to_32(d);
+        if (head) partial_block(d, 0, head, f, a0, b0, c0);
     }
-    const A a = a0.from(head);
-    const B b = b0.from(head);
-    const C c = c0.from(head);
+    const A a = head ? a0.from(head) : a0;
+    const B b = head ? b0.from(head) : b0;
+    const C c = head ? c0.from(head) : c0;
     d += head;
     nbytes -= head;
     size_t i = 0;
@@ -138,11 +159,7 @@ QRXS_ALWAYS_INLINE void run3(A a0, B b0, C c0, void* dst, size_t nbytes, F f) {
         storeu(d + i, f(a.load(i), b.load(i), c.load(i)));
         i += 32;
     }
-    if (i < nbytes) {
-        const size_t n = nbytes - i;
-        store_partial(d + i, f(a.load_partial(i, n), b.load_partial(i, n), c.load_partial(i, n)),
-                      n);
-    }
+    if (i < nbytes) partial_block(d, i, nbytes - i, f, a, b, c);
 }
 
 // Broadcast helpers for the constant operands.

@@ -140,10 +140,12 @@ Status qrxsSub_64f_I(const qrxs64f* src, qrxs64f* srcDst, int len) {
     return Success;
 }
 
-// Length first, then the pointers; every len >= 1 is served.
+// Length first, then the pointers, then len above 2^30 - 1 (2 * len parts must be a valid
+// length of the real form).
 Status qrxsSub_32fc(const qrxs32fc* src1, const qrxs32fc* src2, qrxs32fc* dst, int len) {
     if (len < 1) return ErrSize;
     if (any_null(src1, src2, dst)) return ErrNullPtr;
+    if (len > kMaxFloatComplexLen) return ErrSize;
     loops::float_op_32f<bodies::Op::Sub>(blocks::Ptr(src2), blocks::Ptr(src1), &dst->re, 2 * size_t(len));
     return Success;
 }
@@ -151,6 +153,7 @@ Status qrxsSub_32fc(const qrxs32fc* src1, const qrxs32fc* src2, qrxs32fc* dst, i
 Status qrxsSub_32fc_I(const qrxs32fc* src, qrxs32fc* srcDst, int len) {
     if (len < 1) return ErrSize;
     if (any_null(src, srcDst)) return ErrNullPtr;
+    if (len > kMaxFloatComplexLen) return ErrSize;
     loops::float_op_32f<bodies::Op::Sub>(blocks::Ptr(srcDst), blocks::Ptr(src), &srcDst->re, 2 * size_t(len));
     return Success;
 }
@@ -158,6 +161,7 @@ Status qrxsSub_32fc_I(const qrxs32fc* src, qrxs32fc* srcDst, int len) {
 Status qrxsSub_64fc(const qrxs64fc* src1, const qrxs64fc* src2, qrxs64fc* dst, int len) {
     if (len < 1) return ErrSize;
     if (any_null(src1, src2, dst)) return ErrNullPtr;
+    if (len > kMaxFloatComplexLen) return ErrSize;
     loops::float_op_64f<bodies::Op::Sub>(blocks::Ptr(src2), blocks::Ptr(src1), &dst->re, 2 * size_t(len));
     return Success;
 }
@@ -165,6 +169,7 @@ Status qrxsSub_64fc(const qrxs64fc* src1, const qrxs64fc* src2, qrxs64fc* dst, i
 Status qrxsSub_64fc_I(const qrxs64fc* src, qrxs64fc* srcDst, int len) {
     if (len < 1) return ErrSize;
     if (any_null(src, srcDst)) return ErrNullPtr;
+    if (len > kMaxFloatComplexLen) return ErrSize;
     loops::float_op_64f<bodies::Op::Sub>(blocks::Ptr(srcDst), blocks::Ptr(src), &srcDst->re, 2 * size_t(len));
     return Success;
 }

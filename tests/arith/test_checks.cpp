@@ -235,6 +235,42 @@ TEST(Checks, NullPointersThenLengthNothingWritten) {
     }
 }
 
+TEST(Checks, FloatingComplexFormsRejectLengthsWhosePartsOverflow) {
+    // 2 * len parts must be a valid length of the real forms: 2^30 complex elements are not.
+    Buffers b;
+    auto* x = reinterpret_cast<qrxs32fc*>(b.mem[0]);
+    auto* y = reinterpret_cast<qrxs32fc*>(b.mem[1]);
+    auto* dx = reinterpret_cast<qrxs64fc*>(b.mem[0]);
+    auto* dy = reinterpret_cast<qrxs64fc*>(b.mem[1]);
+    for (int len : {0x40000000, INT32_MAX}) {
+        EXPECT_EQ(qrxsAdd_32fc(x, y, y, len), qrxsErrSize);
+        EXPECT_EQ(qrxsAdd_32fc_I(x, y, len), qrxsErrSize);
+        EXPECT_EQ(qrxsSub_32fc(x, y, y, len), qrxsErrSize);
+        EXPECT_EQ(qrxsSub_32fc_I(x, y, len), qrxsErrSize);
+        EXPECT_EQ(qrxsAdd_64fc(dx, dy, dy, len), qrxsErrSize);
+        EXPECT_EQ(qrxsAdd_64fc_I(dx, dy, len), qrxsErrSize);
+        EXPECT_EQ(qrxsSub_64fc(dx, dy, dy, len), qrxsErrSize);
+        EXPECT_EQ(qrxsSub_64fc_I(dx, dy, len), qrxsErrSize);
+        EXPECT_EQ(qrxsAdd_32fc(x, nullptr, y, len), qrxsErrNullPtr);  // pointers before that
+    }
+    EXPECT_TRUE(b.untouched());
+}
+
+TEST(Checks, FloatingFunctionsKeepTheControlSettings) {
+    // The floating functions may raise exception flags but change no control bit.
+    for (uint32_t control : {0x1F80u, 0x7F80u, 0x9FC0u}) {
+        qrxs_test::ScopedMxcsr mode(control);
+        const uint16_t cw = qrxs_test::get_x87_cw();
+        for (const Entry& e : kFunctions) {
+            Buffers b;
+            void* p[3] = {b.mem[0], b.mem[1], b.mem[2]};
+            ASSERT_EQ(e.call(p, 40), qrxsSuccess) << e.name;
+            ASSERT_EQ(qrxs_test::get_mxcsr() & ~0x3Fu, control) << e.name;
+            ASSERT_EQ(qrxs_test::get_x87_cw(), cw) << e.name;
+        }
+    }
+}
+
 TEST(Checks, IntegerFunctionsKeepTheFloatingPointState) {
     // Every function but the floating ones and the scaled 32s accumulated product computes in
     // integers: MXCSR (flags included) and the x87 control word stay exactly as they were.

@@ -294,3 +294,35 @@ TEST(Abs, NoExceptionAndDenormalsKeptUnderFlush) {
 }
 
 }  // namespace
+
+#include "support/core_double.h"
+
+namespace {
+
+// Long vectors beyond half the largest cache are written with streaming stores; the results
+// and the bytes around them are the same as on the cached path, at every alignment.
+TEST(LongVectors, StreamingPathGivesTheSameResults) {
+    qrxs_test::core::CoreScript script;
+    const size_t n = (size_t(4) << 20) / 4 + 40;  // just above the 4 MiB threshold
+    for (int cache : {qrxs_test::core::k8MB, 1 << 30}) {
+        qrxs_test::core::script_cache_size(cache);
+        for (size_t off : {0, 4, 13}) {
+            Arena aa(n * 4), ab(n * 4), ad(n * 4);
+            float* a = aa.place<float>(n, off);
+            float* b = ab.place<float>(n, (off * 3) % 32);
+            float* d = ad.place<float>(n, off);
+            for (size_t i = 0; i < n; ++i) put(a, i, float(i % 1000) * 0.5f), put(b, i, float(i % 7) - 3.25f);
+            ASSERT_EQ(qrxsAdd_32f(a, b, d, int(n)), qrxsSuccess);
+            for (size_t i = 0; i < n; ++i) ASSERT_EQ(get(d, i), get(a, i) + get(b, i)) << i;
+            ASSERT_TRUE(ad.intact());
+            int16_t* s16 = reinterpret_cast<int16_t*>(a);  // 16-bit view: 2n elements
+            int16_t* d16 = reinterpret_cast<int16_t*>(d);
+            ASSERT_EQ(qrxsAddC_16s_Sfs(s16, 7, d16, int(2 * n), 1), qrxsSuccess);
+            for (size_t i = 0; i < 2 * n; ++i)
+                ASSERT_EQ(get(d16, i), arith_test::rule<int16_t>(int(get(s16, i)) + 7, 1)) << i;
+            ASSERT_TRUE(ad.intact());
+        }
+    }
+}
+
+}  // namespace

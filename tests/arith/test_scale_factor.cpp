@@ -125,3 +125,37 @@ TEST(SatNonZero8u, MapsEveryLengthAndAlignment) {
 }
 
 }  // namespace
+
+#include "arith/complex_split.h"
+
+namespace {
+
+// The integer complex two-vector forms hand 2 * len parts to the real form in pieces of
+// 0x3ffffffe complex elements; a zero remainder makes no further call.
+TEST(ComplexSplit, PiecesCoverTheVectorExactly) {
+    struct Case { int len; std::vector<std::pair<size_t, int>> calls; };
+    const int k = qrxs::kComplexChunk;
+    const Case cases[] = {
+        {1, {{0, 2}}},
+        {k, {{0, 2 * k}}},
+        {k + 1, {{0, 2 * k}, {size_t(k), 2}}},
+        {2 * k, {{0, 2 * k}, {size_t(k), 2 * k}}},
+        {INT32_MAX, {{0, 2 * k}, {size_t(k), 2 * k}, {2 * size_t(k), 2 * (INT32_MAX - 2 * k)}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<size_t, int>> calls;
+        EXPECT_EQ(qrxs::split_complex(c.len, [&](size_t first, int count) {
+                      calls.emplace_back(first, count);
+                      return qrxs::Success;
+                  }),
+                  qrxs::Success);
+        EXPECT_EQ(calls, c.calls) << c.len;
+    }
+    int n = 0;
+    EXPECT_EQ(qrxs::split_complex(0, [&](size_t, int) { ++n; return qrxs::Success; }), qrxs::ErrSize);
+    EXPECT_EQ(qrxs::split_complex(2 * k, [&](size_t, int) { ++n; return qrxs::ErrNullPtr; }),
+              qrxs::ErrNullPtr);
+    EXPECT_EQ(n, 1);  // the first failing piece ends the call
+}
+
+}  // namespace

@@ -34,10 +34,13 @@ void check_complex(std::function<qrxsStatus(const C*, const C*, C*, int, int)> v
                    std::function<qrxsStatus(C, C*, int, int)> vc_i,
                    std::function<i128(P, P)> exact_vv, std::function<i128(P, P)> exact_vc) {
     Values<P> gen(uint32_t(sizeof(P) * 3 + (exact_vv(1, 0) == 1)));
-    Arena aa(4096), ab(4096), ad(4096);
+    Arena aa(8192), ab(8192), ad(8192);
     size_t round = 0;
+    std::vector<size_t> lens;
+    for (size_t n = 1; n <= 40; ++n) lens.push_back(n);
+    for (size_t n : {150, 333}) lens.push_back(n);  // past the destination alignment step
     for (int sf : scale_factors()) {
-        for (size_t n = 1; n <= 40; ++n) {
+        for (size_t n : lens) {
             ++round;
             C* a = aa.place<C>(n, round % 32);
             C* b = ab.place<C>(n, (round * 3) % 32);
