@@ -41,20 +41,17 @@ struct HalfAdd8u {
     }
 };
 
-// x formed in 16-bit lanes, rounded by s, packed with unsigned saturation.
+// x formed in 16-bit lanes by one multiply-add of the interleaved byte pairs (a, b) with
+// the weights (1, 1) or (1, -1), rounded by s, packed with unsigned saturation.
 template <Op op>
 struct ScaleDown8u {
     RoundShift r;
     explicit ScaleDown8u(int s) : r(RoundShift::for16(s)) {}
-    QRXS_ALWAYS_INLINE __m256i half(__m256i a, __m256i b) const {
-        const __m256i x = op == Op::Add ? _mm256_add_epi16(a, b) : _mm256_sub_epi16(a, b);
-        return round_shift_epi16(x, r);
-    }
     QRXS_ALWAYS_INLINE __m256i operator()(__m256i a, __m256i b) const {
-        const __m256i z = zero();
-        const __m256i lo = half(_mm256_unpacklo_epi8(a, z), _mm256_unpacklo_epi8(b, z));
-        const __m256i hi = half(_mm256_unpackhi_epi8(a, z), _mm256_unpackhi_epi8(b, z));
-        return _mm256_packus_epi16(lo, hi);
+        const __m256i w = op == Op::Add ? _mm256_set1_epi8(1) : _mm256_set1_epi16(short(0xFF01));
+        const __m256i lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), w);
+        const __m256i hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), w);
+        return _mm256_packus_epi16(round_shift_epi16(lo, r), round_shift_epi16(hi, r));
     }
 };
 
@@ -131,7 +128,8 @@ struct HalfAdd16s {
     }
 };
 
-// x formed in 32-bit lanes, rounded by s (1..17), packed with saturation.
+// x formed in 32-bit lanes, rounded by s (1..17), packed with saturation. For 16s one
+// multiply-add of the interleaved pairs (a, b) with the weights (1, 1) or (1, -1) forms x.
 template <bool is_signed, Op op>
 struct ScaleDown16 {
     RoundShift r;
@@ -141,9 +139,16 @@ struct ScaleDown16 {
         return round_shift_epi32(x, r);
     }
     QRXS_ALWAYS_INLINE __m256i operator()(__m256i a, __m256i b) const {
-        const __m256i lo = half(widen_lo16<is_signed>(a), widen_lo16<is_signed>(b));
-        const __m256i hi = half(widen_hi16<is_signed>(a), widen_hi16<is_signed>(b));
-        return pack32<is_signed>(lo, hi);
+        if constexpr (is_signed) {
+            const __m256i w = op == Op::Add ? _mm256_set1_epi16(1) : _mm256_set1_epi32(0xFFFF0001);
+            const __m256i lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), w);
+            const __m256i hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), w);
+            return _mm256_packs_epi32(round_shift_epi32(lo, r), round_shift_epi32(hi, r));
+        } else {
+            const __m256i lo = half(widen_lo16<false>(a), widen_lo16<false>(b));
+            const __m256i hi = half(widen_hi16<false>(a), widen_hi16<false>(b));
+            return pack32<false>(lo, hi);
+        }
     }
 };
 
