@@ -64,7 +64,7 @@ QRXS_ALWAYS_INLINE __m256d add_first(__m256d a, __m256d b) {
 
 // One IEEE operation per element of n floats, in the caller's floating-point environment.
 template <Op op, class A, class B>
-void float_op_32f(A a, B b, float* dst, size_t n) {
+QRXS_ALWAYS_INLINE void float_op_32f(A a, B b, float* dst, size_t n) {
     run2<4>(a, b, dst, 4 * n, [](__m256i x, __m256i y) {
         const __m256 fx = _mm256_castsi256_ps(x), fy = _mm256_castsi256_ps(y);
         return _mm256_castps_si256(op == Op::Add ? add_first(fx, fy) : _mm256_sub_ps(fx, fy));
@@ -72,7 +72,7 @@ void float_op_32f(A a, B b, float* dst, size_t n) {
 }
 
 template <Op op, class A, class B>
-void float_op_64f(A a, B b, double* dst, size_t n) {
+QRXS_ALWAYS_INLINE void float_op_64f(A a, B b, double* dst, size_t n) {
     run2<8>(a, b, dst, 8 * n, [](__m256i x, __m256i y) {
         const __m256d fx = _mm256_castsi256_pd(x), fy = _mm256_castsi256_pd(y);
         return _mm256_castpd_si256(op == Op::Add ? add_first(fx, fy) : _mm256_sub_pd(fx, fy));
