@@ -250,6 +250,168 @@ QRXS_API qrxsStatus qrxsZero_64sc(qrxs64sc* dst, int len);
 /* ---- end of Copy, Move, Set and Zero ---- */
 
 /* ---- Addition and subtraction ----------------------------------------------------------- */
+/* Scaled integer forms (_Sfs, _ISfs) turn each exact result x into x * 2^-scaleFactor,
+   rounded to nearest with ties to even and saturated to the element type; every scale factor
+   is valid and saturation is silent. Two-vector forms check src1, src2, dst (null:
+   qrxsErrNullPtr), then len < 1 (qrxsErrSize); the complex two-vector forms test len first.
+   Constant forms check src, dst, then len. In-place forms update their vector in place. */
+
+/* Absolute value; the most negative integer gives the largest positive one. Floating forms
+   clear the sign bit and raise no exception. */
+QRXS_API qrxsStatus qrxsAbs_16s(const qrxs16s* src, qrxs16s* dst, int len);
+QRXS_API qrxsStatus qrxsAbs_16s_I(qrxs16s* srcDst, int len);
+QRXS_API qrxsStatus qrxsAbs_32s(const qrxs32s* src, qrxs32s* dst, int len);
+QRXS_API qrxsStatus qrxsAbs_32s_I(qrxs32s* srcDst, int len);
+QRXS_API qrxsStatus qrxsAbs_32f(const qrxs32f* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsAbs_32f_I(qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsAbs_64f(const qrxs64f* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsAbs_64f_I(qrxs64f* srcDst, int len);
+
+/* dst = src1 + src2 (in place: srcDst = src + srcDst). */
+QRXS_API qrxsStatus qrxsAdd_8u_Sfs(const qrxs8u* src1, const qrxs8u* src2, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAdd_8u_ISfs(const qrxs8u* src, qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAdd_16s_Sfs(const qrxs16s* src1, const qrxs16s* src2, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAdd_16s_ISfs(const qrxs16s* src, qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAdd_16s(const qrxs16s* src1, const qrxs16s* src2, qrxs16s* dst, int len);
+QRXS_API qrxsStatus qrxsAdd_16s_I(const qrxs16s* src, qrxs16s* srcDst, int len);
+QRXS_API qrxsStatus qrxsAdd_16u_Sfs(const qrxs16u* src1, const qrxs16u* src2, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAdd_16u_ISfs(const qrxs16u* src, qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAdd_16u(const qrxs16u* src1, const qrxs16u* src2, qrxs16u* dst, int len);
+QRXS_API qrxsStatus qrxsAdd_32s_Sfs(const qrxs32s* src1, const qrxs32s* src2, qrxs32s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAdd_32s_ISfs(const qrxs32s* src, qrxs32s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAdd_64s_Sfs(const qrxs64s* src1, const qrxs64s* src2, qrxs64s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAdd_16sc_Sfs(const qrxs16sc* src1, const qrxs16sc* src2, qrxs16sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAdd_16sc_ISfs(const qrxs16sc* src, qrxs16sc* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAdd_32sc_Sfs(const qrxs32sc* src1, const qrxs32sc* src2, qrxs32sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAdd_32sc_ISfs(const qrxs32sc* src, qrxs32sc* srcDst, int len, int scaleFactor);
+/* Sum saturated to 2^32 - 1. */
+QRXS_API qrxsStatus qrxsAdd_32u(const qrxs32u* src1, const qrxs32u* src2, qrxs32u* dst, int len);
+/* Exact widening sums. */
+QRXS_API qrxsStatus qrxsAdd_8u16u(const qrxs8u* src1, const qrxs8u* src2, qrxs16u* dst, int len);
+QRXS_API qrxsStatus qrxsAdd_16s32f(const qrxs16s* src1, const qrxs16s* src2, qrxs32f* dst, int len);
+/* srcDst + src saturated to 32s. */
+QRXS_API qrxsStatus qrxsAdd_16s32s_I(const qrxs16s* src, qrxs32s* srcDst, int len);
+/* One IEEE addition per element (per part for the complex forms), in the caller's rounding. */
+QRXS_API qrxsStatus qrxsAdd_32f(const qrxs32f* src1, const qrxs32f* src2, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsAdd_32f_I(const qrxs32f* src, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsAdd_64f(const qrxs64f* src1, const qrxs64f* src2, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsAdd_64f_I(const qrxs64f* src, qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsAdd_32fc(const qrxs32fc* src1, const qrxs32fc* src2, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsAdd_32fc_I(const qrxs32fc* src, qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsAdd_64fc(const qrxs64fc* src1, const qrxs64fc* src2, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsAdd_64fc_I(const qrxs64fc* src, qrxs64fc* srcDst, int len);
+
+/* dst = src2 - src1 (in place: srcDst = srcDst - src). */
+QRXS_API qrxsStatus qrxsSub_8u_Sfs(const qrxs8u* src1, const qrxs8u* src2, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSub_8u_ISfs(const qrxs8u* src, qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSub_16s_Sfs(const qrxs16s* src1, const qrxs16s* src2, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSub_16s_ISfs(const qrxs16s* src, qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSub_16s(const qrxs16s* src1, const qrxs16s* src2, qrxs16s* dst, int len);
+QRXS_API qrxsStatus qrxsSub_16s_I(const qrxs16s* src, qrxs16s* srcDst, int len);
+QRXS_API qrxsStatus qrxsSub_16u_Sfs(const qrxs16u* src1, const qrxs16u* src2, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSub_16u_ISfs(const qrxs16u* src, qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSub_32s_Sfs(const qrxs32s* src1, const qrxs32s* src2, qrxs32s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSub_32s_ISfs(const qrxs32s* src, qrxs32s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSub_16sc_Sfs(const qrxs16sc* src1, const qrxs16sc* src2, qrxs16sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSub_16sc_ISfs(const qrxs16sc* src, qrxs16sc* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSub_32sc_Sfs(const qrxs32sc* src1, const qrxs32sc* src2, qrxs32sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSub_32sc_ISfs(const qrxs32sc* src, qrxs32sc* srcDst, int len, int scaleFactor);
+/* Exact difference as single precision. */
+QRXS_API qrxsStatus qrxsSub_16s32f(const qrxs16s* src1, const qrxs16s* src2, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsSub_32f(const qrxs32f* src1, const qrxs32f* src2, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsSub_32f_I(const qrxs32f* src, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsSub_64f(const qrxs64f* src1, const qrxs64f* src2, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsSub_64f_I(const qrxs64f* src, qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsSub_32fc(const qrxs32fc* src1, const qrxs32fc* src2, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsSub_32fc_I(const qrxs32fc* src, qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsSub_64fc(const qrxs64fc* src1, const qrxs64fc* src2, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsSub_64fc_I(const qrxs64fc* src, qrxs64fc* srcDst, int len);
+
+/* dst = src + val (in place: srcDst = srcDst + val). */
+QRXS_API qrxsStatus qrxsAddC_8u_Sfs(const qrxs8u* src, qrxs8u val, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAddC_8u_ISfs(qrxs8u val, qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAddC_16s_Sfs(const qrxs16s* src, qrxs16s val, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAddC_16s_ISfs(qrxs16s val, qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAddC_16s_I(qrxs16s val, qrxs16s* srcDst, int len);
+QRXS_API qrxsStatus qrxsAddC_16u_Sfs(const qrxs16u* src, qrxs16u val, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAddC_16u_ISfs(qrxs16u val, qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAddC_32s_Sfs(const qrxs32s* src, qrxs32s val, qrxs32s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAddC_32s_ISfs(qrxs32s val, qrxs32s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAddC_16sc_Sfs(const qrxs16sc* src, qrxs16sc val, qrxs16sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAddC_16sc_ISfs(qrxs16sc val, qrxs16sc* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAddC_32sc_Sfs(const qrxs32sc* src, qrxs32sc val, qrxs32sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAddC_32sc_ISfs(qrxs32sc val, qrxs32sc* srcDst, int len, int scaleFactor);
+/* 64-bit forms: the exact sum scaled by 2^-scaleFactor, rounded by rndMode (qrxsRoundMode;
+   other values round as qrxsRndNear at scale factor 1 and as qrxsRndAway above) and
+   saturated; len is unsigned and only 0 is rejected. */
+QRXS_API qrxsStatus qrxsAddC_64s_Sfs(const qrxs64s* src, qrxs64s val, qrxs64s* dst, uint32_t len, int scaleFactor, int rndMode);
+QRXS_API qrxsStatus qrxsAddC_64u_Sfs(const qrxs64u* src, qrxs64u val, qrxs64u* dst, uint32_t len, int scaleFactor, int rndMode);
+/* Floating forms; the real ones copy the source (or leave it in place) for a zero constant. */
+QRXS_API qrxsStatus qrxsAddC_32f(const qrxs32f* src, qrxs32f val, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsAddC_32f_I(qrxs32f val, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsAddC_64f(const qrxs64f* src, qrxs64f val, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsAddC_64f_I(qrxs64f val, qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsAddC_32fc(const qrxs32fc* src, qrxs32fc val, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsAddC_32fc_I(qrxs32fc val, qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsAddC_64fc(const qrxs64fc* src, qrxs64fc val, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsAddC_64fc_I(qrxs64fc val, qrxs64fc* srcDst, int len);
+
+/* dst = src - val (in place: srcDst = srcDst - val). */
+QRXS_API qrxsStatus qrxsSubC_8u_Sfs(const qrxs8u* src, qrxs8u val, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubC_8u_ISfs(qrxs8u val, qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubC_16s_Sfs(const qrxs16s* src, qrxs16s val, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubC_16s_ISfs(qrxs16s val, qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubC_16s_I(qrxs16s val, qrxs16s* srcDst, int len);
+QRXS_API qrxsStatus qrxsSubC_16u_Sfs(const qrxs16u* src, qrxs16u val, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubC_16u_ISfs(qrxs16u val, qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubC_32s_Sfs(const qrxs32s* src, qrxs32s val, qrxs32s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubC_32s_ISfs(qrxs32s val, qrxs32s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubC_16sc_Sfs(const qrxs16sc* src, qrxs16sc val, qrxs16sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubC_16sc_ISfs(qrxs16sc val, qrxs16sc* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubC_32sc_Sfs(const qrxs32sc* src, qrxs32sc val, qrxs32sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubC_32sc_ISfs(qrxs32sc val, qrxs32sc* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubC_32f(const qrxs32f* src, qrxs32f val, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsSubC_32f_I(qrxs32f val, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsSubC_64f(const qrxs64f* src, qrxs64f val, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsSubC_64f_I(qrxs64f val, qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsSubC_32fc(const qrxs32fc* src, qrxs32fc val, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsSubC_32fc_I(qrxs32fc val, qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsSubC_64fc(const qrxs64fc* src, qrxs64fc val, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsSubC_64fc_I(qrxs64fc val, qrxs64fc* srcDst, int len);
+
+/* dst = val - src (in place: srcDst = val - srcDst). */
+QRXS_API qrxsStatus qrxsSubCRev_8u_Sfs(const qrxs8u* src, qrxs8u val, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubCRev_8u_ISfs(qrxs8u val, qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubCRev_16s_Sfs(const qrxs16s* src, qrxs16s val, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubCRev_16s_ISfs(qrxs16s val, qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubCRev_16u_Sfs(const qrxs16u* src, qrxs16u val, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubCRev_16u_ISfs(qrxs16u val, qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubCRev_32s_Sfs(const qrxs32s* src, qrxs32s val, qrxs32s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubCRev_32s_ISfs(qrxs32s val, qrxs32s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubCRev_16sc_Sfs(const qrxs16sc* src, qrxs16sc val, qrxs16sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubCRev_16sc_ISfs(qrxs16sc val, qrxs16sc* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubCRev_32sc_Sfs(const qrxs32sc* src, qrxs32sc val, qrxs32sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubCRev_32sc_ISfs(qrxs32sc val, qrxs32sc* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSubCRev_32f(const qrxs32f* src, qrxs32f val, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsSubCRev_32f_I(qrxs32f val, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsSubCRev_64f(const qrxs64f* src, qrxs64f val, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsSubCRev_64f_I(qrxs64f val, qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsSubCRev_32fc(const qrxs32fc* src, qrxs32fc val, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsSubCRev_32fc_I(qrxs32fc val, qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsSubCRev_64fc(const qrxs64fc* src, qrxs64fc val, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsSubCRev_64fc_I(qrxs64fc val, qrxs64fc* srcDst, int len);
+
+/* srcDst = srcDst + src1 * src2 (AddProductC: + src * val). Floating real forms use one
+   fused multiply-add per element; qrxsAddProduct_32s_Sfs forms its value in double
+   precision (rounding to nearest for the call whatever the caller's mode). */
+QRXS_API qrxsStatus qrxsAddProductC_32f(const qrxs32f* src, qrxs32f val, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsAddProduct_32f(const qrxs32f* src1, const qrxs32f* src2, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsAddProduct_64f(const qrxs64f* src1, const qrxs64f* src2, qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsAddProduct_32fc(const qrxs32fc* src1, const qrxs32fc* src2, qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsAddProduct_64fc(const qrxs64fc* src1, const qrxs64fc* src2, qrxs64fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsAddProduct_16s_Sfs(const qrxs16s* src1, const qrxs16s* src2, qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAddProduct_16s32s_Sfs(const qrxs16s* src1, const qrxs16s* src2, qrxs32s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsAddProduct_32s_Sfs(const qrxs32s* src1, const qrxs32s* src2, qrxs32s* srcDst, int len, int scaleFactor);
 /* ---- end of addition and subtraction ---- */
 
 /* ---- Multiplication: floating forms ----------------------------------------------------- */
