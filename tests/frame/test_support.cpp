@@ -43,6 +43,8 @@ TEST(Int128, ScaleRuleRoundsHalfToEvenAndSaturates) {
     EXPECT_EQ(scale_ref<int16_t>(1, -15), 32767);
     EXPECT_EQ(scale_ref<int16_t>(-1, -15), -32768);
     EXPECT_EQ(scale_ref<int64_t>(-1, -200), INT64_MIN);
+    EXPECT_EQ(scale_ref<int8_t>(3, INT32_MIN), 127);
+    EXPECT_EQ(scale_ref<int8_t>(3, INT32_MAX), 0);
     EXPECT_EQ(scale_ref<int64_t>(INT64_MAX, 200), 0);
     EXPECT_EQ(scale_ref<int32_t>(qrxs_test::i128(1) << 100, 101), 0);   // exactly 1/2 -> 0
     EXPECT_EQ(scale_ref<int32_t>(qrxs_test::i128(3) << 99, 101), 1);    // 3/4 -> 1

@@ -22,9 +22,10 @@ inline i128 scale_round_even(i128 v, int sf) {
     constexpr i128 big = i128(1) << 120;
     if (v == 0) return 0;
     if (sf <= 0) {
+        if (sf <= -120) return v < 0 ? -big : big;  // also keeps -sf from overflowing
         int s = -sf;
         i128 a = v < 0 ? -v : v;
-        if (s >= 120 || a > (big >> s)) return v < 0 ? -big : big;
+        if (a > (big >> s)) return v < 0 ? -big : big;
         return v * (i128(1) << s);
     }
     if (sf >= 127) return 0;  // |v| < 2^126 here, so |v| * 2^-sf < 1/2
