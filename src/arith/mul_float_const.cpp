@@ -1,6 +1,7 @@
 // Multiplication of real and complex floating-point vectors by a constant: the scaling engine
 // of the transforms and filters.
 #include "arith/mul_float.h"
+#include "frame/memory.h"
 
 namespace qrxs {
 namespace {
@@ -11,7 +12,7 @@ using ordered::fmsub;
 using ordered::mul;
 
 // dst[n] = val * src[n], the constant first. Blocks of 16 elements, steps of 4, singles.
-[[maybe_unused]] void mulc_32f(const float* src, float val, float* dst, std::ptrdiff_t n, bool in_place) {
+void mulc_32f(const float* src, float val, float* dst, std::ptrdiff_t n, bool in_place) {
     const __m256 v8 = _mm256_set1_ps(val);
     const __m128 v4 = _mm_set1_ps(val);
     sweep<16, 4>(
@@ -26,7 +27,7 @@ using ordered::mul;
         [&](std::ptrdiff_t i) { dst[i] = mul(val, src[i]); });
 }
 
-[[maybe_unused]] void mulc_64f(const double* src, double val, double* dst, std::ptrdiff_t n) {
+void mulc_64f(const double* src, double val, double* dst, std::ptrdiff_t n) {
     const __m256d v4 = _mm256_set1_pd(val);
     sweep<16, 4>(
         dst, 8, n, 16,
@@ -107,6 +108,46 @@ void mulc_64fc(const double* src, qrxs64fc val, double* dst, std::ptrdiff_t n) {
 
 }  // namespace
 
+// The real forms take two shortcuts, tested in the element precision with 1.0 first: a
+// constant equal to 1.0 copies the source bit for bit (NaN payloads, -0.0 and subnormals
+// included) and one equal to +-0.0 writes +0.0 everywhere. A NaN constant equals neither.
+Status qrxsMulC_32f(const qrxs32f* src, qrxs32f val, qrxs32f* dst, int len) {
+    if (any_null(src, dst)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    if (val == 1.0f) return qrxsCopy_32f(src, dst, len);
+    if (val == 0.0f) return qrxsZero_32f(dst, len);
+    mulc_32f(src, val, dst, len, false);
+    return Success;
+}
+
+Status qrxsMulC_32f_I(qrxs32f val, qrxs32f* srcDst, int len) {
+    if (srcDst == nullptr) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    if (val == 1.0f) return Success;
+    if (val == 0.0f) return qrxsZero_32f(srcDst, len);
+    mulc_32f(srcDst, val, srcDst, len, true);
+    return Success;
+}
+
+Status qrxsMulC_64f(const qrxs64f* src, qrxs64f val, qrxs64f* dst, int len) {
+    if (any_null(src, dst)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    if (val == 1.0) return qrxsCopy_64f(src, dst, len);
+    if (val == 0.0) return qrxsZero_64f(dst, len);
+    mulc_64f(src, val, dst, len);
+    return Success;
+}
+
+Status qrxsMulC_64f_I(qrxs64f val, qrxs64f* srcDst, int len) {
+    if (srcDst == nullptr) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    if (val == 1.0) return Success;
+    if (val == 0.0) return qrxsZero_64f(srcDst, len);
+    mulc_64f(srcDst, val, srcDst, len);
+    return Success;
+}
+
+// The complex forms test nothing on the constant: (1, 0) and (0, 0) multiply like any other.
 Status qrxsMulC_32fc(const qrxs32fc* src, qrxs32fc val, qrxs32fc* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;

@@ -277,6 +277,79 @@ void elementwise_complex(const T* a, const T* b, int len, Expect<T>* out) {
     for (int i = 0; i < len; ++i) complex_bc(a + 2 * i, b + 2 * i, out + 2 * i);
 }
 
+// ---- Real constant forms ---------------------------------------------------------------------
+
+template <class T>
+void constant_real(const char* name, qrxs::Status (*oop)(const T*, T, T*, int), qrxs::Status (*inp)(T, T*, int),
+                   std::vector<T> constants) {
+    for (T val : constants) {
+        auto model = [val](const T* a, const T*, int len, Expect<T>* out) {
+            for (int i = 0; i < len; ++i) out[i] = exact(prod(val, a[i]));  // the constant first
+        };
+        const std::string tag = std::string(name) + " " + std::to_string(val);
+        sweep_form(make<T>(tag, 1, Io::Out, [oop, val](const T* a, const T*, T* d, int len) { return oop(a, val, d, len); },
+                           model));
+        sweep_form(make<T>(tag + " in place", 1, Io::InPlaceA,
+                           [inp, val](const T*, const T*, T* d, int len) { return inp(val, d, len); }, model));
+        sweep_form(make<T>(tag + " onto its source", 1, Io::InPlaceA,
+                           [oop, val](const T*, const T*, T* d, int len) { return oop(d, val, d, len); }, model));
+    }
+}
+
+TEST(MulConstReal, MatchesModel32f) {
+    constant_real<float>("MulC_32f", qrxs::qrxsMulC_32f, qrxs::qrxsMulC_32f_I,
+                         {0.1f, -3.75f, 0x1p100f, -INFINITY, f32(0x7f812345u)});
+}
+TEST(MulConstReal, MatchesModel64f) {
+    constant_real<double>("MulC_64f", qrxs::qrxsMulC_64f, qrxs::qrxsMulC_64f_I,
+                          {0.1, -3.75, 0x1p900, INFINITY, f64(0xfff0000000000123ull)});
+}
+
+// The constant 1.0 copies bits, even under flush-to-zero and denormals-are-zero, and in place
+// touches nothing; +-0.0 fills +0.0, also over NaNs, infinities and negative elements.
+template <class T>
+void shortcuts(qrxs::Status (*oop)(const T*, T, T*, int), qrxs::Status (*inp)(T, T*, int)) {
+    for (int len : {1, 7, 40, 1000, 600000}) {
+        const auto x = inputs<T>(std::size_t(len), uint64_t(len));  // subnormals among them
+        qrxs_test::ScopedMxcsr flush(0x9fc0);
+        auto src = placed<T>(len, 4, Guard::After), dst = placed<T>(len, 8, Guard::Before);
+        load(src, x);
+        ASSERT_EQ(oop(src.data(), T(1), dst.data(), len), qrxs::Success);
+        for (int i = 0; i < len; ++i) ASSERT_EQ(bits(dst.get(i)), bits(x[i])) << i;
+        // Onto itself the copy leaves the data as it was.
+        ASSERT_EQ(oop(dst.data(), T(1), dst.data(), len), qrxs::Success);
+        for (int i = 0; i < len; ++i) ASSERT_EQ(bits(dst.get(i)), bits(x[i])) << i;
+        for (T zero : {T(0), -T(0)}) {
+            load(dst, x);
+            ASSERT_EQ(oop(src.data(), zero, dst.data(), len), qrxs::Success);
+            for (int i = 0; i < len; ++i) ASSERT_EQ(bits(dst.get(i)), 0u) << i;
+            load(dst, x);
+            ASSERT_EQ(inp(zero, dst.data(), len), qrxs::Success);
+            for (int i = 0; i < len; ++i) ASSERT_EQ(bits(dst.get(i)), 0u) << i;
+        }
+        ASSERT_TRUE(dst.slack_intact());
+    }
+    // In place with 1.0 the vector is neither read nor written: here it lies in the guard page.
+    Guarded<T> g(1, Guard::After);
+    EXPECT_EQ(inp(T(1), g.data() + 1, 64), qrxs::Success);
+}
+
+TEST(MulConstReal, Shortcuts32f) { shortcuts<float>(qrxs::qrxsMulC_32f, qrxs::qrxsMulC_32f_I); }
+TEST(MulConstReal, Shortcuts64f) { shortcuts<double>(qrxs::qrxsMulC_64f, qrxs::qrxsMulC_64f_I); }
+
+TEST(MulConstReal, NaNConstantCarriesItsPayload) {
+    const float x[3] = {f32(0x7fc00077u), 0.0f, -INFINITY};
+    float d[3];
+    ASSERT_EQ(qrxs::qrxsMulC_32f(x, f32(0xff800abcu), d, 3), qrxs::Success);  // signalling, negative
+    for (float v : d) EXPECT_EQ(bits(v), 0xffc00abcu);
+    double y[20];
+    for (auto& v : y) v = 2.0;
+    y[19] = 0.0;
+    ASSERT_EQ(qrxs::qrxsMulC_64f_I(-INFINITY, y, 20), qrxs::Success);
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(y[i], -INFINITY);
+    EXPECT_TRUE(std::isnan(y[19]));
+}
+
 // ---- Complex constant forms ------------------------------------------------------------------
 
 template <class C, class T>
@@ -608,6 +681,15 @@ TEST(MulFloat, NullPointersThenLengths) {
         const char* what;
         qrxs::Status got, want;
     } cases[] = {
+        {"MulC_32f src", qrxs::qrxsMulC_32f(nullptr, 1.0f, d, 0), ErrNullPtr},
+        {"MulC_32f dst", qrxs::qrxsMulC_32f(a, 0.0f, nullptr, 4), ErrNullPtr},
+        {"MulC_32f len", qrxs::qrxsMulC_32f(a, 1.0f, d, 0), ErrSize},
+        {"MulC_32f_I", qrxs::qrxsMulC_32f_I(1.0f, nullptr, 4), ErrNullPtr},
+        {"MulC_32f_I len", qrxs::qrxsMulC_32f_I(0.0f, d, -1), ErrSize},
+        {"MulC_64f src", qrxs::qrxsMulC_64f(nullptr, 2.0, dd, 4), ErrNullPtr},
+        {"MulC_64f len", qrxs::qrxsMulC_64f(ad, 0.0, dd, 0), ErrSize},
+        {"MulC_64f_I", qrxs::qrxsMulC_64f_I(2.0, nullptr, 4), ErrNullPtr},
+        {"MulC_64f_I len", qrxs::qrxsMulC_64f_I(1.0, dd, 0), ErrSize},
         {"MulC_32fc src", qrxs::qrxsMulC_32fc(nullptr, {1, 1}, cd, 0), ErrNullPtr},
         {"MulC_32fc dst", qrxs::qrxsMulC_32fc(c, {1, 1}, nullptr, 0), ErrNullPtr},
         {"MulC_32fc len", qrxs::qrxsMulC_32fc(c, {1, 1}, cd, 0), ErrSize},
