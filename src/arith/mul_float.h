@@ -116,8 +116,8 @@ namespace ordered {
         return r;                                                                            \
     }
 
-// The 132 form computes op1 * op3 + op2 with op1 the destination: a sits in op1, which every
-// processor gives precedence over the other two operands.
+// The 132 form computes op1 * op3 + op2 with op1 the destination: a sits in op1, the operand
+// whose NaN takes precedence whichever rule a processor applies to the other two.
 #define QRXS_ORDERED_FUSED(name, insn, sfx, T)                                               \
     inline T name(T a, T b, T c) {                                                           \
         __asm__(insn "132" sfx " %2, %1, %0" : "+x"(a) : "x"(c), "xm"(b));                   \
@@ -159,8 +159,11 @@ QRXS_ORDERED_FUSED(fmsub, "vfmsub", "sd", double)
 // (only when n >= peel_from, dst is aligned to its element size and a whole block remains
 // after them), blocks of B elements, steps of S elements, then single elements. Every part
 // evaluates the same operations, so where the boundaries fall does not change any result.
+//
+// Always inlined: the stores of the intrinsics may alias anything, so a kernel left behind a
+// call would reload the captured pointers and constants after every store.
 template <std::ptrdiff_t B, std::ptrdiff_t S, class Block, class Step, class One>
-inline void sweep(const void* dst, std::size_t elem_bytes, std::ptrdiff_t n, std::ptrdiff_t peel_from,
+[[gnu::always_inline]] inline void sweep(const void* dst, std::size_t elem_bytes, std::ptrdiff_t n, std::ptrdiff_t peel_from,
                   Block&& block, Step&& step, One&& one) {
     std::ptrdiff_t i = 0;
     if (n >= peel_from && (reinterpret_cast<std::uintptr_t>(dst) & (elem_bytes - 1)) == 0) {
