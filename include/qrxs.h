@@ -415,6 +415,76 @@ QRXS_API qrxsStatus qrxsAddProduct_32s_Sfs(const qrxs32s* src1, const qrxs32s* s
 /* ---- end of addition and subtraction ---- */
 
 /* ---- Multiplication: floating forms ----------------------------------------------------- */
+/* Multiplication by a constant: dst[n] = val * src[n] (the constant is the first operand of
+   each product). Real forms: a constant equal to 1.0 copies the source bit for bit (in place:
+   nothing is touched), one equal to +-0.0 writes +0.0 everywhere. Complex forms multiply every
+   element, (a, b) * (c, d) = (fma(a, c, -round(b*d)), fma(b, c, round(a*d))) in single
+   precision and (fma(a, c, -round(b*d)), fma(a, d, round(b*c))) in double precision.
+   ErrNullPtr for a null pointer, then ErrSize for len < 1. */
+QRXS_API qrxsStatus qrxsMulC_32f(const qrxs32f* src, qrxs32f val, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsMulC_32f_I(qrxs32f val, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsMulC_64f(const qrxs64f* src, qrxs64f val, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsMulC_64f_I(qrxs64f val, qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsMulC_32fc(const qrxs32fc* src, qrxs32fc val, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsMulC_32fc_I(qrxs32fc val, qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsMulC_64fc(const qrxs64fc* src, qrxs64fc val, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsMulC_64fc_I(qrxs64fc val, qrxs64fc* srcDst, int len);
+
+/* Elementwise products, in the caller's rounding mode. Real: dst[n] = src1[n] * src2[n]
+   (in place src[n] * srcDst[n]), the first factor's NaN winning. Complex, with (a, b) the
+   first operand (src1; srcDst in place) and (c, d) the second:
+   (fma(a, c, -round(b*d)), fma(b, c, round(a*d))). ErrNullPtr, then ErrSize for len < 1. */
+QRXS_API qrxsStatus qrxsMul_32f(const qrxs32f* src1, const qrxs32f* src2, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsMul_32f_I(const qrxs32f* src, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsMul_64f(const qrxs64f* src1, const qrxs64f* src2, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsMul_64f_I(const qrxs64f* src, qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsMul_32fc(const qrxs32fc* src1, const qrxs32fc* src2, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsMul_32fc_I(const qrxs32fc* src, qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsMul_64fc(const qrxs64fc* src1, const qrxs64fc* src2, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsMul_64fc_I(const qrxs64fc* src, qrxs64fc* srcDst, int len);
+
+/* Products of real spectra of len values. Pack: element 0 real, element len-1 real when len is
+   even, pairs (1, 2), (3, 4), ...; Perm: element 0 real, element 1 real when len is even, the
+   pairs after them. MulPack: dst = src1 * src2 with (a, b) from src1, (c, d) from src2,
+   (fma(a, c, -round(b*d)), fma(a, d, round(b*c))); MulPack_I: srcDst = srcDst * src,
+   (fma(a, c, -round(b*d)), fma(b, c, round(a*d))) with (a, b) from srcDst; MulPackConj_I:
+   srcDst = src * conj(srcDst), (fma(a, c, round(b*d)), fma(a, d, -round(b*c))); MulPerm:
+   every product and the sum and difference rounded separately. An out-of-place call whose dst
+   equals src2 (else src1) is the in-place call with the other source. ErrNullPtr, then
+   ErrSize for len < 1. */
+QRXS_API qrxsStatus qrxsMulPack_32f(const qrxs32f* src1, const qrxs32f* src2, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsMulPack_32f_I(const qrxs32f* src, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsMulPack_64f(const qrxs64f* src1, const qrxs64f* src2, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsMulPack_64f_I(const qrxs64f* src, qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsMulPackConj_32f_I(const qrxs32f* src, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsMulPackConj_64f_I(const qrxs64f* src, qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsMulPerm_32f(const qrxs32f* src1, const qrxs32f* src2, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsMulPerm_32f_I(const qrxs32f* src, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsMulPerm_64f(const qrxs64f* src1, const qrxs64f* src2, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsMulPerm_64f_I(const qrxs64f* src, qrxs64f* srcDst, int len);
+
+/* Mixed and widening products, none of which can overflow: real by complex (r*a, r*b), two
+   separate products; 16s by 16s exact, converted to 32f in the caller's rounding mode; 8u by
+   8u exact into 16u. ErrNullPtr, then ErrSize for len < 1. */
+QRXS_API qrxsStatus qrxsMul_32f32fc(const qrxs32f* src1, const qrxs32fc* src2, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsMul_32f32fc_I(const qrxs32f* src, qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsMul_16s32f(const qrxs16s* src1, const qrxs16s* src2, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsMul_8u16u(const qrxs8u* src1, const qrxs8u* src2, qrxs16u* dst, int len);
+
+/* 32f constant products into 16s. _Sfs: val * 2^-scaleFactor (the scale factor clamped to
+   -127..126), each product rounded to nearest even whatever the caller's mode, NaN giving 32767,
+   saturated; only the rounding field of MXCSR is switched and put back. _Low: product and
+   conversion in the caller's rounding mode, saturated, NaN giving -32768. ErrNullPtr, then
+   ErrSize for len < 1; every scale factor is accepted. */
+QRXS_API qrxsStatus qrxsMulC_32f16s_Sfs(const qrxs32f* src, qrxs32f val, qrxs16s* dst, int len,
+                                        int scaleFactor);
+QRXS_API qrxsStatus qrxsMulC_Low_32f16s(const qrxs32f* src, qrxs32f val, qrxs16s* dst, int len);
+
+/* 64s products by a constant, in place: x * val * 2^-scaleFactor formed in the x87 extended
+   format (64-bit significand, the caller's x87 rounding), saturated to 64s, NaN giving -2^63.
+   The x87 control word is put back afterwards. ErrNullPtr, then ErrSize for len 0. */
+QRXS_API qrxsStatus qrxsMulC_64s_ISfs(qrxs64s val, qrxs64s* srcDst, uint32_t len, int scaleFactor);
+QRXS_API qrxsStatus qrxsMulC_64f64s_ISfs(qrxs64f val, qrxs64s* srcDst, uint32_t len, int scaleFactor);
 /* ---- end of multiplication: floating forms ---- */
 
 /* ---- Multiplication: integer forms ------------------------------------------------------ */
