@@ -77,6 +77,14 @@ inline void add_compensated(ld& s, ld& lo, ld v) {
     s = t;
 }
 
+// The lowest bits of an integer of at least 2^63; only the lowest three are used. Kept out of
+// line so that the common case keeps its product in a register.
+[[gnu::noinline]] unsigned integer_low_bits(ld v) {
+    const Parts p = parts(v);
+    const int shift = int(p.se & 0x7FFF) - 16383 - 63;  // weight of the lowest significand bit
+    return shift < 3 ? unsigned(p.mant << shift) : 0;
+}
+
 // a = |x| reduced: i the octant count (its parity and bit 2 select the formula and sign) and
 // r with |r| <= pi/4, a = (i rounded up to even)*pi/4 + r (mod 2*pi).
 struct Octant {
@@ -164,27 +172,41 @@ int ownsScalarTrigReduceLarge(ld x, int p, double out[2]) {
     const ld y = x * ld(kScaleDown);
     const ld yh = with_mant(y, parts(y).mant & 0xFFFFFFFF00000000);
     const ld yl = y - yh;
-    // The products y*T(i) are exact and sum to |x|*4/pi; those of yh below index j + 1 and of
-    // yl below index j are multiples of 8. Each product splits exactly into an integer part,
-    // kept modulo 8, and a fraction; the fractions are summed with compensation, so that the
-    // cancellation of the integer parts costs no precision of the fraction.
+    // The products y*T(i) are exact, not negative, and sum to |x|*4/pi; those of yh below
+    // index j + 1 and of yl below index j are multiples of 8. Each product splits exactly into
+    // an integer part, kept modulo 8, and a fraction; the fractions are summed with
+    // compensation, so that the cancellation of the integer parts costs no precision of the
+    // fraction. Below 2^63 the integer part is the product truncated to a 64-bit integer
+    // (floor, for a product that is not negative). Only the first two products, below 2^64
+    // and 2^66, can reach 2^63; from there up a product is an integer, whose value modulo 8
+    // lies in the lowest bits of its significand. The next ones are below 2^36.
     const int j = (e - 16417) / 31;
     const ld* T = ownsTwoOverPiChunks_80f;
-    ld whole = 0, s = 0, lo = 0;
-    auto add = [&](ld prod) {
-        const ld ip = __builtin_floorl(prod);
-        whole += ip - 8 * __builtin_floorl(ip / 8);
-        add_compensated(s, lo, prod - ip);
+    unsigned whole = 0;
+    ld s = 0, lo = 0;
+    auto add_below_2p63 = [&](ld prod) {
+        const long long ip = static_cast<long long>(prod);
+        whole += unsigned(ip);
+        add_compensated(s, lo, prod - ld(ip));
     };
-    for (int i = j; i <= j + 7; ++i) {
-        add(yl * T[i]);
-        add(yh * T[i + 1]);
+    auto add = [&](ld prod) {
+        if (prod < 0x1p63L)
+            add_below_2p63(prod);
+        else
+            whole += integer_low_bits(prod);
+    };
+    add(yl * T[j]);
+    add(yh * T[j + 1]);
+    for (int i = j + 1; i <= j + 7; ++i) {
+        add_below_2p63(yl * T[i]);
+        add_below_2p63(yh * T[i + 1]);
     }
-    const ld sf = __builtin_floorl(s);
-    s -= sf;
-    whole += sf;
+    // 0 <= s < 16.
+    const int sf = static_cast<int>(s);
+    s -= ld(sf);
+    whole += unsigned(sf);
     // The octant count; an odd count steps to the next octant boundary, so f lies in [-1, 1).
-    const int n = int(whole - 8 * __builtin_floorl(whole / 8)) + p;
+    const int n = int(whole & 7) + p;
     if (n & 1) s -= 1;
     const ld fa = s + lo;
     const ld fb = lo - (fa - s);
