@@ -29,7 +29,6 @@ constexpr double kFourByPi = f64(0x3FF45F306DC9C883);
 constexpr double kA1 = f64(0xBFE921FB54443000), kA2 = f64(0x3D373DCB3B39A000), kA3 = f64(0xBA845C06E0E68948);
 constexpr double kB1 = f64(0xBFE921FB54400000), kB2 = f64(0xBDC0B4611A600000), kB3 = f64(0xBB93198A2E000000),
                  kB4 = f64(0xB96B839A252049C1);
-constexpr double kScaleDown = f64(0x3260000000000000);  // 2^-217
 constexpr double kQPi1 = f64(0x3FE921FB54400000), kQPi2 = f64(0x3DC0B4611A626331);
 constexpr double kSplit12 = f64(0x40B8000000000000);    // 1.5*2^12
 
@@ -64,10 +63,6 @@ inline Parts parts(ld x) {
     std::memcpy(&p.se, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
     return p;
 }
-inline ld with_mant(ld x, std::uint64_t mant) {
-    std::memcpy(&x, &mant, 8);
-    return x;
-}
 
 // s += v with the rounding error added to lo.
 inline void add_compensated(ld& s, ld& lo, ld v) {
@@ -75,14 +70,6 @@ inline void add_compensated(ld& s, ld& lo, ld v) {
     const ld bv = t - s;
     lo += (s - (t - bv)) + (v - bv);
     s = t;
-}
-
-// The lowest bits of an integer of at least 2^63; only the lowest three are used. Kept out of
-// line so that the common case keeps its product in a register.
-[[gnu::noinline]] unsigned integer_low_bits(ld v) {
-    const Parts p = parts(v);
-    const int shift = int(p.se & 0x7FFF) - 16383 - 63;  // weight of the lowest significand bit
-    return shift < 3 ? unsigned(p.mant << shift) : 0;
 }
 
 // a = |x| reduced: i the octant count (its parity and bit 2 select the formula and sign) and
@@ -169,37 +156,44 @@ inline ld cot_poly(ld r, ld z, ld w) {
 int ownsScalarTrigReduceLarge(ld x, int p, double out[2]) {
     const Parts px = parts(x);
     const int e = px.se & 0x7FFF;
-    const ld y = x * ld(kScaleDown);
-    const ld yh = with_mant(y, parts(y).mant & 0xFFFFFFFF00000000);
-    const ld yl = y - yh;
-    // The products y*T(i) are exact, not negative, and sum to |x|*4/pi; those of yh below
-    // index j + 1 and of yl below index j are multiples of 8. Each product splits exactly into
-    // an integer part, kept modulo 8, and a fraction; the fractions are summed with
-    // compensation, so that the cancellation of the integer parts costs no precision of the
-    // fraction. Below 2^63 the integer part is the product truncated to a 64-bit integer
-    // (floor, for a product that is not negative). Only the first two products, below 2^64
-    // and 2^66, can reach 2^63; from there up a product is an integer, whose value modulo 8
-    // lies in the lowest bits of its significand. The next ones are below 2^36.
+    // x = m*2^(ex - 63) with the 64-bit significand m = mh*2^32 + ml, and entry i of the table
+    // is g(i)*2^(w(i) - 30) with g(i) < 2^31. The products x*2^-217*T(i), in the form
+    // mh*g(i)*2^(ex - 278 + w(i)) and ml*g(i)*2^(ex - 310 + w(i)), sum to |x|*4/pi; those of mh
+    // below index j + 1 and of ml below index j are multiples of 8. Each product is an integer
+    // P < 2^63 times 2^k, so it splits exactly into an integer part, kept modulo 8, and a
+    // fraction. The fractions are summed with compensation, so that the cancellation of the
+    // integer parts costs no precision of the fraction.
+    const int ex = e - 16383;
+    const std::uint64_t mh = px.mant >> 32, ml = px.mant & 0xFFFFFFFF;
     const int j = (e - 16417) / 31;
-    const ld* T = ownsTwoOverPiChunks_80f;
     unsigned whole = 0;
     ld s = 0, lo = 0;
-    auto add_below_2p63 = [&](ld prod) {
-        const long long ip = static_cast<long long>(prod);
-        whole += unsigned(ip);
-        add_compensated(s, lo, prod - ld(ip));
+    auto add = [&](std::uint64_t P, int k) {
+        if (k >= 0) {
+            if (k < 3) whole += unsigned(P << k);
+            return;
+        }
+        std::uint64_t f = P;
+        if (k > -64) {
+            whole += unsigned(P >> -k);
+            f &= (std::uint64_t(1) << -k) - 1;
+        }
+        // k > -280 for every entry the loop reads, so 2^k is a normal double.
+        add_compensated(s, lo, ld(std::int64_t(f)) * ld(pow2(k)));
     };
-    auto add = [&](ld prod) {
-        if (prod < 0x1p63L)
-            add_below_2p63(prod);
-        else
-            whole += integer_low_bits(prod);
+    auto chunk = [](int i, int& w) {
+        const Parts t = parts(ownsTwoOverPiChunks_80f[i]);
+        w = t.mant ? int(t.se) - 16383 : 0;  // entry 0 is zero
+        return t.mant >> 33;
     };
-    add(yl * T[j]);
-    add(yh * T[j + 1]);
-    for (int i = j + 1; i <= j + 7; ++i) {
-        add_below_2p63(yl * T[i]);
-        add_below_2p63(yh * T[i + 1]);
+    int w0, w1;
+    std::uint64_t g0 = chunk(j, w0);
+    for (int i = j; i <= j + 7; ++i) {
+        const std::uint64_t g1 = chunk(i + 1, w1);
+        add(ml * g0, ex - 310 + w0);
+        add(mh * g1, ex - 278 + w1);
+        g0 = g1;
+        w0 = w1;
     }
     // 0 <= s < 16.
     const int sf = static_cast<int>(s);
