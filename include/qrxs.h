@@ -191,6 +191,62 @@ QRXS_API qrxs64fc* qrxsMalloc_64fc_L(int64_t len);
 QRXS_API void qrxsFree(void* ptr);
 
 /* ---- Copy, Move, Set and Zero ----------------------------------------------------------- */
+/* Copy, Move, Set and Zero return qrxsErrNullPtr for a null pointer, tested first, and
+   qrxsErrSize for len < 1; nothing is written on an error. Byte counts are formed without
+   overflow, so every len up to 2^31 - 1 is served whatever the element width. */
+
+/* Copies len elements from src to dst; the arrays must not overlap (see qrxsMove_*). */
+QRXS_API qrxsStatus qrxsCopy_8u(const qrxs8u* src, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_16s(const qrxs16s* src, qrxs16s* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_16sc(const qrxs16sc* src, qrxs16sc* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_32f(const qrxs32f* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_32s(const qrxs32s* src, qrxs32s* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_32fc(const qrxs32fc* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_32sc(const qrxs32sc* src, qrxs32sc* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_64f(const qrxs64f* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_64s(const qrxs64s* src, qrxs64s* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_64fc(const qrxs64fc* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsCopy_64sc(const qrxs64sc* src, qrxs64sc* dst, int len);
+
+/* Copies len elements from src to dst, which may overlap: afterwards dst holds what src held
+   on entry. */
+QRXS_API qrxsStatus qrxsMove_8u(const qrxs8u* src, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsMove_16s(const qrxs16s* src, qrxs16s* dst, int len);
+QRXS_API qrxsStatus qrxsMove_16sc(const qrxs16sc* src, qrxs16sc* dst, int len);
+QRXS_API qrxsStatus qrxsMove_32f(const qrxs32f* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsMove_32s(const qrxs32s* src, qrxs32s* dst, int len);
+QRXS_API qrxsStatus qrxsMove_32fc(const qrxs32fc* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsMove_32sc(const qrxs32sc* src, qrxs32sc* dst, int len);
+QRXS_API qrxsStatus qrxsMove_64f(const qrxs64f* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsMove_64s(const qrxs64s* src, qrxs64s* dst, int len);
+QRXS_API qrxsStatus qrxsMove_64fc(const qrxs64fc* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsMove_64sc(const qrxs64sc* src, qrxs64sc* dst, int len);
+
+/* Writes val into dst[0] ... dst[len - 1] (complex values real part first). */
+QRXS_API qrxsStatus qrxsSet_8u(qrxs8u val, qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsSet_16s(qrxs16s val, qrxs16s* dst, int len);
+QRXS_API qrxsStatus qrxsSet_16sc(qrxs16sc val, qrxs16sc* dst, int len);
+QRXS_API qrxsStatus qrxsSet_32f(qrxs32f val, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsSet_32s(qrxs32s val, qrxs32s* dst, int len);
+QRXS_API qrxsStatus qrxsSet_32fc(qrxs32fc val, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsSet_32sc(qrxs32sc val, qrxs32sc* dst, int len);
+QRXS_API qrxsStatus qrxsSet_64f(qrxs64f val, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsSet_64s(qrxs64s val, qrxs64s* dst, int len);
+QRXS_API qrxsStatus qrxsSet_64fc(qrxs64fc val, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsSet_64sc(qrxs64sc val, qrxs64sc* dst, int len);
+
+/* Sets every byte of dst[0] ... dst[len - 1] to zero (+0.0 for the floating types). */
+QRXS_API qrxsStatus qrxsZero_8u(qrxs8u* dst, int len);
+QRXS_API qrxsStatus qrxsZero_16s(qrxs16s* dst, int len);
+QRXS_API qrxsStatus qrxsZero_16sc(qrxs16sc* dst, int len);
+QRXS_API qrxsStatus qrxsZero_32f(qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsZero_32s(qrxs32s* dst, int len);
+QRXS_API qrxsStatus qrxsZero_32fc(qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsZero_32sc(qrxs32sc* dst, int len);
+QRXS_API qrxsStatus qrxsZero_64f(qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsZero_64s(qrxs64s* dst, int len);
+QRXS_API qrxsStatus qrxsZero_64fc(qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsZero_64sc(qrxs64sc* dst, int len);
 /* ---- end of Copy, Move, Set and Zero ---- */
 
 /* ---- Addition and subtraction ----------------------------------------------------------- */
