@@ -114,16 +114,44 @@ void mul_satonly(const qrxs32s* src1, const qrxs32s* src2, qrxs32s* dst, int len
 
 // ---- 16s by 16s into 32s: sixteen elements per block, exact 32-bit products -------------------
 
+// The block of sixteen products through case c, written by put(address, vector).
+template <class Case, class Put>
+inline void block_16s32s(const qrxs16s* a, const qrxs16s* b, qrxs32s* d, const Case& c, const Put& put) {
+    const __m256i x = load(a), y = load(b);
+    const __m256i l = _mm256_mullo_epi16(x, y), h = _mm256_mulhi_epi16(x, y);
+    const __m256i p0 = _mm256_unpacklo_epi16(l, h);  // elements 0-3, 8-11
+    const __m256i p1 = _mm256_unpackhi_epi16(l, h);  // elements 4-7, 12-15
+    put(d, c(_mm256_permute2x128_si256(p0, p1, 0x20)));
+    put(d + 8, c(_mm256_permute2x128_si256(p0, p1, 0x31)));
+}
+
 template <class Case>
 void mul_16s32s(const qrxs16s* src1, const qrxs16s* src2, qrxs32s* dst, int len, const Case& c) {
     run2<16>(src1, src2, dst, len, [&](const qrxs16s* a, const qrxs16s* b, qrxs32s* d) {
-        const __m256i x = load(a), y = load(b);
-        const __m256i l = _mm256_mullo_epi16(x, y), h = _mm256_mulhi_epi16(x, y);
-        const __m256i p0 = _mm256_unpacklo_epi16(l, h);  // elements 0-3, 8-11
-        const __m256i p1 = _mm256_unpackhi_epi16(l, h);  // elements 4-7, 12-15
-        store(d, c(_mm256_permute2x128_si256(p0, p1, 0x20)));
-        store(d + 8, c(_mm256_permute2x128_si256(p0, p1, 0x31)));
+        block_16s32s(a, b, d, c, [](qrxs32s* p, __m256i v) { store(p, v); });
     });
+}
+
+// Blocks of results beyond which the rounding kernels write with streaming stores.
+constexpr std::ptrdiff_t kStreamBlocks = 16384;
+
+// The rounding kernels: long vectors whose destination reaches a 32-byte boundary and whose
+// sources are then 16-byte aligned are written with streaming stores past the cache, fenced
+// before the kernel returns.
+template <class Case>
+void mul_16s32s_streaming(const qrxs16s* src1, const qrxs16s* src2, qrxs32s* dst, int len, const Case& c) {
+    const std::ptrdiff_t head = head_to_boundary(dst, len, 0);
+    const bool aligned = (reinterpret_cast<std::uintptr_t>(dst + head) & 31) == 0 &&
+                         ((reinterpret_cast<std::uintptr_t>(src1 + head) | reinterpret_cast<std::uintptr_t>(src2 + head)) & 15) == 0;
+    const std::ptrdiff_t blocks = (len - head) / 16;
+    if (!aligned || blocks <= kStreamBlocks) return mul_16s32s(src1, src2, dst, len, c);
+    if (head > 0) mul_16s32s(src1, src2, dst, int(head), c);
+    const std::ptrdiff_t end = head + blocks * 16;
+    for (std::ptrdiff_t i = head; i < end; i += 16)
+        block_16s32s(src1 + i, src2 + i, dst + i, c,
+                     [](qrxs32s* p, __m256i v) { _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v); });
+    _mm_sfence();
+    if (end < len) mul_16s32s(src1 + end, src2 + end, dst + end, int(len - end), c);
 }
 
 struct Exact32 {
@@ -226,11 +254,11 @@ Status qrxsMul_32s_ISfs(const qrxs32s* src, qrxs32s* srcDst, int len, int scaleF
 // ---- 16s by 16s into 32s ------------------------------------------------------------------------
 
 void ownsMul_Half_16s32s(const qrxs16s* src1, const qrxs16s* src2, qrxs32s* dst, int len) {
-    mul_16s32s(src1, src2, dst, len, Half32{});
+    mul_16s32s_streaming(src1, src2, dst, len, Half32{});
 }
 void ownsMul_ScaleDown_16s32s(const qrxs16s* src1, const qrxs16s* src2, qrxs32s* dst, int len,
                               int scaleFactor) {
-    mul_16s32s(src1, src2, dst, len, ScaleDown32(scaleFactor));
+    mul_16s32s_streaming(src1, src2, dst, len, ScaleDown32(scaleFactor));
 }
 
 Status qrxsMul_16s32s_Sfs(const qrxs16s* src1, const qrxs16s* src2, qrxs32s* dst, int len, int scaleFactor) {

@@ -2,6 +2,8 @@
 #include "test_mul_int.h"
 
 #include <sys/mman.h>
+
+#include <cstdlib>
 #include <unistd.h>
 
 #include "support/fpstate.h"
@@ -275,6 +277,39 @@ TEST(MulInt32, ShortcutsAndPointersThenLength) {
     EXPECT_EQ(qrxsMul_32sc_Sfs(cs, cs, ct, 0, 64), Z);
     for (S x : t) EXPECT_EQ(x, 7);
     for (const C& x : ct) EXPECT_TRUE(same(x, C{7, 7}));
+}
+
+// Long widening products at the rounding scale factors stream their results past the cache
+// once the destination is aligned; the head before the boundary and the tail after the last
+// whole block are written as usual.
+TEST(MulInt32, LongWideningProductsMatchExactRule) {
+    const int n = 16 * 16384 + 16 * 3 + 5;
+    const size_t bytes = size_t(n + 64) * 4;
+    auto* s1 = static_cast<unsigned char*>(std::aligned_alloc(64, bytes));
+    auto* s2 = static_cast<unsigned char*>(std::aligned_alloc(64, bytes));
+    auto* dd = static_cast<unsigned char*>(std::aligned_alloc(64, bytes));
+    ASSERT_TRUE(s1 && s2 && dd);
+    const auto a = value_set<qrxs16s>(size_t(n), 12), b = value_set<qrxs16s>(size_t(n), 13);
+    // Offsets: all aligned; then a destination 7 elements before its boundary with sources that
+    // are 16-byte aligned from there; then sources that never are.
+    const size_t offsets[][3] = {{0, 0, 0}, {2, 2, 4}, {2, 6, 4}};
+    for (const auto& o : offsets) {
+        auto* pa = reinterpret_cast<qrxs16s*>(s1 + o[0]);
+        auto* pb = reinterpret_cast<qrxs16s*>(s2 + o[1]);
+        auto* pd = reinterpret_cast<qrxs32s*>(dd + o[2]);
+        for (int i = 0; i < n; ++i) {
+            set(pa, size_t(i), a[i]);
+            set(pb, size_t(i), b[i]);
+        }
+        for (int sf : {1, 9}) {
+            ASSERT_EQ(qrxsMul_16s32s_Sfs(pa, pb, pd, n, sf), 0);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(get(pd, size_t(i)), mul16s32s.ref(a[i], b[i], sf)) << "sf " << sf << " index " << i;
+        }
+    }
+    std::free(s1);
+    std::free(s2);
+    std::free(dd);
 }
 
 // A vector of 2^30 + 1 complex elements (8 GiB and 8 bytes) whose first and last 2 MiB have
