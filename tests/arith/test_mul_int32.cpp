@@ -284,7 +284,7 @@ TEST(MulInt32, ShortcutsAndPointersThenLength) {
 // whole block are written as usual.
 TEST(MulInt32, LongWideningProductsMatchExactRule) {
     const int n = 16 * 16384 + 16 * 3 + 5;
-    const size_t bytes = size_t(n + 64) * 4;
+    const size_t bytes = (size_t(n) * 4 + 64 + 63) / 64 * 64;
     auto* s1 = static_cast<unsigned char*>(std::aligned_alloc(64, bytes));
     auto* s2 = static_cast<unsigned char*>(std::aligned_alloc(64, bytes));
     auto* dd = static_cast<unsigned char*>(std::aligned_alloc(64, bytes));
