@@ -2,7 +2,8 @@
 // and qrxsMul_8u_Sfs against a plain loop with the same rule and flags, VOLK where it has a
 // counterpart (its 16-bit complex product wraps instead of saturating: compare speed only),
 // and memcpy of the destination's size as the bandwidth mark. Throughput is given as the
-// bytes each call reads and writes per second, so that the memcpy row compares bandwidths.
+// bytes each call reads and writes per second, so that the memcpy row compares bandwidths;
+// the largest size lies well beyond the caches.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,9 +25,12 @@ template <class T>
 struct Buffer {
     T* p;
     explicit Buffer(size_t n) : p(static_cast<T*>(std::aligned_alloc(64, (n * sizeof(T) + 63) / 64 * 64))) {
-        std::mt19937 rng(7);
+        std::mt19937_64 rng(7);
         auto* b = reinterpret_cast<unsigned char*>(p);
-        for (size_t i = 0; i < n * sizeof(T); ++i) b[i] = static_cast<unsigned char>(rng());
+        for (size_t i = 0; i < n * sizeof(T); i += 8) {
+            const uint64_t v = rng();
+            std::memcpy(b + i, &v, std::min<size_t>(8, n * sizeof(T) - i));
+        }
     }
     ~Buffer() { std::free(p); }
     Buffer(const Buffer&) = delete;
@@ -138,7 +142,7 @@ void mul8u_loop(benchmark::State& st) {
     });
 }
 
-#define SIZES Arg(64)->Arg(1024)->Arg(16384)->Arg(4 << 20)
+#define SIZES Arg(64)->Arg(1024)->Arg(16384)->Arg(4 << 20)->Arg(32 << 20)
 BENCHMARK(mul16s_sf0_qrxs)->Name("mul16s_sf0/qrxs")->SIZES;
 BENCHMARK(mul16s_sf0_loop)->Name("mul16s_sf0/loop")->SIZES;
 BENCHMARK(copy_mark<int16_t>)->Name("mul16s_sf0/memcpy")->SIZES;
