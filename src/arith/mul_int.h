@@ -5,8 +5,8 @@
 // computes every element and validates nothing. Kernels go through the elements in increasing
 // order and read each block before they write it, so a destination equal to a source is fine;
 // any other overlap is outside their contract. No alignment is needed: blocks are loaded and
-// stored unaligned, and the destination is first brought to a 32-byte boundary when its address
-// is a multiple of the element size.
+// stored unaligned, and on vectors of 256 bytes and more the destination is first brought to a
+// 32-byte boundary when its address is a multiple of the element size.
 #pragma once
 
 #include <immintrin.h>
@@ -204,14 +204,7 @@ inline void run1(const S* src, D* dst, std::ptrdiff_t len, const Op& op) {
     for (; i + W <= head; i += W) op(src + i, dst + i);
     if (i < head) partial1<W>(src + i, dst + i, head - i, op);
     i = head;
-    for (; i + 2 * W <= len; i += 2 * W) {
-        op(src + i, dst + i);
-        op(src + i + W, dst + i + W);
-    }
-    if (i + W <= len) {
-        op(src + i, dst + i);
-        i += W;
-    }
+    for (; i + W <= len; i += W) op(src + i, dst + i);
     if (i < len) partial1<W>(src + i, dst + i, len - i, op);
 }
 
@@ -222,14 +215,7 @@ inline void run2(const S1* src1, const S2* src2, D* dst, std::ptrdiff_t len, con
     for (; i + W <= head; i += W) op(src1 + i, src2 + i, dst + i);
     if (i < head) partial2<W>(src1 + i, src2 + i, dst + i, head - i, op);
     i = head;
-    for (; i + 2 * W <= len; i += 2 * W) {
-        op(src1 + i, src2 + i, dst + i);
-        op(src1 + i + W, src2 + i + W, dst + i + W);
-    }
-    if (i + W <= len) {
-        op(src1 + i, src2 + i, dst + i);
-        i += W;
-    }
+    for (; i + W <= len; i += W) op(src1 + i, src2 + i, dst + i);
     if (i < len) partial2<W>(src1 + i, src2 + i, dst + i, len - i, op);
 }
 
@@ -241,6 +227,7 @@ inline __m256i round_half_32(__m256i p) {
     const __m256i h = _mm256_srai_epi32(p, 1);
     return _mm256_add_epi32(h, _mm256_and_si256(_mm256_and_si256(p, h), _mm256_set1_epi32(1)));
 }
+
 // ---- 16-bit signed lanes ---------------------------------------------------------------------
 // sat16(q * 2^n) for 16-bit q; hi = 32767 >> n, lo = -32768 >> n.
 inline __m256i shl_sat16(__m256i q, __m128i n, __m256i hi, __m256i lo) {

@@ -117,6 +117,10 @@ struct Form {
     std::function<D(A, B, int)> ref;  // exact result of one element
 };
 
+// Scale factors far beyond every bound give the results of +-300 (the reference cannot take
+// every 32-bit value).
+inline int reference_sf(int sf) { return std::clamp(sf, -300, 300); }
+
 // Every pair of a and b (the constant forms: b[0] with every a) at scale factor sf.
 template <class A, class B, class D>
 void expect_values(const Form<A, B, D>& f, const std::vector<A>& a, const std::vector<B>& b, int sf) {
@@ -124,7 +128,7 @@ void expect_values(const Form<A, B, D>& f, const std::vector<A>& a, const std::v
     std::vector<D> d(a.size());
     ASSERT_EQ(f.call(a.data(), b.data(), d.data(), int(a.size()), sf), 0) << "sf " << sf;
     for (size_t i = 0; i < a.size(); ++i) {
-        const D want = f.ref(a[i], b[i], sf);
+        const D want = f.ref(a[i], b[i], reference_sf(sf));
         if (!same(d[i], want)) {
             ADD_FAILURE() << "sf " << sf << ": " << show(a[i]) << " * " << show(b[i]) << " gave " << show(d[i])
                           << ", want " << show(want) << " (index " << i << ")";
@@ -133,7 +137,9 @@ void expect_values(const Form<A, B, D>& f, const std::vector<A>& a, const std::v
     }
 }
 
-// Every scale factor in [sf_lo, sf_hi]. Constant forms: a set of constants (the front values
+inline constexpr int kExtremeScaleFactors[] = {INT32_MIN, INT32_MIN + 1, -1000, 1000, INT32_MAX};
+
+// Every scale factor in [sf_lo, sf_hi] and the extreme ones. Constant forms: a set of constants (the front values
 // first) times a value set. Elementwise forms: a value set against a second one rotated
 // `rotations` times, so that the first front values of both meet in every pairing.
 template <class A, class B, class D>
@@ -144,6 +150,7 @@ void over_scale_factors(const Form<A, B, D>& f, bool constant, size_t n, int sf_
         for (B c : value_set<B>(std::max(constants, front_values<B>().size()), 2)) {
             const std::vector<B> b(a.size(), c);
             for (int sf = sf_lo; sf <= sf_hi; ++sf) expect_values(f, a, b, sf);
+            for (int sf : kExtremeScaleFactors) expect_values(f, a, b, sf);
         }
     } else {
         const auto b0 = value_set<B>(n, 3);
@@ -151,6 +158,7 @@ void over_scale_factors(const Form<A, B, D>& f, bool constant, size_t n, int sf_
             std::vector<B> b(a.size());
             for (size_t i = 0; i < a.size(); ++i) b[i] = b0[(i + r) % b0.size()];
             for (int sf = sf_lo; sf <= sf_hi; ++sf) expect_values(f, a, b, sf);
+            for (int sf : kExtremeScaleFactors) expect_values(f, a, b, sf);
         }
     }
 }

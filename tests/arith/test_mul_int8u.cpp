@@ -22,7 +22,7 @@ const F mul_isfs{[](const U* a, const U* b, U* d, int n, int sf) {
                  },
                  ref};
 
-// Every pair of bytes at every scale factor from -20 to 20, in every form.
+// Every pair of bytes at every scale factor from -20 to 20 and the extreme ones, in every form.
 TEST(MulInt8u, EveryPairAtEveryScaleFactor) {
     std::vector<U> a(65536), b(65536);
     for (size_t i = 0; i < a.size(); ++i) {
@@ -31,7 +31,9 @@ TEST(MulInt8u, EveryPairAtEveryScaleFactor) {
     }
     std::vector<U> src(256);
     for (int i = 0; i < 256; ++i) src[i] = U(i);
-    for (int sf = -20; sf <= 20; ++sf) {
+    std::vector<int> sfs(kExtremeScaleFactors, kExtremeScaleFactors + 5);
+    for (int sf = -20; sf <= 20; ++sf) sfs.push_back(sf);
+    for (int sf : sfs) {
         expect_values(mul, a, b, sf);
         expect_values(mul_isfs, a, b, sf);
         for (int c = 0; c < 256; ++c) {
