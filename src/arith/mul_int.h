@@ -204,6 +204,10 @@ inline void run1(const S* src, D* dst, std::ptrdiff_t len, const Op& op) {
     for (; i + W <= head; i += W) op(src + i, dst + i);
     if (i < head) partial1<W>(src + i, dst + i, head - i, op);
     i = head;
+    for (; i + 2 * W <= len; i += 2 * W) {
+        op(src + i, dst + i);
+        op(src + i + W, dst + i + W);
+    }
     for (; i + W <= len; i += W) op(src + i, dst + i);
     if (i < len) partial1<W>(src + i, dst + i, len - i, op);
 }
@@ -215,6 +219,10 @@ inline void run2(const S1* src1, const S2* src2, D* dst, std::ptrdiff_t len, con
     for (; i + W <= head; i += W) op(src1 + i, src2 + i, dst + i);
     if (i < head) partial2<W>(src1 + i, src2 + i, dst + i, head - i, op);
     i = head;
+    for (; i + 2 * W <= len; i += 2 * W) {
+        op(src1 + i, src2 + i, dst + i);
+        op(src1 + i + W, src2 + i + W, dst + i + W);
+    }
     for (; i + W <= len; i += W) op(src1 + i, src2 + i, dst + i);
     if (i < len) partial2<W>(src1 + i, src2 + i, dst + i, len - i, op);
 }
