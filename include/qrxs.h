@@ -488,6 +488,73 @@ QRXS_API qrxsStatus qrxsMulC_64f64s_ISfs(qrxs64f val, qrxs64s* srcDst, uint32_t 
 /* ---- end of multiplication: floating forms ---- */
 
 /* ---- Multiplication: integer forms ------------------------------------------------------ */
+/* Each result is the exact product times 2^-scaleFactor, rounded to nearest with ties to even
+   and saturated to the result type (complex forms: each part). Every scale factor is accepted.
+   The unscaled forms use scale factor 0; the in-place forms update their last vector operand.
+   Errors: qrxsErrNullPtr, then qrxsErrSize for len < 1, before anything is written. */
+
+/* 16s by a 16s constant. */
+QRXS_API qrxsStatus qrxsMulC_16s_Sfs(const qrxs16s* src, qrxs16s val, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsMulC_16s_ISfs(qrxs16s val, qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsMulC_16s_I(qrxs16s val, qrxs16s* srcDst, int len);
+
+/* 16s elementwise, and a 16u vector by a 16s vector into 16s. */
+QRXS_API qrxsStatus qrxsMul_16s_Sfs(const qrxs16s* src1, const qrxs16s* src2, qrxs16s* dst, int len,
+                                    int scaleFactor);
+QRXS_API qrxsStatus qrxsMul_16s_ISfs(const qrxs16s* src, qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsMul_16s(const qrxs16s* src1, const qrxs16s* src2, qrxs16s* dst, int len);
+QRXS_API qrxsStatus qrxsMul_16s_I(const qrxs16s* src, qrxs16s* srcDst, int len);
+QRXS_API qrxsStatus qrxsMul_16u16s_Sfs(const qrxs16u* src1, const qrxs16s* src2, qrxs16s* dst, int len,
+                                       int scaleFactor);
+
+/* 16u by a 16u constant and elementwise. qrxsMulC_16u_Sfs with val 1 at scale factor 0 copies;
+   qrxsMulC_16u_ISfs then leaves the vector untouched. */
+QRXS_API qrxsStatus qrxsMulC_16u_Sfs(const qrxs16u* src, qrxs16u val, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsMulC_16u_ISfs(qrxs16u val, qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsMul_16u_Sfs(const qrxs16u* src1, const qrxs16u* src2, qrxs16u* dst, int len,
+                                    int scaleFactor);
+QRXS_API qrxsStatus qrxsMul_16u_ISfs(const qrxs16u* src, qrxs16u* srcDst, int len, int scaleFactor);
+
+/* 16sc by a 16sc constant and elementwise. An out-of-place call whose destination equals a
+   source is the in-place call with the other operand. */
+QRXS_API qrxsStatus qrxsMulC_16sc_Sfs(const qrxs16sc* src, qrxs16sc val, qrxs16sc* dst, int len,
+                                      int scaleFactor);
+QRXS_API qrxsStatus qrxsMulC_16sc_ISfs(qrxs16sc val, qrxs16sc* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsMul_16sc_Sfs(const qrxs16sc* src1, const qrxs16sc* src2, qrxs16sc* dst, int len,
+                                     int scaleFactor);
+QRXS_API qrxsStatus qrxsMul_16sc_ISfs(const qrxs16sc* src, qrxs16sc* srcDst, int len, int scaleFactor);
+
+/* 32sc by a 32sc constant and elementwise, exact 64-bit products. An out-of-place call whose
+   destination equals a source is the in-place call with the other operand. */
+QRXS_API qrxsStatus qrxsMulC_32sc_Sfs(const qrxs32sc* src, qrxs32sc val, qrxs32sc* dst, int len,
+                                      int scaleFactor);
+QRXS_API qrxsStatus qrxsMulC_32sc_ISfs(qrxs32sc val, qrxs32sc* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsMul_32sc_Sfs(const qrxs32sc* src1, const qrxs32sc* src2, qrxs32sc* dst, int len,
+                                     int scaleFactor);
+QRXS_API qrxsStatus qrxsMul_32sc_ISfs(const qrxs32sc* src, qrxs32sc* srcDst, int len, int scaleFactor);
+
+/* 32s by a 32s constant, exact 64-bit products. */
+QRXS_API qrxsStatus qrxsMulC_32s_Sfs(const qrxs32s* src, qrxs32s val, qrxs32s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsMulC_32s_ISfs(qrxs32s val, qrxs32s* srcDst, int len, int scaleFactor);
+
+/* 32s elementwise. Scaled results round the product to double precision first (the scale
+   factor is exact), so for products of 2^53 and more at scale factors of 23 and above a result
+   may differ by one from the exact rule; the scaled forms round to nearest whatever the
+   caller's rounding mode, and put the caller's mode back. dst may equal src1 or src2. */
+QRXS_API qrxsStatus qrxsMul_32s_Sfs(const qrxs32s* src1, const qrxs32s* src2, qrxs32s* dst, int len,
+                                    int scaleFactor);
+QRXS_API qrxsStatus qrxsMul_32s_ISfs(const qrxs32s* src, qrxs32s* srcDst, int len, int scaleFactor);
+
+/* 16s by 16s into 32s, exact. The sources must not overlap the destination. */
+QRXS_API qrxsStatus qrxsMul_16s32s_Sfs(const qrxs16s* src1, const qrxs16s* src2, qrxs32s* dst, int len,
+                                       int scaleFactor);
+
+/* 8u by an 8u constant and elementwise. */
+QRXS_API qrxsStatus qrxsMulC_8u_Sfs(const qrxs8u* src, qrxs8u val, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsMulC_8u_ISfs(qrxs8u val, qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsMul_8u_Sfs(const qrxs8u* src1, const qrxs8u* src2, qrxs8u* dst, int len,
+                                   int scaleFactor);
+QRXS_API qrxsStatus qrxsMul_8u_ISfs(const qrxs8u* src, qrxs8u* srcDst, int len, int scaleFactor);
 /* ---- end of multiplication: integer forms ---- */
 
 /* ---- Conversion ------------------------------------------------------------------------- */
