@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "convert/convert.h"
+#include "frame/bits.h"
 #include "frame/fpenv.h"
 
 namespace qrxs {
@@ -42,12 +43,6 @@ MxcsrConversionScope::~MxcsrConversionScope() {
 }
 
 namespace {
-
-inline float f32_from_bits(uint32_t u) {
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-}
 
 // How the scale factor enters: not at all (scaleFactor 0), as a product, or as a product with
 // a factor of zero or below the normal range, where the infinities are kept (they would turn

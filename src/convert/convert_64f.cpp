@@ -8,21 +8,11 @@
 #include <type_traits>
 
 #include "convert/convert.h"
+#include "frame/bits.h"
 #include "frame/fpenv.h"
 
 namespace qrxs {
 namespace {
-
-inline double f64_from_bits(uint64_t u) {
-    double d;
-    std::memcpy(&d, &u, 8);
-    return d;
-}
-inline uint64_t bits_of(double d) {
-    uint64_t u;
-    std::memcpy(&u, &d, 8);
-    return u;
-}
 
 // 2^-s, s = scaleFactor limited to [-1008, 1022], built in the exponent field.
 inline double power_factor(int scaleFactor) {

@@ -8,21 +8,11 @@
 #include <cstring>
 
 #include "convert/convert.h"
+#include "frame/bits.h"
 #include "frame/fpenv.h"
 
 namespace qrxs {
 namespace {
-
-inline float f32_from_bits(uint32_t u) {
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-}
-inline double f64_from_bits(uint64_t u) {
-    double d;
-    std::memcpy(&d, &u, 8);
-    return d;
-}
 
 // Runs scalar(i) for the peeled head, block(i) for whole blocks of B elements, scalar(i) for the rest.
 template <int B, class Block, class Scalar>

@@ -1,15 +1,16 @@
 // Bit-level access to doubles and floats for the scalar elementary routines.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+
+#include "frame/bits.h"
 
 namespace qrxs::fpbits {
 
-constexpr std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
-constexpr std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
-constexpr double f64(std::uint64_t u) { return std::bit_cast<double>(u); }
-constexpr float f32(std::uint32_t u) { return std::bit_cast<float>(u); }
+constexpr std::uint64_t bits(double x) { return bits_of(x); }
+constexpr std::uint32_t bits(float x) { return bits_of(x); }
+constexpr double f64(std::uint64_t u) { return f64_from_bits(u); }
+constexpr float f32(std::uint32_t u) { return f32_from_bits(u); }
 
 // Upper 32 bits of a double.
 constexpr std::uint32_t high_word(double x) { return std::uint32_t(bits(x) >> 32); }
