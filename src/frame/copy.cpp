@@ -19,26 +19,44 @@ constexpr std::size_t kKernelBackwardMin = 0x4000;
 // Destination page offsets less than this far above the source's take the backward copy.
 constexpr uint32_t kPageOffsetNear = 0xa0;
 
-// Copies the 1 <= r < 256 bytes at s to d, d a multiple of 32 and at least 32 bytes of the copy
-// before d + r: 32-byte moves to aligned addresses by the bits 128, 64 and 32 of r, then one
-// unaligned 32-byte move ending at s + r for the last r mod 32 bytes, which rewrites bytes
-// already copied with the same values. Each piece is loaded before it is stored and nothing
-// below s - 32 is read, so a source more than 256 bytes above the destination is still safe.
-template <bool AlignedSrc>
-__attribute__((always_inline)) inline void copy_tail_aligned(const u8* s, u8* d, std::size_t r) {
-    auto load = [](const u8* p) { return AlignedSrc ? load32a(p) : load32(p); };
-    if (r & 128) {
-        __m256i a = load(s), b = load(s + 32), c = load(s + 64), e = load(s + 96);
-        store32a(d, a), store32a(d + 32, b), store32a(d + 64, c), store32a(d + 96, e);
-        s += 128, d += 128;
+// n < 256 bytes, by the bits of n from 128 down; each piece is loaded whole before it is
+// stored. One test per group of pieces keeps the common whole-vector sizes short.
+__attribute__((always_inline)) inline void copy_small(const u8* s, u8* d, std::size_t n) {
+    if (n & 0xe0) {
+        if (n & 128) {
+            __m256i a = load32(s), b = load32(s + 32), c = load32(s + 64), e = load32(s + 96);
+            store32(d, a), store32(d + 32, b), store32(d + 64, c), store32(d + 96, e);
+            s += 128, d += 128;
+        }
+        if (n & 64) {
+            __m256i a = load32(s), b = load32(s + 32);
+            store32(d, a), store32(d + 32, b);
+            s += 64, d += 64;
+        }
+        if (n & 32) {
+            store32(d, load32(s));
+            s += 32, d += 32;
+        }
     }
-    if (r & 64) {
-        __m256i a = load(s), b = load(s + 32);
-        store32a(d, a), store32a(d + 32, b);
-        s += 64, d += 64;
+    if (n & 0x1f) {
+        if (n & 16) {
+            store16(d, load16(s));
+            s += 16, d += 16;
+        }
+        if (n & 8) {
+            store8(d, load8(s));
+            s += 8, d += 8;
+        }
+        if (n & 4) {
+            store4(d, load4(s));
+            s += 4, d += 4;
+        }
+        if (n & 2) {
+            store2(d, load2(s));
+            s += 2, d += 2;
+        }
+        if (n & 1) *d = *s;
     }
-    if (r & 32) store32a(d, load(s)), s += 32, d += 32;
-    if (std::size_t t = r & 31) store32(d + t - 32, load32(s + t - 32));
 }
 
 // n >= 16384 bytes to a 32-byte aligned dst: a possibly unaligned last 64 bytes first, then
@@ -52,22 +70,21 @@ void copy_blocks_from_end(const u8* s, u8* d, std::size_t n) {
         store32(d + n - 64, a), store32(d + n - 32, b);
         n -= r;
     }
-    auto load = [](const u8* p) { return AlignedSrc ? load32a(p) : load32(p); };
-    std::size_t k = n;
-    for (; k >= 128; k -= 128) {
-        const u8* p = s + k - 128;
-        u8* q = d + k - 128;
-        __m256i v3 = load(p + 96), v2 = load(p + 64), v1 = load(p + 32), v0 = load(p);
-        store32a(q + 96, v3), store32a(q + 64, v2), store32a(q + 32, v1), store32a(q, v0);
-    }
-    if (k) {
-        __m256i hi = load(s + 32), lo = load(s);
-        store32a(d + 32, hi), store32a(d, lo);
+    for (std::size_t k = n; k != 0; k -= 64) {
+        const u8* p = s + k - 64;
+        u8* q = d + k - 64;
+        __m256i hi, lo;
+        if constexpr (AlignedSrc) {
+            hi = load32a(p + 32), lo = load32a(p);
+        } else {
+            hi = load32(p + 32), lo = load32(p);
+        }
+        store32a(q + 32, hi), store32a(q, lo);
     }
 }
 
 // 256-byte blocks to a 32-byte aligned dst, each as eight 32-byte moves from the top of the
-// block down; then the rest below 256 (the copy spans at least 32 bytes before d + n).
+// block down; then the rest below 256.
 template <bool AlignedSrc>
 void copy_blocks_256(const u8* s, u8* d, std::size_t n) {
     for (; n >= 256; n -= 256, s += 256, d += 256) {
@@ -77,12 +94,11 @@ void copy_blocks_256(const u8* s, u8* d, std::size_t n) {
             store32a(d + 32 * k, v);
         }
     }
-    if (n) copy_tail_aligned<AlignedSrc>(s, d, n);
+    copy_small(s, d, n);
 }
 
 // 64-byte blocks of unaligned loads and aligned stores, two blocks a round; then the rest
-// below 64 (the copy spans at least 32 bytes before d + n). Each block moves as two 32-byte
-// halves, the full load and store width.
+// below 64. Each block moves as two 32-byte halves, the full load and store width.
 void copy_blocks_64(const u8* s, u8* d, std::size_t n) {
     for (; n >= 128; n -= 128, s += 128, d += 128) {
         __m256i a = load32(s), b = load32(s + 32), c = load32(s + 64), e = load32(s + 96);
@@ -93,7 +109,7 @@ void copy_blocks_64(const u8* s, u8* d, std::size_t n) {
         store32a(d, a), store32a(d + 32, b);
         n -= 64, s += 64, d += 64;
     }
-    if (n) copy_tail_aligned<false>(s, d, n);
+    copy_small(s, d, n);
 }
 
 inline void rep_movsb(const u8*& s, u8*& d, std::size_t n) {
@@ -205,14 +221,9 @@ void ownsCopyStream64_8u(const void* src, void* dst, std::size_t n) {
 void ownsCopyBackward64_8u(const void* src, void* dst, std::size_t n) {
     const u8* s = static_cast<const u8*>(src);
     u8* d = static_cast<u8*>(dst);
-    std::size_t k = n;
-    for (; k >= 128; k -= 128) {
-        __m256i v3 = load32(s + k - 32), v2 = load32(s + k - 64), v1 = load32(s + k - 96), v0 = load32(s + k - 128);
-        store32a(d + k - 32, v3), store32a(d + k - 64, v2), store32a(d + k - 96, v1), store32a(d + k - 128, v0);
-    }
-    if (k) {
-        __m256i hi = load32(s + 32), lo = load32(s);
-        store32a(d + 32, hi), store32a(d, lo);
+    for (std::size_t k = n; k != 0; k -= 64) {
+        __m256i hi = load32(s + k - 32), lo = load32(s + k - 64);
+        store32a(d + k - 32, hi), store32a(d + k - 64, lo);
     }
 }
 

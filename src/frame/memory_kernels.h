@@ -181,26 +181,14 @@ __attribute__((always_inline)) inline void fill_short(u8* d, std::size_t b, __m2
     if constexpr (W == 1) *d = u8(v);
 }
 
-// Stores p into the 1 <= r < 256 bytes at d, d a multiple of 32 with at least 32 bytes of the
-// same fill before d + r, at a multiple of W from it: aligned 32-byte stores by the bits 128, 64
-// and 32 of r, then one unaligned 32-byte store ending at d + r for the last r mod 32 bytes,
-// which rewrites bytes already filled with the same values.
-__attribute__((always_inline)) inline void fill_tail_aligned(u8* d, std::size_t r, __m256i p) {
-    if (r & 128) store32a(d, p), store32a(d + 32, p), store32a(d + 64, p), store32a(d + 96, p), d += 128;
-    if (r & 64) store32a(d, p), store32a(d + 32, p), d += 64;
-    if (r & 32) store32a(d, p), d += 32;
-    if (r & 31) store32(d + (r & 31) - 32, p);
-}
-
-// Stores p into b bytes at d, d a multiple of 32 and at least 32 bytes of the same fill before
-// d + b: 256-byte blocks of eight aligned 32-byte stores from the top of the block down, then
-// the rest below 256.
+// Stores p into b bytes at d, d a multiple of 32: 256-byte blocks of eight aligned 32-byte
+// stores from the top of the block down, then the rest below 256.
 template <std::size_t W>
 inline void fill_blocks_256(u8* d, std::size_t b, __m256i p) {
     for (; b >= 256; b -= 256, d += 256)
 #pragma GCC unroll 8
         for (int k = 7; k >= 0; --k) store32a(d + 32 * k, p);
-    if (b) fill_tail_aligned(d, b, p);
+    fill_small<W>(d, b, p);
 }
 
 // Whether the arguments of a vector function fail its checks: one test on the common path;

@@ -65,12 +65,8 @@ void fill_kernel(T val, void* dst, std::size_t len) {
         store32(d + b - 64, p), store32(d + b - 32, p);
         b &= ~std::size_t(63);
     }
-    // 64-byte blocks from the end, as two aligned 32-byte stores each (the full store width),
-    // two blocks a round.
-    std::size_t k = b;
-    for (; k >= 128; k -= 128)
-        store32a(d + k - 32, p), store32a(d + k - 64, p), store32a(d + k - 96, p), store32a(d + k - 128, p);
-    if (k) store32a(d + 32, p), store32a(d, p);
+    // 64-byte blocks from the end, as two aligned 32-byte stores each (the full store width).
+    for (std::size_t k = b; k != 0; k -= 64) store32a(d + k - 32, p), store32a(d + k - 64, p);
 }
 
 // The streaming fill of 1-, 2- and 4-byte elements; dst has the element's alignment and the
@@ -232,40 +228,6 @@ bool set_fill_16byte_streams(std::size_t m, CpuidFn cpuid) {
 
 namespace {
 
-// The fill of 16-byte elements with the pattern v (the element's lower 8 bytes in its low half).
-__attribute__((always_inline)) inline void set_fill_16(__m128i v, void* dst, std::size_t len, CpuidFn cpuid) {
-    u8* d = static_cast<u8*>(dst);
-    if (addr(d) & 7) {
-        for (std::size_t i = 0; i < len; ++i) store16(d + 16 * i, v);
-        return;
-    }
-    std::size_t m = len;
-    if (addr(d) & 8) {
-        // The lower half alone at the start and the upper half alone at the end; between them
-        // the swapped pair from a 16-byte boundary lays down the same bytes.
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
-        _mm_storeh_pd(reinterpret_cast<double*>(d + 16 * len - 8), _mm_castsi128_pd(v));
-        if (len == 1) return;
-        v = _mm_shuffle_epi32(v, 0x4e);
-        d += 8, m = len - 1;
-    }
-    if (m < 4) {
-        // One to three elements: the first, the last and, for three, the middle one.
-        store16a(d, v), store16a(d + 16 * (m - 1), v);
-        if (m == 3) store16a(d + 16, v);
-        return;
-    }
-    if (set_fill_16byte_streams(m, cpuid)) [[unlikely]] {
-        for (std::size_t i = 0; i < m; ++i) stream16(d + 16 * i, v);
-        _mm_sfence();
-        return;
-    }
-    u8* const end = d + 16 * m;
-    for (; end - d >= 64; d += 64) store16a(d, v), store16a(d + 16, v), store16a(d + 32, v), store16a(d + 48, v);
-    // The last one to three elements as the last four, rewriting filled ones with the same bytes.
-    if (d != end) store16a(end - 64, v), store16a(end - 48, v), store16a(end - 32, v), store16a(end - 16, v);
-}
-
 // The pretest of the exported fills of 1-, 2- and 4-byte elements: short fills inline, fills
 // above 2 MB through the routine that may stream, the rest through the plain kernel.
 template <class T>
@@ -284,7 +246,36 @@ __attribute__((always_inline)) inline void set_pretested(T val, void* dst, std::
 }  // namespace
 
 void ownsSetFill_64fc(uint64_t lo, uint64_t hi, void* dst, std::size_t len, CpuidFn cpuid) {
-    set_fill_16(_mm_set_epi64x((long long)hi, (long long)lo), dst, len, cpuid);
+    u8* d = static_cast<u8*>(dst);
+    if (addr(d) & 7) {
+        const __m128i v = _mm_set_epi64x((long long)hi, (long long)lo);
+        for (std::size_t i = 0; i < len; ++i) store16(d + 16 * i, v);
+        return;
+    }
+    __m128i v;
+    std::size_t m = len;
+    if (addr(d) & 8) {
+        // The real part alone at the start and the imaginary part alone at the end; between
+        // them the swapped pair from a 16-byte boundary lays down the same bytes.
+        store8(d, lo);
+        store8(d + 16 * len - 8, hi);
+        if (len == 1) return;
+        v = _mm_set_epi64x((long long)lo, (long long)hi);
+        d += 8, m = len - 1;
+    } else {
+        v = _mm_set_epi64x((long long)hi, (long long)lo);
+    }
+    if (set_fill_16byte_streams(m, cpuid)) {
+        for (std::size_t i = 0; i < m; ++i) stream16(d + 16 * i, v);
+        _mm_sfence();
+        return;
+    }
+    std::size_t i = 0;
+    for (; m - i >= 4; i += 4) {
+        u8* e = d + 16 * i;
+        store16a(e, v), store16a(e + 16, v), store16a(e + 32, v), store16a(e + 48, v);
+    }
+    for (; i < m; ++i) store16a(d + 16 * i, v);
 }
 
 Status qrxsSet_8u(qrxs8u val, qrxs8u* dst, int len) {
@@ -319,9 +310,9 @@ Status set_8byte(uint64_t bits, void* dst, int len) {
     return Success;
 }
 
-Status set_16byte(__m128i v, void* dst, int len) {
+Status set_16byte(uint64_t lo, uint64_t hi, void* dst, int len) {
     if (bad_args(dst, len)) return dst ? ErrSize : ErrNullPtr;
-    set_fill_16(v, dst, std::size_t(len), machine_cpuid);
+    ownsSetFill_64fc(lo, hi, dst, std::size_t(len));
     return Success;
 }
 
@@ -346,10 +337,10 @@ Status qrxsSet_64f(qrxs64f val, qrxs64f* dst, int len) {
 Status qrxsSet_64s(qrxs64s val, qrxs64s* dst, int len) { return set_8byte(uint64_t(val), dst, len); }
 
 Status qrxsSet_64fc(qrxs64fc val, qrxs64fc* dst, int len) {
-    return set_16byte(_mm_castpd_si128(_mm_set_pd(val.im, val.re)), dst, len);
+    return set_16byte(std::bit_cast<uint64_t>(val.re), std::bit_cast<uint64_t>(val.im), dst, len);
 }
 Status qrxsSet_64sc(qrxs64sc val, qrxs64sc* dst, int len) {
-    return set_16byte(_mm_set_epi64x(val.im, val.re), dst, len);
+    return set_16byte(uint64_t(val.re), uint64_t(val.im), dst, len);
 }
 
 }  // namespace qrxs
