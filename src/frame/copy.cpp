@@ -97,11 +97,17 @@ void copy_blocks_256(const u8* s, u8* d, std::size_t n) {
     copy_small(s, d, n);
 }
 
-// 64-byte blocks of 16-byte unaligned loads and aligned stores; then the rest below 64.
+// 64-byte blocks of unaligned loads and aligned stores, two blocks a round; then the rest
+// below 64. Each block moves as two 32-byte halves, the full load and store width.
 void copy_blocks_64(const u8* s, u8* d, std::size_t n) {
-    for (; n >= 64; n -= 64, s += 64, d += 64) {
-        __m128i a = load16(s), b = load16(s + 16), c = load16(s + 32), e = load16(s + 48);
-        store16a(d, a), store16a(d + 16, b), store16a(d + 32, c), store16a(d + 48, e);
+    for (; n >= 128; n -= 128, s += 128, d += 128) {
+        __m256i a = load32(s), b = load32(s + 32), c = load32(s + 64), e = load32(s + 96);
+        store32a(d, a), store32a(d + 32, b), store32a(d + 64, c), store32a(d + 96, e);
+    }
+    if (n >= 64) {
+        __m256i a = load32(s), b = load32(s + 32);
+        store32a(d, a), store32a(d + 32, b);
+        n -= 64, s += 64, d += 64;
     }
     copy_small(s, d, n);
 }
@@ -120,7 +126,7 @@ inline void rep_movsd(const u8*& s, u8*& d, std::size_t n) {
 // step inline), else the engine.
 __attribute__((always_inline)) inline void copy_bytes(const u8* s, u8* d, std::size_t n) {
     if (n < 256)
-        copy_small(s, d, n);
+        move_short(s, d, n);
     else if (n < kEngineMin)
         ownsCopyKernel_8u(s, d, n);
     else
@@ -131,8 +137,7 @@ __attribute__((always_inline)) inline void copy_bytes(const u8* s, u8* d, std::s
 // pass 2^31 - 1, keep every engine call within the counts the engine has always served.
 template <std::size_t W>
 Status copy_elements(const void* src, void* dst, int len) {
-    if (any_null(src, dst)) return ErrNullPtr;
-    if (len < 1) return ErrSize;
+    if (bad_args(src, dst, len)) return any_null(src, dst) ? ErrNullPtr : ErrSize;
     constexpr std::size_t kPiece = 0x7fffffe0;
     constexpr std::size_t kMaxCount = 0x7fffffff / W;
     const u8* s = static_cast<const u8*>(src);
@@ -153,7 +158,7 @@ void ownsCopyKernel_8u(const void* src, void* dst, std::size_t n) {
     const u8* s = static_cast<const u8*>(src);
     u8* d = static_cast<u8*>(dst);
     if (n < 256) {
-        copy_small(s, d, n);
+        move_short(s, d, n);
         return;
     }
     if (std::size_t mis = addr(d) & 31) {
@@ -271,8 +276,7 @@ void ownsCopyEngine_8u(const void* src, void* dst, std::size_t n) {
 }
 
 Status qrxsCopy_8u(const qrxs8u* src, qrxs8u* dst, int len) {
-    if (any_null(src, dst)) return ErrNullPtr;
-    if (len < 1) return ErrSize;
+    if (bad_args(src, dst, len)) return any_null(src, dst) ? ErrNullPtr : ErrSize;
     copy_bytes(src, dst, std::size_t(len));
     return Success;
 }

@@ -135,6 +135,52 @@ __attribute__((always_inline)) inline void fill_small(u8* d, std::size_t b, __m2
     }
 }
 
+// Stores the pattern p into 1 <= b < 256 bytes at d, b a multiple of W: the largest piece
+// that fits, once from the start and once ending at d + b. The two may overlap; every offset
+// is a multiple of W, so the overlap receives the same bytes twice. Few branches and no loop
+// keep short fills near their store cost.
+template <std::size_t W>
+__attribute__((always_inline)) inline void fill_short(u8* d, std::size_t b, __m256i p) {
+    if (b > 32) {
+        if (b <= 64) {
+            store32(d, p), store32(d + b - 32, p);
+        } else if (b <= 128) {
+            store32(d, p), store32(d + 32, p);
+            store32(d + b - 64, p), store32(d + b - 32, p);
+        } else {
+            store32(d, p), store32(d + 32, p), store32(d + 64, p), store32(d + 96, p);
+            u8* e = d + b - 128;
+            store32(e, p), store32(e + 32, p), store32(e + 64, p), store32(e + 96, p);
+        }
+        return;
+    }
+    const __m128i q = _mm256_castsi256_si128(p);
+    if (b >= 16) {
+        store16(d, q), store16(d + b - 16, q);
+        return;
+    }
+    const uint64_t v = uint64_t(_mm_cvtsi128_si64(q));
+    if constexpr (W <= 8) {
+        if (b >= 8) {
+            store8(d, v), store8(d + b - 8, v);
+            return;
+        }
+    }
+    if constexpr (W <= 4) {
+        if (b >= 4) {
+            store4(d, uint32_t(v)), store4(d + b - 4, uint32_t(v));
+            return;
+        }
+    }
+    if constexpr (W <= 2) {
+        if (b >= 2) {
+            store2(d, uint16_t(v)), store2(d + b - 2, uint16_t(v));
+            return;
+        }
+    }
+    if constexpr (W == 1) *d = u8(v);
+}
+
 // Stores p into b bytes at d, d a multiple of 32: 256-byte blocks of eight aligned 32-byte
 // stores from the top of the block down, then the rest below 256.
 template <std::size_t W>
@@ -143,6 +189,55 @@ inline void fill_blocks_256(u8* d, std::size_t b, __m256i p) {
 #pragma GCC unroll 8
         for (int k = 7; k >= 0; --k) store32a(d + 32 * k, p);
     fill_small<W>(d, b, p);
+}
+
+// Whether the arguments of a vector function fail its checks: one test on the common path;
+// the caller tells a null pointer (reported first) from a bad length afterwards.
+__attribute__((always_inline)) inline bool bad_args(const void* a, const void* b, int len) {
+    return __builtin_expect(int(a == nullptr) | int(b == nullptr) | int(len < 1), 0);
+}
+__attribute__((always_inline)) inline bool bad_args(const void* a, int len) {
+    return __builtin_expect(int(a == nullptr) | int(len < 1), 0);
+}
+
+// Copies 1 <= n <= 256 bytes from s to d: every byte is loaded before any is stored (the
+// largest piece that fits, once from the start and once ending at s + n, overlapping where n
+// is not a power of two), so the arrays may overlap in either direction.
+__attribute__((always_inline)) inline void move_short(const u8* s, u8* d, std::size_t n) {
+    if (n >= 32) {
+        if (n > 64) {
+            if (n > 128) {
+                __m256i a0 = load32(s), a1 = load32(s + 32), a2 = load32(s + 64), a3 = load32(s + 96);
+                const u8* t = s + n - 128;
+                __m256i b0 = load32(t), b1 = load32(t + 32), b2 = load32(t + 64), b3 = load32(t + 96);
+                u8* e = d + n - 128;
+                store32(d, a0), store32(d + 32, a1), store32(d + 64, a2), store32(d + 96, a3);
+                store32(e, b0), store32(e + 32, b1), store32(e + 64, b2), store32(e + 96, b3);
+            } else {
+                __m256i a0 = load32(s), a1 = load32(s + 32), b0 = load32(s + n - 64), b1 = load32(s + n - 32);
+                store32(d, a0), store32(d + 32, a1), store32(d + n - 64, b0), store32(d + n - 32, b1);
+            }
+        } else {
+            __m256i a = load32(s), b = load32(s + n - 32);
+            store32(d, a), store32(d + n - 32, b);
+        }
+        return;
+    }
+    if (n >= 16) {
+        __m128i a = load16(s), b = load16(s + n - 16);
+        store16(d, a), store16(d + n - 16, b);
+    } else if (n >= 8) {
+        uint64_t a = load8(s), b = load8(s + n - 8);
+        store8(d, a), store8(d + n - 8, b);
+    } else if (n >= 4) {
+        uint32_t a = load4(s), b = load4(s + n - 4);
+        store4(d, a), store4(d + n - 4, b);
+    } else if (n >= 2) {
+        uint16_t a = load2(s), b = load2(s + n - 2);
+        store2(d, a), store2(d + n - 2, b);
+    } else {
+        *d = *s;
+    }
 }
 
 // Clears the direction flag for the string instructions of one scope and sets it again at

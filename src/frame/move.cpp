@@ -15,76 +15,53 @@ namespace {
 constexpr std::size_t kStringMoveMin = 0x8000;
 constexpr std::size_t kForwardLoopMin = 0x4000;
 
-inline void move64(const u8* s, u8* d) {
-    __m256i a = load32(s), b = load32(s + 32);
-    store32(d, a);
-    store32(d + 32, b);
-}
-
-// Pieces of the sizes given by the bits of n (at most top), from the start.
-inline void pieces_forward(const u8*& s, u8*& d, std::size_t n, std::size_t top) {
-    if (top >= 64 && (n & 64)) move64(s, d), s += 64, d += 64;
-    if (top >= 32 && (n & 32)) store32(d, load32(s)), s += 32, d += 32;
-    if (n & 16) store16(d, load16(s)), s += 16, d += 16;
-    if (n & 8) store8(d, load8(s)), s += 8, d += 8;
-    if (n & 4) store4(d, load4(s)), s += 4, d += 4;
-    if (n & 2) store2(d, load2(s)), s += 2, d += 2;
-    if (n & 1) *d++ = *s++;
-}
-
-// Pieces of the sizes given by the bits of n (at most top), from the ends se and de downward.
-inline void pieces_backward(const u8*& se, u8*& de, std::size_t n, std::size_t top) {
-    if (top >= 64 && (n & 64)) se -= 64, de -= 64, move64(se, de);
-    if (top >= 32 && (n & 32)) se -= 32, de -= 32, store32(de, load32(se));
-    if (n & 16) se -= 16, de -= 16, store16(de, load16(se));
-    if (n & 8) se -= 8, de -= 8, store8(de, load8(se));
-    if (n & 4) se -= 4, de -= 4, store4(de, load4(se));
-    if (n & 2) se -= 2, de -= 2, store2(de, load2(se));
-    if (n & 1) *--de = *--se;
-}
-
-// Source below the destination: from the end toward the start.
+// Source below the destination, n > 256: 64-byte blocks from the 32-byte aligned end of dst
+// down, two blocks a round. The first 64 and the last 32 bytes of the source are loaded before
+// anything is stored and stored last: they cover the head below the last block and the
+// unaligned tail above the first, so no piece needs splitting.
 void move_backward(const u8* s, u8* d, std::size_t n) {
-    const u8* se = s + n;
-    u8* de = d + n;
-    if (n < 128) {
-        pieces_backward(se, de, n, 64);
-        return;
+    const __m256i h0 = load32(s), h1 = load32(s + 32), t = load32(s + n - 32);
+    // k: bytes below the aligned end of dst still to move.
+    std::size_t k = n - ((addr(d) + n) & 31);
+    for (; k > 128; k -= 128) {
+        __m256i v3 = load32(s + k - 32), v2 = load32(s + k - 64), v1 = load32(s + k - 96), v0 = load32(s + k - 128);
+        store32(d + k - 32, v3), store32(d + k - 64, v2), store32(d + k - 96, v1), store32(d + k - 128, v0);
     }
-    // Bring the end of dst to a 32-byte boundary.
-    const std::size_t e = addr(de) & 31;
-    pieces_backward(se, de, e, 16);
-    n -= e;
-    std::size_t blocks = n >> 6;
-    for (; blocks >= 2; blocks -= 2) {
-        move64(se - 64, de - 64);
-        move64(se - 128, de - 128);
-        se -= 128, de -= 128;
+    if (k > 64) {
+        __m256i v1 = load32(s + k - 32), v0 = load32(s + k - 64);
+        store32(d + k - 32, v1), store32(d + k - 64, v0);
     }
-    if (blocks) se -= 64, de -= 64, move64(se, de);
-    pieces_backward(se, de, n & 63, 32);
+    store32(d + n - 32, t);
+    store32(d, h0), store32(d + 32, h1);
 }
 
-// Source at or above the destination: from the start toward the end.
+// Source at or above the destination, n > 256: 64-byte blocks from the first 32-byte boundary
+// of dst up, two blocks a round. The first 32 and the last 64 bytes of the source are loaded
+// before anything is stored and stored last, covering the head and the tail.
 void move_forward_loop(const u8* s, u8* d, std::size_t n) {
-    const std::size_t h = bytes_to_alignment(d, 32);
-    pieces_forward(s, d, h, 16);
-    n -= h;
-    std::size_t blocks = n >> 6;
-    for (; blocks >= 2; blocks -= 2) {
-        move64(s, d);
-        move64(s + 64, d + 64);
-        s += 128, d += 128;
+    const __m256i h = load32(s), t0 = load32(s + n - 64), t1 = load32(s + n - 32);
+    std::size_t k = bytes_to_alignment(d, 32);
+    for (; n - k > 128; k += 128) {
+        __m256i v0 = load32(s + k), v1 = load32(s + k + 32), v2 = load32(s + k + 64), v3 = load32(s + k + 96);
+        store32(d + k, v0), store32(d + k + 32, v1), store32(d + k + 64, v2), store32(d + k + 96, v3);
     }
-    if (blocks) move64(s, d), s += 64, d += 64;
-    pieces_forward(s, d, n & 63, 32);
+    if (n - k > 64) {
+        __m256i v0 = load32(s + k), v1 = load32(s + k + 32);
+        store32(d + k, v0), store32(d + k + 32, v1);
+    }
+    store32(d + n - 64, t0), store32(d + n - 32, t1);
+    store32(d, h);
 }
 
 template <std::size_t W>
 Status move_elements(const void* src, void* dst, int len) {
-    if (any_null(src, dst)) return ErrNullPtr;
-    if (len < 1) return ErrSize;
-    ownsMoveEngine_8u(src, dst, std::size_t(len) * W);
+    if (bad_args(src, dst, len)) return any_null(src, dst) ? ErrNullPtr : ErrSize;
+    const std::size_t n = std::size_t(len) * W;
+    // The engine's first step, inline so that short moves pay for no further call.
+    if (n <= 256)
+        move_short(static_cast<const u8*>(src), static_cast<u8*>(dst), n);
+    else
+        ownsMoveEngine_8u(src, dst, n);
     return Success;
 }
 
@@ -93,7 +70,10 @@ Status move_elements(const void* src, void* dst, int len) {
 void ownsMoveEngine_8u(const void* src, void* dst, std::size_t n) {
     const u8* s = static_cast<const u8*>(src);
     u8* d = static_cast<u8*>(dst);
-    if (addr(s) < addr(d)) {
+    if (n <= 256) {
+        // Every byte is loaded before any is stored, whatever the overlap.
+        move_short(s, d, n);
+    } else if (addr(s) < addr(d)) {
         move_backward(s, d, n);
     } else if (n >= kStringMoveMin) {
         // The string moves process their units in ascending address order.
@@ -104,10 +84,8 @@ void ownsMoveEngine_8u(const void* src, void* dst, std::size_t n) {
         // The kernel writes nothing it has not read yet when the source lies more than 256
         // bytes above the destination and n < 16384.
         ownsCopyKernel_8u(s, d, n);
-    } else if (n >= 128) {
-        move_forward_loop(s, d, n);
     } else {
-        pieces_forward(s, d, n, 64);
+        move_forward_loop(s, d, n);
     }
 }
 

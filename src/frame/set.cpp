@@ -50,7 +50,7 @@ void fill_kernel(T val, void* dst, std::size_t len) {
     const __m256i p = broadcast(val);
     std::size_t b = len * W;
     if (b < 256) {
-        fill_small<W>(d, b, p);
+        fill_short<W>(d, b, p);
         return;
     }
     if (std::size_t mis = addr(d) & 31) {
@@ -94,7 +94,7 @@ template <class T>
 __attribute__((always_inline)) inline void fill_kernel_inline(T val, void* dst, std::size_t len) {
     constexpr std::size_t W = sizeof(T);
     if (len * W < 256 && (W == 1 || addr(dst) % W == 0))
-        fill_small<W>(static_cast<u8*>(dst), len * W, broadcast(val));
+        fill_short<W>(static_cast<u8*>(dst), len * W, broadcast(val));
     else
         fill_kernel(val, dst, len);
 }
@@ -226,6 +226,25 @@ bool set_fill_16byte_streams(std::size_t m, CpuidFn cpuid) {
     return cache > 0 && int64_t(m) > int64_t(cache >> 4);
 }
 
+namespace {
+
+// The pretest of the exported fills of 1-, 2- and 4-byte elements: short fills inline, fills
+// above 2 MB through the routine that may stream, the rest through the plain kernel.
+template <class T>
+__attribute__((always_inline)) inline void set_pretested(T val, void* dst, std::size_t len,
+                                                        void (*large)(T, void*, std::size_t)) {
+    constexpr std::size_t W = sizeof(T);
+    const std::size_t b = len * W;
+    if (b < 256 && (W == 1 || addr(dst) % W == 0))
+        fill_short<W>(static_cast<u8*>(dst), b, broadcast(val));
+    else if (b > kStreamMinBytes)
+        large(val, dst, len);
+    else
+        fill_kernel(val, dst, len);
+}
+
+}  // namespace
+
 void ownsSetFill_64fc(uint64_t lo, uint64_t hi, void* dst, std::size_t len, CpuidFn cpuid) {
     u8* d = static_cast<u8*>(dst);
     if (addr(d) & 7) {
@@ -260,28 +279,19 @@ void ownsSetFill_64fc(uint64_t lo, uint64_t hi, void* dst, std::size_t len, Cpui
 }
 
 Status qrxsSet_8u(qrxs8u val, qrxs8u* dst, int len) {
-    if (!dst) return ErrNullPtr;
-    if (len < 1) return ErrSize;
-    if (std::size_t(len) > kStreamMinBytes)
-        ownsSetFill_8u(val, dst, std::size_t(len));
-    else
-        fill_kernel_inline(val, dst, std::size_t(len));
+    if (bad_args(dst, len)) return dst ? ErrSize : ErrNullPtr;
+    set_pretested(val, dst, std::size_t(len), ownsSetFill_8u);
     return Success;
 }
 
 Status qrxsSet_16s(qrxs16s val, qrxs16s* dst, int len) {
-    if (!dst) return ErrNullPtr;
-    if (len < 1) return ErrSize;
-    if (std::size_t(len) * 2 > kStreamMinBytes)
-        ownsSetFill_16u(uint16_t(val), dst, std::size_t(len));
-    else
-        fill_kernel_inline(uint16_t(val), dst, std::size_t(len));
+    if (bad_args(dst, len)) return dst ? ErrSize : ErrNullPtr;
+    set_pretested(uint16_t(val), dst, std::size_t(len), ownsSetFill_16u);
     return Success;
 }
 
 Status qrxsSet_16sc(qrxs16sc val, qrxs16sc* dst, int len) {
-    if (!dst) return ErrNullPtr;
-    if (len < 1) return ErrSize;
+    if (bad_args(dst, len)) return dst ? ErrSize : ErrNullPtr;
     set_fill(std::bit_cast<uint32_t>(val), dst, std::size_t(len));
     return Success;
 }
@@ -289,25 +299,19 @@ Status qrxsSet_16sc(qrxs16sc val, qrxs16sc* dst, int len) {
 namespace {
 
 Status set_4byte(uint32_t bits, void* dst, int len) {
-    if (!dst) return ErrNullPtr;
-    if (len < 1) return ErrSize;
-    if (std::size_t(len) * 4 > kStreamMinBytes)
-        ownsSetFill_32u(bits, dst, std::size_t(len));
-    else
-        fill_kernel_inline(bits, dst, std::size_t(len));
+    if (bad_args(dst, len)) return dst ? ErrSize : ErrNullPtr;
+    set_pretested(bits, dst, std::size_t(len), ownsSetFill_32u);
     return Success;
 }
 
 Status set_8byte(uint64_t bits, void* dst, int len) {
-    if (!dst) return ErrNullPtr;
-    if (len < 1) return ErrSize;
+    if (bad_args(dst, len)) return dst ? ErrSize : ErrNullPtr;
     set_fill_64(bits, dst, std::size_t(len));
     return Success;
 }
 
 Status set_16byte(uint64_t lo, uint64_t hi, void* dst, int len) {
-    if (!dst) return ErrNullPtr;
-    if (len < 1) return ErrSize;
+    if (bad_args(dst, len)) return dst ? ErrSize : ErrNullPtr;
     ownsSetFill_64fc(lo, hi, dst, std::size_t(len));
     return Success;
 }

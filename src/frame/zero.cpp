@@ -20,7 +20,7 @@ __attribute__((always_inline)) inline void zero_kernel(void* dst, std::size_t n)
     u8* d = static_cast<u8*>(dst);
     const __m256i z = _mm256_setzero_si256();
     if (n < 256) {
-        fill_small<1>(d, n, z);
+        fill_short<1>(d, n, z);
         return;
     }
     if (std::size_t mis = addr(d) & 31) {
@@ -32,13 +32,12 @@ __attribute__((always_inline)) inline void zero_kernel(void* dst, std::size_t n)
 
 template <std::size_t W>
 Status zero_elements(void* dst, int len) {
-    if (!dst) return ErrNullPtr;
-    if (len < 1) return ErrSize;
+    if (bad_args(dst, len)) return dst ? ErrSize : ErrNullPtr;
     const std::size_t b = std::size_t(len) * W;
-    if (b > kStringStoreMinWide)
-        ownsZeroEngine_8u(dst, b);
-    else
+    if (b <= kStringStoreMinWide)
         zero_kernel(dst, b);
+    else
+        ownsZeroEngine_8u(dst, b);
     return Success;
 }
 
@@ -59,12 +58,11 @@ void ownsZeroEngine_8u(void* dst, std::size_t n) {
 }
 
 Status qrxsZero_8u(qrxs8u* dst, int len) {
-    if (!dst) return ErrNullPtr;
-    if (len < 1) return ErrSize;
-    if (std::size_t(len) > kStringStoreMinBytes)
-        ownsZeroEngine_8u(dst, std::size_t(len));
-    else
+    if (bad_args(dst, len)) return dst ? ErrSize : ErrNullPtr;
+    if (std::size_t(len) <= kStringStoreMinBytes)
         zero_kernel(dst, std::size_t(len));
+    else
+        ownsZeroEngine_8u(dst, std::size_t(len));
     return Success;
 }
 

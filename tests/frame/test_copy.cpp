@@ -83,6 +83,17 @@ TEST(Copy, KernelBlockPathsAtTheirAlignments) {
     }
 }
 
+TEST(Copy, EveryKernelTailAfterTheBlocks) {
+    // Every remainder after the 256-byte and 64-byte blocks, at each source alignment class.
+    Window src(4096, Guard::After), dst(4096, Guard::After);
+    src.fill_pattern(3);
+    dst.fill(memtest::kCanary);
+    for (std::size_t bytes = 256; bytes <= 600; ++bytes)
+        for (std::size_t dgap : {0, 1, 31})
+            for (std::size_t sgap : {0, 1, 16})
+                ASSERT_NO_FATAL_FAILURE(check_copy(kCopies[0], src, dst, bytes, sgap, dgap));
+}
+
 // Addresses only: the path decision never reads memory.
 const void* at(std::uintptr_t a) { return reinterpret_cast<const void*>(a); }
 

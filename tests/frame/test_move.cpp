@@ -73,6 +73,18 @@ TEST(Move, EveryShortLengthAtEveryOverlap) {
     }
 }
 
+TEST(Move, EveryLengthJustPastTheShortMoves) {
+    // The block loops with their head and tail pieces, in both directions, for every length
+    // from 257 to 600 bytes at overlaps below and above one block and at three alignments.
+    std::vector<byte> expect;
+    Window w(4096, Guard::After);
+    w.fill(kCanary);
+    for (std::size_t bytes = 257; bytes <= 600; ++bytes)
+        for (long delta : {-300, -257, -64, -33, -1, 1, 31, 64, 200})
+            for (std::size_t gap : {0, 7, 32})
+                ASSERT_NO_FATAL_FAILURE(check_move(kMoves[0], w, bytes, delta, gap, expect));
+}
+
 TEST(Move, EveryPathAtLargerSizes) {
     // Backward moves from 128 bytes on; forward: the pieces, the forward loop (from 16384), the
     // plain kernel (source more than 256 bytes above), the string moves (from 32768) by double

@@ -93,6 +93,19 @@ TEST(Set, EveryShortLengthAtEveryOffset) {
     }
 }
 
+TEST(Set, EveryTailAfterTheBlocks) {
+    // Every remainder after the 256-byte blocks of the plain fills, and the last one to three
+    // elements of the aligned 16-byte fill.
+    Window w(4096, Guard::After);
+    w.fill(kCanary);
+    for (const SetName& f : kSets) {
+        const auto expect = expected_fill(f.width, 640);
+        for (std::size_t len = 256 / f.width; len * f.width <= 600; ++len)
+            for (std::size_t gap : {std::size_t(0), f.width, std::size_t(40)})
+                ASSERT_NO_FATAL_FAILURE(check_fill(f, w, len, gap, expect));
+    }
+}
+
 TEST(Set, PlainFillsOfLargerVectors) {
     // 256-byte blocks, from 32768 bytes 64-byte blocks from the end, the 8-byte fill's
     // aligned rounds, and 16-byte fills beyond 65536 elements (no stream: no descriptor
