@@ -220,16 +220,7 @@ void convert_32f_exact(const float* src, D* dst, int len, int scaleFactor) {
 constexpr int kMxcsrFreeBelow = 512;
 
 template <class D>
-void convert_32f_direct(const float* src, D* dst, int len, int mode, int scaleFactor) {
-    if (len < kMxcsrFreeBelow && scaleFactor > -127 && scaleFactor < 127) {
-        if (mode == 1)
-            convert_32f_exact<D, 1>(src, dst, len, scaleFactor);
-        else if (mode == 0)
-            convert_32f_exact<D, 0>(src, dst, len, scaleFactor);
-        else
-            convert_32f_exact<D, 2>(src, dst, len, scaleFactor);
-        return;
-    }
+__attribute__((noinline)) void convert_32f_mxcsr(const float* src, D* dst, int len, int mode, int scaleFactor) {
     const float f = power_factor(scaleFactor);
     const bool keep_inf = scaleFactor >= 127;
     if (mode == 1) {
@@ -242,6 +233,22 @@ void convert_32f_direct(const float* src, D* dst, int len, int mode, int scaleFa
         MxcsrConversionScope scope{int(kMxcsrRoundToZero)};
         convert_32f_scaled<D, 2>(src, dst, len, scaleFactor, f, keep_inf);
     }
+}
+
+// The short path is kept apart from the one with the MXCSR scope, so that it calls its kernel
+// without the other's register saves.
+template <class D>
+inline void convert_32f_direct(const float* src, D* dst, int len, int mode, int scaleFactor) {
+    if (len < kMxcsrFreeBelow && scaleFactor > -127 && scaleFactor < 127) {
+        if (mode == 1)
+            convert_32f_exact<D, 1>(src, dst, len, scaleFactor);
+        else if (mode == 0)
+            convert_32f_exact<D, 0>(src, dst, len, scaleFactor);
+        else
+            convert_32f_exact<D, 2>(src, dst, len, scaleFactor);
+        return;
+    }
+    convert_32f_mxcsr(src, dst, len, mode, scaleFactor);
 }
 
 // Mode 2 of 16u, 8s and 8u: the export switches the rounding field to toward zero around the
