@@ -40,18 +40,35 @@ struct Product {
     std::int32_t n;
 };
 
-// z = y*log2 x as zh + zl, n = round(128*zh) + 1023*128 and f = zh - n/128 (n unbiased).
-// Runs with every exception masked, flush-to-zero and round-to-nearest set by the caller.
-[[gnu::noipa]] void pow_product(double y, double lhi, double llo, Product* out) {
+// z = y*log2 x as zh + zl, n = round(128*zh) + 1023*128 and f = zh - n/128 (n unbiased), in
+// the current rounding mode.
+inline Product product(double y, double lhi, double llo) {
+    Product out;
     const double p = y * lhi;
     const double zh = __builtin_fma(y, llo, p);
     const double zl = __builtin_fma(y, lhi, -p) + __builtin_fma(y, llo, p - zh);
     const double v = zh + kShifter;
-    out->n = low_int(v);
-    out->f = zh - (v - kShifter);
-    out->zh = zh;
-    out->zl = zl;
+    out.n = low_int(v);
+    out.f = zh - (v - kShifter);
+    out.zh = zh;
+    out.zl = zl;
+    return out;
 }
+
+// The same, out of line and through memory, for the region run under a switched MXCSR: the
+// compiler cannot move its arithmetic across the switch.
+[[gnu::noipa]] void switched_product(double y, double lhi, double llo, Product* out) {
+    *out = product(y, lhi, llo);
+}
+
+// MXCSR, read once lhi and llo are formed, so that it holds every flag their arithmetic raised.
+inline std::uint32_t mxcsr_after(double lhi, double llo) {
+    std::uint32_t v;
+    __asm__ volatile("stmxcsr %0" : "=m"(v) : "x"(lhi), "x"(llo) : "memory");
+    return v;
+}
+
+inline void load_mxcsr(std::uint32_t v) { __asm__ volatile("ldmxcsr %0" : : "m"(v) : "memory"); }
 
 inline void two_sum(double a, double b, double& s, double& e) {
     s = a + b;
@@ -187,11 +204,25 @@ double ownsScalarPowCore_64f(double x, double y) {
         llo = ((e1 + e2) + (pl + ql)) + (kLc2 * u2l + row[3]) +
               (__builtin_fma(u, kC1l, u2 * kLc2lo) + u2 * u * poly);
     }
-    // The product is formed with every exception masked, flush-to-zero and round-to-nearest.
-    const std::uint32_t saved = ownsSetMxcsr(0x9F80, 0xFFC0);
+    // The product is formed with every exception masked, flush-to-zero, round-to-nearest and
+    // the caller's flags, and MXCSR is then put back as it was, flags included. Most callers
+    // round to nearest with every exception masked and have the inexact flag raised (the
+    // logarithm is inexact for nearly every x). For them, and a y of 2^-512 <= |y| < 2^512,
+    // the switch changes nothing: lhi and llo are zero or multiples of 2^-320 below 2^11, so
+    // every intermediate of the product is zero or a normal multiple of 2^-884 (flush-to-zero
+    // and denormals-are-zero have nothing to act on), none overflows, and the only flag raised
+    // is inexact, which is already set. The product then runs without touching MXCSR.
+    const std::uint32_t saved = mxcsr_after(lhi, llo);
     Product z;
-    pow_product(y, lhi, llo, &z);
-    ownsRestoreMxcsr(saved);
+    if ((saved & 0x7FA0) == 0x1FA0 && ((bits(y) >> 52) & 0x7FF) - (1023 - 512) < 1024) {
+        double yy = y;
+        __asm__("" : "+x"(yy) : "r"(saved));  // the product after the read
+        z = product(yy, lhi, llo);
+    } else {
+        load_mxcsr((saved & kMxcsrFlags) | 0x9F80);
+        switched_product(y, lhi, llo, &z);
+        load_mxcsr(saved);
+    }
     const std::uint32_t b = top16(z.zh);
     if (b < 0x3C70) return z.zh + 1.0;                                 // |z| < 2^-56
     if (b >= 0x408F) return ownsScalarPowOuter_64f(x, y);              // |z| >= 992, inf, NaN
