@@ -7,7 +7,6 @@
 #include "elementary/fp_bits.h"
 #include "elementary/scalar_math.h"
 #include "elementary/scalar_tables.h"
-#include "frame/fpenv.h"
 
 namespace qrxs {
 
@@ -232,7 +231,7 @@ double ownsScalarPowCore_64f(double x, double y) {
     } else {
         const std::uint32_t saved = mxcsr_after(lhi, llo);
         Product zs;  // apart from z, so that the common path keeps z in registers
-        load_mxcsr((saved & kMxcsrFlags) | 0x9F80);
+        load_mxcsr((saved & ~0xFFC0u) | 0x9F80);  // the flags (and any bit above 15) kept
         switched_product(y, lhi, llo, &zs);
         load_mxcsr(saved);
         z = zs;
