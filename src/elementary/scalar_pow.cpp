@@ -7,7 +7,6 @@
 #include "elementary/fp_bits.h"
 #include "elementary/scalar_math.h"
 #include "elementary/scalar_tables.h"
-#include "frame/fpenv.h"
 
 namespace qrxs {
 
@@ -28,7 +27,6 @@ constexpr double kLc3 = f64(0x3FDEC709DC3A03FD), kLc4 = f64(0xBFD71547652B8413);
 constexpr double kLc5 = f64(0x3FD2776C50EF9E4A), kLc6 = f64(0xBFCEC709DA475E58);
 constexpr double kLc7 = f64(0x3FCA617627A8EB10), kLc8 = f64(0xBFC715ED9B489989);
 constexpr double kLc9 = f64(0x3FC48569EBC938EC);
-constexpr double kLcTail[] = {kLc8, kLc7, kLc6, kLc5, kLc4, kLc3};
 // 2^r - 1 on |r| <= 1/256.
 constexpr double kE1 = f64(0x3FE62E42FEFA39EF), kE2 = f64(0x3FCEBFBDFF82C2B8);
 constexpr double kE3 = f64(0x3FAC6B08D7049E60), kE4 = f64(0x3F83B2ABE8DDB6BA);
@@ -40,18 +38,44 @@ struct Product {
     std::int32_t n;
 };
 
-// z = y*log2 x as zh + zl, n = round(128*zh) + 1023*128 and f = zh - n/128 (n unbiased).
-// Runs with every exception masked, flush-to-zero and round-to-nearest set by the caller.
-[[gnu::noipa]] void pow_product(double y, double lhi, double llo, Product* out) {
+// z = y*log2 x as zh + zl, n = round(128*zh) + 1023*128 and f = zh - n/128 (n unbiased), in
+// the current rounding mode.
+inline Product product(double y, double lhi, double llo) {
+    Product out;
     const double p = y * lhi;
     const double zh = __builtin_fma(y, llo, p);
     const double zl = __builtin_fma(y, lhi, -p) + __builtin_fma(y, llo, p - zh);
     const double v = zh + kShifter;
-    out->n = low_int(v);
-    out->f = zh - (v - kShifter);
-    out->zh = zh;
-    out->zl = zl;
+    out.n = low_int(v);
+    out.f = zh - (v - kShifter);
+    out.zh = zh;
+    out.zl = zl;
+    return out;
 }
+
+// The same, out of line and through memory, for the region run under a switched MXCSR: the
+// compiler cannot move its arithmetic across the switch.
+[[gnu::noipa]] void switched_product(double y, double lhi, double llo, Product* out) {
+    *out = product(y, lhi, llo);
+}
+
+// MXCSR, read once lhi and llo are formed, so that it holds every flag their arithmetic raised.
+inline std::uint32_t mxcsr_after(double lhi, double llo) {
+    std::uint32_t v;
+    __asm__ volatile("stmxcsr %0" : "=m"(v) : "x"(lhi), "x"(llo) : "memory");
+    return v;
+}
+
+// True when the current rounding mode is to nearest: 1 + 0.75 ulp rounds up and -1 - 0.75 ulp
+// rounds down only there. Evaluated after lhi and llo; raises inexact.
+inline bool rounds_to_nearest(double lhi, double llo) {
+    __m128d one = _mm_set_pd(-1.0, 1.0);
+    __asm__ volatile("" : "+x"(one) : "x"(lhi), "x"(llo));
+    const __m128d s = _mm_add_pd(one, _mm_set_pd(-0x1.8p-53, 0x1.8p-53));
+    return _mm_movemask_pd(_mm_cmpeq_pd(s, _mm_set_pd(-(1 + 0x1p-52), 1 + 0x1p-52))) == 3;
+}
+
+inline void load_mxcsr(std::uint32_t v) { __asm__ volatile("ldmxcsr %0" : : "m"(v) : "memory"); }
 
 inline void two_sum(double a, double b, double& s, double& e) {
     s = a + b;
@@ -163,6 +187,7 @@ double ownsScalarPowCore_64f(double x, double y) {
     const double u = __builtin_fma(m, row[0], -1.0);
     const double a = double(e) + row[2];  // exact: L has at most 40 significant bits
     double lhi, llo;
+    bool log_inexact;  // true only when an operation of the logarithm has raised inexact
     if (!near_one) {
         lhi = __builtin_fma(u, kC1h, a);
         const double err = __builtin_fma(u, kC1h, a - lhi);
@@ -170,6 +195,7 @@ double ownsScalarPowCore_64f(double x, double y) {
         const double p = (__builtin_fma(kLc3, u, kLc2) + u2 * __builtin_fma(kLc5, u, kLc4)) +
                          u4 * (__builtin_fma(kLc7, u, kLc6) + u2 * __builtin_fma(kLc9, u, kLc8));
         llo = (__builtin_fma(u, kC1l, row[3]) + err) + u2 * p;
+        log_inexact = err != 0.0;  // zero when every operation so far was exact
     } else {
         // Near 1 the terms u/ln 2 and c2*u^2 go into the head with their exact errors.
         const double ph = u * kC1h;
@@ -181,17 +207,35 @@ double ownsScalarPowCore_64f(double x, double y) {
         const double qh = kLc2 * u2;
         const double ql = __builtin_fma(kLc2, u2, -qh);
         two_sum(s1, qh, s2, e2);
-        double poly = kLc9;
-        for (const double c : kLcTail) poly = __builtin_fma(poly, u, c);
+        const double poly = __builtin_fma(
+            __builtin_fma(__builtin_fma(__builtin_fma(__builtin_fma(__builtin_fma(kLc9, u, kLc8), u, kLc7), u, kLc6),
+                                        u, kLc5),
+                          u, kLc4),
+            u, kLc3);
         lhi = s2;
         llo = ((e1 + e2) + (pl + ql)) + (kLc2 * u2l + row[3]) +
               (__builtin_fma(u, kC1l, u2 * kLc2lo) + u2 * u * poly);
+        log_inexact = pl != 0.0;  // u*C1h was rounded
     }
-    // The product is formed with every exception masked, flush-to-zero and round-to-nearest.
-    const std::uint32_t saved = ownsSetMxcsr(0x9F80, 0xFFC0);
+    // The product is formed with every exception masked, flush-to-zero, round-to-nearest and
+    // the caller's flags, and MXCSR is then put back as it was, flags included. For a y of
+    // 2^-512 <= |y| < 2^512 the switch changes nothing when the caller rounds to nearest and
+    // the logarithm has raised inexact: lhi and llo are zero or multiples of 2^-320 below 2^11,
+    // so every intermediate of the product is zero or a normal multiple of 2^-884 (flush-to-zero
+    // and denormals-are-zero have nothing to act on), none overflows, and the only flag raised
+    // is inexact, which is already set and masked (else the logarithm would have trapped). That
+    // is the common case; it is told by the data and a rounding probe, without reading MXCSR.
     Product z;
-    pow_product(y, lhi, llo, &z);
-    ownsRestoreMxcsr(saved);
+    if (log_inexact && ((bits(y) >> 52) & 0x7FF) - (1023 - 512) < 1024 && rounds_to_nearest(lhi, llo)) {
+        z = product(y, lhi, llo);
+    } else {
+        const std::uint32_t saved = mxcsr_after(lhi, llo);
+        Product zs;  // apart from z, so that the common path keeps z in registers
+        load_mxcsr((saved & ~0xFFC0u) | 0x9F80);  // the flags (and any bit above 15) kept
+        switched_product(y, lhi, llo, &zs);
+        load_mxcsr(saved);
+        z = zs;
+    }
     const std::uint32_t b = top16(z.zh);
     if (b < 0x3C70) return z.zh + 1.0;                                 // |z| < 2^-56
     if (b >= 0x408F) return ownsScalarPowOuter_64f(x, y);              // |z| >= 992, inf, NaN

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+// The tables are internal to the library: declared hidden, so that code reaches them directly
+// rather than through the global offset table.
+#pragma GCC visibility push(hidden)
+
 namespace qrxs {
 
 // 2^(j/64) = 2^e * hi * (1 + lo): the 52 fraction bits of hi (rounded toward zero), so that an
@@ -65,3 +69,5 @@ extern const PowCSpecialRow ownsVecPowCSpecialTable3[129];
 extern const double ownsVecPowCExp2Table_64f[128][2];
 
 }  // namespace qrxs
+
+#pragma GCC visibility pop

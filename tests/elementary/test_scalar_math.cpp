@@ -256,6 +256,22 @@ TEST(ScalarPow, CorePutsMxcsrBack) {
     }
 }
 
+// The product runs under a switched MXCSR that is then put back with the flags it held, so the
+// product's own flags vanish: an exact power raises nothing, and a subnormal exponent leaves
+// neither underflow nor denormal behind, whether or not the caller's inexact flag was set.
+TEST(ScalarPow, ProductLeavesNoFlagsOfItsOwn) {
+    constexpr uint32_t kDenormal = 0x2, kInexact = 0x20;
+    EXPECT_EQ(flags_of([] { (void)ownsScalarPow_64f(2.0, 10.0); }), 0u);
+    EXPECT_EQ(flags_of([] { (void)ownsScalarPow_64f(1.0, 0x1p-300); }), 0u);
+    EXPECT_EQ(flags_of([] { (void)ownsScalarPow_64f(0.25, -3.0); }), 0u);
+    for (double y : {0x1p-1070, -0x1p-1074, 0x1p-1030}) {
+        EXPECT_EQ(flags_of([y] { (void)ownsScalarPow_64f(3.0, y); }), kInexact) << y;
+        qrxs_test::ScopedMxcsr scope(0x1f80 | kInexact);
+        (void)ownsScalarPow_64f(3.0, y);
+        EXPECT_EQ(qrxs_test::get_mxcsr() & (kUnderflow | kDenormal), 0u) << y;
+    }
+}
+
 // ---- sine, cosine, tangent ------------------------------------------------------------------
 
 TEST(ScalarTrig, ExactValues) {
