@@ -6,6 +6,7 @@
 #pragma once
 
 #include "arith/blocks.h"
+#include "arith/ordered.h"
 #include "arith/int_bodies.h"
 
 namespace qrxs::loops {
@@ -49,25 +50,12 @@ void scaled_32s(A a, B b, int32_t* dst, size_t n, int s) {
     else run2<4>(a, b, dst, nb, SatOnly32s<op>{});
 }
 
-// a + b with a as the instruction's first source, which decides the NaN a result carries
-// when both operands are NaNs (the compiler may swap the operands of an intrinsic addition).
-QRXS_ALWAYS_INLINE __m256 add_first(__m256 a, __m256 b) {
-    __m256 r;
-    asm("vaddps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
-    return r;
-}
-QRXS_ALWAYS_INLINE __m256d add_first(__m256d a, __m256d b) {
-    __m256d r;
-    asm("vaddpd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
-    return r;
-}
-
 // One IEEE operation per element of n floats, in the caller's floating-point environment.
 template <Op op, class A, class B>
 QRXS_ALWAYS_INLINE void float_op_32f(A a, B b, float* dst, size_t n) {
     run2<4>(a, b, dst, 4 * n, [](__m256i x, __m256i y) {
         const __m256 fx = _mm256_castsi256_ps(x), fy = _mm256_castsi256_ps(y);
-        return _mm256_castps_si256(op == Op::Add ? add_first(fx, fy) : _mm256_sub_ps(fx, fy));
+        return _mm256_castps_si256(op == Op::Add ? ordered::add(fx, fy) : _mm256_sub_ps(fx, fy));
     });
 }
 
@@ -75,7 +63,7 @@ template <Op op, class A, class B>
 QRXS_ALWAYS_INLINE void float_op_64f(A a, B b, double* dst, size_t n) {
     run2<8>(a, b, dst, 8 * n, [](__m256i x, __m256i y) {
         const __m256d fx = _mm256_castsi256_pd(x), fy = _mm256_castsi256_pd(y);
-        return _mm256_castpd_si256(op == Op::Add ? add_first(fx, fy) : _mm256_sub_pd(fx, fy));
+        return _mm256_castpd_si256(op == Op::Add ? ordered::add(fx, fy) : _mm256_sub_pd(fx, fy));
     });
 }
 
