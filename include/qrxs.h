@@ -768,6 +768,45 @@ QRXS_API qrxsStatus qrxsReplaceNAN_32f_I(qrxs32f* srcDst, int len, qrxs32f value
 QRXS_API qrxsStatus qrxsReplaceNAN_64f_I(qrxs64f* srcDst, int len, qrxs64f value);
 /* ---- end of logic, shifts, bit strings, reversal, byte swapping, NaN replacement ---- */
 
+/* ---- Division ------------------------------------------------------------------------- */
+/* ---- end of division ---- */
+
+/* ---- Squares, roots, exponentials, logarithms, arctangents, normalisation ------------- */
+/* ---- end of squares, roots, exponentials, logarithms, arctangents, normalisation ---- */
+
+/* ---- Complex parts, magnitude, phase and polar forms ---------------------------------- */
+/* ---- end of complex parts, magnitude, phase and polar forms ---- */
+
+/* ---- FFT ------------------------------------------------------------------------------ */
+/* ---- end of fFT ---- */
+
+/* ---- DCT ------------------------------------------------------------------------------ */
+/* ---- end of dCT ---- */
+
+/* ---- DFT ------------------------------------------------------------------------------ */
+/* ---- end of dFT ---- */
+
+/* ---- Hilbert and Goertzel ------------------------------------------------------------- */
+/* ---- end of hilbert and Goertzel ---- */
+
+/* ---- Statistics: extrema, sums, means, deviations ------------------------------------- */
+/* ---- end of statistics: extrema, sums, means, deviations ---- */
+
+/* ---- Statistics: norms, dot products, counts, zero crossings, window sums ------------- */
+/* ---- end of statistics: norms, dot products, counts, zero crossings, window sums ---- */
+
+/* ---- Statistics: thresholds, MaxEvery, MinEvery, MaxOrder ----------------------------- */
+/* ---- end of statistics: thresholds, MaxEvery, MinEvery, MaxOrder ---- */
+
+/* ---- Windows -------------------------------------------------------------------------- */
+/* ---- end of windows ---- */
+
+/* ---- Signal generators ---------------------------------------------------------------- */
+/* ---- end of signal generators ---- */
+
+/* ---- Sorting -------------------------------------------------------------------------- */
+/* ---- end of sorting ---- */
+
 #ifdef __cplusplus
 }
 #endif

@@ -13,45 +13,11 @@
 
 namespace qrxs {
 
-decltype(::qrxsMulC_32f) qrxsMulC_32f;
-decltype(::qrxsMulC_32f_I) qrxsMulC_32f_I;
-decltype(::qrxsMulC_64f) qrxsMulC_64f;
-decltype(::qrxsMulC_64f_I) qrxsMulC_64f_I;
-decltype(::qrxsMulC_32fc) qrxsMulC_32fc;
-decltype(::qrxsMulC_32fc_I) qrxsMulC_32fc_I;
-decltype(::qrxsMulC_64fc) qrxsMulC_64fc;
-decltype(::qrxsMulC_64fc_I) qrxsMulC_64fc_I;
 
-decltype(::qrxsMul_32f) qrxsMul_32f;
-decltype(::qrxsMul_32f_I) qrxsMul_32f_I;
-decltype(::qrxsMul_64f) qrxsMul_64f;
-decltype(::qrxsMul_64f_I) qrxsMul_64f_I;
-decltype(::qrxsMul_32fc) qrxsMul_32fc;
-decltype(::qrxsMul_32fc_I) qrxsMul_32fc_I;
-decltype(::qrxsMul_64fc) qrxsMul_64fc;
-decltype(::qrxsMul_64fc_I) qrxsMul_64fc_I;
 
-decltype(::qrxsMulPack_32f) qrxsMulPack_32f;
-decltype(::qrxsMulPack_32f_I) qrxsMulPack_32f_I;
-decltype(::qrxsMulPack_64f) qrxsMulPack_64f;
-decltype(::qrxsMulPack_64f_I) qrxsMulPack_64f_I;
-decltype(::qrxsMulPackConj_32f_I) qrxsMulPackConj_32f_I;
-decltype(::qrxsMulPackConj_64f_I) qrxsMulPackConj_64f_I;
-decltype(::qrxsMulPerm_32f) qrxsMulPerm_32f;
-decltype(::qrxsMulPerm_32f_I) qrxsMulPerm_32f_I;
-decltype(::qrxsMulPerm_64f) qrxsMulPerm_64f;
-decltype(::qrxsMulPerm_64f_I) qrxsMulPerm_64f_I;
 
-decltype(::qrxsMul_32f32fc) qrxsMul_32f32fc;
-decltype(::qrxsMul_32f32fc_I) qrxsMul_32f32fc_I;
-decltype(::qrxsMul_16s32f) qrxsMul_16s32f;
-decltype(::qrxsMul_8u16u) qrxsMul_8u16u;
 
-decltype(::qrxsMulC_32f16s_Sfs) qrxsMulC_32f16s_Sfs;
-decltype(::qrxsMulC_Low_32f16s) qrxsMulC_Low_32f16s;
 
-decltype(::qrxsMulC_64s_ISfs) qrxsMulC_64s_ISfs;
-decltype(::qrxsMulC_64f64s_ISfs) qrxsMulC_64f64s_ISfs;
 
 // ---- Kernels: raw pointers, count >= 1, no validation ----------------------------------------
 

@@ -21,35 +21,6 @@
 namespace qrxs {
 
 // ---- Exported implementations -------------------------------------------------------------
-decltype(::qrxsMulC_16s_Sfs) qrxsMulC_16s_Sfs;
-decltype(::qrxsMulC_16s_ISfs) qrxsMulC_16s_ISfs;
-decltype(::qrxsMulC_16s_I) qrxsMulC_16s_I;
-decltype(::qrxsMul_16s_Sfs) qrxsMul_16s_Sfs;
-decltype(::qrxsMul_16s_ISfs) qrxsMul_16s_ISfs;
-decltype(::qrxsMul_16s) qrxsMul_16s;
-decltype(::qrxsMul_16s_I) qrxsMul_16s_I;
-decltype(::qrxsMul_16u16s_Sfs) qrxsMul_16u16s_Sfs;
-decltype(::qrxsMulC_16u_Sfs) qrxsMulC_16u_Sfs;
-decltype(::qrxsMulC_16u_ISfs) qrxsMulC_16u_ISfs;
-decltype(::qrxsMul_16u_Sfs) qrxsMul_16u_Sfs;
-decltype(::qrxsMul_16u_ISfs) qrxsMul_16u_ISfs;
-decltype(::qrxsMulC_16sc_Sfs) qrxsMulC_16sc_Sfs;
-decltype(::qrxsMulC_16sc_ISfs) qrxsMulC_16sc_ISfs;
-decltype(::qrxsMul_16sc_Sfs) qrxsMul_16sc_Sfs;
-decltype(::qrxsMul_16sc_ISfs) qrxsMul_16sc_ISfs;
-decltype(::qrxsMulC_32sc_Sfs) qrxsMulC_32sc_Sfs;
-decltype(::qrxsMulC_32sc_ISfs) qrxsMulC_32sc_ISfs;
-decltype(::qrxsMul_32sc_Sfs) qrxsMul_32sc_Sfs;
-decltype(::qrxsMul_32sc_ISfs) qrxsMul_32sc_ISfs;
-decltype(::qrxsMulC_32s_Sfs) qrxsMulC_32s_Sfs;
-decltype(::qrxsMulC_32s_ISfs) qrxsMulC_32s_ISfs;
-decltype(::qrxsMul_32s_Sfs) qrxsMul_32s_Sfs;
-decltype(::qrxsMul_32s_ISfs) qrxsMul_32s_ISfs;
-decltype(::qrxsMul_16s32s_Sfs) qrxsMul_16s32s_Sfs;
-decltype(::qrxsMulC_8u_Sfs) qrxsMulC_8u_Sfs;
-decltype(::qrxsMulC_8u_ISfs) qrxsMulC_8u_ISfs;
-decltype(::qrxsMul_8u_Sfs) qrxsMul_8u_Sfs;
-decltype(::qrxsMul_8u_ISfs) qrxsMul_8u_ISfs;
 
 // ---- 16s by a constant ----------------------------------------------------------------------
 void ownsMulC_NoScale_16s(const qrxs16s* src, qrxs16s val, qrxs16s* dst, int len);

@@ -12,21 +12,6 @@
 namespace qrxs {
 
 // ---- integer to floating point, floating point to floating point --------------------------
-decltype(::qrxsConvert_8s32f) qrxsConvert_8s32f;
-decltype(::qrxsConvert_8u32f) qrxsConvert_8u32f;
-decltype(::qrxsConvert_16s32f) qrxsConvert_16s32f;
-decltype(::qrxsConvert_16u32f) qrxsConvert_16u32f;
-decltype(::qrxsConvert_24s32f) qrxsConvert_24s32f;
-decltype(::qrxsConvert_24u32f) qrxsConvert_24u32f;
-decltype(::qrxsConvert_32s32f) qrxsConvert_32s32f;
-decltype(::qrxsConvert_32s64f) qrxsConvert_32s64f;
-decltype(::qrxsConvert_64s64f) qrxsConvert_64s64f;
-decltype(::qrxsConvert_32f64f) qrxsConvert_32f64f;
-decltype(::qrxsConvert_64f32f) qrxsConvert_64f32f;
-decltype(::qrxsConvert_16s32f_Sfs) qrxsConvert_16s32f_Sfs;
-decltype(::qrxsConvert_32s32f_Sfs) qrxsConvert_32s32f_Sfs;
-decltype(::qrxsConvert_16s64f_Sfs) qrxsConvert_16s64f_Sfs;
-decltype(::qrxsConvert_32s64f_Sfs) qrxsConvert_32s64f_Sfs;
 
 // Kernels (len >= 1, valid pointers).
 void ownsConvert_24s32f(const uint8_t* src, float* dst, int len);
@@ -35,10 +20,6 @@ void ownsConvert_64s64f(const int64_t* src, double* dst, int len);
 void ownsConvert_16s64f_Sfs(const int16_t* src, double* dst, int len, int scaleFactor);
 
 // ---- half precision -------------------------------------------------------------------------
-decltype(::qrxsConvert_16f32f) qrxsConvert_16f32f;
-decltype(::qrxsConvert_32f16f) qrxsConvert_32f16f;
-decltype(::qrxsConvert_16s16f) qrxsConvert_16s16f;
-decltype(::qrxsConvert_16f16s_Sfs) qrxsConvert_16f16s_Sfs;
 
 // The two paths of each half conversion (len >= 1). The F16C paths run only where the
 // processor offers those instructions; nearest is 1 for ties to even, 0 for toward zero.
@@ -55,18 +36,6 @@ void ownsConvert_32f16f(const float* src, uint16_t* dst, int len, int nearest);
 void ownsConvert_16f16s_Sfs(const uint16_t* src, int16_t* dst, int len, int nearest, int scaleFactor);
 
 // ---- integer to integer ---------------------------------------------------------------------
-decltype(::qrxsConvert_8s16s) qrxsConvert_8s16s;
-decltype(::qrxsConvert_16s32s) qrxsConvert_16s32s;
-decltype(::qrxsConvert_24s32s) qrxsConvert_24s32s;
-decltype(::qrxsConvert_24u32u) qrxsConvert_24u32u;
-decltype(::qrxsConvert_32s16s) qrxsConvert_32s16s;
-decltype(::qrxsConvert_8s8u) qrxsConvert_8s8u;
-decltype(::qrxsConvert_16s8s_Sfs) qrxsConvert_16s8s_Sfs;
-decltype(::qrxsConvert_8u8s_Sfs) qrxsConvert_8u8s_Sfs;
-decltype(::qrxsConvert_32s16s_Sfs) qrxsConvert_32s16s_Sfs;
-decltype(::qrxsConvert_32s24s_Sfs) qrxsConvert_32s24s_Sfs;
-decltype(::qrxsConvert_32u24u_Sfs) qrxsConvert_32u24u_Sfs;
-decltype(::qrxsConvert_64s32s_Sfs) qrxsConvert_64s32s_Sfs;
 
 void ownsConvert_24s32s(const uint8_t* src, int32_t* dst, int len);
 void ownsConvert_24u32u(const uint8_t* src, uint32_t* dst, int len);
@@ -81,13 +50,6 @@ Status ownsConvert_32u24u_Sfs(const uint32_t* src, uint8_t* dst, int len, int sc
 Status ownsConvert_64s32s_Sfs(const int64_t* src, int32_t* dst, int len, int rndMode, int scaleFactor);
 
 // ---- single precision to integer ------------------------------------------------------------
-decltype(::qrxsConvert_32f8s_Sfs) qrxsConvert_32f8s_Sfs;
-decltype(::qrxsConvert_32f8u_Sfs) qrxsConvert_32f8u_Sfs;
-decltype(::qrxsConvert_32f16s_Sfs) qrxsConvert_32f16s_Sfs;
-decltype(::qrxsConvert_32f16u_Sfs) qrxsConvert_32f16u_Sfs;
-decltype(::qrxsConvert_32f32s_Sfs) qrxsConvert_32f32s_Sfs;
-decltype(::qrxsConvert_32f24s_Sfs) qrxsConvert_32f24s_Sfs;
-decltype(::qrxsConvert_32f24u_Sfs) qrxsConvert_32f24u_Sfs;
 
 // 2^-scaleFactor rounded toward zero to single precision, in all four lanes.
 __m128 ownsScaleFactor_32f(int scaleFactor);
@@ -110,12 +72,6 @@ Status ownsConvert_32f24s_Sfs(const float* src, uint8_t* dst, int len, int scale
 Status ownsConvert_32f24u_Sfs(const float* src, uint8_t* dst, int len, int scaleFactor);
 
 // ---- double precision to integer ------------------------------------------------------------
-decltype(::qrxsConvert_64f8s_Sfs) qrxsConvert_64f8s_Sfs;
-decltype(::qrxsConvert_64f8u_Sfs) qrxsConvert_64f8u_Sfs;
-decltype(::qrxsConvert_64f16s_Sfs) qrxsConvert_64f16s_Sfs;
-decltype(::qrxsConvert_64f16u_Sfs) qrxsConvert_64f16u_Sfs;
-decltype(::qrxsConvert_64f32s_Sfs) qrxsConvert_64f32s_Sfs;
-decltype(::qrxsConvert_64f64s_Sfs) qrxsConvert_64f64s_Sfs;
 
 // Loops of the 8-, 16- and 32-bit forms (len >= 1): modes 0 and 1 (rndMode 0 or 1; any other
 // value writes nothing) and mode 2, ties away from zero, decided exactly. None reads or

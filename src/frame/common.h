@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "qrxs.h"
+#include "qrxs_exports.h"  // generated: the declarations of the built implementations
 
 namespace qrxs {
 

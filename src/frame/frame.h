@@ -11,7 +11,6 @@ namespace qrxs {
 // thread attach and detach, any other value) with 1 and does nothing else.
 int DllMain(void* module, uint32_t reason, void* reserved);
 
-decltype(::qrxsGetLibVersion) qrxsGetLibVersion;
 
 // Allocation of len elements of one size; the names of one size share these.
 void* malloc_1byte(int len);
@@ -25,6 +24,5 @@ void* malloc_4byte_L(int64_t len);
 void* malloc_8byte_L(int64_t len);
 void* malloc_16byte_L(int64_t len);
 
-decltype(::qrxsFree) qrxsFree;
 
 }  // namespace qrxs

@@ -19,8 +19,6 @@ namespace qrxs {
 void ownsCopyEngine_8u(const void* src, void* dst, std::size_t byte_len);
 
 // ---- Copy ----
-decltype(::qrxsCopy_8u) qrxsCopy_8u;
-decltype(::qrxsCopy_16s) qrxsCopy_16s;
 // Copy of len elements of 4, 8 and 16 bytes (the shared implementations of the typed names).
 Status copy_4byte(const void* src, void* dst, int len);
 Status copy_8byte(const void* src, void* dst, int len);
@@ -41,8 +39,6 @@ inline Status qrxsCopy_64sc(const qrxs64sc* src, qrxs64sc* dst, int len) {
 }
 
 // ---- Move ----
-decltype(::qrxsMove_8u) qrxsMove_8u;
-decltype(::qrxsMove_16s) qrxsMove_16s;
 Status move_4byte(const void* src, void* dst, int len);
 Status move_8byte(const void* src, void* dst, int len);
 Status move_16byte(const void* src, void* dst, int len);
@@ -62,21 +58,8 @@ inline Status qrxsMove_64sc(const qrxs64sc* src, qrxs64sc* dst, int len) {
 }
 
 // ---- Set (every name has an implementation of its own) ----
-decltype(::qrxsSet_8u) qrxsSet_8u;
-decltype(::qrxsSet_16s) qrxsSet_16s;
-decltype(::qrxsSet_16sc) qrxsSet_16sc;
-decltype(::qrxsSet_32f) qrxsSet_32f;
-decltype(::qrxsSet_32s) qrxsSet_32s;
-decltype(::qrxsSet_32fc) qrxsSet_32fc;
-decltype(::qrxsSet_32sc) qrxsSet_32sc;
-decltype(::qrxsSet_64f) qrxsSet_64f;
-decltype(::qrxsSet_64s) qrxsSet_64s;
-decltype(::qrxsSet_64fc) qrxsSet_64fc;
-decltype(::qrxsSet_64sc) qrxsSet_64sc;
 
 // ---- Zero ----
-decltype(::qrxsZero_8u) qrxsZero_8u;
-decltype(::qrxsZero_16s) qrxsZero_16s;
 Status zero_4byte(void* dst, int len);
 Status zero_8byte(void* dst, int len);
 Status zero_16byte(void* dst, int len);
