@@ -778,13 +778,13 @@ QRXS_API qrxsStatus qrxsReplaceNAN_64f_I(qrxs64f* srcDst, int len, qrxs64f value
 /* ---- end of complex parts, magnitude, phase and polar forms ---- */
 
 /* ---- FFT ------------------------------------------------------------------------------ */
-/* ---- end of fFT ---- */
+/* ---- end of FFT ---- */
 
 /* ---- DCT ------------------------------------------------------------------------------ */
-/* ---- end of dCT ---- */
+/* ---- end of DCT ---- */
 
 /* ---- DFT ------------------------------------------------------------------------------ */
-/* ---- end of dFT ---- */
+/* ---- end of DFT ---- */
 
 /* ---- Hilbert and Goertzel ------------------------------------------------------------- */
 /* ---- end of hilbert and Goertzel ---- */
