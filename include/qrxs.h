@@ -787,7 +787,7 @@ QRXS_API qrxsStatus qrxsReplaceNAN_64f_I(qrxs64f* srcDst, int len, qrxs64f value
 /* ---- end of DFT ---- */
 
 /* ---- Hilbert and Goertzel ------------------------------------------------------------- */
-/* ---- end of hilbert and Goertzel ---- */
+/* ---- end of Hilbert and Goertzel ---- */
 
 /* ---- Statistics: extrema, sums, means, deviations ------------------------------------- */
 /* ---- end of statistics: extrema, sums, means, deviations ---- */
