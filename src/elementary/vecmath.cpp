@@ -1,6 +1,8 @@
 // The vector-math table and the error hook.
 #include "elementary/vecmath.h"
 
+#include "elementary/vec_exp.h"
+
 namespace qrxs {
 
 namespace {
@@ -22,8 +24,10 @@ constinit const VecMathEntry ownsVecMathTable[kVecMathRecords] = {
     {{u32(), u32(), u32()}, {2.27f, 6.45f, 1.64f}},     // 0 arctangent, single
     {{u64(), u64(), u64()}, {8.83f, 15.86f, 5.93f}},    // 1 arctangent, double
     {{u32(), u32(), u32()}, {6.13f, 6.74f, 4.16f}},     // 2 cube root, single
-    {{u32(), u32(), u32()}, {1.36f, 1.55f, 1.00f}},     // 3 exponential, single
-    {{u64(), u64(), u64()}, {4.30f, 5.67f, 4.30f}},     // 4 exponential, double (Fast = Std)
+    {{u32(ownsVecExpKernel_32f_Std), u32(ownsVecExpKernel_32f_High), u32(ownsVecExpKernel_32f_Fast)},
+     {1.36f, 1.55f, 1.00f}},     // 3 exponential, single
+    {{u64(ownsVecExpKernel_64f_Std), u64(ownsVecExpKernel_64f_High), u64(ownsVecExpKernel_64f_Std)},
+     {4.30f, 5.67f, 4.30f}},     // 4 exponential, double (Fast = Std)
     {{powc(), powc(), powc()}, {20.65f, 21.78f, 10.07f}},  // 5 power with a constant exponent
     {{u64(), u64(), u64()}, {4.85f, 5.95f, 4.16f}},     // 6 square root, double
     {{u64(), u64(), u64()}, {6.47f, 7.53f, 5.51f}},     // 7 natural logarithm, double
