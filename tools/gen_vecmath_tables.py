@@ -93,8 +93,65 @@ def gen_exp():
     return out
 
 
+# ---- logarithm -----------------------------------------------------------------------------
+
+def f64b(u):
+    return struct.unpack('<d', struct.pack('<Q', u))[0]
+
+
+def gen_ln():
+    out = []
+    header('ln', out)
+    ln = lambda q: mpmath.log(mpf(q.numerator) / q.denominator)
+
+    # ln(1024/r) above the split at 724, ln(512/r) up to it, r = 512 ... 1024.
+    t = [rn(ln(Fraction(1024 if r > 724 else 512, r))) for r in range(512, 1025)]
+    check(bits64(t[1]) == 0xbf5ff802a9ab10e6 and bits64(t[212]) == 0xbfd62c82f2b9c795, 'ln rows 513, 724')
+    check(bits64(t[213]) == 0x3fd61965cdb02c1f and bits64(t[511]) == 0x3f50020055655889, 'ln rows 725, 1023')
+    check(t[0] == 0.0 and t[512] == 0.0, 'ln rows 512, 1024')
+    rows(out, 'double ownsVecLnTable_64f[513]', t, hexd, 4)
+
+    # ln(1024/r) - 1023 ln 2 in two parts, ln 2 as the kernel's pair; row 512 is -1022 ln 2.
+    l2hi, l2lo = Fraction(f64b(0x3fe62e42fefa0000)), Fraction(f64b(0x3d7cf79abc9e0000))
+    hl = [(float(l2hi - 1023 * l2hi), rn(-1022 * l2lo))]
+    for r in range(513, 1025):
+        v = ln(Fraction(1024, r))
+        d = rn_multiple(v, 40)
+        hi = d - 1023 * l2hi
+        check(Fraction(float(hi)) == hi, 'ln hi-lo row exact')
+        hl.append((float(hi), rn(frac(v) - d - 1023 * l2lo)))
+    check((bits64(hl[0][0]), bits64(hl[0][1])) == (0xc086232bdd7a8300, 0xbe1ce91eef3fb100), 'ln hi-lo row 512')
+    check((bits64(hl[512][0]), bits64(hl[512][1])) == (0xc08628b76e3a4180, 0xbe1cf05cd5eed880), 'ln hi-lo row 1024')
+    rows(out, 'double ownsVecLnTableHiLo_64f[513][2]', hl, lambda r: '{%s, %s}' % (hexd(r[0]), hexd(r[1])))
+
+    # Lane routines: rcp = 64/(64+j) on a 2^-11 grid and -ln(rcp) = L_hi + L_lo, L_hi on 2^-42.
+    sp = []
+    for j in range(65):
+        rcp = rn_multiple(Fraction(64, 64 + j), 11)
+        v = -ln(rcp)
+        hi = rn_multiple(v, 42)
+        sp.append((float(rcp), float(hi), rn(frac(v) - hi)))
+    pat = lambda r: tuple(bits64(v) for v in r)
+    check(sp[0] == (1.0, 0.0, 0.0), 'ln lane row 0')
+    # Any multiple of 2^-42 within 2^-38 of -ln(rcp) serves (k ln2_hi + L_hi stays exact and
+    # L_hi + L_lo is -ln(rcp) to 1e-27); the nearest one is taken, so rows may differ from other
+    # choices in L_hi and L_lo but not in their sum.
+    for j, want_rcp in ((1, 0x3fef800000000000), (32, 0x3fe5540000000000)):
+        rcp, hi, lo = sp[j]
+        v = -ln(Fraction(rcp))
+        check(bits64(rcp) == want_rcp and abs(frac(v) - Fraction(hi)) <= Fraction(1, 2**38), 'ln lane rows 1, 32')
+    for rcp, hi, lo in sp:
+        check((Fraction(hi) * 2**42).denominator == 1, 'ln lane L_hi on 2^-42')
+        check(abs(frac(-ln(Fraction(rcp))) - Fraction(hi) - Fraction(lo)) < Fraction(1, 10**27), 'ln lane sum')
+    check(pat(sp[64]) == (0x3fe0000000000000, 0x3fe62e42fefa3800, 0x3d2ef35793c76730), 'ln lane row 64')
+    rows(out, 'double ownsVecLnSpecialTable[65][3]', sp,
+         lambda r: '{%s, %s, %s}' % (hexd(r[0]), hexd(r[1]), hexd(r[2])))
+    footer(out)
+    return out
+
+
 def main():
-    kinds = {'exp': gen_exp}
+    kinds = {'exp': gen_exp, 'ln': gen_ln}
     if len(sys.argv) != 2 or sys.argv[1] not in kinds:
         sys.exit('usage: gen_vecmath_tables.py {%s}' % '|'.join(kinds))
     sys.stdout.write('\n'.join(kinds[sys.argv[1]]()) + '\n')

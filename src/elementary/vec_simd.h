@@ -53,6 +53,19 @@ inline unsigned cmp_mask(D4 a, D4 b) { return unsigned(_mm256_movemask_pd(_mm256
 inline unsigned gt_mask32(I8 a, I8 b) { return unsigned(_mm256_movemask_ps(as_f32(_mm256_cmpgt_epi32(a, b)))); }
 inline unsigned gt_mask64(I8 a, I8 b) { return unsigned(_mm256_movemask_pd(as_f64(_mm256_cmpgt_epi64(a, b)))); }
 
+// Table reads, index in elements. (The masked forms with a defined source keep GCC from
+// warning about the unmasked forms' undefined one.)
+inline D4 gather(const double* base, __m128i idx) {
+    return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), base, idx, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+}
+inline D4 gather(const double* base, I8 idx64) {
+    return _mm256_mask_i64gather_pd(_mm256_setzero_pd(), base, idx64, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+}
+// The same with a byte offset per lane.
+inline D4 gather_bytes(const double* base, I8 off64) {
+    return _mm256_mask_i64gather_pd(_mm256_setzero_pd(), base, off64, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 1);
+}
+
 // The upper 32 bits of each double lane, as four 32-bit integers.
 inline __m128i high_words(D4 v) {
     const __m256 f = _mm256_castpd_ps(v);

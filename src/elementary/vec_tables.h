@@ -19,6 +19,15 @@ extern const double ownsVecExpTable64_64f[64][2];
 // 2^(j/64) = hi_j * (1 + lo_j) (relative low part), for the lane routines.
 extern const double ownsVecExpTable64Rel_64f[64][2];
 
+// ---- logarithm ----
+// Row r - 512, r = 512 ... 1024: ln(1024/r) for r > 724, ln(512/r) up to 724.
+extern const double ownsVecLnTable_64f[513];
+// Row r - 512: ln(1024/r) - 1023 ln 2 as (hi, lo), hi exact on a 2^-40 grid shifted by the
+// kernel's 1023 ln2_hi.
+extern const double ownsVecLnTableHiLo_64f[513][2];
+// Row j = 0 ... 64: rcp ~ 64/(64 + j) on a 2^-11 grid and -ln(rcp) = L_hi + L_lo, L_hi on 2^-42.
+extern const double ownsVecLnSpecialTable[65][3];
+
 }  // namespace qrxs
 
 #pragma GCC visibility pop

@@ -2,6 +2,7 @@
 #include "elementary/vecmath.h"
 
 #include "elementary/vec_exp.h"
+#include "elementary/vec_ln.h"
 
 namespace qrxs {
 
@@ -30,11 +31,13 @@ constinit const VecMathEntry ownsVecMathTable[kVecMathRecords] = {
      {4.30f, 5.67f, 4.30f}},     // 4 exponential, double (Fast = Std)
     {{powc(), powc(), powc()}, {20.65f, 21.78f, 10.07f}},  // 5 power with a constant exponent
     {{u64(), u64(), u64()}, {4.85f, 5.95f, 4.16f}},     // 6 square root, double
-    {{u64(), u64(), u64()}, {6.47f, 7.53f, 5.51f}},     // 7 natural logarithm, double
+    {{u64(ownsVecLnKernel_64f_Std), u64(ownsVecLnKernel_64f_High), u64(ownsVecLnKernel_64f_Fast)},
+     {6.47f, 7.53f, 5.51f}},     // 7 natural logarithm, double
     {{sc64(), sc64(), sc64()}, {8.53f, 17.00f, 6.98f}},  // 8 sine and cosine, double
     {{u64(), u64(), u64()}, {7.24f, 14.04f, 7.24f}},    // 9 hyperbolic sine (Fast = Std)
     {{u64(), u64(), u64()}, {7.35f, 9.21f, 7.35f}},     // 10 hyperbolic cosine (Fast = Std)
-    {{u32(), u32(), u32()}, {1.62f, 2.11f, 1.09f}},     // 11 natural logarithm, single
+    {{u32(ownsVecLnKernel_32f_Std), u32(ownsVecLnKernel_32f_High), u32(ownsVecLnKernel_32f_Fast)},
+     {1.62f, 2.11f, 1.09f}},     // 11 natural logarithm, single
     {{mag(), mag(), mag()}, {5.48f, 11.52f, 5.39f}},    // 12 complex magnitude, double
     {{two32(), two32(), two32()}, {3.39f, 7.21f, 2.94f}},    // 13 two-argument arctangent, single
     {{two64(), two64(), two64()}, {11.71f, 22.15f, 9.94f}},  // 14 two-argument arctangent, double
