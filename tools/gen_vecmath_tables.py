@@ -150,8 +150,26 @@ def gen_ln():
     return out
 
 
+# ---- square root ---------------------------------------------------------------------------
+
+def gen_sqrt():
+    out = []
+    header('sqrt', out)
+    t = []
+    for p in (0, 1):
+        for i in range(256):
+            v = 1 / mpmath.sqrt(mpf(2**p) * (1 + mpf(i) / 256))
+            t.append(float(rn_multiple(v, 11)))
+    want = {0: 0x3ff0000000000000, 1: 0x3feff00000000000, 255: 0x3fe6a80000000000, 256: 0x3fe6a00000000000,
+            257: 0x3fe6940000000000, 511: 0x3fe0040000000000}
+    check(all(bits64(t[k]) == v for k, v in want.items()), 'sqrt rows 0, 1, 255, 256, 257, 511')
+    rows(out, 'double ownsVecSqrtSpecialTable[512]', t, hexd, 4)
+    footer(out)
+    return out
+
+
 def main():
-    kinds = {'exp': gen_exp, 'ln': gen_ln}
+    kinds = {'exp': gen_exp, 'ln': gen_ln, 'sqrt': gen_sqrt}
     if len(sys.argv) != 2 or sys.argv[1] not in kinds:
         sys.exit('usage: gen_vecmath_tables.py {%s}' % '|'.join(kinds))
     sys.stdout.write('\n'.join(kinds[sys.argv[1]]()) + '\n')

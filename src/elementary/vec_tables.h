@@ -28,6 +28,10 @@ extern const double ownsVecLnTableHiLo_64f[513][2];
 // Row j = 0 ... 64: rcp ~ 64/(64 + j) on a 2^-11 grid and -ln(rcp) = L_hi + L_lo, L_hi on 2^-42.
 extern const double ownsVecLnSpecialTable[65][3];
 
+// ---- square root ----
+// Row 256 p + i: 1/sqrt(2^p (1 + i/256)) on a 2^-11 grid.
+extern const double ownsVecSqrtSpecialTable[512];
+
 }  // namespace qrxs
 
 #pragma GCC visibility pop

@@ -3,6 +3,7 @@
 
 #include "elementary/vec_exp.h"
 #include "elementary/vec_ln.h"
+#include "elementary/vec_sqrt.h"
 
 namespace qrxs {
 
@@ -30,7 +31,8 @@ constinit const VecMathEntry ownsVecMathTable[kVecMathRecords] = {
     {{u64(ownsVecExpKernel_64f_Std), u64(ownsVecExpKernel_64f_High), u64(ownsVecExpKernel_64f_Std)},
      {4.30f, 5.67f, 4.30f}},     // 4 exponential, double (Fast = Std)
     {{powc(), powc(), powc()}, {20.65f, 21.78f, 10.07f}},  // 5 power with a constant exponent
-    {{u64(), u64(), u64()}, {4.85f, 5.95f, 4.16f}},     // 6 square root, double
+    {{u64(ownsVecSqrtKernel_64f_Std), u64(ownsVecSqrtKernel_64f_High), u64(ownsVecSqrtKernel_64f_Fast)},
+     {4.85f, 5.95f, 4.16f}},     // 6 square root, double
     {{u64(ownsVecLnKernel_64f_Std), u64(ownsVecLnKernel_64f_High), u64(ownsVecLnKernel_64f_Fast)},
      {6.47f, 7.53f, 5.51f}},     // 7 natural logarithm, double
     {{sc64(), sc64(), sc64()}, {8.53f, 17.00f, 6.98f}},  // 8 sine and cosine, double
