@@ -125,7 +125,7 @@ struct Exp64Std {
         p = fma(p, r, one);
         p = fma(p, r, one);
         const I8 j = _mm256_and_si256(bits(t), i64x4(0x3FF));
-        const V v = mul(gather(ownsVecExpTable1024_64f, j), p);
+        const V v = mul(lookup(ownsVecExpTable1024_64f, j), p);
         const I8 scale = _mm256_slli_epi64(_mm256_andnot_si256(i64x4(0x3FF), bits(t)), 42);
         out[0] = as_f64(_mm256_add_epi64(bits(v), scale));
     }
@@ -165,8 +165,8 @@ struct Exp64High {
         p = fma(p, r, f64x4(0x3FDFFFFFFFFFDB3B));
         const V q = fma(p, r2, r);
         const double* base = &ownsVecExpTable64_64f[0][0];
-        const V hi = gather_bytes(base, offset);
-        const V lo = gather_bytes(base + 1, offset);
+        V hi, lo;
+        lookup_pairs(base, offset, hi, lo);
         const V v = add(fma(q, hi, lo), hi);
         const I8 scale = _mm256_slli_epi64(_mm256_andnot_si256(i64x4(0x3FF), bits(u)), 42);
         out[0] = as_f64(_mm256_add_epi64(bits(v), scale));

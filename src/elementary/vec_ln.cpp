@@ -54,9 +54,8 @@ struct Ln64Kernel {
         const V B = fma(f64x4(kC3), t, f64x4(kC2));
         if constexpr (Level == Ln64::High) {
             const double* base = &ownsVecLnTableHiLo_64f[0][0];
-            const __m128i pair = _mm_slli_epi32(row, 1);
-            const V Thi = gather(base, pair);
-            const V Tlo = gather(base + 1, pair);
+            V Thi, Tlo;
+            lookup_pairs(base, _mm256_slli_epi64(_mm256_cvtepi32_epi64(row), 4), Thi, Tlo);
             const V H = fma(E, f64x4(0x3fe62e42fefa0000), Thi);
             const V L = fma(E, f64x4(0x3d7cf79abc9e0000), Tlo);
             const V S = add(t, H);
@@ -65,7 +64,7 @@ struct Ln64Kernel {
             const V P = fma(fma(A, t2, B), t2, add(L, err));
             out[0] = add(P, S);
         } else {
-            const V T = gather(ownsVecLnTable_64f, row);
+            const V T = lookup(ownsVecLnTable_64f, row);
             // k = E - 1023 above the split at 724, E - 1022 up to it.
             const V above = _mm256_cmp_pd(r, set(724.0), _CMP_GT_OQ);
             const V k = sub(E, _mm256_blendv_pd(set(1022.0), set(1023.0), above));

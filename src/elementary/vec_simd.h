@@ -66,6 +66,35 @@ inline D4 gather_bytes(const double* base, I8 off64) {
     return _mm256_mask_i64gather_pd(_mm256_setzero_pd(), base, off64, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 1);
 }
 
+// The same by one scalar load per lane, which is faster than the gather instruction on
+// processors that split it into many micro-operations.
+inline D4 lookup(const double* base, __m128i idx) {
+    const long long i01 = _mm_cvtsi128_si64(idx), i23 = _mm_extract_epi64(idx, 1);
+    const __m128d lo = _mm_loadh_pd(_mm_load_sd(base + int(i01)), base + int(i01 >> 32));
+    const __m128d hi = _mm_loadh_pd(_mm_load_sd(base + int(i23)), base + int(i23 >> 32));
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1);
+}
+// Index or byte offset in each 64-bit lane.
+inline D4 lookup(const double* base, I8 idx64) {
+    const __m128i a = _mm256_castsi256_si128(idx64), b = _mm256_extracti128_si256(idx64, 1);
+    const __m128d lo = _mm_loadh_pd(_mm_load_sd(base + _mm_cvtsi128_si64(a)), base + _mm_extract_epi64(a, 1));
+    const __m128d hi = _mm_loadh_pd(_mm_load_sd(base + _mm_cvtsi128_si64(b)), base + _mm_extract_epi64(b, 1));
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1);
+}
+// Two adjacent doubles (hi, lo) of the rows at byte offsets off64, as two vectors.
+inline void lookup_pairs(const double* base, I8 off64, D4& first, D4& second) {
+    const char* b = reinterpret_cast<const char*>(base);
+    const __m128i x = _mm256_castsi256_si128(off64), y = _mm256_extracti128_si256(off64, 1);
+    const __m128d r0 = _mm_loadu_pd(reinterpret_cast<const double*>(b + _mm_cvtsi128_si64(x)));
+    const __m128d r1 = _mm_loadu_pd(reinterpret_cast<const double*>(b + _mm_extract_epi64(x, 1)));
+    const __m128d r2 = _mm_loadu_pd(reinterpret_cast<const double*>(b + _mm_cvtsi128_si64(y)));
+    const __m128d r3 = _mm_loadu_pd(reinterpret_cast<const double*>(b + _mm_extract_epi64(y, 1)));
+    const D4 a02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(r0), r2, 1);  // h0 l0 h2 l2
+    const D4 a13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(r1), r3, 1);  // h1 l1 h3 l3
+    first = _mm256_unpacklo_pd(a02, a13);   // h0 h1 h2 h3
+    second = _mm256_unpackhi_pd(a02, a13);  // l0 l1 l2 l3
+}
+
 // The upper 32 bits of each double lane, as four 32-bit integers.
 inline __m128i high_words(D4 v) {
     const __m256 f = _mm256_castpd_ps(v);
