@@ -168,8 +168,21 @@ def gen_sqrt():
     return out
 
 
+# ---- arctangent ----------------------------------------------------------------------------
+
+def gen_atan():
+    out = []
+    header('atan', out)
+    t = [rn(mpmath.atan(mpf(n) / 4)) for n in range(32)]
+    check(t[0] == 0.0 and t[1] == 0.24497866312686414 and t[2] == 0.4636476090008061, 'atan rows 0-2')
+    check(t[16] == 1.3258176636680326, 'atan row 16')
+    rows(out, 'double ownsVecArctanTable_64f[32]', t, hexd, 4)
+    footer(out)
+    return out
+
+
 def main():
-    kinds = {'exp': gen_exp, 'ln': gen_ln, 'sqrt': gen_sqrt}
+    kinds = {'exp': gen_exp, 'ln': gen_ln, 'sqrt': gen_sqrt, 'atan': gen_atan}
     if len(sys.argv) != 2 or sys.argv[1] not in kinds:
         sys.exit('usage: gen_vecmath_tables.py {%s}' % '|'.join(kinds))
     sys.stdout.write('\n'.join(kinds[sys.argv[1]]()) + '\n')

@@ -32,6 +32,10 @@ extern const double ownsVecLnSpecialTable[65][3];
 // Row 256 p + i: 1/sqrt(2^p (1 + i/256)) on a 2^-11 grid.
 extern const double ownsVecSqrtSpecialTable[512];
 
+// ---- arctangent ----
+// arctan(n/4), n = 0 ... 31.
+extern const double ownsVecArctanTable_64f[32];
+
 }  // namespace qrxs
 
 #pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // The vector-math table and the error hook.
 #include "elementary/vecmath.h"
 
+#include "elementary/vec_atan.h"
 #include "elementary/vec_exp.h"
 #include "elementary/vec_ln.h"
 #include "elementary/vec_sqrt.h"
@@ -23,8 +24,10 @@ constexpr VecMathBody mag(VecMathMagnitude64fc f = nullptr) { return {.magnitude
 
 // Records in entry order: Std, High and Fast bodies, then their costs.
 constinit const VecMathEntry ownsVecMathTable[kVecMathRecords] = {
-    {{u32(), u32(), u32()}, {2.27f, 6.45f, 1.64f}},     // 0 arctangent, single
-    {{u64(), u64(), u64()}, {8.83f, 15.86f, 5.93f}},    // 1 arctangent, double
+    {{u32(ownsVecArctanKernel_32f_Std), u32(ownsVecArctanKernel_32f_High), u32(ownsVecArctanKernel_32f_Fast)},
+     {2.27f, 6.45f, 1.64f}},     // 0 arctangent, single
+    {{u64(ownsVecArctanKernel_64f_Std), u64(ownsVecArctanKernel_64f_High), u64(ownsVecArctanKernel_64f_Fast)},
+     {8.83f, 15.86f, 5.93f}},    // 1 arctangent, double
     {{u32(), u32(), u32()}, {6.13f, 6.74f, 4.16f}},     // 2 cube root, single
     {{u32(ownsVecExpKernel_32f_Std), u32(ownsVecExpKernel_32f_High), u32(ownsVecExpKernel_32f_Fast)},
      {1.36f, 1.55f, 1.00f}},     // 3 exponential, single
