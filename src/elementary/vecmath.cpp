@@ -38,10 +38,12 @@ constinit const VecMathEntry ownsVecMathTable[kVecMathRecords] = {
     {{two64(), two64(), two64()}, {11.71f, 22.15f, 9.94f}},  // 14 two-argument arctangent, double
     {{sc32(ownsVecSinCosKernel_32f_Std), sc32(ownsVecSinCosKernel_32f_High), sc32(ownsVecSinCosKernel_32f_Fast)},
      {3.60f, 6.68f, 2.85f}},  // 15 sine and cosine, single
-    {{u64(), u64(), u64()}, {4.50f, 10.08f, 3.27f}},    // 16 cosine, double
+    {{u64(ownsVecCosKernel_64f_Std), u64(ownsVecCosKernel_64f_High), u64(ownsVecCosKernel_64f_Fast)},
+     {4.50f, 10.08f, 3.27f}},    // 16 cosine, double
     {{u32(ownsVecSinKernel_32f_Std), u32(ownsVecSinKernel_32f_High), u32(ownsVecSinKernel_32f_Fast)},
      {1.80f, 3.39f, 1.36f}},     // 17 sine, single
-    {{u64(), u64(), u64()}, {4.26f, 10.28f, 2.97f}},    // 18 sine, double
+    {{u64(ownsVecSinKernel_64f_Std), u64(ownsVecSinKernel_64f_High), u64(ownsVecSinKernel_64f_Fast)},
+     {4.26f, 10.28f, 2.97f}},    // 18 sine, double
     {{u32(ownsVecCosKernel_32f_Std), u32(ownsVecCosKernel_32f_High), u32(ownsVecCosKernel_32f_Fast)},
      {2.00f, 3.80f, 1.51f}},     // 19 cosine, single
 };
