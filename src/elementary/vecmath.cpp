@@ -5,6 +5,7 @@
 #include "elementary/vec_exp.h"
 #include "elementary/vec_ln.h"
 #include "elementary/vec_sqrt.h"
+#include "elementary/vec_trig.h"
 
 namespace qrxs {
 
@@ -46,11 +47,16 @@ constinit const VecMathEntry ownsVecMathTable[kVecMathRecords] = {
     {{mag(), mag(), mag()}, {5.48f, 11.52f, 5.39f}},    // 12 complex magnitude, double
     {{two32(), two32(), two32()}, {3.39f, 7.21f, 2.94f}},    // 13 two-argument arctangent, single
     {{two64(), two64(), two64()}, {11.71f, 22.15f, 9.94f}},  // 14 two-argument arctangent, double
-    {{sc32(), sc32(), sc32()}, {3.60f, 6.68f, 2.85f}},  // 15 sine and cosine, single
-    {{u64(), u64(), u64()}, {4.50f, 10.08f, 3.27f}},    // 16 cosine, double
-    {{u32(), u32(), u32()}, {1.80f, 3.39f, 1.36f}},     // 17 sine, single
-    {{u64(), u64(), u64()}, {4.26f, 10.28f, 2.97f}},    // 18 sine, double
-    {{u32(), u32(), u32()}, {2.00f, 3.80f, 1.51f}},     // 19 cosine, single
+    {{sc32(ownsVecSinCosKernel_32f_Std), sc32(ownsVecSinCosKernel_32f_High), sc32(ownsVecSinCosKernel_32f_Fast)},
+     {3.60f, 6.68f, 2.85f}},  // 15 sine and cosine, single
+    {{u64(ownsVecCosKernel_64f_Std), u64(ownsVecCosKernel_64f_High), u64(ownsVecCosKernel_64f_Fast)},
+     {4.50f, 10.08f, 3.27f}},    // 16 cosine, double
+    {{u32(ownsVecSinKernel_32f_Std), u32(ownsVecSinKernel_32f_High), u32(ownsVecSinKernel_32f_Fast)},
+     {1.80f, 3.39f, 1.36f}},     // 17 sine, single
+    {{u64(ownsVecSinKernel_64f_Std), u64(ownsVecSinKernel_64f_High), u64(ownsVecSinKernel_64f_Fast)},
+     {4.26f, 10.28f, 2.97f}},    // 18 sine, double
+    {{u32(ownsVecCosKernel_32f_Std), u32(ownsVecCosKernel_32f_High), u32(ownsVecCosKernel_32f_Fast)},
+     {2.00f, 3.80f, 1.51f}},     // 19 cosine, single
 };
 
 void ownsVecMathErrorHook(Status, int, const void*, const void*, void*, void*, const std::uint32_t*) {}
