@@ -1,0 +1,1141 @@
+#!/usr/bin/python3
+"""Writes the small-length DFT codelets, their declarations and their tables.
+
+usage: gen_codelets.py PART > FILE
+  PART: 32fc 64fc 32f 64f        complex codelets of lengths 1..16, one layout and precision
+        order56_32fc order56_64fc order56_32f order56_64f   the 32- and 64-point codelets
+        real_32f real_64f        real forward (RToPerm) and inverse (PermToR) codelets
+        decls                    the header declaring every codelet
+        tables                   the codelet tables
+
+Each codelet is built from a recipe (butterfly blocks, prime-factor maps, twiddle forms, chain
+orders and where the scale enters) as a graph of scalar operations: additions, products, fused
+multiply-adds. Negations are folded into the operations and constants (exact under
+round-to-nearest), equal operations are shared, and only what reaches an output is written out
+as straight-line code: every input is loaded first and every output stored last, so each codelet
+may run in place.
+"""
+import math
+import sys
+
+import mpmath
+
+mpmath.mp.prec = 256
+CMD = "/usr/bin/python3 tools/gen_codelets.py"
+
+# ---------------------------------------------------------------------------------------------
+# Constants
+
+
+def rnd(v, prec):
+    """Rounds the multiple-precision value v to single ('f') or double ('d') precision."""
+    with mpmath.workprec(24 if prec == "f" else 53):
+        r = +mpmath.mpf(v)
+    return float(r)
+
+
+def exact_cs(num, den):
+    """cos and sin of 2*pi*num/den, high precision."""
+    a = 2 * mpmath.pi * num / den
+    return mpmath.cos(a), mpmath.sin(a)
+
+
+def prime_cs(prec, P, m):
+    """Constants of the odd prime blocks. Double precision: the correctly rounded cosine and
+    sine of the double angle 2*pi*m/P; single precision: the nearest floats."""
+    if prec == "f":
+        c, s = exact_cs(m, P)
+        return rnd(c, "f"), rnd(s, "f")
+    ang = 2.0 * math.pi * m / P
+    return rnd(mpmath.cos(mpmath.mpf(ang)), "d"), rnd(mpmath.sin(mpmath.mpf(ang)), "d")
+
+
+def nearest_cs(prec, num, den):
+    c, s = exact_cs(num, den)
+    return rnd(c, prec), rnd(s, prec)
+
+
+def next_down(x):
+    import struct
+    u = struct.unpack("<Q", struct.pack("<d", x))[0]
+    return struct.unpack("<d", struct.pack("<Q", u - 1 if x > 0 else u + 1))[0]
+
+
+def pow2_cs(prec, N, e, lowered=False):
+    """cos and sin of 2*pi*e/N for N dividing 64, built exactly by symmetry from the values of
+    the first octant. With lowered, the double sines of 2*pi*2/64 and 2*pi*3/64 are the ones
+    one unit below the nearest double (the 32- and 64-point codelets' table)."""
+    j = (e * (64 // N)) % 64
+    base = {}
+    for r in range(0, 9):
+        c, s = nearest_cs(prec, r, 64)
+        if r == 0:
+            c, s = 1.0, 0.0
+        if lowered and prec == "d" and r in (2, 3):
+            s = next_down(s)
+        base[r] = (c, s)
+    q, r = divmod(j, 16)
+    c, s = base[r] if r <= 8 else (base[16 - r][1], base[16 - r][0])
+    for _ in range(q):
+        c, s = -s, c
+    return c + 0.0, s + 0.0
+
+
+# ---------------------------------------------------------------------------------------------
+# Operation graph. A term is (node, sign) or None for an exact zero; nodes are tuples.
+
+
+class Graph:
+    def __init__(self, prec, fold_units=False):
+        self.prec = prec
+        self.fold_units = fold_units
+        self.nodes = []
+        self.memo = {}
+
+    def node(self, key):
+        i = self.memo.get(key)
+        if i is None:
+            i = len(self.nodes)
+            self.nodes.append(key)
+            self.memo[key] = i
+        return i
+
+    def load(self, name):
+        return (self.node(("load", name)), 1)
+
+    def add(self, a, b):
+        if a is None:
+            return b
+        if b is None:
+            return a
+        (x, sa), (y, sb) = a, b
+        if x == y:
+            if sa == sb:
+                return (self.node(("dbl", x)), sa)
+            return None
+        if x > y:
+            (x, sa), (y, sb) = (y, sb), (x, sa)
+        op = "add" if sa == sb else "sub"
+        return (self.node((op, x, y)), sa)
+
+    def neg(self, a):
+        return None if a is None else (a[0], -a[1])
+
+    def sub(self, a, b):
+        return self.add(a, self.neg(b))
+
+    def mul(self, c, a):
+        """c*a with c a constant: a rounded product."""
+        if a is None:
+            return None
+        x, sa = a
+        c = c * sa
+        if self.fold_units and c in (0.0, 1.0, -1.0):
+            return None if c == 0.0 else (x, 1 if c > 0 else -1)
+        if c == 1.0:
+            return (x, 1)
+        if c == -1.0:
+            return (x, -1)
+        if c < 0 or (c == 0.0 and math.copysign(1.0, c) < 0):
+            return (self.node(("mul", -c, x)), -1)
+        return (self.node(("mul", c, x)), 1)
+
+    def fma(self, c, a, b):
+        """c*a + b with c a constant and one rounding."""
+        if a is None:
+            return b
+        if b is None:
+            return self.mul(c, a)
+        (x, sa), (y, sb) = a, b
+        c = c * sa * sb
+        if self.fold_units and c == 0.0:
+            return b
+        return (self.node(("fma", c, x, y)), sb)
+
+    def mulv(self, a, b):
+        """Product of two variables."""
+        if a is None or b is None:
+            return None
+        (x, sa), (y, sb) = a, b
+        if x > y:
+            x, y = y, x
+        return (self.node(("mulv", x, y)), sa * sb)
+
+    def fmav(self, a, b, c):
+        """a*b + c, all variables, one rounding."""
+        if a is None or b is None:
+            return c
+        if c is None:
+            return self.mulv(a, b)
+        (x, sa), (y, sb), (z, sc) = a, b, c
+        if x > y:
+            x, y = y, x
+        negp = sa * sb * sc < 0
+        return (self.node(("fmav", x, y, z, negp)), sc)
+
+
+class Cx:
+    __slots__ = ("re", "im")
+
+    def __init__(self, re, im):
+        self.re, self.im = re, im
+
+
+class Ops:
+    """Complex operations on a graph, for one direction (dir = -1 forward, +1 inverse)."""
+
+    def __init__(self, g, direction, scale=None):
+        self.g = g
+        self.dir = direction
+        self.sc = scale
+
+    def add(self, a, b):
+        return Cx(self.g.add(a.re, b.re), self.g.add(a.im, b.im))
+
+    def sub(self, a, b):
+        return Cx(self.g.sub(a.re, b.re), self.g.sub(a.im, b.im))
+
+    def conj(self, a):
+        return Cx(a.re, self.g.neg(a.im))
+
+    def ri(self, z, d=None):
+        """z times i*d (d = the direction unless given): a swap and a sign change."""
+        d = self.dir if d is None else d
+        if d > 0:
+            return Cx(self.g.neg(z.im), z.re)
+        return Cx(z.im, self.g.neg(z.re))
+
+    def mulc(self, c, z):
+        return Cx(self.g.mul(c, z.re), self.g.mul(c, z.im))
+
+    def fmac(self, c, z, w):
+        return Cx(self.g.fma(c, z.re, w.re), self.g.fma(c, z.im, w.im))
+
+    def rot_fma(self, c, d, m):
+        """m + i*c*d, each part one fused multiply-add."""
+        return Cx(self.g.fma(-c, d.im, m.re), self.g.fma(c, d.re, m.im))
+
+    def tw(self, z, c, s):
+        """z times (c + i*s): the products with s first, then the fused products with c."""
+        return Cx(self.g.fma(c, z.re, self.g.mul(-s, z.im)), self.g.fma(c, z.im, self.g.mul(s, z.re)))
+
+    def scale(self, z):
+        return Cx(self.g.mulv(self.sc, z.re), self.g.mulv(self.sc, z.im))
+
+    def fma_scale(self, z, w):
+        """scale*z + w."""
+        return Cx(self.g.fmav(self.sc, z.re, w.re), self.g.fmav(self.sc, z.im, w.im))
+
+
+# ---------------------------------------------------------------------------------------------
+# Building blocks. `first` asks a block to scale its first-stage values (a first-stage block
+# of a scaled codelet whose scale enters at the first stage).
+
+
+class Recipe:
+    """The options of one codelet family."""
+
+    def __init__(self, prec, b3="fused", bp="il", len8="fused", units8=False, units16=(),
+                 scale_mode=None):
+        self.prec = prec
+        self.b3v = b3            # 'fused' (sine term fused into each output) or 'product'
+        self.bpv = bp            # 'il' (interleaved single), 'il64', 'split'
+        self.len8 = len8         # 'fused' (1 -+ i folded, sqrt(1/2) fused) or 'prod'
+        self.units8 = units8     # length 8 'prod': also the factors 1 and i as products
+        self.units16 = set(units16)  # (r, u) pairs of length 16 whose unit factors are products
+        self.scale_mode = scale_mode  # function N -> 'out', 'first', 'fmain', 'pfa2' or None
+
+
+def b2(o, u0, u1):
+    return [o.add(u0, u1), o.sub(u0, u1)]
+
+
+def b3(o, rc, u0, u1, u2, first=False):
+    h = rnd(mpmath.sin(2 * mpmath.pi / 3), rc.prec)
+    t = o.add(u1, u2)
+    d = o.sub(u1, u2)
+    if first and o.sc is not None:
+        t, d = o.scale(t), o.scale(d)
+        y0 = o.fma_scale(u0, t)
+        m = o.fmac(-0.5, t, o.scale(u0))
+    else:
+        y0 = o.add(u0, t)
+        m = o.fmac(-0.5, t, u0)
+    if rc.b3v == "fused":
+        y1 = o.rot_fma(o.dir * h, d, m)
+        y2 = o.rot_fma(-o.dir * h, d, m)
+    else:
+        p = o.mulc(h, d)
+        y1 = o.add(m, o.ri(p))
+        y2 = o.sub(m, o.ri(p))
+    return [y0, y1, y2]
+
+
+def b4(o, u0, u1, u2, u3, first=None):
+    """first: None, 'mul' (scale the first sums and differences) or 'fma' (scale enters the
+    first sums and differences as scale*u0 +- round(scale*u2))."""
+    if first == "fma" and o.sc is not None:
+        p, q = o.scale(u2), o.scale(u3)
+        s0, d0 = o.fma_scale(u0, p), o.fma_scale(u0, Cx(o.g.neg(p.re), o.g.neg(p.im)))
+        s1, d1 = o.fma_scale(u1, q), o.fma_scale(u1, Cx(o.g.neg(q.re), o.g.neg(q.im)))
+    else:
+        s0, d0, s1, d1 = o.add(u0, u2), o.sub(u0, u2), o.add(u1, u3), o.sub(u1, u3)
+        if first == "mul" and o.sc is not None:
+            s0, d0, s1, d1 = o.scale(s0), o.scale(d0), o.scale(s1), o.scale(d1)
+    return [o.add(s0, s1), o.add(d0, o.ri(d1)), o.sub(s0, s1), o.sub(d0, o.ri(d1))]
+
+
+P13_A_IL = {1: (5, 3, 1), 2: (5, 2, 1), 3: (3, 2, 1), 4: (4, 2, 1), 5: (4, 2, 1), 6: (6, 4, 1)}
+P13_B_IL = {1: (6, 4, 2), 2: (4, 3, 6), 3: (6, 5, 4), 4: (5, 6, 3), 5: (6, 3, 5), 6: (5, 3, 2)}
+P13_A_64 = {1: (5, 3, 1), 2: (5, 2, 6), 3: (3, 2, 4), 4: (4, 2, 3), 5: (4, 2, 5), 6: (6, 4, 2)}
+P13_B_64 = {1: (6, 4, 2), 2: (4, 3, 1), 3: (6, 5, 1), 4: (5, 6, 1), 5: (6, 3, 1), 6: (5, 3, 1)}
+
+
+def bp(o, rc, u, first=False, cos_order=None):
+    """Odd prime block on u[0..P-1]; returns the P outputs (output 0 may be a pair of
+    alternatives, chosen by the alignment of the arrays). cos_order maps k to the order of j
+    of the cosine chain where it differs from the family's."""
+    g = o.g
+    P = len(u)
+    M = (P - 1) // 2
+    cs = {m: prime_cs(rc.prec, P, m) for m in range(1, M + 1)}
+
+    def cosk(j, k):
+        r = (j * k) % P
+        return cs[r][0] if r <= M else cs[P - r][0]
+
+    def sink(j, k):
+        r = (j * k) % P
+        return cs[r][1] if r <= M else -cs[P - r][1]
+
+    a = [None] + [o.add(u[j], u[P - j]) for j in range(1, M + 1)]
+    b = [None] + [o.sub(u[j], u[P - j]) for j in range(1, M + 1)]
+    u0 = u[0]
+    scaled = first and o.sc is not None
+    if scaled:
+        a = [None] + [o.scale(x) for x in a[1:]]
+        b = [None] + [o.scale(x) for x in b[1:]]
+        u0s = o.scale(u0)
+    else:
+        u0s = u0
+
+    def plus_head(x):  # x + u0 (the head enters a sum)
+        return o.fma_scale(u0, x) if scaled else o.add(x, u0)
+
+    # Y0
+    split_style = rc.bpv == "split"
+    if P == 13:
+        def y0_pairs_first():
+            return o.add(o.add(o.add(a[1], a[2]), o.add(a[3], a[4])), plus_head(o.add(a[5], a[6])))
+
+        def y0_head_first():
+            return o.add(o.add(plus_head(a[1]), o.add(a[2], a[3])), o.add(o.add(a[4], a[5]), a[6]))
+        if rc.bpv == "il64":
+            y0 = ("alt", y0_head_first(), y0_pairs_first())
+        elif split_style:
+            y0 = y0_head_first()
+        else:
+            y0 = y0_pairs_first()
+    elif split_style:
+        y0 = plus_head(a[1])
+        for j in range(2, M + 1):
+            y0 = o.add(y0, a[j])
+    else:
+        y0 = a[1]
+        for j in range(2, M + 1):
+            y0 = o.add(y0, a[j])
+        y0 = plus_head(y0)
+
+    out = [None] * P
+    out[0] = y0
+    for k in range(1, M + 1):
+        # cosine sum
+        if P == 13 and split_style:
+            c1 = u0s
+            for j in (6, 4, 2):
+                c1 = o.fmac(cosk(j, k), a[j], c1)
+            c2 = o.mulc(cosk(5, k), a[5])
+            for j in (3, 1):
+                c2 = o.fmac(cosk(j, k), a[j], c2)
+            C = o.add(c1, c2)
+        elif P == 13:
+            A_t, B_t = (P13_A_64, P13_B_64) if rc.bpv == "il64" else (P13_A_IL, P13_B_IL)
+            ja = A_t[k]
+            ca = o.mulc(cosk(ja[0], k), a[ja[0]])
+            for j in ja[1:]:
+                ca = o.fmac(cosk(j, k), a[j], ca)
+            cb = u0s
+            for j in B_t[k]:
+                cb = o.fmac(cosk(j, k), a[j], cb)
+            C = o.add(ca, cb)
+        else:
+            order = cos_order(k) if cos_order and cos_order(k) else (
+                list(range(1, M + 1)) if split_style else list(range(M, 0, -1)))
+            C = u0s
+            for j in order:
+                C = o.fmac(cosk(j, k), a[j], C)
+        # sine sum
+        if P == 13 and split_style:
+            s1 = o.mulc(sink(2, k), b[2])
+            for j in (4, 6):
+                s1 = o.fmac(sink(j, k), b[j], s1)
+            s2 = o.mulc(sink(1, k), b[1])
+            for j in (3, 5):
+                s2 = o.fmac(sink(j, k), b[j], s2)
+            S = o.add(s1, s2)
+        else:
+            S = o.mulc(sink(2, k), b[2])
+            for j in [1] + list(range(3, M + 1)):
+                S = o.fmac(sink(j, k), b[j], S)
+        out[k] = o.add(C, o.ri(S))
+        out[P - k] = o.sub(C, o.ri(S))
+    return out
+
+
+def block(o, rc, u, first=False, cos_order=None):
+    if len(u) == 3:
+        return b3(o, rc, *u, first=first)
+    return bp(o, rc, u, first=first, cos_order=cos_order)
+
+
+def dft_small(o, rc, x, N, smode):
+    """The complex DFT of length N on the inputs x; returns the N outputs (unscaled unless the
+    scale enters inside: smode 'first', 'fmain' or 'pfa2')."""
+    first = smode == "first"
+    if N == 1:
+        return [x[0]]
+    if N == 2:
+        if first:
+            return [o.scale(y) for y in b2(o, x[0], x[1])]
+        return b2(o, x[0], x[1])
+    if N == 3:
+        return b3(o, rc, *x, first=first)
+    if N == 4:
+        return b4(o, *x, first="mul" if first else None)
+    if N in (5, 7, 11, 13):
+        return bp(o, rc, x, first=first)
+    if N in (6, 10, 14):
+        P = N // 2
+        co_b = None
+        if rc.bpv == "il64" and N == 10:
+            co_b = lambda k: [1, 2] if k == 2 else None
+        if rc.bpv == "il64" and N == 14:
+            co_b = lambda k: {1: [3, 2, 1], 2: [2, 1, 3], 3: [1, 3, 2]}[k]
+        A = block(o, rc, [x[2 * j] for j in range(P)], first=first)
+        B = block(o, rc, [x[(P + 2 * j) % N] for j in range(P)], first=first, cos_order=co_b)
+        y = [None] * N
+        for q in range(P):
+            ks = [q, q + P]
+            ev, od = (ks[0], ks[1]) if ks[0] % 2 == 0 else (ks[1], ks[0])
+            if smode == "pfa2":
+                if q < P - 1:
+                    a_, b_ = o.scale(A[q]), o.scale(B[q])
+                    y[ev], y[od] = o.add(a_, b_), o.sub(a_, b_)
+                else:
+                    sb = o.scale(B[q])
+                    y[od] = o.fma_scale(A[q], Cx(o.g.neg(sb.re), o.g.neg(sb.im)))
+                    if N == 14 and o.dir < 0:
+                        y[ev] = o.fma_scale(B[q], o.scale(A[q]))
+                    else:
+                        y[ev] = o.fma_scale(A[q], sb)
+            else:
+                y[ev], y[od] = o.add(A[q], B[q]), o.sub(A[q], B[q])
+        return y
+    if N == 12:
+        G = [b3(o, rc, x[3 * n], x[(3 * n + 4) % 12], x[(3 * n + 8) % 12], first=first) for n in range(4)]
+        y = [None] * 12
+        for q in range(3):
+            H = b4(o, G[0][q], G[1][q], G[2][q], G[3][q])
+            for k in range(12):
+                if k % 3 == q:
+                    y[k] = H[k % 4]
+        return y
+    if N == 15:
+        co = lambda k: [1, 2] if k == 2 else None
+        G = [bp(o, rc, [x[(5 * n + 3 * j) % 15] for j in range(5)], first=first,
+                cos_order=co if n > 0 else None) for n in range(3)]
+        y = [None] * 15
+        for q in range(5):
+            H = b3(o, rc, G[0][q], G[1][q], G[2][q])
+            for k in range(15):
+                if k % 5 == q:
+                    y[k] = H[k % 3]
+        return y
+    if N == 8:
+        if smode == "fmain":
+            s, d = [], []
+            for j in range(4):
+                p = o.scale(x[j + 4])
+                s.append(o.fma_scale(x[j], p))
+                d.append(o.fma_scale(x[j], Cx(o.g.neg(p.re), o.g.neg(p.im))))
+        else:
+            s = [o.add(x[j], x[j + 4]) for j in range(4)]
+            d = [o.sub(x[j], x[j + 4]) for j in range(4)]
+        y = [None] * 8
+        u, v = o.add(d[0], o.ri(d[2])), o.add(d[1], o.ri(d[3]))
+        u2, v2 = o.sub(d[0], o.ri(d[2])), o.sub(d[1], o.ri(d[3]))
+        if rc.len8 == "prod" and rc.units8:
+            # E = (s0 + s2, u, s0 - s2, u'), O = (s1 + s3, v, s1 - s3, v'), every O_k times w8^k
+            E = [o.add(s[0], s[2]), u, o.sub(s[0], s[2]), u2]
+            O = [o.add(s[1], s[3]), v, o.sub(s[1], s[3]), v2]
+            for k in range(4):
+                c, sn = pow2_cs(rc.prec, 8, k)
+                z = o.tw(O[k], c, o.dir * sn)
+                y[k], y[k + 4] = o.add(E[k], z), o.sub(E[k], z)
+            return y
+        ev = b4(o, s[0], s[1], s[2], s[3])
+        y[0], y[2], y[4], y[6] = ev
+        r = rnd(mpmath.sqrt(mpmath.mpf(1) / 2), rc.prec)
+        if rc.len8 == "prod":
+            z1 = o.tw(v, r, o.dir * r)
+            z3 = o.tw(v2, -r, o.dir * r)
+            y[1], y[5], y[3], y[7] = o.add(u, z1), o.sub(u, z1), o.add(u2, z3), o.sub(u2, z3)
+        else:
+            w = o.add(v, o.ri(v))
+            w2 = o.sub(v2, o.ri(v2))
+            y[1], y[5] = o.fmac(r, w, u), o.fmac(-r, w, u)
+            y[3], y[7] = o.fmac(-r, w2, u2), o.fmac(r, w2, u2)
+        return y
+    if N == 9:
+        P = [b3(o, rc, x[c], x[c + 3], x[c + 6], first=first) for c in range(3)]
+        for c, q in ((1, 1), (2, 1), (1, 2), (2, 2)):
+            cc, ss = nearest_cs(rc.prec, c * q, 9)
+            P[c][q] = o.tw(P[c][q], cc, o.dir * ss)
+        y = [None] * 9
+        for q in range(3):
+            H = b3(o, rc, P[0][q], P[1][q], P[2][q])
+            y[q], y[q + 3], y[q + 6] = H
+        return y
+    if N == 16:
+        fm = {"first": "mul", "fmain": "fma"}.get(smode)
+        P = [b4(o, x[c], x[c + 4], x[c + 8], x[c + 12], first=fm) for c in range(4)]
+        for c in range(4):
+            for q in range(4):
+                if (c * q) % 16 == 0 and (c, q) not in rc.units16:
+                    continue
+                if c * q == 4 and (c, q) not in rc.units16:
+                    # the factor -+i: an exchange
+                    P[c][q] = o.ri(P[c][q])
+                    continue
+                cc, ss = pow2_cs(rc.prec, 16, c * q)
+                P[c][q] = o.tw(P[c][q], cc, o.dir * ss)
+        y = [None] * 16
+        for q in range(4):
+            H = b4(o, P[0][q], P[1][q], P[2][q], P[3][q])
+            for p in range(4):
+                y[q + 4 * p] = H[p]
+        return y
+    raise ValueError(N)
+
+
+# ---------------------------------------------------------------------------------------------
+# 32 and 64 points: 8 subsequences x[r + 8m], L-point transforms over m, twiddles, 8-point
+# transforms over r.
+
+
+def q4(o, y0, y1, y2, y3, fmain=False):
+    if fmain and o.sc is not None:
+        p, q = o.scale(y2), o.scale(y3)
+        a, c = o.fma_scale(y0, p), o.fma_scale(y0, Cx(o.g.neg(p.re), o.g.neg(p.im)))
+        b, d = o.fma_scale(y1, q), o.fma_scale(y1, Cx(o.g.neg(q.re), o.g.neg(q.im)))
+    else:
+        a, c, b, d = o.add(y0, y2), o.sub(y0, y2), o.add(y1, y3), o.sub(y1, y3)
+    return [o.add(a, b), o.add(c, o.ri(d)), o.sub(a, b), o.sub(c, o.ri(d))]
+
+
+def p8(o, rc, y, fmain=False):
+    g = o.g
+    C = rnd(mpmath.sqrt(mpmath.mpf(1) / 2), rc.prec)
+    if fmain and o.sc is not None:
+        def sd(i, j):
+            p = o.scale(y[j])
+            return o.fma_scale(y[i], p), o.fma_scale(y[i], Cx(g.neg(p.re), g.neg(p.im)))
+        s04, d04 = sd(0, 4)
+        s26, d26 = sd(2, 6)
+        s15, d15 = sd(1, 5)
+        s37, d37 = sd(3, 7)
+        d62, d73 = Cx(g.neg(d26.re), g.neg(d26.im)), Cx(g.neg(d37.re), g.neg(d37.im))
+    else:
+        s04, s26, s15, s37 = o.add(y[0], y[4]), o.add(y[2], y[6]), o.add(y[1], y[5]), o.add(y[3], y[7])
+        d04, d62, d15, d73 = o.sub(y[0], y[4]), o.sub(y[6], y[2]), o.sub(y[1], y[5]), o.sub(y[7], y[3])
+    # The inverse transform's factors are e^(+i...); the forward one is its mirror image.
+    mi = lambda z: o.ri(z, -o.dir)  # -i for the inverse, +i for the forward transform
+    r = o.mulc(C, d73)
+    u = o.fmac(C, d15, r)
+    v = o.fmac(-C, d15, r)
+    p = o.add(d62, v)
+    q = o.sub(v, d62)
+    t = o.sub(s37, s15)
+    Y = [None] * 8
+    e, f = o.add(s04, s26), o.add(s15, s37)
+    Y[0], Y[4] = o.add(e, f), o.sub(e, f)
+    h = o.sub(s04, s26)
+    Y[2], Y[6] = o.add(h, mi(t)), o.sub(h, mi(t))
+    du, dd = o.add(d04, u), o.sub(d04, u)
+    Y[1], Y[7] = o.add(du, mi(p)), o.sub(du, mi(p))
+    Y[3], Y[5] = o.add(dd, mi(q)), o.sub(dd, mi(q))
+    return Y
+
+
+def dft_order56(o, rc, x, N, fmain):
+    L = N // 8
+    A = []
+    for m in range(8):
+        col = [x[m + 8 * j] for j in range(L)]
+        A.append(q4(o, *col, fmain=fmain) if L == 4 else p8(o, rc, col, fmain=fmain))
+    for m in range(8):
+        for k in range(1, L):
+            c, s = pow2_cs(rc.prec, N, m * k, lowered=True)
+            A[m][k] = o.tw(A[m][k], c, o.dir * s)
+    X = [None] * N
+    for k in range(L):
+        Z = p8(o, rc, [A[m][k] for m in range(8)])
+        for q in range(8):
+            X[k + L * q] = Z[q]
+    return X
+
+
+# ---------------------------------------------------------------------------------------------
+# Real codelets: the complex recipes applied to real data (forward) or to the conjugate-
+# symmetric spectrum (inverse); the graph drops what is zero or never stored.
+
+REAL_RC = lambda prec: Recipe(prec, b3="product", bp="split", len8="fused", units16=())
+
+
+def real_forward(g, prec, N, sc):
+    o = Ops(g, -1, sc)
+    xs = [g.load(("s", n)) for n in range(N)]
+    outs = []
+    first = sc is not None
+    if N == 1:
+        return [(0, g.mulv(sc, xs[0]) if first else xs[0])]
+    if N == 2:
+        a, b = g.add(xs[0], xs[1]), g.sub(xs[0], xs[1])
+        if first:
+            a, b = g.mulv(sc, a), g.mulv(sc, b)
+        return [(0, a), (1, b)]
+    if N == 4:
+        x0, x1, x2, x3 = xs
+        s02, s31, d02, d31 = g.add(x0, x2), g.add(x3, x1), g.sub(x0, x2), g.sub(x3, x1)
+        if first:
+            s02, s31, d02, d31 = (g.mulv(sc, v) for v in (s02, s31, d02, d31))
+        return [(0, g.add(s02, s31)), (1, g.sub(s02, s31)), (2, d02), (3, d31)]
+    if N == 8:
+        x = xs
+        r = rnd(mpmath.sqrt(mpmath.mpf(1) / 2), prec)
+        e0, e2, o1, o3 = g.add(x[0], x[4]), g.add(x[2], x[6]), g.add(x[1], x[5]), g.add(x[3], x[7])
+        f0, f2, d15, d37 = g.sub(x[0], x[4]), g.sub(x[2], x[6]), g.sub(x[1], x[5]), g.sub(x[3], x[7])
+        if first:
+            e0, e2, o1, o3, f0, f2, d15, d37 = (g.mulv(sc, v) for v in (e0, e2, o1, o3, f0, f2, d15, d37))
+        u = g.mul(r, g.sub(d15, d37))
+        v = g.mul(-r, g.add(d15, d37))
+        ee, oo = g.add(e0, e2), g.add(o1, o3)
+        return [(0, g.add(ee, oo)), (1, g.sub(ee, oo)), (4, g.sub(e0, e2)), (5, g.sub(o3, o1)),
+                (2, g.add(f0, u)), (3, g.sub(v, f2)), (6, g.sub(f0, u)), (7, g.add(f2, v))]
+    rc = REAL_RC(prec)
+    X = dft_small(o, rc, [Cx(v, None) for v in xs], N, "first" if first else None)
+    outs.append((0, X[0].re))
+    if N % 2 == 0:
+        outs.append((1, X[N // 2].re))
+        for k in range(1, N // 2):
+            outs += [(2 * k, X[k].re), (2 * k + 1, X[k].im)]
+    else:
+        for k in range(1, (N + 1) // 2):
+            outs += [(2 * k - 1, X[k].re), (2 * k, X[k].im)]
+    return outs
+
+
+def real_inverse(g, prec, N, sc):
+    o = Ops(g, 1, sc)
+    s = [g.load(("s", n)) for n in range(N)]
+    first = sc is not None
+    dbl = lambda v: g.add(v, v)
+    if N == 4:
+        R0, R2, R1, I1 = s
+        S, D, A, B = g.add(R0, R2), g.sub(R0, R2), R1, I1
+        if first:
+            S, D, A, B = g.mulv(sc, S), g.mulv(sc, D), g.mulv(sc, dbl(R1)), g.mulv(sc, dbl(I1))
+            return [(0, g.add(S, A)), (2, g.sub(S, A)), (1, g.sub(D, B)), (3, g.add(D, B))]
+        return [(0, g.fma(2.0, R1, S)), (2, g.sub(S, dbl(R1))), (1, g.sub(D, dbl(I1))),
+                (3, g.fma(2.0, I1, D))]
+    if N == 8:
+        R0, R4, R1, I1, R2, I2, R3, I3 = s
+        r = 2.0 * rnd(mpmath.sqrt(mpmath.mpf(1) / 2), prec)
+        A, B = g.add(R0, R4), g.sub(R0, R4)
+        P, Mi, Q, T = g.add(R1, R3), g.sub(R1, R3), g.add(I1, I3), g.sub(I1, I3)
+        if first:
+            A, B, P, Mi, Q, T = (g.mulv(sc, v) for v in (A, B, P, Mi, Q, T))
+            C2, D2 = g.mulv(sc, dbl(R2)), g.mulv(sc, dbl(I2))
+            ac, am, bd, bp_ = g.add(A, C2), g.sub(A, C2), g.sub(B, D2), g.add(B, D2)
+        else:
+            ac, am = g.fma(2.0, R2, A), g.sub(A, dbl(R2))
+            bd, bp_ = g.sub(B, dbl(I2)), g.fma(2.0, I2, B)
+        p = g.mul(r, g.sub(Mi, Q))
+        q = g.mul(-r, g.add(Mi, Q))
+        return [(0, g.fma(2.0, P, ac)), (4, g.sub(ac, dbl(P))), (2, g.sub(am, dbl(T))),
+                (6, g.fma(2.0, T, am)), (1, g.add(bd, p)), (5, g.sub(bd, p)), (3, g.add(bp_, q)),
+                (7, g.sub(bp_, q))]
+    X = [None] * N
+    X[0] = Cx(s[0], None)
+    if N % 2 == 0:
+        X[N // 2] = Cx(s[1], None)
+        for k in range(1, N // 2):
+            X[k] = Cx(s[2 * k], s[2 * k + 1])
+    else:
+        for k in range(1, (N + 1) // 2):
+            X[k] = Cx(s[2 * k - 1], s[2 * k])
+    for k in range(1, (N + 1) // 2):
+        X[N - k] = o.conj(X[k])
+    rc = REAL_RC(prec)
+    y = dft_small(o, rc, X, N, "first" if first else None)
+    return [(n, y[n].re) for n in range(N)]
+
+
+# ---------------------------------------------------------------------------------------------
+# Emission
+
+
+def ctype(prec):
+    return "float" if prec == "f" else "double"
+
+
+def lit(v, prec):
+    if v == 0.0:
+        s = "-0.0" if math.copysign(1.0, v) < 0 else "0.0"
+    else:
+        s = float.hex(v)
+    return s + ("f" if prec == "f" else "")
+
+
+class Emitter:
+    """Collects the constants of one file and writes codelet bodies."""
+
+    def __init__(self, prec):
+        self.prec = prec
+        self.consts = {}
+
+    def const(self, v):
+        key = (v, math.copysign(1.0, v))
+        if key not in self.consts:
+            self.consts[key] = f"k{len(self.consts)}"
+        return self.consts[key]
+
+    def body(self, g, outs, load_expr, store_expr, align_test=None):
+        """outs: list of (store target, term or ('alt', aligned term, other term))."""
+        T = ctype(self.prec)
+        used = set()
+
+        def mark(t):
+            if t is None:
+                return
+            stack = [t[0]]
+            while stack:
+                i = stack.pop()
+                if i in used:
+                    continue
+                used.add(i)
+                n = g.nodes[i]
+                op = n[0]
+                if op in ("add", "sub", "mulv"):
+                    stack += [n[1], n[2]]
+                elif op in ("dbl",):
+                    stack.append(n[1])
+                elif op == "mul":
+                    stack.append(n[2])
+                elif op == "fma":
+                    stack += [n[2], n[3]]
+                elif op == "fmav":
+                    stack += [n[1], n[2], n[3]]
+        for _, t in outs:
+            if isinstance(t, tuple) and len(t) == 3 and t[0] == "alt":
+                mark(t[1])
+                mark(t[2])
+            else:
+                mark(t)
+        lines = []
+        v = lambda i: f"v{i}"
+        loads = [i for i in sorted(used) if g.nodes[i][0] == "load"]
+        for i in loads:
+            lines.append(f"    const {T} {v(i)} = {load_expr(g.nodes[i][1])};")
+        for i in sorted(used):
+            n = g.nodes[i]
+            op = n[0]
+            if op == "load":
+                continue
+            if op == "add":
+                e = f"{v(n[1])} + {v(n[2])}"
+            elif op == "sub":
+                e = f"{v(n[1])} - {v(n[2])}"
+            elif op == "dbl":
+                e = f"{v(n[1])} + {v(n[1])}"
+            elif op == "mul":
+                e = f"{self.const(n[1])} * {v(n[2])}"
+            elif op == "mulv":
+                e = f"{v(n[1])} * {v(n[2])}"
+            elif op == "fma":
+                e = f"std::fma({self.const(n[1])}, {v(n[2])}, {v(n[3])})"
+            elif op == "fmav":
+                e = f"std::fma({'-' if n[4] else ''}{v(n[1])}, {v(n[2])}, {v(n[3])})"
+            lines.append(f"    const {T} {v(i)} = {e};")
+
+        def term(t):
+            if t is None:
+                return lit(0.0, self.prec)
+            return ("-" if t[1] < 0 else "") + v(t[0])
+        if any(isinstance(t, tuple) and len(t) == 3 and t[0] == "alt" for _, t in outs):
+            lines.append(f"    const bool aligned = {align_test};")
+        for tgt, t in outs:
+            if isinstance(t, tuple) and len(t) == 3 and t[0] == "alt":
+                lines.append(f"    {store_expr(tgt)} = aligned ? {term(t[1])} : {term(t[2])};")
+            else:
+                lines.append(f"    {store_expr(tgt)} = {term(t)};")
+        return lines
+
+    def const_block(self):
+        T = ctype(self.prec)
+        out = []
+        for (val, _), name in sorted(self.consts.items(), key=lambda kv: int(kv[1][1:])):
+            out.append(f"constexpr {T} {name} = {lit(val, self.prec)};  // {val!r}")
+        return out
+
+
+# ---------------------------------------------------------------------------------------------
+# Families
+
+SPLIT16_UNITS_F = [(r, u) for r in range(1, 4) for u in range(1, 4)]
+UNITS16_D = SPLIT16_UNITS_F + [(1, 0)]
+
+
+def complex_recipe(tag):
+    if tag == "32fc":
+        return Recipe("f", b3="fused", bp="il", len8="fused", units16=SPLIT16_UNITS_F)
+    if tag == "64fc":
+        return Recipe("d", b3="fused", bp="il64", len8="prod", units8=True, units16=UNITS16_D)
+    if tag == "32f":
+        return Recipe("f", b3="product", bp="split", len8="fused", units16=())
+    if tag == "64f":
+        return Recipe("d", b3="product", bp="split", len8="prod", units8=False, units16=())
+    raise ValueError(tag)
+
+
+def scale_mode(tag, N, inverse):
+    """Where the scale enters a scaled codelet of length N."""
+    if tag in ("32fc", "64fc"):
+        if tag == "32fc" and N in (6, 10, 14):
+            return "pfa2"
+        if tag == "64fc" and N in (8, 16):
+            return "fmain"
+        return "out"
+    # split layouts
+    if N in (1, 2, 8) or (N == 16 and tag == "32f"):
+        return "out"
+    return "first"
+
+
+def split_inverse_recipe(tag):
+    rc = complex_recipe(tag)
+    rc.b3v = "fused"
+    return rc
+
+
+def complex_codelet(tag, N, inverse, scaled, em):
+    prec = "f" if tag.startswith("32") else "d"
+    g = Graph(prec)
+    sc = g.load("scale") if scaled else None
+    o = Ops(g, 1 if inverse else -1, sc)
+    rc = split_inverse_recipe(tag) if inverse and tag in ("32f", "64f") else complex_recipe(tag)
+    x = [Cx(g.load(("re", n)), g.load(("im", n))) for n in range(N)]
+    smode = scale_mode(tag, N, inverse) if scaled else None
+    inner = smode if smode in ("first", "fmain", "pfa2") else None
+    if N == 1 and scaled:
+        y = [o.scale(x[0])]
+    else:
+        y = dft_small(o, rc, x, N, inner)
+        if smode == "out":
+            y = [scale_out(o, t) for t in y]
+    return g, y
+
+
+def scale_out(o, t):
+    if isinstance(t, tuple) and t[0] == "alt":
+        return ("alt", scale_out(o, t[1]), scale_out(o, t[2]))
+    return o.scale(t)
+
+
+
+
+def order56_codelet(tag, N, inverse, scaled):
+    prec = "f" if tag.startswith("32") else "d"
+    g = Graph(prec)
+    sc = g.load("scale") if scaled else None
+    o = Ops(g, 1 if inverse else -1, sc)
+    rc = Recipe(prec)
+    x = [Cx(g.load(("re", n)), g.load(("im", n))) for n in range(N)]
+    interleaved = tag.endswith("c")
+    fmain = scaled and interleaved
+    y = dft_order56(o, rc, x, N, fmain)
+    if scaled and not interleaved:
+        y = [scale_out(o, t) for t in y]
+    return g, y
+
+
+
+
+
+
+def complex_outs(y, interleaved):
+    outs = []
+    for k, t in enumerate(y):
+        if isinstance(t, tuple) and t[0] == "alt":
+            a, b = t[1], t[2]
+            outs.append((("re", k), ("alt", a.re, b.re)))
+            outs.append((("im", k), ("alt", a.im, b.im)))
+        else:
+            outs.append((("re", k), t.re))
+            outs.append((("im", k), t.im))
+    return outs
+
+
+def complex_name(tag, N, inverse, scaled):
+    d = "Inv" if inverse else "Fwd"
+    s = "Scaled" if scaled else ""
+    if N <= 16:
+        return f"ownsDFT{d}Len{N}{s}_CToC_{tag}"
+    if tag == "64f" and inverse:
+        return f"ownsDFTInvLen{N}{s}_CToC_64f"
+    order = {32: 5, 64: 6}[N]
+    return f"ownsFFT{d}Order{order}{s}_CToC_{tag}"
+
+
+def signature(tag, name, scaled, kind="c"):
+    T = "float" if tag.startswith("32") else "double"
+    sc = f", {T} scale" if scaled else ""
+    if kind == "r":
+        return f"void {name}(const {T}* src, {T}* dst{sc})"
+    if tag.endswith("c"):
+        C = "qrxs32fc" if tag == "32fc" else "qrxs64fc"
+        return f"void {name}(const {C}* src, {C}* dst{sc})"
+    return f"void {name}(const {T}* srcRe, const {T}* srcIm, {T}* dstRe, {T}* dstIm{sc})"
+
+
+def complex_members(tag):
+    """(N, inverse, scaled) of every complex codelet of the layout, lengths 1..16."""
+    m = []
+    for inverse in (False, True):
+        for scaled in (False, True):
+            for N in range(3 if inverse else 1, 17):
+                m.append((N, inverse, scaled))
+    return m
+
+
+def order56_members(tag):
+    return [(N, inv, sc) for inv in (False, True) for sc in (False, True) for N in (32, 64)]
+
+
+def emit_complex_file(part, members, builder, title):
+    tag = part.split("_")[-1]
+    prec = "f" if tag.startswith("32") else "d"
+    em = Emitter(prec)
+    interleaved = tag.endswith("c")
+    T = ctype(prec)
+    bodies = []
+    for (N, inverse, scaled) in members:
+        g, y = builder(tag, N, inverse, scaled)
+        outs = complex_outs(y, interleaved)
+        if interleaved:
+            le = lambda k: f"s[{2 * k[1] + (1 if k[0] == 'im' else 0)}]" if k != "scale" else "scale"
+            se = lambda k: f"d[{2 * k[1] + (1 if k[0] == 'im' else 0)}]"
+        else:
+            le = lambda k: (f"srcRe[{k[1]}]" if k[0] == "re" else f"srcIm[{k[1]}]") if k != "scale" else "scale"
+            se = lambda k: f"dstRe[{k[1]}]" if k[0] == "re" else f"dstIm[{k[1]}]"
+        align = ("((reinterpret_cast<std::uintptr_t>(src) | reinterpret_cast<std::uintptr_t>(dst))"
+                 " & 15) == 0")
+        lines = em.body(g, outs, le, se, align)
+        name = complex_name(tag, N, inverse, scaled)
+        head = [signature(tag, name, scaled) + " {"]
+        if interleaved:
+            head += [f"    const {T}* s = reinterpret_cast<const {T}*>(src);",
+                     f"    {T}* d = reinterpret_cast<{T}*>(dst);"]
+        bodies.append(head + lines + ["}", ""])
+    return file_text(part, title, em, bodies)
+
+
+def emit_real_file(part):
+    tag = part.split("_")[-1]
+    prec = "f" if tag == "32f" else "d"
+    em = Emitter(prec)
+    bodies = []
+    for inverse in (False, True):
+        for scaled in (False, True):
+            for N in range(3 if inverse else 1, 17):
+                g = Graph(prec, fold_units=True)
+                sc = g.load("scale") if scaled else None
+                outs = real_inverse(g, prec, N, sc) if inverse else real_forward(g, prec, N, sc)
+                outs = sorted(outs)
+                lines = em.body(g, outs, lambda k: "scale" if k == "scale" else f"src[{k[1]}]",
+                                lambda k: f"dst[{k}]")
+                d = "Inv" if inverse else "Fwd"
+                lay = "PermToR" if inverse else "RToPerm"
+                name = f"ownsDFT{d}Len{N}{'Scaled' if scaled else ''}_{lay}_{tag}"
+                bodies.append([signature(tag, name, scaled, "r") + " {"] + lines + ["}", ""])
+    return file_text(part, "Real forward (RToPerm) and inverse (PermToR) codelets, lengths 1 to 16",
+                     em, bodies)
+
+
+def file_text(part, title, em, bodies):
+    out = [f"// Generated by: {CMD} {part}",
+           f"// {title}; do not edit by hand.",
+           "#include <cmath>",
+           "#include <cstdint>",
+           "",
+           '#include "transforms/codelets/codelet_decls.h"',
+           "",
+           "namespace qrxs {",
+           "namespace {",
+           ""]
+    out += em.const_block()
+    out += ["", "}  // namespace", ""]
+    for b in bodies:
+        out += b
+    out += ["}  // namespace qrxs", ""]
+    return "\n".join(out)
+
+
+# ---------------------------------------------------------------------------------------------
+# Declarations and tables
+
+TAGS = ("32f", "32fc", "64f", "64fc")
+
+
+def all_complex_names():
+    res = []
+    for tag in TAGS:
+        for (N, inv, sc) in complex_members(tag) + order56_members(tag):
+            res.append((tag, complex_name(tag, N, inv, sc), sc))
+    return res
+
+
+def all_real_names():
+    res = []
+    for tag in ("32f", "64f"):
+        for inv in (False, True):
+            for sc in (False, True):
+                for N in range(3 if inv else 1, 17):
+                    d = "Inv" if inv else "Fwd"
+                    lay = "PermToR" if inv else "RToPerm"
+                    res.append((tag, f"ownsDFT{d}Len{N}{'Scaled' if sc else ''}_{lay}_{tag}", sc))
+    return res
+
+
+def emit_decls():
+    out = [f"// Generated by: {CMD} decls",
+           "// Declarations of every codelet; do not edit by hand. Code reaches the codelets through",
+           "// the tables of codelets.h; the names are declared for the tables and the tests.",
+           "#pragma once",
+           "",
+           '#include "qrxs.h"',
+           "",
+           "#pragma GCC visibility push(hidden)",
+           "",
+           "namespace qrxs {",
+           ""]
+    for tag, name, sc in all_complex_names():
+        out.append(signature(tag, name, sc) + ";")
+    out.append("")
+    for tag, name, sc in all_real_names():
+        out.append(signature(tag, name, sc, "r") + ";")
+    out += ["", "}  // namespace qrxs", "", "#pragma GCC visibility pop", ""]
+    return "\n".join(out)
+
+
+def ptr_type(tag, scaled, real=False):
+    if real:
+        return f"CodeletR{'Scaled' if scaled else ''}_{tag}"
+    if tag.endswith("c"):
+        return f"Codelet{'Scaled' if scaled else ''}_{tag}"
+    return f"CodeletC{'Scaled' if scaled else ''}_{tag}"
+
+
+def emit_tables():
+    out = [f"// Generated by: {CMD} tables",
+           "// The codelet tables; do not edit by hand.",
+           '#include "transforms/codelets/codelets.h"',
+           '#include "transforms/codelets/codelet_decls.h"',
+           "",
+           "namespace qrxs {",
+           ""]
+
+    def table(name, typ, entries):
+        out.append(f"const {typ} {name}[{len(entries)}] = {{")
+        for i in range(0, len(entries), 2):
+            out.append("    " + ", ".join(entries[i:i + 2]) + ",")
+        out.append("};")
+        out.append("")
+
+    for tag in TAGS:
+        for inv in (False, True):
+            for sc in (False, True):
+                d = "Inv" if inv else "Fwd"
+                s = "Scaled" if sc else ""
+                ents = [complex_name(tag, N, inv and N > 2, sc) for N in range(1, 17)]
+                table(f"ownsDFT{d}LenTab{s}_CToC_{tag}", ptr_type(tag, sc), ents)
+                ents = [complex_name(tag, 1 << k, inv and k > 1, sc) for k in range(7)]
+                table(f"ownsFFT{d}OrderTab{s}_CToC_{tag}", ptr_type(tag, sc), ents)
+    for tag in ("32f", "64f"):
+        for inv in (False, True):
+            for sc in (False, True):
+                s = "Scaled" if sc else ""
+
+                def rn(N):
+                    if inv and N > 2:
+                        return f"ownsDFTInvLen{N}{s}_PermToR_{tag}"
+                    return f"ownsDFTFwdLen{N}{s}_RToPerm_{tag}"
+                lay = "PermToR" if inv else "RToPerm"
+                d = "Inv" if inv else "Fwd"
+                table(f"ownsDFT{d}LenTab{s}_{lay}_{tag}", ptr_type(tag, sc, True), [rn(N) for N in range(1, 17)])
+                table(f"ownsFFT{d}OrderTab{s}_{lay}_{tag}", ptr_type(tag, sc, True), [rn(1 << k) for k in range(5)])
+    out += ["}  // namespace qrxs", ""]
+    return "\n".join(out)
+
+
+def check_constants():
+    """The double constants of the prime blocks that differ from the nearest doubles."""
+    expect = {(5, 2, "c"): -0.8090169943749473, (5, 2, "s"): 0.5877852522924732,
+              (7, 1, "c"): 0.6234898018587336, (7, 2, "c"): -0.22252093395631434,
+              (7, 3, "c"): -0.900968867902419, (7, 3, "s"): 0.43388373911755823,
+              (11, 3, "c"): -0.142314838273285, (11, 3, "s"): 0.9898214418809328,
+              (11, 4, "c"): -0.654860733945285, (13, 1, "s"): 0.4647231720437685,
+              (13, 2, "c"): 0.5680647467311559, (13, 3, "c"): 0.120536680255323,
+              (13, 4, "c"): -0.35460488704253545, (13, 5, "c"): -0.7485107481711012,
+              (13, 6, "s"): 0.23931566428755768}
+    for (P, m, w), v in expect.items():
+        c, s = prime_cs("d", P, m)
+        assert (c if w == "c" else s) == v, (P, m, w)
+    assert pow2_cs("d", 64, 2, lowered=True)[1] == float.fromhex("0x1.8f8b83c69a60ap-3")
+    assert pow2_cs("d", 64, 3, lowered=True)[1] == float.fromhex("0x1.294062ed59f05p-2")
+
+
+def main():
+    check_constants()
+    part = sys.argv[1]
+    if part in TAGS:
+        text = emit_complex_file(part, complex_members(part),
+                                 lambda t, N, i, s: complex_codelet(t, N, i, s, None),
+                                 f"Complex codelets of lengths 1 to 16, {part}")
+    elif part.startswith("order56_"):
+        tag = part.split("_")[1]
+        text = emit_complex_file(part, order56_members(tag), order56_codelet,
+                                 f"Complex 32- and 64-point codelets, {tag}")
+    elif part.startswith("real_"):
+        text = emit_real_file(part)
+    elif part == "decls":
+        text = emit_decls()
+    elif part == "tables":
+        text = emit_tables()
+    else:
+        sys.exit(__doc__)
+    sys.stdout.write(text)
+
+
+if __name__ == "__main__":
+    main()
