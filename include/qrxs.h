@@ -805,6 +805,132 @@ QRXS_API qrxsStatus qrxsReplaceNAN_64f_I(qrxs64f* srcDst, int len, qrxs64f value
 /* ---- end of signal generators ---- */
 
 /* ---- Sorting -------------------------------------------------------------------------- */
+/* Comparison sorts, in place, without a work buffer: an iterative median-of-three quicksort
+   that finishes segments of at most 9 elements by selection (not stable). 8u vectors of 128
+   elements or more are sorted by counting. Floating keys compare as IEEE values, so -0.0 and
+   +0.0 are equal keys that keep their bit patterns; vectors that hold NaN are left as some
+   permutation of the input. Segments partitioned far deeper than any ordinary input needs are
+   finished by heapsort, so no input can make the work quadratic. Validation: pSrcDst null
+   (qrxsErrNullPtr), then len < 1 (qrxsErrSize); len = 1 leaves the element as it is. */
+QRXS_API qrxsStatus qrxsSortAscend_8u_I(qrxs8u* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsSortAscend_16u_I(qrxs16u* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsSortAscend_16s_I(qrxs16s* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsSortAscend_32s_I(qrxs32s* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsSortAscend_32f_I(qrxs32f* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsSortAscend_64f_I(qrxs64f* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsSortDescend_8u_I(qrxs8u* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsSortDescend_16u_I(qrxs16u* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsSortDescend_16s_I(qrxs16s* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsSortDescend_32s_I(qrxs32s* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsSortDescend_32f_I(qrxs32f* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsSortDescend_64f_I(qrxs64f* pSrcDst, int len);
+
+/* The same quicksort (also for 8u at every length), carrying the permutation along:
+   pDstIndx[k] receives the input position of the element that ends at position k. Its contents
+   on entry are not read. Validation: pSrcDst, then pDstIndx null (qrxsErrNullPtr), then
+   len < 1 (qrxsErrSize); len = 1 writes pDstIndx[0] = 0. */
+QRXS_API qrxsStatus qrxsSortIndexAscend_8u_I(qrxs8u* pSrcDst, int* pDstIndx, int len);
+QRXS_API qrxsStatus qrxsSortIndexAscend_16u_I(qrxs16u* pSrcDst, int* pDstIndx, int len);
+QRXS_API qrxsStatus qrxsSortIndexAscend_16s_I(qrxs16s* pSrcDst, int* pDstIndx, int len);
+QRXS_API qrxsStatus qrxsSortIndexAscend_32s_I(qrxs32s* pSrcDst, int* pDstIndx, int len);
+QRXS_API qrxsStatus qrxsSortIndexAscend_32f_I(qrxs32f* pSrcDst, int* pDstIndx, int len);
+QRXS_API qrxsStatus qrxsSortIndexAscend_64f_I(qrxs64f* pSrcDst, int* pDstIndx, int len);
+QRXS_API qrxsStatus qrxsSortIndexDescend_8u_I(qrxs8u* pSrcDst, int* pDstIndx, int len);
+QRXS_API qrxsStatus qrxsSortIndexDescend_16u_I(qrxs16u* pSrcDst, int* pDstIndx, int len);
+QRXS_API qrxsStatus qrxsSortIndexDescend_16s_I(qrxs16s* pSrcDst, int* pDstIndx, int len);
+QRXS_API qrxsStatus qrxsSortIndexDescend_32s_I(qrxs32s* pSrcDst, int* pDstIndx, int len);
+QRXS_API qrxsStatus qrxsSortIndexDescend_32f_I(qrxs32f* pSrcDst, int* pDstIndx, int len);
+QRXS_API qrxsStatus qrxsSortIndexDescend_64f_I(qrxs64f* pSrcDst, int* pDstIndx, int len);
+
+/* Radix sorts: stable least-significant-digit sorts in a caller's work buffer of the size that
+   qrxsSortRadixGetBufferSize (_I forms) or qrxsSortRadixGetBufferSize_L (_I_L forms) reports
+   for the same len and type; the buffer needs no alignment and no initialisation. Floating keys
+   are ordered by bit pattern: ascending puts NaNs with the sign bit set first, then -inf, the
+   negative numbers, -0.0, +0.0, the positive numbers, +inf and the NaNs with the sign bit clear;
+   descending is the exact reverse. Validation: pSrcDst, then pBuffer null (qrxsErrNullPtr),
+   then len < 1 (qrxsErrSize); the _I_L forms also answer qrxsErrSize for a len beyond the
+   largest that their size query serves. Nothing is written on an error. */
+QRXS_API qrxsStatus qrxsSortRadixAscend_8u_I(qrxs8u* pSrcDst, int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixAscend_16u_I(qrxs16u* pSrcDst, int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixAscend_16s_I(qrxs16s* pSrcDst, int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixAscend_32u_I(qrxs32u* pSrcDst, int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixAscend_32s_I(qrxs32s* pSrcDst, int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixAscend_32f_I(qrxs32f* pSrcDst, int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixAscend_64f_I(qrxs64f* pSrcDst, int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixDescend_8u_I(qrxs8u* pSrcDst, int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixDescend_16u_I(qrxs16u* pSrcDst, int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixDescend_16s_I(qrxs16s* pSrcDst, int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixDescend_32u_I(qrxs32u* pSrcDst, int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixDescend_32s_I(qrxs32s* pSrcDst, int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixDescend_32f_I(qrxs32f* pSrcDst, int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixDescend_64f_I(qrxs64f* pSrcDst, int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixAscend_32s_I_L(qrxs32s* pSrcDst, int64_t len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixAscend_32f_I_L(qrxs32f* pSrcDst, int64_t len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixAscend_64u_I_L(qrxs64u* pSrcDst, int64_t len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixAscend_64s_I_L(qrxs64s* pSrcDst, int64_t len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixAscend_64f_I_L(qrxs64f* pSrcDst, int64_t len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixDescend_32s_I_L(qrxs32s* pSrcDst, int64_t len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixDescend_32f_I_L(qrxs32f* pSrcDst, int64_t len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixDescend_64u_I_L(qrxs64u* pSrcDst, int64_t len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixDescend_64s_I_L(qrxs64s* pSrcDst, int64_t len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixDescend_64f_I_L(qrxs64f* pSrcDst, int64_t len, qrxs8u* pBuffer);
+
+/* Work-buffer size in bytes of the radix sorts for len keys of the type dataType (a
+   qrxsDataTypeCode): len + 1024 for 8u, 2*len + 2112 for 16u and 16s, 4*len + 20576 for 32u,
+   32s and 32f, 8*len + 41152 for the 64-bit types. The query accepts 8u, 16u, 16s, 32u, 32s,
+   32f and 64f; the _L query 32s, 32f, 64s, 64u and 64f. Checks: pSize null (qrxsErrNullPtr),
+   len < 1 (qrxsErrSize, *pSize untouched), a type not accepted (qrxsErrDataType, 0 stored), a
+   size beyond 2^31 - 1 (qrxsErrSizeOverflow, *pSize untouched). */
+QRXS_API qrxsStatus qrxsSortRadixGetBufferSize(int len, int dataType, int* pSize);
+QRXS_API qrxsStatus qrxsSortRadixGetBufferSize_L(int64_t len, int dataType, int64_t* pSize);
+
+/* Radix index sorts: write into pDstIndx the permutation 0 ... len - 1 that puts the keys in
+   order (the radix sorts' order), keys with equal bit patterns in increasing index order in
+   both directions. The keys are only read: key i stands at the byte address
+   (const char*)pSrc + i * srcStrideBytes, a stride of either sign that need not be a multiple
+   of the key size. The work buffer is sized by qrxsSortRadixIndexGetBufferSize (or its _L form
+   for the 64-bit keys) and must not overlap the keys or pDstIndx. Validation: pSrc, pDstIndx,
+   pBuffer null (qrxsErrNullPtr), then len < 1 and |srcStrideBytes| below 1 (8u), 2 (16-bit
+   keys) or 4 (32- and 64-bit keys) (qrxsErrSize); the _L forms also answer qrxsErrSize for a
+   len beyond the largest that their size query serves. */
+QRXS_API qrxsStatus qrxsSortRadixIndexAscend_8u(const qrxs8u* pSrc, int srcStrideBytes, int* pDstIndx,
+                                               int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixIndexAscend_16u(const qrxs16u* pSrc, int srcStrideBytes, int* pDstIndx,
+                                                int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixIndexAscend_16s(const qrxs16s* pSrc, int srcStrideBytes, int* pDstIndx,
+                                                int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixIndexAscend_32u(const qrxs32u* pSrc, int srcStrideBytes, int* pDstIndx,
+                                                int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixIndexAscend_32s(const qrxs32s* pSrc, int srcStrideBytes, int* pDstIndx,
+                                                int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixIndexAscend_32f(const qrxs32f* pSrc, int srcStrideBytes, int* pDstIndx,
+                                                int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixIndexAscend_64u_L(const qrxs64u* pSrc, int srcStrideBytes, int* pDstIndx,
+                                                  int64_t len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixIndexAscend_64s_L(const qrxs64s* pSrc, int srcStrideBytes, int* pDstIndx,
+                                                  int64_t len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixIndexDescend_8u(const qrxs8u* pSrc, int srcStrideBytes, int* pDstIndx,
+                                                int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixIndexDescend_16u(const qrxs16u* pSrc, int srcStrideBytes, int* pDstIndx,
+                                                 int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixIndexDescend_16s(const qrxs16s* pSrc, int srcStrideBytes, int* pDstIndx,
+                                                 int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixIndexDescend_32u(const qrxs32u* pSrc, int srcStrideBytes, int* pDstIndx,
+                                                 int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixIndexDescend_32s(const qrxs32s* pSrc, int srcStrideBytes, int* pDstIndx,
+                                                 int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixIndexDescend_32f(const qrxs32f* pSrc, int srcStrideBytes, int* pDstIndx,
+                                                 int len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixIndexDescend_64u_L(const qrxs64u* pSrc, int srcStrideBytes, int* pDstIndx,
+                                                   int64_t len, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsSortRadixIndexDescend_64s_L(const qrxs64s* pSrc, int srcStrideBytes, int* pDstIndx,
+                                                   int64_t len, qrxs8u* pBuffer);
+
+/* Work-buffer size in bytes of the radix index sorts: 4*len + 1056 for 8u, 4*len + 2112 for
+   16u and 16s, 4*len + 20576 for 32u, 32s and 32f (the query), 4*len + 41152 for 64s and 64u
+   (the _L query). Checks as in qrxsSortRadixGetBufferSize. */
+QRXS_API qrxsStatus qrxsSortRadixIndexGetBufferSize(int len, int dataType, int* pSize);
+QRXS_API qrxsStatus qrxsSortRadixIndexGetBufferSize_L(int64_t len, int dataType, int64_t* pSize);
 /* ---- end of sorting ---- */
 
 #ifdef __cplusplus
