@@ -1,0 +1,88 @@
+// Forward butterflies shared by several radix kernels: 2, 3 and 4 points (the 3- and 4-point
+// ones are also the halves of the radix-6, radix-8 and radix-16 first passes).
+#pragma once
+
+#include "transforms/dft/dft_fwd_engine.h"
+
+namespace qrxs::dftfwd {
+
+template <class T> struct Half;
+template <> struct Half<float> {
+    static constexpr float m = f32(0xBF000000u);  // -1/2
+    static constexpr float h = f32(0x3F5DB3D7u);  // sin(pi/3)
+};
+template <> struct Half<double> {
+    static constexpr double m = f64(0xBFE0000000000000ull);
+    static constexpr double h = f64(0x3FEBB67AE8584CAAull);
+};
+
+struct Bf2 {
+    static constexpr int R = 2;
+    template <class V> static void run(const CV<V>* x, CV<V>* y) {
+        y[0] = cadd(x[0], x[1]);
+        y[1] = csub(x[0], x[1]);
+    }
+};
+
+// y_q = a0 + a1·e^(-2πi·q/3) + a2·e^(-4πi·q/3).
+template <class V> inline void dft3(CV<V> a0, CV<V> a1, CV<V> a2, CV<V>& y0, CV<V>& y1, CV<V>& y2) {
+    using T = typename Lanes<V>::T;
+    const V c = cst<V>(Half<T>::h), half = cst<V>(Half<T>::m);
+    const CV<V> s = cadd(a1, a2), d = csub(a1, a2);
+    y0 = cadd(s, a0);
+    const CV<V> t{fma(half, s.re, a0.re), fma(half, s.im, a0.im)};
+    y1 = {fma(c, d.im, t.re), fnma(c, d.re, t.im)};
+    y2 = {fnma(c, d.im, t.re), fma(c, d.re, t.im)};
+}
+
+struct Bf3 {
+    static constexpr int R = 3;
+    template <class V> static void run(const CV<V>* x, CV<V>* y) { dft3(x[0], x[1], x[2], y[0], y[1], y[2]); }
+};
+
+// The forward 4-point DFT, X0 = (y0 + y2) + (y1 + y3), X1 = c - i·d, X3 = c + i·d.
+template <class V> inline void dft4(CV<V> y0, CV<V> y1, CV<V> y2, CV<V> y3, CV<V>* X) {
+    const CV<V> a = cadd(y0, y2), c = csub(y0, y2), b = cadd(y1, y3), d = csub(y1, y3);
+    X[0] = cadd(a, b);
+    X[2] = csub(a, b);
+    X[1] = {add(c.re, d.im), sub(c.im, d.re)};
+    X[3] = {sub(c.re, d.im), add(c.im, d.re)};
+}
+
+struct Bf4 {
+    static constexpr int R = 4;
+    template <class V> static void run(const CV<V>* x, CV<V>* y) { dft4(x[0], x[1], x[2], x[3], y); }
+};
+
+}  // namespace qrxs::dftfwd
+
+// Definitions of the kernels of one radix from its butterfly.
+#define QRXS_DFT_FWD_FIRST(r, Bf, ...)                                                                        \
+    void ownsDFTFwdRadix##r##First_32fc(const qrxs32fc* s, int st, qrxs32fc* w, int c, int n, const uint32_t* p) { \
+        dftfwd::FirstPasses<Bf, ##__VA_ARGS__>::i32(s, st, w, c, n, p);                                         \
+    }                                                                                                          \
+    void ownsDFTFwdRadix##r##First_C_32f(const qrxs32f* sr, const qrxs32f* si, int st, qrxs32fc* w, int c, int n, \
+                                         const uint32_t* p) {                                                  \
+        dftfwd::FirstPasses<Bf, ##__VA_ARGS__>::s32(sr, si, st, w, c, n, p);                                    \
+    }                                                                                                          \
+    void ownsDFTFwdRadix##r##First_64fc(const qrxs64fc* s, int st, qrxs64fc* w, int c, int n, const uint32_t* p) { \
+        dftfwd::FirstPasses<Bf, ##__VA_ARGS__>::i64(s, st, w, c, n, p);                                         \
+    }                                                                                                          \
+    void ownsDFTFwdRadix##r##First_C_64f(const qrxs64f* sr, const qrxs64f* si, int st, qrxs64fc* w, int c, int n, \
+                                         const uint32_t* p) {                                                  \
+        dftfwd::FirstPasses<Bf, ##__VA_ARGS__>::s64(sr, si, st, w, c, n, p);                                    \
+    }
+
+#define QRXS_DFT_FWD_PASSES(r, Bf, ...)                                                                           \
+    void ownsDFTFwdRadix##r##Twiddled_32fc(const qrxs32fc* in, qrxs32fc* out, int c, int nb, const qrxs32f* tw) { \
+        dftfwd::OtherPasses<Bf, ##__VA_ARGS__>::tw32(in, out, c, nb, tw);                                                     \
+    }                                                                                                          \
+    void ownsDFTFwdRadix##r##Twiddled_64fc(const qrxs64fc* in, qrxs64fc* out, int c, int nb, const qrxs64f* tw) { \
+        dftfwd::OtherPasses<Bf, ##__VA_ARGS__>::tw64(in, out, c, nb, tw);                                                     \
+    }                                                                                                          \
+    void ownsDFTFwdRadix##r##Last_C_32f(const qrxs32fc* in, qrxs32f* re, qrxs32f* im, int c, const qrxs32f* tw) { \
+        dftfwd::OtherPasses<Bf, ##__VA_ARGS__>::last32(in, re, im, c, tw);                                     \
+    }                                                                                                          \
+    void ownsDFTFwdRadix##r##Last_C_64f(const qrxs64fc* in, qrxs64f* re, qrxs64f* im, int c, const qrxs64f* tw) { \
+        dftfwd::OtherPasses<Bf, ##__VA_ARGS__>::last64(in, re, im, c, tw);                                     \
+    }

@@ -1,0 +1,585 @@
+// The pass engine of the forward mixed-radix DFT kernels.
+//
+// A butterfly is written once, as a template over a lane type V (float, double, or a 128- or
+// 256-bit vector of them) that works on separate real and imaginary vectors, so every path of
+// a kernel runs the same operations in the same order and gives the same bits. The engine owns
+// the loops: blocks and column steps of the twiddled and last passes, the gather of the first
+// passes, and the conversions between the work layouts and the lane vectors. Reordering lanes
+// only moves values, so it never changes a result.
+#pragma once
+
+#include <immintrin.h>
+
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "transforms/dft/radix_layout.h"
+
+// Vector types are template arguments throughout; their alignment attributes are irrelevant here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+
+namespace qrxs::dftfwd {
+
+// ---- lane operations --------------------------------------------------------------------
+// fma(a, b, c) = a·b + c, fms(a, b, c) = a·b - c, fnma(a, b, c) = c - a·b, each rounded once.
+
+inline float add(float a, float b) { return a + b; }
+inline float sub(float a, float b) { return a - b; }
+inline float mul(float a, float b) { return a * b; }
+inline float fma(float a, float b, float c) { return std::fma(a, b, c); }
+inline float fms(float a, float b, float c) { return std::fma(a, b, -c); }
+inline float fnma(float a, float b, float c) { return std::fma(-a, b, c); }
+inline double add(double a, double b) { return a + b; }
+inline double sub(double a, double b) { return a - b; }
+inline double mul(double a, double b) { return a * b; }
+inline double fma(double a, double b, double c) { return std::fma(a, b, c); }
+inline double fms(double a, double b, double c) { return std::fma(a, b, -c); }
+inline double fnma(double a, double b, double c) { return std::fma(-a, b, c); }
+
+inline __m128 add(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
+inline __m128 sub(__m128 a, __m128 b) { return _mm_sub_ps(a, b); }
+inline __m128 mul(__m128 a, __m128 b) { return _mm_mul_ps(a, b); }
+inline __m128 fma(__m128 a, __m128 b, __m128 c) { return _mm_fmadd_ps(a, b, c); }
+inline __m128 fms(__m128 a, __m128 b, __m128 c) { return _mm_fmsub_ps(a, b, c); }
+inline __m128 fnma(__m128 a, __m128 b, __m128 c) { return _mm_fnmadd_ps(a, b, c); }
+inline __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+inline __m256 sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+inline __m256 mul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
+inline __m256 fma(__m256 a, __m256 b, __m256 c) { return _mm256_fmadd_ps(a, b, c); }
+inline __m256 fms(__m256 a, __m256 b, __m256 c) { return _mm256_fmsub_ps(a, b, c); }
+inline __m256 fnma(__m256 a, __m256 b, __m256 c) { return _mm256_fnmadd_ps(a, b, c); }
+inline __m128d add(__m128d a, __m128d b) { return _mm_add_pd(a, b); }
+inline __m128d sub(__m128d a, __m128d b) { return _mm_sub_pd(a, b); }
+inline __m128d mul(__m128d a, __m128d b) { return _mm_mul_pd(a, b); }
+inline __m128d fma(__m128d a, __m128d b, __m128d c) { return _mm_fmadd_pd(a, b, c); }
+inline __m128d fms(__m128d a, __m128d b, __m128d c) { return _mm_fmsub_pd(a, b, c); }
+inline __m128d fnma(__m128d a, __m128d b, __m128d c) { return _mm_fnmadd_pd(a, b, c); }
+inline __m256d add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
+inline __m256d sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
+inline __m256d mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
+inline __m256d fma(__m256d a, __m256d b, __m256d c) { return _mm256_fmadd_pd(a, b, c); }
+inline __m256d fms(__m256d a, __m256d b, __m256d c) { return _mm256_fmsub_pd(a, b, c); }
+inline __m256d fnma(__m256d a, __m256d b, __m256d c) { return _mm256_fnmadd_pd(a, b, c); }
+
+template <class V> struct Lanes;
+template <> struct Lanes<float> {
+    using T = float;
+    static constexpr int n = 1;
+    static float set(float x) { return x; }
+};
+template <> struct Lanes<double> {
+    using T = double;
+    static constexpr int n = 1;
+    static double set(double x) { return x; }
+};
+template <> struct Lanes<__m128> {
+    using T = float;
+    static constexpr int n = 4;
+    static __m128 set(float x) { return _mm_set1_ps(x); }
+};
+template <> struct Lanes<__m256> {
+    using T = float;
+    static constexpr int n = 8;
+    static __m256 set(float x) { return _mm256_set1_ps(x); }
+};
+template <> struct Lanes<__m128d> {
+    using T = double;
+    static constexpr int n = 2;
+    static __m128d set(double x) { return _mm_set1_pd(x); }
+};
+template <> struct Lanes<__m256d> {
+    using T = double;
+    static constexpr int n = 4;
+    static __m256d set(double x) { return _mm256_set1_pd(x); }
+};
+
+// Broadcast of a constant of the element precision.
+template <class V> inline V cst(typename Lanes<V>::T x) { return Lanes<V>::set(x); }
+
+template <class V> struct CV {
+    V re, im;
+};
+template <class V> inline CV<V> cadd(CV<V> a, CV<V> b) { return {add(a.re, b.re), add(a.im, b.im)}; }
+template <class V> inline CV<V> csub(CV<V> a, CV<V> b) { return {sub(a.re, b.re), sub(a.im, b.im)}; }
+
+// x·w with one rounded product and one fused multiply-add per component.
+template <class V> inline CV<V> twiddle(CV<V> x, CV<V> w) {
+    const V p = mul(x.im, w.im), q = mul(x.re, w.im);
+    return {fms(w.re, x.re, p), fma(w.re, x.im, q)};
+}
+// z·(tr + i·ti) for a constant factor, formed like a twiddle product.
+template <class V> inline CV<V> cmulc(CV<V> z, typename Lanes<V>::T tr, typename Lanes<V>::T ti) {
+    return twiddle(z, CV<V>{cst<V>(tr), cst<V>(ti)});
+}
+
+// Bit pattern of a stored constant.
+constexpr float f32(uint32_t bits) { return std::bit_cast<float>(bits); }
+constexpr double f64(uint64_t bits) { return std::bit_cast<double>(bits); }
+
+// ---- loads and stores of one row of work values -----------------------------------------
+// Lanes hold consecutive columns in natural order. i is the complex index of the first column.
+
+using L = DFTWorkLayout;
+
+template <class V, L layout> struct Row;
+
+template <L layout> struct Row<float, layout> {
+    static CV<float> load(const float* f, std::ptrdiff_t i) {
+        const std::ptrdiff_t o = dft_re_offset(layout, i);
+        return {f[o], f[o + dft_im_step(layout)]};
+    }
+    static void store(float* f, std::ptrdiff_t i, CV<float> v) {
+        const std::ptrdiff_t o = dft_re_offset(layout, i);
+        f[o] = v.re;
+        f[o + dft_im_step(layout)] = v.im;
+    }
+};
+template <L layout> struct Row<double, layout> {
+    static CV<double> load(const double* f, std::ptrdiff_t i) {
+        const std::ptrdiff_t o = dft_re_offset(layout, i);
+        return {f[o], f[o + dft_im_step(layout)]};
+    }
+    static void store(double* f, std::ptrdiff_t i, CV<double> v) {
+        const std::ptrdiff_t o = dft_re_offset(layout, i);
+        f[o] = v.re;
+        f[o + dft_im_step(layout)] = v.im;
+    }
+};
+
+// Four interleaved single-precision values: a holds values 0, 1, b values 2, 3.
+inline CV<__m128> deinterleave(__m128 a, __m128 b) {
+    return {_mm_shuffle_ps(a, b, 0x88), _mm_shuffle_ps(a, b, 0xDD)};
+}
+// Eight interleaved single-precision values: a holds values 0..3, b values 4..7.
+inline CV<__m256> deinterleave(__m256 a, __m256 b) {
+    const __m256d re = _mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88));
+    const __m256d im = _mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xDD));
+    return {_mm256_castpd_ps(_mm256_permute4x64_pd(re, 0xD8)),
+            _mm256_castpd_ps(_mm256_permute4x64_pd(im, 0xD8))};
+}
+inline CV<__m128d> deinterleave(__m128d a, __m128d b) {
+    return {_mm_unpacklo_pd(a, b), _mm_unpackhi_pd(a, b)};
+}
+inline CV<__m256d> deinterleave(__m256d a, __m256d b) {
+    return {_mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xD8),
+            _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), 0xD8)};
+}
+
+template <> struct Row<__m128, L::Block4> {
+    static CV<__m128> load(const float* f, std::ptrdiff_t i) {
+        const float* p = f + 2 * i;
+        return {_mm_loadu_ps(p), _mm_loadu_ps(p + 4)};
+    }
+    static void store(float* f, std::ptrdiff_t i, CV<__m128> v) {
+        float* p = f + 2 * i;
+        _mm_storeu_ps(p, v.re);
+        _mm_storeu_ps(p + 4, v.im);
+    }
+};
+template <> struct Row<__m256, L::Block4> {
+    static CV<__m256> load(const float* f, std::ptrdiff_t i) {
+        const float* p = f + 2 * i;
+        const __m256 a = _mm256_loadu_ps(p), b = _mm256_loadu_ps(p + 8);
+        return {_mm256_permute2f128_ps(a, b, 0x20), _mm256_permute2f128_ps(a, b, 0x31)};
+    }
+    static void store(float* f, std::ptrdiff_t i, CV<__m256> v) {
+        float* p = f + 2 * i;
+        _mm256_storeu_ps(p, _mm256_permute2f128_ps(v.re, v.im, 0x20));
+        _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(v.re, v.im, 0x31));
+    }
+};
+template <> struct Row<__m128, L::Interleaved> {
+    static CV<__m128> load(const float* f, std::ptrdiff_t i) {
+        const float* p = f + 2 * i;
+        return deinterleave(_mm_loadu_ps(p), _mm_loadu_ps(p + 4));
+    }
+    static void store(float* f, std::ptrdiff_t i, CV<__m128> v) {
+        float* p = f + 2 * i;
+        _mm_storeu_ps(p, _mm_unpacklo_ps(v.re, v.im));
+        _mm_storeu_ps(p + 4, _mm_unpackhi_ps(v.re, v.im));
+    }
+};
+template <> struct Row<__m256, L::Interleaved> {
+    static CV<__m256> load(const float* f, std::ptrdiff_t i) {
+        const float* p = f + 2 * i;
+        return deinterleave(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8));
+    }
+    static void store(float* f, std::ptrdiff_t i, CV<__m256> v) {
+        float* p = f + 2 * i;
+        const __m256 lo = _mm256_unpacklo_ps(v.re, v.im), hi = _mm256_unpackhi_ps(v.re, v.im);
+        _mm256_storeu_ps(p, _mm256_permute2f128_ps(lo, hi, 0x20));
+        _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+    }
+};
+template <> struct Row<__m128d, L::Block2> {
+    static CV<__m128d> load(const double* f, std::ptrdiff_t i) {
+        const double* p = f + 2 * i;
+        return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)};
+    }
+    static void store(double* f, std::ptrdiff_t i, CV<__m128d> v) {
+        double* p = f + 2 * i;
+        _mm_storeu_pd(p, v.re);
+        _mm_storeu_pd(p + 2, v.im);
+    }
+};
+template <> struct Row<__m256d, L::Block2> {
+    static CV<__m256d> load(const double* f, std::ptrdiff_t i) {
+        const double* p = f + 2 * i;
+        const __m256d a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(p + 4);
+        return {_mm256_permute2f128_pd(a, b, 0x20), _mm256_permute2f128_pd(a, b, 0x31)};
+    }
+    static void store(double* f, std::ptrdiff_t i, CV<__m256d> v) {
+        double* p = f + 2 * i;
+        _mm256_storeu_pd(p, _mm256_permute2f128_pd(v.re, v.im, 0x20));
+        _mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(v.re, v.im, 0x31));
+    }
+};
+template <> struct Row<__m128d, L::Interleaved> {
+    static CV<__m128d> load(const double* f, std::ptrdiff_t i) {
+        const double* p = f + 2 * i;
+        return deinterleave(_mm_loadu_pd(p), _mm_loadu_pd(p + 2));
+    }
+    static void store(double* f, std::ptrdiff_t i, CV<__m128d> v) {
+        double* p = f + 2 * i;
+        _mm_storeu_pd(p, _mm_unpacklo_pd(v.re, v.im));
+        _mm_storeu_pd(p + 2, _mm_unpackhi_pd(v.re, v.im));
+    }
+};
+template <> struct Row<__m256d, L::Interleaved> {
+    static CV<__m256d> load(const double* f, std::ptrdiff_t i) {
+        const double* p = f + 2 * i;
+        return deinterleave(_mm256_loadu_pd(p), _mm256_loadu_pd(p + 4));
+    }
+    static void store(double* f, std::ptrdiff_t i, CV<__m256d> v) {
+        double* p = f + 2 * i;
+        const __m256d lo = _mm256_unpacklo_pd(v.re, v.im), hi = _mm256_unpackhi_pd(v.re, v.im);
+        _mm256_storeu_pd(p, _mm256_permute2f128_pd(lo, hi, 0x20));
+        _mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
+    }
+};
+
+// Split destination: lanes go to consecutive elements of both arrays.
+inline void store_split(float* re, float* im, std::ptrdiff_t i, CV<float> v) { re[i] = v.re, im[i] = v.im; }
+inline void store_split(double* re, double* im, std::ptrdiff_t i, CV<double> v) { re[i] = v.re, im[i] = v.im; }
+inline void store_split(float* re, float* im, std::ptrdiff_t i, CV<__m128> v) {
+    _mm_storeu_ps(re + i, v.re), _mm_storeu_ps(im + i, v.im);
+}
+inline void store_split(float* re, float* im, std::ptrdiff_t i, CV<__m256> v) {
+    _mm256_storeu_ps(re + i, v.re), _mm256_storeu_ps(im + i, v.im);
+}
+inline void store_split(double* re, double* im, std::ptrdiff_t i, CV<__m128d> v) {
+    _mm_storeu_pd(re + i, v.re), _mm_storeu_pd(im + i, v.im);
+}
+inline void store_split(double* re, double* im, std::ptrdiff_t i, CV<__m256d> v) {
+    _mm256_storeu_pd(re + i, v.re), _mm256_storeu_pd(im + i, v.im);
+}
+
+// ---- twiddle loads ----------------------------------------------------------------------
+// Twiddles of row j for the columns k .. k + lanes - 1 of a pass of radix R and count c.
+
+template <int R, class V> struct Tw;
+
+template <int R> struct Tw<R, float> {
+    static CV<float> load(const float* tw, int c, int j, int k) {
+        const std::ptrdiff_t o = dft_twiddle_re_offset_32f(R, c, j, k);
+        return {tw[o], tw[o + dft_twiddle_im_step_32f(c)]};
+    }
+};
+template <int R> struct Tw<R, double> {
+    static CV<double> load(const double* tw, int c, int j, int k) {
+        const std::ptrdiff_t o = dft_twiddle_re_offset_64f(R, c, j, k);
+        return {tw[o], tw[o + dft_twiddle_im_step_64f(c)]};
+    }
+};
+// Single precision: groups of 4 columns when c % 4 == 0, column pairs otherwise (k starts a pair).
+template <int R> struct Tw<R, __m128> {
+    static CV<__m128> load(const float* tw, int c, int j, int k) {
+        if (c % 4 == 0) {
+            const float* p = tw + dft_twiddle_re_offset_32f(R, c, j, k);
+            return {_mm_loadu_ps(p), _mm_loadu_ps(p + 4)};
+        }
+        return deinterleave(_mm_loadu_ps(tw + dft_twiddle_re_offset_32f(R, c, j, k)),
+                            _mm_loadu_ps(tw + dft_twiddle_re_offset_32f(R, c, j, k + 2)));
+    }
+};
+template <int R> struct Tw<R, __m256> {
+    static CV<__m256> load(const float* tw, int c, int j, int k) {
+        if (c % 4 == 0) {
+            const float* p0 = tw + dft_twiddle_re_offset_32f(R, c, j, k);
+            const float* p1 = tw + dft_twiddle_re_offset_32f(R, c, j, k + 4);
+            return {_mm256_loadu2_m128(p1, p0), _mm256_loadu2_m128(p1 + 4, p0 + 4)};
+        }
+        const __m256 a = _mm256_loadu2_m128(tw + dft_twiddle_re_offset_32f(R, c, j, k + 2),
+                                            tw + dft_twiddle_re_offset_32f(R, c, j, k));
+        const __m256 b = _mm256_loadu2_m128(tw + dft_twiddle_re_offset_32f(R, c, j, k + 6),
+                                            tw + dft_twiddle_re_offset_32f(R, c, j, k + 4));
+        return deinterleave(a, b);
+    }
+};
+// Double precision: groups of 2 columns when c is even (k even), single columns otherwise.
+template <int R> struct Tw<R, __m128d> {
+    static CV<__m128d> load(const double* tw, int c, int j, int k) {
+        if (c % 2 == 0) {
+            const double* p = tw + dft_twiddle_re_offset_64f(R, c, j, k);
+            return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)};
+        }
+        return deinterleave(_mm_loadu_pd(tw + dft_twiddle_re_offset_64f(R, c, j, k)),
+                            _mm_loadu_pd(tw + dft_twiddle_re_offset_64f(R, c, j, k + 1)));
+    }
+};
+template <int R> struct Tw<R, __m256d> {
+    static CV<__m256d> load(const double* tw, int c, int j, int k) {
+        if (c % 2 == 0) {
+            const double* p0 = tw + dft_twiddle_re_offset_64f(R, c, j, k);
+            const double* p1 = tw + dft_twiddle_re_offset_64f(R, c, j, k + 2);
+            return {_mm256_loadu2_m128d(p1, p0), _mm256_loadu2_m128d(p1 + 2, p0 + 2)};
+        }
+        const __m256d a = _mm256_loadu2_m128d(tw + dft_twiddle_re_offset_64f(R, c, j, k + 1),
+                                              tw + dft_twiddle_re_offset_64f(R, c, j, k));
+        const __m256d b = _mm256_loadu2_m128d(tw + dft_twiddle_re_offset_64f(R, c, j, k + 3),
+                                              tw + dft_twiddle_re_offset_64f(R, c, j, k + 2));
+        return deinterleave(a, b);
+    }
+};
+
+// ---- twiddled and last passes -----------------------------------------------------------
+// Bf::run<V>(x, y) maps the R inputs x of one column (already multiplied) to its R outputs y.
+// Bf::run_first_col<V> is used instead for column 0 of an odd count where a radix sums it
+// differently (it defaults to run).
+
+template <class Bf, class V, class Out>
+inline void column_step(const typename Lanes<V>::T* in, std::ptrdiff_t base, int c, int k,
+                        const typename Lanes<V>::T* tw, bool multiply, Out&& out,
+                        bool first_col_of_odd) {
+    constexpr int R = Bf::R;
+    CV<V> x[R], y[R];
+    (void)first_col_of_odd;
+    x[0] = Bf::template load<V>(in, base + k);
+    for (int j = 1; j < R; ++j) {
+        const CV<V> v = Bf::template load<V>(in, base + std::ptrdiff_t(j) * c + k);
+        x[j] = multiply ? twiddle(v, Tw<R, V>::load(tw, c, j, k)) : v;
+    }
+    if constexpr (requires { Bf::template run_odd_col0<V>(x, y); }) {
+        if (first_col_of_odd) Bf::template run_odd_col0<V>(x, y);
+        else Bf::template run<V>(x, y);
+    } else {
+        Bf::template run<V>(x, y);
+    }
+    for (int q = 0; q < R; ++q) out(base + std::ptrdiff_t(q) * c + k, y[q]);
+}
+
+// Walks the columns of one block in steps of 8, 4, 2 or 1 lanes; column 0 of an odd count is
+// taken alone and not multiplied. step<V>(k, multiply, column0_of_odd) does the work.
+template <class T, class Step>
+inline void walk_columns(int c, bool block, Step&& step) {
+    int k = 0;
+    if (c % 2 == 1) {
+        step.template operator()<T>(0, false, true);
+        k = 1;
+    }
+    if constexpr (sizeof(T) == 4) {
+        for (; k + 8 <= c; k += 8) step.template operator()<__m256>(k, true, false);
+        for (; k + 4 <= c; k += 4) step.template operator()<__m128>(k, true, false);
+    } else {
+        for (; k + 4 <= c; k += 4) step.template operator()<__m256d>(k, true, false);
+        for (; k + 2 <= c; k += 2) step.template operator()<__m128d>(k, true, false);
+    }
+    (void)block;
+    for (; k < c; ++k) step.template operator()<T>(k, true, false);
+}
+
+template <class T> constexpr L block_layout() { return sizeof(T) == 4 ? L::Block4 : L::Block2; }
+template <class T> constexpr bool is_block(int c) { return sizeof(T) == 4 ? c % 4 == 0 : c % 2 == 0; }
+
+// Input-layout adaptor: Bf::load is bound to a layout through this wrapper.
+template <class Bf, L layout> struct WithLayout : Bf {
+    template <class V> static CV<V> load(const typename Lanes<V>::T* f, std::ptrdiff_t i) {
+        return Row<V, layout>::load(f, i);
+    }
+};
+
+template <class Bf, class T, L lin, L lout>
+inline void twiddled_blocks(const T* in, T* out, int c, int blocks, const T* tw) {
+    using B = WithLayout<Bf, lin>;
+    for (int b = 0; b < blocks; ++b) {
+        const std::ptrdiff_t base = std::ptrdiff_t(b) * Bf::R * c;
+        walk_columns<T>(c, lin != L::Interleaved, [&]<class V>(int k, bool m, bool c0) {
+            column_step<B, V>(in, base, c, k, tw, m,
+                              [&](std::ptrdiff_t i, CV<V> v) { Row<V, lout>::store(out, i, v); }, c0);
+        });
+    }
+}
+
+// Twiddled pass: nBlocks blocks in the work layout of the count; nBlocks == 0 runs one block
+// and writes interleaved pairs; nBlocks < 0 does nothing.
+template <class Bf, class T>
+inline void twiddled_pass(const T* in, T* out, int c, int nBlocks, const T* tw) {
+    if (nBlocks < 0 || c < 1) return;
+    constexpr L blk = block_layout<T>();
+    if (!is_block<T>(c)) {
+        twiddled_blocks<Bf, T, L::Interleaved, L::Interleaved>(in, out, c, nBlocks == 0 ? 1 : nBlocks, tw);
+    } else if (nBlocks == 0) {
+        twiddled_blocks<Bf, T, blk, L::Interleaved>(in, out, c, 1, tw);
+    } else {
+        twiddled_blocks<Bf, T, blk, blk>(in, out, c, nBlocks, tw);
+    }
+}
+
+template <class Bf, class T, L lin>
+inline void last_block(const T* in, T* re, T* im, int c, const T* tw) {
+    using B = WithLayout<Bf, lin>;
+    walk_columns<T>(c, lin != L::Interleaved, [&]<class V>(int k, bool m, bool c0) {
+        column_step<B, V>(in, 0, c, k, tw, m, [&](std::ptrdiff_t i, CV<V> v) { store_split(re, im, i, v); }, c0);
+    });
+}
+
+// Last pass: one block in the work layout of the count, split destination.
+template <class Bf, class T>
+inline void last_pass(const T* in, T* re, T* im, int c, const T* tw) {
+    if (c < 1) return;
+    if (is_block<T>(c)) last_block<Bf, T, block_layout<T>()>(in, re, im, c, tw);
+    else last_block<Bf, T, L::Interleaved>(in, re, im, c, tw);
+}
+
+// ---- first passes -----------------------------------------------------------------------
+// Transform u = e·count + t of the pass reads its points at perm[e] + t·stride + m·count·stride
+// and writes its R outputs at work positions u·R + q. The transforms of all entries are taken
+// as one run, a vector of lanes at a time, gathered through a small stack area.
+//
+// Bf::run<V> is the butterfly; where a kernel evaluates its last transform of an odd count in
+// a different form (Bf::run_single), `single_last` selects it for those transforms.
+
+template <class T> struct Source {
+    const T* re;  // interleaved data (im == nullptr) or the real parts
+    const T* im;
+    CV<T> get(std::ptrdiff_t e) const {
+        if (im) return {re[e], im[e]};
+        return {re[2 * e], re[2 * e + 1]};
+    }
+};
+
+template <class Bf, class V, L lout, bool single_last>
+inline void first_pass(Source<typename Lanes<V>::T> src, int stride, typename Lanes<V>::T* work,
+                       int count, int nEntries, const uint32_t* perm) {
+    using T = typename Lanes<V>::T;
+    constexpr int R = Bf::R, N = Lanes<V>::n;
+    if (nEntries < 1 || count < 1) return;
+    const std::ptrdiff_t total = std::ptrdiff_t(nEntries) * count;
+    const std::ptrdiff_t step = std::ptrdiff_t(count) * stride;
+    const bool odd = count % 2 == 1;
+    alignas(32) T xr[R][N], xi[R][N], yr[R][N], yi[R][N];
+    std::ptrdiff_t base[N];
+    int tix[N];
+    int e = 0, t = 0;
+    std::ptrdiff_t u = 0;
+    auto next_base = [&](int& tt) {
+        const std::ptrdiff_t b = std::ptrdiff_t(perm[e]) + std::ptrdiff_t(t) * stride;
+        tt = t;
+        if (++t == count) t = 0, ++e;
+        return b;
+    };
+    auto scatter = [&](std::ptrdiff_t uu, int lane, CV<T> v, int q) {
+        Row<T, lout>::store(work, uu * R + q, v);
+        (void)lane;
+    };
+    for (; u + N <= total; u += N) {
+        for (int l = 0; l < N; ++l) base[l] = next_base(tix[l]);
+        for (int m = 0; m < R; ++m)
+            for (int l = 0; l < N; ++l) {
+                const CV<T> v = src.get(base[l] + m * step);
+                xr[m][l] = v.re, xi[m][l] = v.im;
+            }
+        CV<V> x[R], y[R];
+        for (int m = 0; m < R; ++m) {
+            if constexpr (N == 1) x[m] = {xr[m][0], xi[m][0]};
+            else if constexpr (sizeof(T) == 4 && N == 8) x[m] = {_mm256_load_ps(xr[m]), _mm256_load_ps(xi[m])};
+            else x[m] = {_mm256_load_pd(xr[m]), _mm256_load_pd(xi[m])};
+        }
+        Bf::template run<V>(x, y);
+        for (int q = 0; q < R; ++q) {
+            if constexpr (N == 1) yr[q][0] = y[q].re, yi[q][0] = y[q].im;
+            else if constexpr (sizeof(T) == 4 && N == 8) _mm256_store_ps(yr[q], y[q].re), _mm256_store_ps(yi[q], y[q].im);
+            else _mm256_store_pd(yr[q], y[q].re), _mm256_store_pd(yi[q], y[q].im);
+        }
+        for (int l = 0; l < N; ++l) {
+            if constexpr (single_last) {
+                if (odd && tix[l] == count - 1) {
+                    CV<T> xs[R], ys[R];
+                    for (int m = 0; m < R; ++m) xs[m] = {xr[m][l], xi[m][l]};
+                    Bf::template run_single<T>(xs, ys);
+                    for (int q = 0; q < R; ++q) yr[q][l] = ys[q].re, yi[q][l] = ys[q].im;
+                }
+            }
+            for (int q = 0; q < R; ++q) scatter(u + l, l, CV<T>{yr[q][l], yi[q][l]}, q);
+        }
+    }
+    for (; u < total; ++u) {
+        int tt;
+        const std::ptrdiff_t b = next_base(tt);
+        CV<T> xs[R], ys[R];
+        for (int m = 0; m < R; ++m) xs[m] = src.get(b + m * step);
+        if constexpr (single_last) {
+            if (odd && tt == count - 1) Bf::template run_single<T>(xs, ys);
+            else Bf::template run<T>(xs, ys);
+        } else {
+            Bf::template run<T>(xs, ys);
+        }
+        for (int q = 0; q < R; ++q) scatter(u, 0, ys[q], q);
+    }
+}
+
+// The work layout a first pass of radix R writes.
+template <class T, int R> constexpr L first_layout() {
+    if (sizeof(T) == 4) return R % 4 == 0 ? L::Block4 : L::Interleaved;
+    return R % 2 == 0 ? L::Block2 : L::Interleaved;
+}
+
+// The four first-pass forms of one radix.
+template <class Bf, bool single_last_64fc = false>
+struct FirstPasses {
+    static void i32(const qrxs32fc* src, int stride, qrxs32fc* work, int count, int nEntries, const uint32_t* perm) {
+        first_pass<Bf, __m256, first_layout<float, Bf::R>(), false>(
+            {reinterpret_cast<const float*>(src), nullptr}, stride, reinterpret_cast<float*>(work), count, nEntries, perm);
+    }
+    static void s32(const qrxs32f* re, const qrxs32f* im, int stride, qrxs32fc* work, int count, int nEntries,
+                    const uint32_t* perm) {
+        first_pass<Bf, __m256, first_layout<float, Bf::R>(), false>(
+            {re, im}, stride, reinterpret_cast<float*>(work), count, nEntries, perm);
+    }
+    static void i64(const qrxs64fc* src, int stride, qrxs64fc* work, int count, int nEntries, const uint32_t* perm) {
+        first_pass<Bf, __m256d, first_layout<double, Bf::R>(), single_last_64fc>(
+            {reinterpret_cast<const double*>(src), nullptr}, stride, reinterpret_cast<double*>(work), count, nEntries,
+            perm);
+    }
+    static void s64(const qrxs64f* re, const qrxs64f* im, int stride, qrxs64fc* work, int count, int nEntries,
+                    const uint32_t* perm) {
+        first_pass<Bf, __m256d, first_layout<double, Bf::R>(), false>(
+            {re, im}, stride, reinterpret_cast<double*>(work), count, nEntries, perm);
+    }
+};
+
+// BfLast64Odd serves the double-precision last pass of an odd count, for a radix that sums it
+// in its own order there.
+template <class Bf, class BfLast64Odd = Bf> struct OtherPasses {
+    static void tw32(const qrxs32fc* in, qrxs32fc* out, int count, int nBlocks, const qrxs32f* tw) {
+        twiddled_pass<Bf, float>(reinterpret_cast<const float*>(in), reinterpret_cast<float*>(out), count, nBlocks, tw);
+    }
+    static void tw64(const qrxs64fc* in, qrxs64fc* out, int count, int nBlocks, const qrxs64f* tw) {
+        twiddled_pass<Bf, double>(reinterpret_cast<const double*>(in), reinterpret_cast<double*>(out), count, nBlocks,
+                                  tw);
+    }
+    static void last32(const qrxs32fc* in, qrxs32f* re, qrxs32f* im, int count, const qrxs32f* tw) {
+        last_pass<Bf, float>(reinterpret_cast<const float*>(in), re, im, count, tw);
+    }
+    static void last64(const qrxs64fc* in, qrxs64f* re, qrxs64f* im, int count, const qrxs64f* tw) {
+        if (count % 2 == 1) last_pass<BfLast64Odd, double>(reinterpret_cast<const double*>(in), re, im, count, tw);
+        else last_pass<Bf, double>(reinterpret_cast<const double*>(in), re, im, count, tw);
+    }
+};
+
+}  // namespace qrxs::dftfwd
+
+#pragma GCC diagnostic pop
