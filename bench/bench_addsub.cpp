@@ -179,7 +179,7 @@ void sub_8u_sfs(benchmark::State& s, int impl, int sf) {
     }
 }
 
-#define SIZES Arg(64)->Arg(1024)->Arg(16384)->Arg(4 << 20)
+#define SIZES Arg(63)->Arg(64)->Arg(1024)->Arg(16384)->Arg(4 << 20)
 #ifdef QRXS_HAVE_VOLK
 #define VOLK_CASE(fn, name) BENCHMARK_CAPTURE(fn, volk, 2)->Name(name "/volk")->SIZES;
 #else

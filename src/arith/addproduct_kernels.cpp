@@ -5,6 +5,7 @@
 #include "arith/blocks.h"
 #include "arith/int_bodies.h"
 #include "frame/fpenv.h"
+#include "simd/fpstate.h"
 
 namespace qrxs {
 
@@ -156,10 +157,8 @@ void ownsAddProduct_NoScale_32s(const int32_t* a, const int32_t* b, int32_t* c, 
 }
 
 void ownsAddProduct_Scale_32s(const int32_t* a, const int32_t* b, int32_t* c, int len, int s) {
-    const uint32_t saved = ownsSetMxcsrRounding(0);
+    const FpGuard<FpRule::Nearest> nearest;  // flags raised meanwhile stay raised
     scale_32s_body(a, b, c, size_t(len), s);
-    // Only the caller's rounding field returns; flags raised meanwhile stay raised.
-    if ((saved & kMxcsrRounding) != 0) ownsSetMxcsr(saved, kMxcsrRounding);
 }
 
 void addproduct_satonly_32s(const int32_t* a, const int32_t* b, int32_t* c, int len) {

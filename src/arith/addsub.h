@@ -22,79 +22,6 @@ void ownsSatNonZero_8u(const uint8_t* src, uint8_t* dst, int len);
 
 namespace qrxs {
 
-// ---- 8u two-vector kernels (x = src1 + src2, or src2 - src1 for Sub) ----------------------
-void ownsAdd_NoScale_8u(const uint8_t* src1, const uint8_t* src2, uint8_t* dst, int len);
-void ownsAdd_Half_8u(const uint8_t* src1, const uint8_t* src2, uint8_t* dst, int len);
-// The halved sums of count (1..31) bytes, gathered and stored in 16-, 8-, 4-, 2- and 1-byte
-// pieces; the head and tail of ownsAdd_Half_8u.
-void ownsAdd_HalfPartial_8u(const uint8_t* src1, const uint8_t* src2, uint8_t* dst, int count);
-void ownsAdd_ScaleDown_8u(const uint8_t* src1, const uint8_t* src2, uint8_t* dst, int len,
-                          int scaleFactor);
-void ownsAdd_ScaleUp_8u(const uint8_t* src1, const uint8_t* src2, uint8_t* dst, int len,
-                        int shift);
-void ownsAdd_SatOnly_8u(const uint8_t* src1, const uint8_t* src2, uint8_t* dst, int len);
-void ownsSub_NoScale_8u(const uint8_t* src1, const uint8_t* src2, uint8_t* dst, int len);
-void ownsSub_ScaleDown_8u(const uint8_t* src1, const uint8_t* src2, uint8_t* dst, int len,
-                          int scaleFactor);
-void ownsSub_ScaleUp_8u(const uint8_t* src1, const uint8_t* src2, uint8_t* dst, int len,
-                        int shift);
-void ownsSub_SatOnly_8u(const uint8_t* src1, const uint8_t* src2, uint8_t* dst, int len);
-
-// ---- 8u constant kernels (x = src + val or src - val) -------------------------------------
-void ownsAddC_NoScale_8u(const uint8_t* src, uint8_t val, uint8_t* dst, int len);
-void ownsAddC_Half_8u(const uint8_t* src, uint8_t val, uint8_t* dst, int len);
-void ownsAddC_ScaleDown_8u(const uint8_t* src, uint8_t val, uint8_t* dst, int len,
-                           int scaleFactor);
-void ownsAddC_ScaleUp_8u(const uint8_t* src, uint8_t val, uint8_t* dst, int len, int shift);
-void ownsSubC_NoScale_8u(const uint8_t* src, uint8_t val, uint8_t* dst, int len);
-void ownsSubC_ScaleDown_8u(const uint8_t* src, uint8_t val, uint8_t* dst, int len,
-                           int scaleFactor);
-void ownsSubC_ScaleUp_8u(const uint8_t* src, uint8_t val, uint8_t* dst, int len, int shift);
-void ownsSubC_SatOnly_8u(const uint8_t* src, uint8_t val, uint8_t* dst, int len);
-
-// ---- 16-bit two-vector kernels ------------------------------------------------------------
-void ownsAdd_16s32f(const int16_t* src1, const int16_t* src2, float* dst, int len);
-void ownsSub_16s32f(const int16_t* src1, const int16_t* src2, float* dst, int len);
-void ownsAdd_16s32s_I(const int16_t* src, int32_t* srcDst, int len);
-void ownsAdd_NoScale_16s(const int16_t* src1, const int16_t* src2, int16_t* dst, int len);
-void ownsAdd_ScaleDown_16s(const int16_t* src1, const int16_t* src2, int16_t* dst, int len,
-                           int scaleFactor);
-void ownsAdd_ScaleUp_16s(const int16_t* src1, const int16_t* src2, int16_t* dst, int len,
-                         int shift);
-void ownsAdd_SatOnly_16s(const int16_t* src1, const int16_t* src2, int16_t* dst, int len);
-void ownsSub_NoScale_16s(const int16_t* src1, const int16_t* src2, int16_t* dst, int len);
-void ownsSub_ScaleDown_16s(const int16_t* src1, const int16_t* src2, int16_t* dst, int len,
-                           int scaleFactor);
-void ownsSub_ScaleUp_16s(const int16_t* src1, const int16_t* src2, int16_t* dst, int len,
-                         int shift);
-void ownsSub_SatOnly_16s(const int16_t* src1, const int16_t* src2, int16_t* dst, int len);
-void ownsAdd_NoScale_16u(const uint16_t* src1, const uint16_t* src2, uint16_t* dst, int len);
-// Every scale factor up to 17 (the zero fill of a 16u sum starts at 18).
-void ownsAdd_16u_Sfs(const uint16_t* src1, const uint16_t* src2, uint16_t* dst, int len,
-                     int scaleFactor);
-// Every scale factor up to 16 (the zero fill of a 16u difference starts at 17).
-void ownsSub_16u_Sfs(const uint16_t* src1, const uint16_t* src2, uint16_t* dst, int len,
-                     int scaleFactor);
-
-// ---- 16-bit constant kernels --------------------------------------------------------------
-void ownsAddC_NoScale_16s(const int16_t* src, int16_t val, int16_t* dst, int len);
-void ownsAddC_Half_16s(const int16_t* src, int16_t val, int16_t* dst, int len);
-void ownsAddC_ScaleDown_16s(const int16_t* src, int16_t val, int16_t* dst, int len,
-                            int scaleFactor);
-void ownsAddC_ScaleUp_16s(const int16_t* src, int16_t val, int16_t* dst, int len, int shift);
-void ownsAddC_SatOnly_16s(const int16_t* src, int16_t val, int16_t* dst, int len);
-void ownsSubC_NoScale_16s(const int16_t* src, int16_t val, int16_t* dst, int len);
-void ownsSubC_ScaleDown_16s(const int16_t* src, int16_t val, int16_t* dst, int len,
-                            int scaleFactor);
-void ownsSubC_ScaleUp_16s(const int16_t* src, int16_t val, int16_t* dst, int len, int shift);
-void ownsSubC_SatOnly_16s(const int16_t* src, int16_t val, int16_t* dst, int len);
-// Every scale factor up to 17.
-void ownsAddC_16u_Sfs(const uint16_t* src, uint16_t val, uint16_t* dst, int len,
-                      int scaleFactor);
-// Every scale factor up to 16.
-void ownsSubC_16u_Sfs(const uint16_t* src, uint16_t val, uint16_t* dst, int len,
-                      int scaleFactor);
-
 }  // namespace qrxs
 
 namespace qrxs {
@@ -167,10 +94,6 @@ inline constexpr int kMaxFloatComplexLen = 0x3FFFFFFF;
 }  // namespace qrxs
 
 namespace qrxs {
-
-// min(src1 + src2, 2^32 - 1) and the exact byte sums as 16u.
-void add_32u(const uint32_t* src1, const uint32_t* src2, uint32_t* dst, size_t n);
-void add_8u16u(const uint8_t* src1, const uint8_t* src2, uint16_t* dst, size_t n);
 
 }  // namespace qrxs
 

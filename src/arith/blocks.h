@@ -15,7 +15,9 @@
 
 #include "qrxcore.h"
 
+#ifndef QRXS_ALWAYS_INLINE
 #define QRXS_ALWAYS_INLINE inline __attribute__((always_inline))
+#endif
 
 namespace qrxs::blocks {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "arith/blocks.h"
+#include "simd/vec.h"
 #include "arith/scale_factor.h"
 
 namespace qrxs::bodies {
@@ -76,13 +76,6 @@ struct SatOnly8u {
     QRXS_ALWAYS_INLINE __m256i operator()(__m256i a, __m256i b) const {
         const __m256i t = op == Op::Add ? _mm256_or_si256(a, b) : _mm256_subs_epu8(a, b);
         return _mm256_andnot_si256(_mm256_cmpeq_epi8(t, zero()), ones());
-    }
-};
-
-// 255 for a nonzero byte of a, 0 for a zero byte (b is ignored).
-struct NonZero8u {
-    QRXS_ALWAYS_INLINE __m256i operator()(__m256i a, __m256i) const {
-        return _mm256_andnot_si256(_mm256_cmpeq_epi8(a, zero()), ones());
     }
 };
 

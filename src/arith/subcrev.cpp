@@ -1,6 +1,6 @@
 // Reverse constant subtraction: dst = val - src, and in place srcDst = val - srcDst.
 #include "arith/addsub.h"
-#include "arith/loops.h"
+#include "arith/addsub_rows.h"
 #include "arith/scale_factor.h"
 #include "frame/memory.h"
 
@@ -11,7 +11,7 @@ Status qrxsSubCRev_8u_Sfs(const qrxs8u* src, qrxs8u val, qrxs8u* dst, int len, i
     if (len < 1) return ErrSize;
     // With a zero constant no difference is positive: every result is 0.
     if (sf >= 9 || (val == 0 && (sf == 0 || sf <= -8))) return qrxsZero_8u(dst, len);
-    loops::scaled_8u<bodies::Op::Sub>(blocks::splat8(val), blocks::Ptr(src), dst, size_t(len), sf);
+    addsub::scaled_8u<bodies::Op::Sub>(simd::splat(val), simd::in(src), dst, size_t(len), sf);
     return Success;
 }
 
@@ -23,7 +23,7 @@ Status qrxsSubCRev_16s_Sfs(const qrxs16s* src, qrxs16s val, qrxs16s* dst, int le
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (sf >= 17) return qrxsZero_16s(dst, len);
-    loops::scaled_16<true, bodies::Op::Sub>(blocks::splat16(uint16_t(val)), blocks::Ptr(src), dst, size_t(len), sf);
+    addsub::scaled_16<true, bodies::Op::Sub>(simd::splat(val), simd::in(src), dst, size_t(len), sf);
     return Success;
 }
 
@@ -35,7 +35,7 @@ Status qrxsSubCRev_16u_Sfs(const qrxs16u* src, qrxs16u val, qrxs16u* dst, int le
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (sf >= 17 || (sf == 0 && val == 0)) return qrxsZero_16s(reinterpret_cast<qrxs16s*>(dst), len);
-    loops::scaled_16<false, bodies::Op::Sub>(blocks::splat16(val), blocks::Ptr(src), dst, size_t(len), sf);
+    addsub::scaled_16<false, bodies::Op::Sub>(simd::splat(val), simd::in(src), dst, size_t(len), sf);
     return Success;
 }
 
@@ -47,7 +47,7 @@ Status qrxsSubCRev_32s_Sfs(const qrxs32s* src, qrxs32s val, qrxs32s* dst, int le
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (sf >= 33) return qrxsZero_32s(dst, len);
-    loops::scaled_32s<bodies::Op::Sub>(blocks::splat32(uint32_t(val)), blocks::Ptr(src), dst, size_t(len), sf);
+    addsub::scaled_32s<bodies::Op::Sub>(simd::splat(val), simd::in(src), dst, size_t(len), sf);
     return Success;
 }
 
@@ -59,8 +59,8 @@ Status qrxsSubCRev_16sc_Sfs(const qrxs16sc* src, qrxs16sc val, qrxs16sc* dst, in
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (sf >= 17) return qrxsZero_32s(reinterpret_cast<qrxs32s*>(dst), len);
-    loops::scaled_16<true, bodies::Op::Sub>(blocks::splat16x2(uint16_t(val.re), uint16_t(val.im)), blocks::Ptr(src), dst,
-              2 * size_t(len), sf);
+    addsub::scaled_16<true, bodies::Op::Sub>(simd::splat_pair(val.re, val.im), simd::in(addsub::parts(src)), addsub::parts(dst),
+                                             2 * size_t(len), sf);
     return Success;
 }
 
@@ -72,7 +72,7 @@ Status qrxsSubCRev_32sc_Sfs(const qrxs32sc* src, qrxs32sc val, qrxs32sc* dst, in
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (sf >= 33) return qrxsZero_64s(reinterpret_cast<qrxs64s*>(dst), len);
-    loops::scaled_32s<bodies::Op::Sub>(blocks::splat32x2(uint32_t(val.re), uint32_t(val.im)), blocks::Ptr(src), &dst->re,
+    addsub::scaled_32s<bodies::Op::Sub>(simd::splat_pair(val.re, val.im), simd::in(addsub::parts(src)), addsub::parts(dst),
                2 * size_t(len), sf);
     return Success;
 }
@@ -86,7 +86,7 @@ Status qrxsSubCRev_32sc_ISfs(qrxs32sc val, qrxs32sc* srcDst, int len, int sf) {
 Status qrxsSubCRev_32f(const qrxs32f* src, qrxs32f val, qrxs32f* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    loops::float_op_32f<bodies::Op::Sub>(blocks::splatf(val), blocks::Ptr(src), dst, size_t(len));
+    addsub::float_op<bodies::Op::Sub>(simd::splat(val), simd::in(src), dst, size_t(len));
     return Success;
 }
 
@@ -97,7 +97,7 @@ Status qrxsSubCRev_32f_I(qrxs32f val, qrxs32f* srcDst, int len) {
 Status qrxsSubCRev_64f(const qrxs64f* src, qrxs64f val, qrxs64f* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    loops::float_op_64f<bodies::Op::Sub>(blocks::splatd(val), blocks::Ptr(src), dst, size_t(len));
+    addsub::float_op<bodies::Op::Sub>(simd::splat(val), simd::in(src), dst, size_t(len));
     return Success;
 }
 
@@ -108,7 +108,7 @@ Status qrxsSubCRev_64f_I(qrxs64f val, qrxs64f* srcDst, int len) {
 Status qrxsSubCRev_32fc(const qrxs32fc* src, qrxs32fc val, qrxs32fc* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    loops::float_op_32f<bodies::Op::Sub>(blocks::splatf2(val.re, val.im), blocks::Ptr(src), &dst->re,
+    addsub::float_op<bodies::Op::Sub>(simd::splat_pair(val.re, val.im), simd::in(addsub::parts(src)), addsub::parts(dst),
                  2 * size_t(len));
     return Success;
 }
@@ -120,7 +120,7 @@ Status qrxsSubCRev_32fc_I(qrxs32fc val, qrxs32fc* srcDst, int len) {
 Status qrxsSubCRev_64fc(const qrxs64fc* src, qrxs64fc val, qrxs64fc* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    loops::float_op_64f<bodies::Op::Sub>(blocks::splatd2(val.re, val.im), blocks::Ptr(src), &dst->re,
+    addsub::float_op<bodies::Op::Sub>(simd::splat_pair(val.re, val.im), simd::in(addsub::parts(src)), addsub::parts(dst),
                  2 * size_t(len));
     return Success;
 }

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "frame/common.h"
+#include "simd/fpstate.h"
 
 namespace qrxs {
 
@@ -111,24 +112,9 @@ inline int round_mode_value(qrxsRoundMode m) {
     return v;
 }
 
-// MXCSR state of one float-to-integer conversion: on entry the rounding field (when asked
-// for) and the invalid-operation mask are set as the kernel needs, writing the register only
-// when they differ; on exit the entry value is loaded back when the rounding field, the
-// invalid mask or the invalid flag differ from it, so that the caller's settings return and an
-// invalid flag raised by NaN or out-of-range elements never remains. Other flags survive
-// when nothing had to be reloaded.
-class MxcsrConversionScope {
-public:
-    // rounding: 0 nearest, 0x6000 toward zero, or -1 to keep the caller's field.
-    explicit MxcsrConversionScope(int rounding);
-    ~MxcsrConversionScope();
-    MxcsrConversionScope(const MxcsrConversionScope&) = delete;
-    MxcsrConversionScope& operator=(const MxcsrConversionScope&) = delete;
-    uint32_t entry() const { return entry_; }
-
-private:
-    uint32_t entry_;
-};
+// MXCSR state of one float-to-integer conversion: the conversion rule of the shared guard
+// (simd/fpstate.h).
+using MxcsrConversionScope = FpGuard<FpRule::Conversion>;
 
 // ---- narrowing stores of the float-to-integer conversions: 32-bit lanes saturated to D ----
 

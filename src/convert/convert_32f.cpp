@@ -22,27 +22,6 @@
 namespace qrxs {
 
 namespace {
-inline uint32_t read_mxcsr() {
-    uint32_t v;
-    __asm__ volatile("stmxcsr %0" : "=m"(v) : : "memory");
-    return v;
-}
-constexpr uint32_t kInvalidMask = 0x80;
-constexpr uint32_t kInvalidFlag = 0x01;
-}  // namespace
-
-MxcsrConversionScope::MxcsrConversionScope(int rounding) : entry_(read_mxcsr()) {
-    uint32_t need = entry_ | kInvalidMask;
-    if (rounding >= 0) need = (need & ~kMxcsrRounding) | uint32_t(rounding);
-    if (need != entry_) ownsSetMxcsr(need, 0xffff);
-}
-
-MxcsrConversionScope::~MxcsrConversionScope() {
-    const uint32_t watched = kMxcsrRounding | kInvalidMask | kInvalidFlag;
-    if (((read_mxcsr() ^ entry_) & watched) != 0) ownsRestoreMxcsr(entry_);
-}
-
-namespace {
 
 // How the scale factor enters: not at all (scaleFactor 0), as a product, or as a product with
 // a factor of zero or below the normal range, where the infinities are kept (they would turn

@@ -39,6 +39,7 @@
 #include "elementary/vecmath.h"
 #include "frame/common.h"
 #include "frame/fpenv.h"
+#include "simd/fpstate.h"
 
 namespace qrxs::vecmath {
 
@@ -92,28 +93,9 @@ struct Operands {
     T* dst[ND];
 };
 
-// The floating-point environment of a body call. On entry every SSE exception is masked;
-// rounding, flush-to-zero and denormals-are-zero stay the caller's. On exit the x87 exception
-// flags are cleared; a caller that had an exception unmasked gets its MXCSR back bit for bit,
-// a caller that had all masked loses the flags other than inexact.
-class BodyFpEnv {
-public:
-    static constexpr uint32_t kMasks = 0x1F80;
-    static constexpr uint32_t kFlagsButInexact = 0x1F;
-
-    BodyFpEnv() : saved_(ownsSetMxcsr(kMasks, kMasks)) {}
-
-    void leave() const {
-        __asm__ volatile("fnclex" ::: "memory");
-        if ((saved_ & kMasks) != kMasks)
-            ownsRestoreMxcsr(saved_);
-        else
-            ownsSetMxcsr(0, kFlagsButInexact);
-    }
-
-private:
-    uint32_t saved_;
-};
+// The floating-point environment of a body call: every SSE exception masked on entry, the
+// caller's state back on exit by the rule of simd/fpstate.h.
+using BodyFpEnv = FpGuard<FpRule::MaskedBody>;
 
 // A lane step that many bodies share: an infinite input gives NaN (input times +0) and
 // WarnDomain, a NaN input gives itself made quiet, a finite input keeps the vector result.
@@ -262,9 +244,11 @@ Status run_body(const K& k, int len, const Operands<typename K::T, K::sources, K
         if (p == nullptr) return ErrNullPtr;
     for (const auto* p : op.dst)
         if (p == nullptr) return ErrNullPtr;
-    const BodyFpEnv env;
-    const Status status = detail::run_loop(k, op, len);
-    env.leave();
+    Status status;
+    {
+        const BodyFpEnv env;
+        status = detail::run_loop(k, op, len);
+    }
     return status;
 }
 

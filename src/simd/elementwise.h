@@ -1,0 +1,296 @@
+// The elementwise driver: dst[i] = k(a[i], b[i], ...) for i < n, over operands of mixed element
+// widths. The kernel is a functor over registers; the driver owns blocking, unrolling, the
+// alignment peel, streaming stores and the partial blocks, and reads every operand of a block
+// before it writes that block, so the destination may be the same vector as any source.
+//
+//   struct AddF32 {                                           // one IEEE sum per element
+//       __m256 operator()(__m256 a, __m256 b) const { return ordered::add(a, b); }
+//   };
+//   simd::elementwise(AddF32{}, n, simd::out(dst), simd::in(src1), simd::in(src2));
+//   simd::elementwise(AddF32{}, n, simd::out(sd), simd::in(src), simd::in(sd));     // in place
+//   simd::elementwise(AddF32{}, n, simd::out(dst), simd::in(src), simd::splat(val)); // constant
+//   simd::elementwise(Widen{}, n, simd::out(f32), simd::in(i16));  // __m128i in, __m256 out
+//
+// A block is W = 32 / (largest element size) elements: each operand comes as the register of W
+// of its elements (simd::vec_t<T, W>: 8 floats as __m256, 8 int16_t as __m128i, ...), and the
+// kernel returns the register of W destination elements. Element j in gives element j out.
+//
+// Partial blocks (n < W, the head of the peel, the tail under Tail::Mask) are run through the
+// same kernel: with masked loads and stores when every vector operand has 4- or 8-byte
+// elements, else as two overlapping pieces [0, h) and [m - h, m) side by side in the register.
+// Lanes beyond the elements of a partial block hold zero (constants hold their value); a
+// kernel for which that raises a flag or costs time gives a lane path and Tail::Lane:
+//
+//   struct DivF32 {
+//       __m256 operator()(__m256 a, __m256 b) const { ... }
+//       float lane(float a, float b) const { return a / b; }    // the partial blocks
+//   };
+//   simd::elementwise<simd::Policy{.tail = simd::Tail::Lane}>(DivF32{}, n, ...);
+//
+// Policy (per family where its measured speed asks for it):
+//   long_from    output bytes from which the long path runs: the destination first brought
+//                to a 32-byte boundary (when its address is a multiple of its element size)
+//                and the streaming test; shorter calls run a plain loop with no call in it
+//   stream_from  output bytes from which non-temporal stores are used (also at least half the
+//                largest cache); 0 never streams
+//   unroll       blocks per pass of the main loop (1, 2 or 4)
+//   tail         Overlap: the last partial block is the whole block ending at n, computed
+//                before the loop (n >= W), else as Mask; Mask: the partial block through the
+//                masked or piece path; Lane: through the kernel's lane path, one element at
+//                a time
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "qrxcore.h"
+#include "simd/vec.h"
+
+namespace qrxs::simd {
+
+enum class Tail { Overlap, Mask, Lane };
+
+struct Policy {
+    size_t long_from = 512;
+    size_t stream_from = size_t(4) << 20;
+    int unroll = 2;
+    Tail tail = Tail::Overlap;
+};
+
+// ---- operands -------------------------------------------------------------------------------
+
+// A vector read from memory.
+template <class T>
+struct In {
+    using elem = T;
+    static constexpr bool is_vector = true;
+    const T* p;
+
+    template <size_t W>
+    QRXS_ALWAYS_INLINE vec_t<T, W> load(size_t i) const { return simd::load<T, W>(p + i); }
+    template <size_t W, class M>
+    QRXS_ALWAYS_INLINE vec_t<T, W> load_masked(size_t i, M mask) const {
+        return simd::load_masked<T, W>(p + i, mask);
+    }
+    // The pieces [i, i + h) and [j, j + h) side by side.
+    template <size_t W>
+    QRXS_ALWAYS_INLINE vec_t<T, W> load_pieces(size_t i, size_t j, size_t h) const {
+        const size_t b = h * sizeof(T);
+        return join_pieces<vec_t<T, W>>(load_piece(p + i, b), load_piece(p + j, b), b);
+    }
+    QRXS_ALWAYS_INLINE T lane(size_t i) const {
+        T v;
+        std::memcpy(&v, p + i, sizeof(T));  // elements may sit at any byte address
+        return v;
+    }
+    QRXS_ALWAYS_INLINE In from(size_t i) const { return In{p + i}; }
+};
+
+// A constant: one value, or a pattern of two (a complex constant) that repeats every two
+// elements. from(i) keeps the pattern in step with element i.
+template <class T, int period = 1>
+struct Splat {
+    using elem = T;
+    static constexpr bool is_vector = false;
+    static_assert(period == 1 || period == 2);
+    __m256i v;          // the pattern from an even element, 32 bytes of it
+    T s[period];        // the same as scalars, for the lane path
+
+    template <size_t W>
+    QRXS_ALWAYS_INLINE vec_t<T, W> load(size_t) const { return narrow_reg<W>(v); }
+    template <size_t W, class M>
+    QRXS_ALWAYS_INLINE vec_t<T, W> load_masked(size_t, M) const { return narrow_reg<W>(v); }
+    template <size_t W>
+    QRXS_ALWAYS_INLINE vec_t<T, W> load_pieces(size_t i, size_t j, size_t h) const {
+        const size_t b = h * sizeof(T);
+        return join_pieces<vec_t<T, W>>(_mm256_castsi256_si128(phase(i)),
+                                        _mm256_castsi256_si128(phase(j)), b);
+    }
+    QRXS_ALWAYS_INLINE T lane(size_t i) const { return s[i % period]; }
+    QRXS_ALWAYS_INLINE Splat from(size_t i) const {
+        if constexpr (period == 1) return *this;
+        else return (i & 1) ? Splat{swapped(), {s[1], s[0]}} : *this;
+    }
+
+    // The pattern as seen from element i.
+    QRXS_ALWAYS_INLINE __m256i phase(size_t i) const {
+        if constexpr (period == 1) return v;
+        else return (i & 1) ? swapped() : v;
+    }
+    QRXS_ALWAYS_INLINE __m256i swapped() const {
+        if constexpr (sizeof(T) == 2) return _mm256_or_si256(_mm256_slli_epi32(v, 16), _mm256_srli_epi32(v, 16));
+        else if constexpr (sizeof(T) == 4) return _mm256_shuffle_epi32(v, 0xB1);
+        else if constexpr (sizeof(T) == 8) return _mm256_permute4x64_epi64(v, 0xB1);
+        else return _mm256_or_si256(_mm256_slli_epi16(v, 8), _mm256_srli_epi16(v, 8));
+    }
+    template <size_t W>
+    QRXS_ALWAYS_INLINE static vec_t<T, W> narrow_reg(__m256i x) {
+        using V = vec_t<T, W>;
+        if constexpr (sizeof(V) == 32) return from_int<V>(x);
+        else return from_int<V>(_mm256_castsi256_si128(x));
+    }
+};
+
+// The destination.
+template <class T>
+struct Out {
+    using elem = T;
+    T* p;
+};
+
+template <class T>
+QRXS_ALWAYS_INLINE In<T> in(const T* p) { return In<T>{p}; }
+template <class T>
+QRXS_ALWAYS_INLINE Out<T> out(T* p) { return Out<T>{p}; }
+
+// A constant of any element type.
+template <class T>
+QRXS_ALWAYS_INLINE Splat<T> splat(T v) {
+    __m256i r;
+    if constexpr (sizeof(T) == 1) r = _mm256_set1_epi8(char(v));
+    else if constexpr (std::is_same_v<T, float>) r = _mm256_castps_si256(_mm256_set1_ps(v));
+    else if constexpr (std::is_same_v<T, double>) r = _mm256_castpd_si256(_mm256_set1_pd(v));
+    else if constexpr (sizeof(T) == 2) r = _mm256_set1_epi16(short(v));
+    else if constexpr (sizeof(T) == 4) r = _mm256_set1_epi32(int(v));
+    else r = _mm256_set1_epi64x((long long)(v));
+    return Splat<T>{r, {v}};
+}
+
+// A complex constant over the interleaved parts: re at even elements, im at odd ones.
+template <class T>
+QRXS_ALWAYS_INLINE Splat<T, 2> splat_pair(T re, T im) {
+    T pat[32 / sizeof(T)];
+    for (size_t k = 0; k < 32 / sizeof(T); k += 2) pat[k] = re, pat[k + 1] = im;
+    __m256i r;
+    std::memcpy(&r, pat, 32);
+    return Splat<T, 2>{r, {re, im}};
+}
+
+// ---- the driver -------------------------------------------------------------------------------
+
+namespace detail {
+
+template <class... Ts>
+inline constexpr size_t max_size = std::max({sizeof(Ts)...});
+
+template <class D, class... S>
+inline constexpr size_t block = 32 / max_size<D, typename S::elem...>;
+
+// Masks for every vector operand: only when all of them have 4- or 8-byte elements.
+template <class D, class... S>
+inline constexpr bool masked_tail = sizeof(D) >= 4 && (((sizeof(typename S::elem) >= 4) || !S::is_vector) && ...);
+
+template <class T, size_t W>
+inline constexpr bool fits_mask = W * sizeof(T) >= 16;
+
+// One partial block of m (1 <= m < W) elements at i.
+template <Tail tail, size_t W, class K, class D, class... S>
+QRXS_ALWAYS_INLINE void partial(const K& k, size_t i, size_t m, D* d, const S&... s) {
+    if constexpr (tail == Tail::Lane) {
+        for (size_t j = i; j < i + m; ++j) {
+            const D r = k.lane(s.lane(j)...);
+            std::memcpy(d + j, &r, sizeof(D));
+        }
+    } else if constexpr (masked_tail<D, S...> && fits_mask<D, W> &&
+                         ((fits_mask<typename S::elem, W> || !S::is_vector) && ...)) {
+        const auto r = k(s.template load_masked<W>(i, first_mask<typename S::elem, W>(m))...);
+        store_masked(d + i, r, first_mask<D, W>(m));
+    } else {
+        size_t h = size_t(1) << (63 - __builtin_clzll(m));
+        const size_t j = i + m - h;
+        const auto r = k(s.template load_pieces<W>(i, j, h)...);
+        split_pieces(d + i, d + j, r, h * sizeof(D));
+    }
+}
+
+// The whole-block loop over [0, n) of operands already advanced to the first element; the
+// destination is stored by `put`.
+template <Policy P, size_t W, bool streaming, class K, class D, class... S>
+QRXS_ALWAYS_INLINE size_t blocks(const K& k, size_t n, D* d, const S&... s) {
+    constexpr size_t U = size_t(P.unroll) * W;
+    size_t i = 0;
+    auto put = [&](size_t at, auto r) {
+        if constexpr (streaming) stream(d + at, r);
+        else store_n<D, W>(d + at, r);
+    };
+    if constexpr (P.unroll > 1) {
+        for (; i + U <= n; i += U) {
+            if constexpr (P.unroll == 4) {
+                const auto r0 = k(s.template load<W>(i)...);
+                const auto r1 = k(s.template load<W>(i + W)...);
+                const auto r2 = k(s.template load<W>(i + 2 * W)...);
+                const auto r3 = k(s.template load<W>(i + 3 * W)...);
+                put(i, r0), put(i + W, r1), put(i + 2 * W, r2), put(i + 3 * W, r3);
+            } else {
+                const auto r0 = k(s.template load<W>(i)...);
+                const auto r1 = k(s.template load<W>(i + W)...);
+                put(i, r0), put(i + W, r1);
+            }
+        }
+    }
+    for (; i + W <= n; i += W) put(i, k(s.template load<W>(i)...));
+    return i;
+}
+
+// Everything after the peel: whole blocks, then the partial one.
+template <Policy P, size_t W, class K, class D, class... S>
+QRXS_ALWAYS_INLINE void body(const K& k, size_t n, D* d, const S&... s) {
+    if (n < W) {
+        partial<P.tail == Tail::Lane ? Tail::Lane : Tail::Mask, W>(k, 0, n, d, s...);
+        return;
+    }
+    if constexpr (P.tail == Tail::Overlap) {
+        const size_t rem = n % W;
+        if (rem == 0) {
+            blocks<P, W, false>(k, n, d, s...);
+        } else {
+            const size_t at = n - W;
+            const auto last = k(s.from(at).template load<W>(0)...);
+            blocks<P, W, false>(k, n - rem, d, s...);
+            store_n<D, W>(d + at, last);
+        }
+    } else {
+        const size_t i = blocks<P, W, false>(k, n, d, s...);
+        if (i < n) partial<P.tail, W>(k, i, n - i, d, s...);
+    }
+}
+
+bool stream_worth(size_t bytes, size_t from);
+
+template <Policy P, size_t W, class K, class D, class... S>
+__attribute__((noinline)) void long_path(K k, size_t n, D* d, S... s) {
+    size_t head = 0;
+    if ((reinterpret_cast<uintptr_t>(d) & (sizeof(D) - 1)) == 0) {
+        constexpr uintptr_t bytes = W * sizeof(D);  // one destination block
+        head = std::min(n, ((0 - reinterpret_cast<uintptr_t>(d)) & (bytes - 1)) / sizeof(D));
+        if (head) partial<P.tail == Tail::Lane ? Tail::Lane : Tail::Mask, W>(k, 0, head, d, s...);
+    }
+    n -= head;
+    d += head;
+    if (n == 0) return;
+    if constexpr (P.stream_from != 0 && W * sizeof(D) == 32) {
+        if ((reinterpret_cast<uintptr_t>(d) & 31) == 0 && stream_worth(n * sizeof(D), P.stream_from)) {
+            const size_t i = blocks<P, W, true>(k, n, d, s.from(head)...);
+            _mm_sfence();
+            if (i < n) body<P, W>(k, n - i, d + i, s.from(head + i)...);
+            return;
+        }
+    }
+    body<P, W>(k, n, d, s.from(head)...);
+}
+
+}  // namespace detail
+
+// dst[i] = k(src[i]...) for 0 <= i < n (n >= 1).
+template <Policy P = Policy{}, class K, class D, class... S>
+QRXS_ALWAYS_INLINE void elementwise(const K& k, size_t n, Out<D> dst, S... src) {
+    constexpr size_t W = detail::block<D, S...>;
+    static_assert(P.unroll == 1 || P.unroll == 2 || P.unroll == 4);
+    if (n * sizeof(D) >= P.long_from) return detail::long_path<P, W>(k, n, dst.p, src...);
+    detail::body<P, W>(k, n, dst.p, src...);
+}
+
+}  // namespace qrxs::simd
