@@ -181,8 +181,42 @@ def gen_atan():
     return out
 
 
+# ---- cube root -----------------------------------------------------------------------------
+
+def trunc32(q):
+    """q truncated toward zero to single precision (normal range)."""
+    q = frac(q)
+    e = q.numerator.bit_length() - q.denominator.bit_length()
+    if Fraction(2)**e > q:
+        e -= 1
+    scale = Fraction(2)**(23 - e)
+    n = q * scale
+    return Fraction(n.numerator // n.denominator) / scale
+
+
+def gen_cbrt():
+    out = []
+    header('cbrt', out)
+    c = [1 + Fraction(j, 32) + Fraction(1, 64) for j in range(32)]
+    rcp = [rn32(-1 / cj) for cj in c]
+    check(bits32(rcp[0]) == 0xBF7C0FC1 and bits32(rcp[31]) == 0xBF010204, 'cbrt reciprocal rows 0, 31')
+    rows(out, 'float ownsVecCubrtRcpTable_32f[32]', rcp, hexd, 4)
+    root = []
+    for rp in range(3):
+        for cj in c:
+            v = mpmath.cbrt(mpf(2**rp) * mpf(cj.numerator) / cj.denominator)
+            hi = trunc32(v)
+            lo = frac(v) - hi
+            root.append((float(hi), rn32(lo) if lo else 0.0))
+    check(bits32(root[0][0]) == 0x3F80A9C9 and '%.5e' % root[0][1] == '7.87694e-09', 'cbrt root row (0, 0)')
+    check(root[30] == (1.25, 0.0), 'cbrt root row (0, 30)')
+    rows(out, 'float ownsVecCubrtRootTable_32f[96][2]', root, lambda r: '{%s, %s}' % (hexd(r[0]), hexd(r[1])))
+    footer(out)
+    return out
+
+
 def main():
-    kinds = {'exp': gen_exp, 'ln': gen_ln, 'sqrt': gen_sqrt, 'atan': gen_atan}
+    kinds = {'exp': gen_exp, 'ln': gen_ln, 'sqrt': gen_sqrt, 'atan': gen_atan, 'cbrt': gen_cbrt}
     if len(sys.argv) != 2 or sys.argv[1] not in kinds:
         sys.exit('usage: gen_vecmath_tables.py {%s}' % '|'.join(kinds))
     sys.stdout.write('\n'.join(kinds[sys.argv[1]]()) + '\n')

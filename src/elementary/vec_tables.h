@@ -36,6 +36,12 @@ extern const double ownsVecSqrtSpecialTable[512];
 // arctan(n/4), n = 0 ... 31.
 extern const double ownsVecArctanTable_64f[32];
 
+// ---- cube root ----
+// -1/c_j, c_j = 1 + j/32 + 1/64 the middle of slice j of [1, 2).
+extern const float ownsVecCubrtRcpTable_32f[32];
+// Row 32 r + j: 2^(r/3) cbrt(c_j) as hi (truncated to single) + lo.
+extern const float ownsVecCubrtRootTable_32f[96][2];
+
 }  // namespace qrxs
 
 #pragma GCC visibility pop

@@ -2,6 +2,7 @@
 #include "elementary/vecmath.h"
 
 #include "elementary/vec_atan.h"
+#include "elementary/vec_cbrt.h"
 #include "elementary/vec_exp.h"
 #include "elementary/vec_ln.h"
 #include "elementary/vec_sqrt.h"
@@ -28,7 +29,8 @@ constinit const VecMathEntry ownsVecMathTable[kVecMathRecords] = {
      {2.27f, 6.45f, 1.64f}},     // 0 arctangent, single
     {{u64(ownsVecArctanKernel_64f_Std), u64(ownsVecArctanKernel_64f_High), u64(ownsVecArctanKernel_64f_Fast)},
      {8.83f, 15.86f, 5.93f}},    // 1 arctangent, double
-    {{u32(), u32(), u32()}, {6.13f, 6.74f, 4.16f}},     // 2 cube root, single
+    {{u32(ownsVecCubrtKernel_32f_Std), u32(ownsVecCubrtKernel_32f_High), u32(ownsVecCubrtKernel_32f_Fast)},
+     {6.13f, 6.74f, 4.16f}},     // 2 cube root, single
     {{u32(ownsVecExpKernel_32f_Std), u32(ownsVecExpKernel_32f_High), u32(ownsVecExpKernel_32f_Fast)},
      {1.36f, 1.55f, 1.00f}},     // 3 exponential, single
     {{u64(ownsVecExpKernel_64f_Std), u64(ownsVecExpKernel_64f_High), u64(ownsVecExpKernel_64f_Std)},
