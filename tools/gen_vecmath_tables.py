@@ -215,8 +215,54 @@ def gen_cbrt():
     return out
 
 
+# ---- hyperbolic sine and cosine ------------------------------------------------------------
+
+def gen_sinhcosh():
+    out = []
+    header('sinhcosh', out)
+    half_pow = lambda q: mpmath.power(2, mpf(q.numerator) / q.denominator) / 2
+    pair = lambda r: '{%s, %s}' % (hexd(r[0]), hexd(r[1]))
+
+    # sinh Std: sinh(j ln2/128) and 2^(-j/128)/2.
+    ss = []
+    for j in range(128):
+        up, down = half_pow(Fraction(j, 128)), half_pow(Fraction(-j, 128))
+        ss.append((rn(frac(up - down)), rn(frac(down))))
+    check(ss[0] == (0.0, 0.5) and ss[127] == (0.7432419482054324, 0.2513574752782007), 'sinh Std rows 0, 127')
+    rows(out, 'double ownsVecSinhTable_64f[128][2]', ss, pair)
+
+    # sinh High: 2^(+-j/16)/2 with absolute low parts, as four arrays.
+    t = [[], [], [], []]
+    for j in range(16):
+        for k, sgn in ((0, 1), (2, -1)):
+            v = frac(half_pow(Fraction(sgn * j, 16)))
+            hi = rn(v)
+            t[k].append(hi)
+            t[k + 1].append(rn(v - Fraction(hi)))
+    check(t[1][0] == 0.0 and t[3][0] == 0.0 and t[0][0] == 0.5 and t[2][0] == 0.5, 'sinh High row 0')
+    rows(out, 'double ownsVecSinhTableHigh_64f[4][16]', t, lambda r: '{' + ', '.join(hexd(v) for v in r) + '}')
+
+    # cosh Std: 2^(i/256)/2, i = 0 ... 256.
+    cs = [rn(frac(half_pow(Fraction(i, 256)))) for i in range(257)]
+    check(cs[0] == 0.5 and cs[256] == 1.0, 'cosh Std rows 0, 256')
+    rows(out, 'double ownsVecCoshTable_64f[257]', cs, hexd, 4)
+
+    # cosh High: 2^(j/128)/2 with its low part, and 2^(-j/128)/2.
+    ch = []
+    for j in range(128):
+        v = frac(half_pow(Fraction(j, 128)))
+        hi = rn(v)
+        ch.append((hi, rn(v - Fraction(hi)), rn(frac(half_pow(Fraction(-j, 128))))))
+    check(ch[0] == (0.5, 0.0, 0.5), 'cosh High row 0')
+    rows(out, 'double ownsVecCoshTableHigh_64f[128][3]', ch,
+         lambda r: '{%s, %s, %s}' % (hexd(r[0]), hexd(r[1]), hexd(r[2])))
+    footer(out)
+    return out
+
+
 def main():
-    kinds = {'exp': gen_exp, 'ln': gen_ln, 'sqrt': gen_sqrt, 'atan': gen_atan, 'cbrt': gen_cbrt}
+    kinds = {'exp': gen_exp, 'ln': gen_ln, 'sqrt': gen_sqrt, 'atan': gen_atan, 'cbrt': gen_cbrt,
+             'sinhcosh': gen_sinhcosh}
     if len(sys.argv) != 2 or sys.argv[1] not in kinds:
         sys.exit('usage: gen_vecmath_tables.py {%s}' % '|'.join(kinds))
     sys.stdout.write('\n'.join(kinds[sys.argv[1]]()) + '\n')

@@ -42,6 +42,16 @@ extern const float ownsVecCubrtRcpTable_32f[32];
 // Row 32 r + j: 2^(r/3) cbrt(c_j) as hi (truncated to single) + lo.
 extern const float ownsVecCubrtRootTable_32f[96][2];
 
+// ---- hyperbolic sine and cosine ----
+// (sinh(j ln2/128), 2^(-j/128)/2).
+extern const double ownsVecSinhTable_64f[128][2];
+// 2^(j/16)/2, its low part, 2^(-j/16)/2, its low part; j = 0 ... 15.
+extern const double ownsVecSinhTableHigh_64f[4][16];
+// 2^(i/256)/2, i = 0 ... 256.
+extern const double ownsVecCoshTable_64f[257];
+// (2^(j/128)/2, its low part, 2^(-j/128)/2).
+extern const double ownsVecCoshTableHigh_64f[128][3];
+
 }  // namespace qrxs
 
 #pragma GCC visibility pop

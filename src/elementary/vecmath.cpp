@@ -5,6 +5,7 @@
 #include "elementary/vec_cbrt.h"
 #include "elementary/vec_exp.h"
 #include "elementary/vec_ln.h"
+#include "elementary/vec_sinhcosh.h"
 #include "elementary/vec_sqrt.h"
 
 namespace qrxs {
@@ -41,8 +42,10 @@ constinit const VecMathEntry ownsVecMathTable[kVecMathRecords] = {
     {{u64(ownsVecLnKernel_64f_Std), u64(ownsVecLnKernel_64f_High), u64(ownsVecLnKernel_64f_Fast)},
      {6.47f, 7.53f, 5.51f}},     // 7 natural logarithm, double
     {{sc64(), sc64(), sc64()}, {8.53f, 17.00f, 6.98f}},  // 8 sine and cosine, double
-    {{u64(), u64(), u64()}, {7.24f, 14.04f, 7.24f}},    // 9 hyperbolic sine (Fast = Std)
-    {{u64(), u64(), u64()}, {7.35f, 9.21f, 7.35f}},     // 10 hyperbolic cosine (Fast = Std)
+    {{u64(ownsVecSinhKernel_64f_Std), u64(ownsVecSinhKernel_64f_High), u64(ownsVecSinhKernel_64f_Std)},
+     {7.24f, 14.04f, 7.24f}},    // 9 hyperbolic sine (Fast = Std)
+    {{u64(ownsVecCoshKernel_64f_Std), u64(ownsVecCoshKernel_64f_High), u64(ownsVecCoshKernel_64f_Std)},
+     {7.35f, 9.21f, 7.35f}},     // 10 hyperbolic cosine (Fast = Std)
     {{u32(ownsVecLnKernel_32f_Std), u32(ownsVecLnKernel_32f_High), u32(ownsVecLnKernel_32f_Fast)},
      {1.62f, 2.11f, 1.09f}},     // 11 natural logarithm, single
     {{mag(), mag(), mag()}, {5.48f, 11.52f, 5.39f}},    // 12 complex magnitude, double
