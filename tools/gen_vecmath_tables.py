@@ -260,8 +260,54 @@ def gen_sinhcosh():
     return out
 
 
+# ---- power with a constant exponent --------------------------------------------------------
+
+def trunc_bits(q, bits):
+    """q truncated toward zero to `bits` significant bits."""
+    q = frac(q)
+    if q == 0:
+        return q
+    a = abs(q)
+    e = a.numerator.bit_length() - a.denominator.bit_length()
+    if Fraction(2)**e > a:
+        e -= 1
+    scale = Fraction(2)**(bits - 1 - e)
+    n = a * scale
+    n = Fraction(n.numerator // n.denominator) / scale
+    return n if q > 0 else -n
+
+
+def gen_powc():
+    out = []
+    header('powc', out)
+    C = Fraction(f64b(0x3FF7154740000000))
+    r = [rn_bits(C / (1 + Fraction(i, 1024)), 23) for i in range(1025)]
+    check(r[0] == C and bits64(float(r[512])) == 0x3FEEC709C0000000 and r[1024] == C / 2, 'powc reciprocal rows')
+    rows(out, 'double ownsVecPowCRecipTable_64f[1025]', [float(v) for v in r], hexd, 4)
+    lg = []
+    for i in range(1025):
+        ell = -mpmath.log(mpf(r[i].numerator) / r[i].denominator / (mpf(C.numerator) / C.denominator), 2)
+        if i >= 512:
+            ell -= 1
+        hi = trunc_bits(ell, 21)
+        lg.append((float(hi), rn(frac(ell) - hi)))
+    pat = lambda t: (bits64(t[0]), bits64(t[1]))
+    check(lg[0] == (0.0, 0.0) and lg[1024] == (0.0, 0.0), 'powc log2 rows 0, 1024')
+    check(pat(lg[1]) == (0x3F5712E100000000, 0x3E0EE8A22F7C5987), 'powc log2 row 1')
+    check(pat(lg[511]) == (0x3FE2B05000000000, 0x3E9970145DF6A281), 'powc log2 row 511')
+    check(pat(lg[512]) == (0xBFDA8FF900000000, 0xBE86302155DF0DE3), 'powc log2 row 512')
+    rows(out, 'double ownsVecPowCLog2Table_64f[1025][2]', lg, lambda t: '{%s, %s}' % (hexd(t[0]), hexd(t[1])))
+    K = Fraction(f64b(0x3FEFFFFFFC27DD9E))
+    F = [1.0] + [rn(Fraction(rn(mpmath.power(2, mpf(j) / 2048))) * K) for j in range(1, 2049)]
+    want = {1: 0x3FF00162F1A4047D, 1024: 0x3FF6A09E63C75876, 2047: 0x3FFFFD3A52872E44, 2048: 0x3FFFFFFFFC27DD9E}
+    check(all(bits64(F[k]) == v for k, v in want.items()), 'powc fast exp2 rows')
+    rows(out, 'double ownsVecPowCFastExp2Table_64f[2049]', F, hexd, 4)
+    footer(out)
+    return out
+
+
 def main():
-    kinds = {'exp': gen_exp, 'ln': gen_ln, 'sqrt': gen_sqrt, 'atan': gen_atan, 'cbrt': gen_cbrt,
+    kinds = {'powc': gen_powc, 'exp': gen_exp, 'ln': gen_ln, 'sqrt': gen_sqrt, 'atan': gen_atan, 'cbrt': gen_cbrt,
              'sinhcosh': gen_sinhcosh}
     if len(sys.argv) != 2 or sys.argv[1] not in kinds:
         sys.exit('usage: gen_vecmath_tables.py {%s}' % '|'.join(kinds))

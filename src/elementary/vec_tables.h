@@ -52,6 +52,14 @@ extern const double ownsVecCoshTable_64f[257];
 // (2^(j/128)/2, its low part, 2^(-j/128)/2).
 extern const double ownsVecCoshTableHigh_64f[128][3];
 
+// ---- power with a constant exponent ----
+// C/(1 + i/1024) to 23 bits, C = log2(e) cut to 23 bits; i = 0 ... 1024.
+extern const double ownsVecPowCRecipTable_64f[1025];
+// -log2(r[i]/C) (less 1 from row 512) as hi (21 bits, truncated) + lo.
+extern const double ownsVecPowCLog2Table_64f[1025][2];
+// 2^(j/2048) lowered by 7.16e-9 relative (row 0 exact), j = 0 ... 2048.
+extern const double ownsVecPowCFastExp2Table_64f[2049];
+
 }  // namespace qrxs
 
 #pragma GCC visibility pop

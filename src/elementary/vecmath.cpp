@@ -5,6 +5,7 @@
 #include "elementary/vec_cbrt.h"
 #include "elementary/vec_exp.h"
 #include "elementary/vec_ln.h"
+#include "elementary/vec_powc.h"
 #include "elementary/vec_sinhcosh.h"
 #include "elementary/vec_sqrt.h"
 
@@ -36,7 +37,8 @@ constinit const VecMathEntry ownsVecMathTable[kVecMathRecords] = {
      {1.36f, 1.55f, 1.00f}},     // 3 exponential, single
     {{u64(ownsVecExpKernel_64f_Std), u64(ownsVecExpKernel_64f_High), u64(ownsVecExpKernel_64f_Std)},
      {4.30f, 5.67f, 4.30f}},     // 4 exponential, double (Fast = Std)
-    {{powc(), powc(), powc()}, {20.65f, 21.78f, 10.07f}},  // 5 power with a constant exponent
+    {{powc(ownsVecPowCKernel_64f_Std), powc(ownsVecPowCKernel_64f_High), powc(ownsVecPowCKernel_64f_Fast)},
+     {20.65f, 21.78f, 10.07f}},  // 5 power with a constant exponent
     {{u64(ownsVecSqrtKernel_64f_Std), u64(ownsVecSqrtKernel_64f_High), u64(ownsVecSqrtKernel_64f_Fast)},
      {4.85f, 5.95f, 4.16f}},     // 6 square root, double
     {{u64(ownsVecLnKernel_64f_Std), u64(ownsVecLnKernel_64f_High), u64(ownsVecLnKernel_64f_Fast)},
