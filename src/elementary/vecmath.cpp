@@ -5,6 +5,7 @@
 #include "elementary/vec_cbrt.h"
 #include "elementary/vec_exp.h"
 #include "elementary/vec_ln.h"
+#include "elementary/vec_magnitude.h"
 #include "elementary/vec_powc.h"
 #include "elementary/vec_sinhcosh.h"
 #include "elementary/vec_sqrt.h"
@@ -50,7 +51,8 @@ constinit const VecMathEntry ownsVecMathTable[kVecMathRecords] = {
      {7.35f, 9.21f, 7.35f}},     // 10 hyperbolic cosine (Fast = Std)
     {{u32(ownsVecLnKernel_32f_Std), u32(ownsVecLnKernel_32f_High), u32(ownsVecLnKernel_32f_Fast)},
      {1.62f, 2.11f, 1.09f}},     // 11 natural logarithm, single
-    {{mag(), mag(), mag()}, {5.48f, 11.52f, 5.39f}},    // 12 complex magnitude, double
+    {{mag(ownsVecMagnitudeKernel_64fc_Std), mag(ownsVecMagnitudeKernel_64fc_High), mag(ownsVecMagnitudeKernel_64fc_Fast)},
+     {5.48f, 11.52f, 5.39f}},    // 12 complex magnitude, double
     {{two32(), two32(), two32()}, {3.39f, 7.21f, 2.94f}},    // 13 two-argument arctangent, single
     {{two64(), two64(), two64()}, {11.71f, 22.15f, 9.94f}},  // 14 two-argument arctangent, double
     {{sc32(), sc32(), sc32()}, {3.60f, 6.68f, 2.85f}},  // 15 sine and cosine, single
