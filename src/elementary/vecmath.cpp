@@ -7,6 +7,7 @@
 #include "elementary/vec_ln.h"
 #include "elementary/vec_magnitude.h"
 #include "elementary/vec_powc.h"
+#include "elementary/vec_sincos.h"
 #include "elementary/vec_sinhcosh.h"
 #include "elementary/vec_sqrt.h"
 
@@ -44,7 +45,8 @@ constinit const VecMathEntry ownsVecMathTable[kVecMathRecords] = {
      {4.85f, 5.95f, 4.16f}},     // 6 square root, double
     {{u64(ownsVecLnKernel_64f_Std), u64(ownsVecLnKernel_64f_High), u64(ownsVecLnKernel_64f_Fast)},
      {6.47f, 7.53f, 5.51f}},     // 7 natural logarithm, double
-    {{sc64(), sc64(), sc64()}, {8.53f, 17.00f, 6.98f}},  // 8 sine and cosine, double
+    {{sc64(ownsVecSinCosKernel_64f_Std), sc64(ownsVecSinCosKernel_64f_High), sc64(ownsVecSinCosKernel_64f_Fast)},
+     {8.53f, 17.00f, 6.98f}},  // 8 sine and cosine, double
     {{u64(ownsVecSinhKernel_64f_Std), u64(ownsVecSinhKernel_64f_High), u64(ownsVecSinhKernel_64f_Std)},
      {7.24f, 14.04f, 7.24f}},    // 9 hyperbolic sine (Fast = Std)
     {{u64(ownsVecCoshKernel_64f_Std), u64(ownsVecCoshKernel_64f_High), u64(ownsVecCoshKernel_64f_Std)},
