@@ -181,8 +181,211 @@ def gen_atan():
     return out
 
 
+# ---- cube root -----------------------------------------------------------------------------
+
+def trunc32(q):
+    """q truncated toward zero to single precision (normal range)."""
+    q = frac(q)
+    e = q.numerator.bit_length() - q.denominator.bit_length()
+    if Fraction(2)**e > q:
+        e -= 1
+    scale = Fraction(2)**(23 - e)
+    n = q * scale
+    return Fraction(n.numerator // n.denominator) / scale
+
+
+def gen_cbrt():
+    out = []
+    header('cbrt', out)
+    c = [1 + Fraction(j, 32) + Fraction(1, 64) for j in range(32)]
+    rcp = [rn32(-1 / cj) for cj in c]
+    check(bits32(rcp[0]) == 0xBF7C0FC1 and bits32(rcp[31]) == 0xBF010204, 'cbrt reciprocal rows 0, 31')
+    rows(out, 'float ownsVecCubrtRcpTable_32f[32]', rcp, hexd, 4)
+    root = []
+    for rp in range(3):
+        for cj in c:
+            v = mpmath.cbrt(mpf(2**rp) * mpf(cj.numerator) / cj.denominator)
+            hi = trunc32(v)
+            lo = frac(v) - hi
+            root.append((float(hi), rn32(lo) if lo else 0.0))
+    check(bits32(root[0][0]) == 0x3F80A9C9 and '%.5e' % root[0][1] == '7.87694e-09', 'cbrt root row (0, 0)')
+    check(root[30] == (1.25, 0.0), 'cbrt root row (0, 30)')
+    rows(out, 'float ownsVecCubrtRootTable_32f[96][2]', root, lambda r: '{%s, %s}' % (hexd(r[0]), hexd(r[1])))
+    footer(out)
+    return out
+
+
+# ---- hyperbolic sine and cosine ------------------------------------------------------------
+
+def gen_sinhcosh():
+    out = []
+    header('sinhcosh', out)
+    half_pow = lambda q: mpmath.power(2, mpf(q.numerator) / q.denominator) / 2
+    pair = lambda r: '{%s, %s}' % (hexd(r[0]), hexd(r[1]))
+
+    # sinh Std: sinh(j ln2/128) and 2^(-j/128)/2.
+    ss = []
+    for j in range(128):
+        up, down = half_pow(Fraction(j, 128)), half_pow(Fraction(-j, 128))
+        ss.append((rn(frac(up - down)), rn(frac(down))))
+    check(ss[0] == (0.0, 0.5) and ss[127] == (0.7432419482054324, 0.2513574752782007), 'sinh Std rows 0, 127')
+    rows(out, 'double ownsVecSinhTable_64f[128][2]', ss, pair)
+
+    # sinh High: 2^(+-j/16)/2 with absolute low parts, as four arrays.
+    t = [[], [], [], []]
+    for j in range(16):
+        for k, sgn in ((0, 1), (2, -1)):
+            v = frac(half_pow(Fraction(sgn * j, 16)))
+            hi = rn(v)
+            t[k].append(hi)
+            t[k + 1].append(rn(v - Fraction(hi)))
+    check(t[1][0] == 0.0 and t[3][0] == 0.0 and t[0][0] == 0.5 and t[2][0] == 0.5, 'sinh High row 0')
+    rows(out, 'double ownsVecSinhTableHigh_64f[4][16]', t, lambda r: '{' + ', '.join(hexd(v) for v in r) + '}')
+
+    # cosh Std: 2^(i/256)/2, i = 0 ... 256.
+    cs = [rn(frac(half_pow(Fraction(i, 256)))) for i in range(257)]
+    check(cs[0] == 0.5 and cs[256] == 1.0, 'cosh Std rows 0, 256')
+    rows(out, 'double ownsVecCoshTable_64f[257]', cs, hexd, 4)
+
+    # cosh High: 2^(j/128)/2 with its low part, and 2^(-j/128)/2.
+    ch = []
+    for j in range(128):
+        v = frac(half_pow(Fraction(j, 128)))
+        hi = rn(v)
+        ch.append((hi, rn(v - Fraction(hi)), rn(frac(half_pow(Fraction(-j, 128))))))
+    check(ch[0] == (0.5, 0.0, 0.5), 'cosh High row 0')
+    rows(out, 'double ownsVecCoshTableHigh_64f[128][3]', ch,
+         lambda r: '{%s, %s, %s}' % (hexd(r[0]), hexd(r[1]), hexd(r[2])))
+    footer(out)
+    return out
+
+
+# ---- power with a constant exponent --------------------------------------------------------
+
+def trunc_bits(q, bits):
+    """q truncated toward zero to `bits` significant bits."""
+    q = frac(q)
+    if q == 0:
+        return q
+    a = abs(q)
+    e = a.numerator.bit_length() - a.denominator.bit_length()
+    if Fraction(2)**e > a:
+        e -= 1
+    scale = Fraction(2)**(bits - 1 - e)
+    n = a * scale
+    n = Fraction(n.numerator // n.denominator) / scale
+    return n if q > 0 else -n
+
+
+def gen_powc():
+    out = []
+    header('powc', out)
+    C = Fraction(f64b(0x3FF7154740000000))
+    r = [rn_bits(C / (1 + Fraction(i, 1024)), 23) for i in range(1025)]
+    check(r[0] == C and bits64(float(r[512])) == 0x3FEEC709C0000000 and r[1024] == C / 2, 'powc reciprocal rows')
+    rows(out, 'double ownsVecPowCRecipTable_64f[1025]', [float(v) for v in r], hexd, 4)
+    lg = []
+    for i in range(1025):
+        ell = -mpmath.log(mpf(r[i].numerator) / r[i].denominator / (mpf(C.numerator) / C.denominator), 2)
+        if i >= 512:
+            ell -= 1
+        hi = trunc_bits(ell, 21)
+        lg.append((float(hi), rn(frac(ell) - hi)))
+    pat = lambda t: (bits64(t[0]), bits64(t[1]))
+    check(lg[0] == (0.0, 0.0) and lg[1024] == (0.0, 0.0), 'powc log2 rows 0, 1024')
+    check(pat(lg[1]) == (0x3F5712E100000000, 0x3E0EE8A22F7C5987), 'powc log2 row 1')
+    check(pat(lg[511]) == (0x3FE2B05000000000, 0x3E9970145DF6A281), 'powc log2 row 511')
+    check(pat(lg[512]) == (0xBFDA8FF900000000, 0xBE86302155DF0DE3), 'powc log2 row 512')
+    rows(out, 'double ownsVecPowCLog2Table_64f[1025][2]', lg, lambda t: '{%s, %s}' % (hexd(t[0]), hexd(t[1])))
+    K = Fraction(f64b(0x3FEFFFFFFC27DD9E))
+    F = [1.0] + [rn(Fraction(rn(mpmath.power(2, mpf(j) / 2048))) * K) for j in range(1, 2049)]
+    want = {1: 0x3FF00162F1A4047D, 1024: 0x3FF6A09E63C75876, 2047: 0x3FFFFD3A52872E44, 2048: 0x3FFFFFFFFC27DD9E}
+    check(all(bits64(F[k]) == v for k, v in want.items()), 'powc fast exp2 rows')
+    rows(out, 'double ownsVecPowCFastExp2Table_64f[2049]', F, hexd, 4)
+    footer(out)
+    return out
+
+
+# ---- sine and cosine -----------------------------------------------------------------------
+
+def nearest_pow2(q):
+    """The signed power of two nearest to q (0 for 0)."""
+    if q == 0:
+        return Fraction(0)
+    a = abs(q)
+    e = a.numerator.bit_length() - a.denominator.bit_length()
+    if Fraction(2)**e > a:
+        e -= 1
+    lo, hi = Fraction(2)**e, Fraction(2)**(e + 1)
+    p = lo if a - lo <= hi - a else hi
+    return p if q > 0 else -p
+
+
+def angle_rows(count, slo_rule):
+    """(Clo, Chi, Shi, Slo) of the angles pi j / (count/2), j < count."""
+    out = []
+    for j in range(count):
+        th = mpmath.mpf(2) * mpmath.pi * j / count
+        c, s_ = (Fraction(0), Fraction(0))
+        if j % (count // 4) == 0:  # multiples of pi/2 are exact
+            c, s_ = [(1, 0), (0, 1), (-1, 0), (0, -1)][j // (count // 4)]
+            c, s_ = Fraction(c), Fraction(s_)
+        else:
+            c, s_ = frac(mpmath.cos(th)), frac(mpmath.sin(th))
+        chi = nearest_pow2(c)
+        shi = Fraction(rn(s_))
+        out.append((rn(c - chi), float(chi), float(shi), float(slo_rule(s_ - shi))))
+    return out
+
+
+def gen_sincos():
+    out = []
+    header('sincos', out)
+    mpmath.mp.prec = 1400
+    quad = lambda r: '{%s, %s, %s, %s}' % tuple(hexd(v) for v in r)
+
+    t512 = angle_rows(512, lambda q: trunc_bits(q, 24))
+    check(t512[0] == (0.0, 1.0, 0.0, 0.0) and t512[128] == (0.0, 0.0, 1.0, 0.0), 'sincos 512 rows 0, 128')
+    check(t512[256] == (0.0, -1.0, 0.0, 0.0) and t512[384] == (0.0, 0.0, -1.0, 0.0), 'sincos 512 rows 256, 384')
+    check(tuple(bits64(v) for v in t512[1]) == (0xBF13BD2C8DA49511, 0x3FF0000000000000, 0x3F8921D1FCDEC784,
+                                                 0x3C29878EA0000000), 'sincos 512 row 1')
+    check(tuple(bits64(v) for v in t512[64]) == (0x3FCA827999FCEF32, 0x3FE0000000000000, 0x3FE6A09E667F3BCD,
+                                                  0xBC8BDD3400000000), 'sincos 512 row 64')
+    rows(out, 'double ownsSinCosTable512_64f[512][4]', t512, quad)
+
+    # floor(2^(e-883) / (2 pi)) mod 2^192 for every biased exponent e.
+    inv2pi = 1 / (2 * mpmath.pi)
+    words = []
+    for e in range(2048):
+        w = int(mpmath.floor(mpmath.ldexp(inv2pi, e - 883))) % (1 << 192)
+        words.append((w >> 128, (w >> 64) & (2**64 - 1), w & (2**64 - 1)))
+    check(words[1075] == (0x28BE60DB9391054A, 0x7F09D5F47D4D3770, 0x36D8A5664F10E410), '1/(2 pi) row 1075')
+    rows(out, 'std::uint64_t ownsInv2PiTable_64f[2048][3]', words,
+         lambda r: '{0x%016XULL, 0x%016XULL, 0x%016XULL}' % r)
+
+    t64 = [(c, s_, sl, ch) for (c, ch, s_, sl) in angle_rows(64, lambda q: rn_bits(q, 24))]
+    check(tuple(bits64(v) for v in t64[1]) == (0xBF73B92E176D6D31, 0x3FB917A6BC29B42C, 0xBC3E2718E0000000,
+                                                0x3FF0000000000000), 'sincos 64 row 1')
+    rows(out, 'double ownsSinCosTable64_64f[64][4]', t64, quad)
+
+    # 25-bit pieces of (4/pi) 2^200: piece i holds the bits of weights 2^(225-25i) .. 2^(201-25i).
+    F = 4 / mpmath.pi * mpmath.mpf(2)**200
+    pieces = [0.0]
+    for i in range(1, 48):
+        lo = 201 - 25 * i
+        v = int(mpmath.floor(mpmath.ldexp(F, -lo))) % (1 << 25)
+        pieces.append(float(Fraction(v) * Fraction(2)**lo))
+    check(bits64(pieces[1]) == 0x4C745F3060000000 and bits64(pieces[2]) == 0x4AEB939100000000, '4/pi pieces 1, 2')
+    check(pieces[8] == 52462588.0, '4/pi piece 8')
+    rows(out, 'double ownsFourOverPiPieces_64f[48]', pieces, hexd, 4)
+    mpmath.mp.prec = 400
+    footer(out)
+    return out
+
+
 def main():
-    kinds = {'exp': gen_exp, 'ln': gen_ln, 'sqrt': gen_sqrt, 'atan': gen_atan}
+    kinds = {'sincos': gen_sincos, 'powc': gen_powc, 'exp': gen_exp, 'ln': gen_ln, 'sqrt': gen_sqrt, 'atan': gen_atan, 'cbrt': gen_cbrt,
+             'sinhcosh': gen_sinhcosh}
     if len(sys.argv) != 2 or sys.argv[1] not in kinds:
         sys.exit('usage: gen_vecmath_tables.py {%s}' % '|'.join(kinds))
     sys.stdout.write('\n'.join(kinds[sys.argv[1]]()) + '\n')

@@ -36,6 +36,41 @@ extern const double ownsVecSqrtSpecialTable[512];
 // arctan(n/4), n = 0 ... 31.
 extern const double ownsVecArctanTable_64f[32];
 
+// ---- cube root ----
+// -1/c_j, c_j = 1 + j/32 + 1/64 the middle of slice j of [1, 2).
+extern const float ownsVecCubrtRcpTable_32f[32];
+// Row 32 r + j: 2^(r/3) cbrt(c_j) as hi (truncated to single) + lo.
+extern const float ownsVecCubrtRootTable_32f[96][2];
+
+// ---- hyperbolic sine and cosine ----
+// (sinh(j ln2/128), 2^(-j/128)/2).
+extern const double ownsVecSinhTable_64f[128][2];
+// 2^(j/16)/2, its low part, 2^(-j/16)/2, its low part; j = 0 ... 15.
+extern const double ownsVecSinhTableHigh_64f[4][16];
+// 2^(i/256)/2, i = 0 ... 256.
+extern const double ownsVecCoshTable_64f[257];
+// (2^(j/128)/2, its low part, 2^(-j/128)/2).
+extern const double ownsVecCoshTableHigh_64f[128][3];
+
+// ---- power with a constant exponent ----
+// C/(1 + i/1024) to 23 bits, C = log2(e) cut to 23 bits; i = 0 ... 1024.
+extern const double ownsVecPowCRecipTable_64f[1025];
+// -log2(r[i]/C) (less 1 from row 512) as hi (21 bits, truncated) + lo.
+extern const double ownsVecPowCLog2Table_64f[1025][2];
+// 2^(j/2048) lowered by 7.16e-9 relative (row 0 exact), j = 0 ... 2048.
+extern const double ownsVecPowCFastExp2Table_64f[2049];
+
+// ---- sine and cosine (also the turn tables of the transforms and generators) ----
+// Angles pi j/256, a full turn: (Clo, Chi, Shi, Slo), Chi the power of two nearest cos, Clo the
+// rest; Shi sin rounded, Slo the rest truncated to 24 bits.
+extern const double ownsSinCosTable512_64f[512][4];
+// floor(2^(e-883) / (2 pi)) mod 2^192 as three words, most significant first, e = 0 ... 2047.
+extern const std::uint64_t ownsInv2PiTable_64f[2048][3];
+// Angles pi j/32: (Clo, Shi, Slo, Chi), Slo rounded to 24 bits.
+extern const double ownsSinCosTable64_64f[64][4];
+// P0 = 0, P_i = the i-th 25-bit piece of (4/pi) 2^200 with its weight.
+extern const double ownsFourOverPiPieces_64f[48];
+
 }  // namespace qrxs
 
 #pragma GCC visibility pop

@@ -23,6 +23,11 @@
 //       return vecmath::run_body(CosKernel{}, n, {{s}, {d}});
 //   }
 //
+// Interleaved pairs: a kernel with `static constexpr bool pairs = true` reads one source of
+// len (re, im) pairs. It declares sources = 2 and is run with that source twice; compute() gets
+// the two raw halves of each vector's pairs (lanes 0..L/2-1 in the first, the rest in the
+// second) and lane() the address of one pair: Status lane(const T* pair, T* y).
+//
 // Loop shapes. Blocked: blocks of `block` elements from element 0 with full-width loads and
 // stores, then each remaining element alone as a one-lane chunk. Peeled: a head up to the next
 // 32-byte boundary of the first source, blocks, then a tail, head and tail in chunks of up to
@@ -113,6 +118,9 @@ inline Status domain_fix(const T* x, T* y) {
 namespace detail {
 
 template <class K>
+concept Pairs = requires { K::pairs; } && K::pairs;
+
+template <class K>
 concept HasSlowPath = requires(const K& k, const typename Simd<typename K::T>::V (&x)[K::sources],
                                typename Simd<typename K::T>::V (&y)[K::destinations]) {
     { k.slow(x, y, 0u) };
@@ -144,7 +152,10 @@ template <class K, int NV>
     for (; special != 0; special &= special - 1) {
         const int j = __builtin_ctz(special);
         Status code;
-        if constexpr (NS == 1 && ND == 1)
+        if constexpr (Pairs<K>) {
+            const int v = j / L, lane = j % L;
+            code = k.lane(&in[lane < L / 2 ? 0 : 1][v * L + 2 * (lane % (L / 2))], &out[0][j]);
+        } else if constexpr (NS == 1 && ND == 1)
             code = k.lane(&in[0][j], &out[0][j]);
         else if constexpr (NS == 2 && ND == 1)
             code = k.lane(&in[0][j], &in[1][j], &out[0][j]);
@@ -175,9 +186,17 @@ inline void run_group(const K& k, const Operands<typename K::T, K::sources, K::d
     V x[NV][NS];
     V y[NV][ND];
     for (int v = 0; v < NV; ++v)
-        for (int s = 0; s < NS; ++s)
-            x[v][s] = Partial ? S::load_first(op.src[s] + i0, active, K::fill)
-                              : S::load(op.src[s] + i0 + v * L);
+        for (int s = 0; s < NS; ++s) {
+            if constexpr (Pairs<K>) {
+                // Half s of the pairs of this vector: values 2 (i0 + v L) + s L onward.
+                const T* p = op.src[0] + 2 * (i0 + v * L) + s * L;
+                const int n = 2 * active - s * L;
+                x[v][s] = Partial ? S::load_first(p, n < 0 ? 0 : n > L ? L : n, K::fill) : S::load(p);
+            } else {
+                x[v][s] = Partial ? S::load_first(op.src[s] + i0, active, K::fill)
+                                  : S::load(op.src[s] + i0 + v * L);
+            }
+        }
     uint32_t range = 0;
     for (int v = 0; v < NV; ++v) {
         k.compute(x[v], y[v]);
