@@ -6,7 +6,6 @@
 #include <immintrin.h>
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "elementary/fp_bits.h"
 #include "elementary/vec_trig.h"
@@ -62,7 +61,7 @@ inline V reciprocal_estimate(V v) {
 
 // ---- Std: one division and a degree-39 odd polynomial in four chains ----
 struct StdFormula {
-    static V eval(V y, V x) {
+    [[gnu::always_inline]] static V eval(V y, V x) {
         const V a = magnitude(y), b = magnitude(x);
         const V swap = _mm256_cmp_pd(a, b, _CMP_NLT_UQ);
         const V t = _mm256_div_pd(select(swap, _mm256_xor_pd(b, splat(0x8000000000000000ull)), a), select(swap, a, b));
@@ -99,21 +98,23 @@ alignas(32) constexpr std::uint64_t ownsArctanBreakpointTable_64f[5][4] = {
 };
 
 struct HighFormula {
-    static V eval(V y, V x) {
+    [[gnu::always_inline]] static V eval(V y, V x) {
         const V a = magnitude(y), b = magnitude(x);
-        // n = 4 - (bounds k with H(k b) < H(a)), comparing upper words.
+        // Interval n = 4 - (bounds k with H(k b) < H(a)), comparing upper words. The four
+        // tests are nested (a larger bound passes only where the smaller ones do), so the row
+        // is picked by blending from row 4 upwards.
         const __m256i ha = _mm256_srli_epi64(_mm256_castpd_si256(a), 32);
-        __m256i n = _mm256_set1_epi64x(4);
-        for (double k : {0.4375, 0.6875, 1.1875, 2.4375}) {
+        auto above = [&](double k) {
             const __m256i hk = _mm256_srli_epi64(_mm256_castpd_si256(_mm256_mul_pd(_mm256_set1_pd(k), b)), 32);
-            n = _mm256_add_epi64(n, _mm256_cmpgt_epi64(ha, hk));  // adds -1 where H(k b) < H(a)
-        }
-        const double* rows = reinterpret_cast<const double*>(ownsArctanBreakpointTable_64f);
-        const __m256i at = _mm256_slli_epi64(n, 2);
-        const V c = _mm256_i64gather_pd(rows, at, 8);
-        const V head = _mm256_i64gather_pd(rows + 1, at, 8);
-        const V tail = _mm256_i64gather_pd(rows + 2, at, 8);
-        const V shifted = _mm256_i64gather_pd(rows + 3, at, 8);
+            return _mm256_castsi256_pd(_mm256_cmpgt_epi64(ha, hk));
+        };
+        const V m[4] = {above(0.4375), above(0.6875), above(1.1875), above(2.4375)};
+        auto row_field = [&](int f) {
+            V v = splat(ownsArctanBreakpointTable_64f[4][f]);
+            for (int i = 0; i < 4; ++i) v = select(m[i], splat(ownsArctanBreakpointTable_64f[3 - i][f]), v);
+            return v;
+        };
+        const V c = row_field(0), head = row_field(1), tail = row_field(2), shifted = row_field(3);
         const V N = select(shifted, _mm256_fnmadd_pd(c, b, a), _mm256_xor_pd(b, splat(0x8000000000000000ull)));
         const V D = select(shifted, _mm256_fmadd_pd(c, a, b), a);
         const V one = _mm256_set1_pd(1.0);
@@ -153,7 +154,7 @@ struct HighFormula {
 
 // ---- Fast: reciprocal refined once, degree-19 odd polynomial in two chains ----
 struct FastFormula {
-    static V eval(V y, V x) {
+    [[gnu::always_inline]] static V eval(V y, V x) {
         const V a = magnitude(y), b = magnitude(x);
         const V swap = _mm256_cmp_pd(a, b, _CMP_NLT_UQ);
         const V num = select(swap, _mm256_xor_pd(b, splat(0x8000000000000000ull)), a);

@@ -1,7 +1,6 @@
 // The vector-math table and the error hook.
-#include "elementary/vecmath.h"
-
 #include "elementary/vec_trig.h"
+#include "elementary/vecmath.h"
 
 namespace qrxs {
 
