@@ -1,6 +1,7 @@
 // The vector-math table and the error hook.
-#include "elementary/vec_trig.h"
 #include "elementary/vecmath.h"
+
+#include "elementary/vec_trig.h"
 
 namespace qrxs {
 
