@@ -188,7 +188,7 @@ struct Kernel {
     static constexpr vecmath::Loop loop = vecmath::Loop::Peeled;
     static constexpr int block = Block;
     static constexpr double fill = 0.75;
-    void compute(const V (&in)[2], V (&out)[1]) const { out[0] = Formula::eval(in[0], in[1]); }
+    [[gnu::always_inline]] void compute(const V (&in)[2], V (&out)[1]) const { out[0] = Formula::eval(in[0], in[1]); }
     unsigned range(const V (&in)[2]) const { return out_of_range(in[0]) | out_of_range(in[1]); }
     // Zero operands (neither a NaN) get their constant here; returns the lanes left.
     unsigned slow(const V (&in)[2], V (&out)[1], unsigned lanes) const {
