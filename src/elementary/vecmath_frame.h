@@ -182,7 +182,7 @@ template <class K, int NV>
 
 // One group: NV full vectors at i0, or (Partial) one vector whose first `active` lanes are used.
 template <class K, int NV, bool Partial>
-inline void run_group(const K& k, const Operands<typename K::T, K::sources, K::destinations>& op,
+[[gnu::always_inline]] inline void run_group(const K& k, const Operands<typename K::T, K::sources, K::destinations>& op,
                       int i0, int active, Status& status) {
     using T = typename K::T;
     using S = Simd<T>;
