@@ -27,7 +27,7 @@ struct Quotient {
 };
 
 struct High {
-    static V eval(V x) {
+    [[gnu::always_inline]] static V eval(V x) {
         const Quotient q(x);
         auto half = [](VD a, VD m) {
             VD r = _mm256_fnmadd_pd(m, kD1(), a);
@@ -39,7 +39,7 @@ struct High {
 };
 
 struct Std {
-    static V eval(V x) {
+    [[gnu::always_inline]] static V eval(V x) {
         const V S1 = splat(0xBE2AAAA6), S2 = splat(0x3C088764), S3 = splat(0xB94FB6CF), S4 = splat(0x362EC335);
         const Quotient q(x);
         V r = _mm256_fnmadd_ps(q.m, kP1(), x);
@@ -55,7 +55,7 @@ struct Std {
 };
 
 struct Fast {
-    static V eval(V x) {
+    [[gnu::always_inline]] static V eval(V x) {
         const V F0 = splat(0x3F7FF87C), F1 = splat(0xBE29E73F), F2 = splat(0x3BF84524);
         const Quotient q(x);
         V r = _mm256_fnmadd_ps(q.m, kP1(), x);

@@ -16,7 +16,7 @@ constexpr double kHalfPi = f64(0x3FF921FB54442D18), kInvPi = f64(0x3FD45F306DC9C
 constexpr double kPi1 = f64(0x400921FB54442D18), kPi2 = f64(0x3CA1A62633145C06), kPi3 = f64(0x395C1CD129024E09);
 
 struct High {
-    static V eval(V x) {
+    [[gnu::always_inline]] static V eval(V x) {
         const V shifter = splat(kShifterBits);
         const V t = _mm256_fmadd_pd(x, splat(0x40545F306DC9C883), shifter);  // 256/pi
         const V kd = _mm256_sub_pd(t, shifter);
@@ -56,7 +56,7 @@ struct Reduced {
 };
 
 struct Std {
-    static V eval(V x) {
+    [[gnu::always_inline]] static V eval(V x) {
         const Reduced<true> r(x);
         const V z = r.z;
         V P = _mm256_fmadd_pd(splat(0xBD69F0D60811AAC8), z, splat(0x3DE60E6857A2F220));  // a15, a13
@@ -71,7 +71,7 @@ struct Std {
 };
 
 struct Fast {
-    static V eval(V x) {
+    [[gnu::always_inline]] static V eval(V x) {
         const Reduced<false> r(x);
         const V z = r.z;
         V P = _mm256_fmadd_pd(splat(0x3EC5D4567512BBD5), z, splat(0xBF29F67D9395D587));  // f9, f7

@@ -20,7 +20,7 @@ struct Quotient {
 };
 
 struct High {
-    static V eval(V x) {
+    [[gnu::always_inline]] static V eval(V x) {
         const Quotient q(x);
         auto half = [](VD a, VD n) {
             VD r = _mm256_fnmadd_pd(n, kD1(), a);
@@ -33,7 +33,7 @@ struct High {
 };
 
 struct Std {
-    static V eval(V x) {
+    [[gnu::always_inline]] static V eval(V x) {
         const V S1 = splat(0xBE2AAAA6), S2 = splat(0x3C088766), S3 = splat(0xB94FB7FF), S4 = splat(0x362EDEF8);
         const Quotient q(x);
         V r = _mm256_fnmadd_ps(q.n, kP1(), q.ax);
@@ -49,7 +49,7 @@ struct Std {
 };
 
 struct Fast {
-    static V eval(V x) {
+    [[gnu::always_inline]] static V eval(V x) {
         const V F0 = splat(0x3F7FF87C), F1 = splat(0xBE29E72F), F2 = splat(0x3BF84524);
         const Quotient q(x);
         V r = _mm256_fnmadd_ps(q.n, kP1(), q.ax);

@@ -16,7 +16,7 @@ constexpr double kInvPi = f64(0x3FD45F306DC9C883);
 constexpr double kPi1 = f64(0x400921FB54442D18), kPi2 = f64(0x3CA1A62633145C06), kPi3 = f64(0x395C1CD129024E09);
 
 struct High {
-    static V eval(V x) {
+    [[gnu::always_inline]] static V eval(V x) {
         const V a = magnitude(x);
         const V shifter = splat(kShifterBits);
         const V t = _mm256_fmadd_pd(a, splat(0x40545F306DC9C883), shifter);  // 256/pi
@@ -51,7 +51,7 @@ struct Reduced {
 };
 
 struct Std {
-    static V eval(V x) {
+    [[gnu::always_inline]] static V eval(V x) {
         const Reduced<true> r(magnitude(x));
         const V z = r.z;
         V P = _mm256_fmadd_pd(splat(0xBD69F1517E9F65F0), z, splat(0x3DE60E6BEE01D83E));  // b15, b13
@@ -66,7 +66,7 @@ struct Std {
 };
 
 struct Fast {
-    static V eval(V x) {
+    [[gnu::always_inline]] static V eval(V x) {
         const Reduced<false> r(magnitude(x));
         const V z = r.z;
         V P = _mm256_fmadd_pd(splat(0x3EC5D4567512BBD5), z, splat(0xBF29F67D9395D587));  // f9, f7

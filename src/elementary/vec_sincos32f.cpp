@@ -54,7 +54,7 @@ struct Std {
         q = _mm256_fmadd_ps(q, z, S1);
         return _mm256_fmadd_ps(_mm256_mul_ps(q, z), w, w);
     }
-    static SinCos eval(V x) {
+    [[gnu::always_inline]] static SinCos eval(V x) {
         const Quotient q(x);
         const Split sp(q);
         const V u = flip(_mm256_fnmadd_ps(q.n, kP3(), sp.r), q.odd);
@@ -73,7 +73,7 @@ struct Fast {
         const V q = _mm256_mul_ps(_mm256_fmadd_ps(F2, z, F1), z);
         return _mm256_fmadd_ps(q, w, _mm256_mul_ps(F0, w));
     }
-    static SinCos eval(V x) {
+    [[gnu::always_inline]] static SinCos eval(V x) {
         const Quotient q(x);
         const Split sp(q);
         const V u = flip(sp.r, q.odd);
@@ -85,7 +85,7 @@ struct Fast {
 
 // High: r = a - n pi in double precision, the cosine argument r -+ pi/2 by the sign of r.
 struct High {
-    static SinCos eval(V x) {
+    [[gnu::always_inline]] static SinCos eval(V x) {
         const Quotient q(x);
         const VD Q = splat64(0x3FF921FB54442D18);
         const VD sign64 = splat64(0x8000000000000000ull);
@@ -127,7 +127,7 @@ struct PairKernel {
     static constexpr vecmath::Loop loop = vecmath::Loop::Blocked;
     static constexpr int block = 8;
     static constexpr float fill = 0.75f;
-    void compute(const V (&x)[1], V (&y)[2]) const {
+    [[gnu::always_inline]] void compute(const V (&x)[1], V (&y)[2]) const {
         const SinCos r = Formula::eval(x[0]);
         y[0] = r.s;
         y[1] = r.c;

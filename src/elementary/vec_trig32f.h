@@ -77,7 +77,7 @@ struct Kernel {
     static constexpr vecmath::Loop loop = vecmath::Loop::Blocked;
     static constexpr int block = Block;
     static constexpr float fill = 0.75f;
-    void compute(const V (&x)[1], V (&y)[1]) const { y[0] = Formula::eval(x[0]); }
+    [[gnu::always_inline]] void compute(const V (&x)[1], V (&y)[1]) const { y[0] = Formula::eval(x[0]); }
     unsigned range(const V (&x)[1]) const { return beyond_bound(x[0]); }
     unsigned slow(const V (&x)[1], V (&y)[1], unsigned lanes) const { return large_args(x[0], y[0], lanes, Table); }
     Status lane(const float* x, float* y) const { return Lane(x, y); }

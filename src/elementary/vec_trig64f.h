@@ -114,7 +114,7 @@ struct SlowKernel {
     static constexpr vecmath::Loop loop = vecmath::Loop::Blocked;
     static constexpr int block = Block;
     static constexpr double fill = 0.75;
-    void compute(const V (&x)[1], V (&y)[1]) const { y[0] = Formula::eval(x[0]); }
+    [[gnu::always_inline]] void compute(const V (&x)[1], V (&y)[1]) const { y[0] = Formula::eval(x[0]); }
     unsigned range(const V (&x)[1]) const { return Formula::range(x[0]); }
     unsigned slow(const V (&x)[1], V (&y)[1], unsigned lanes) const { return large_args<Odd>(x[0], y[0], lanes, Table); }
     Status lane(const double* x, double* y) const { return vecmath::domain_fix(x, y); }
@@ -128,7 +128,7 @@ struct CalloutKernel {
     static constexpr vecmath::Loop loop = vecmath::Loop::Blocked;
     static constexpr int block = Block;
     static constexpr double fill = 0.75;
-    void compute(const V (&x)[1], V (&y)[1]) const { y[0] = Formula::eval(x[0]); }
+    [[gnu::always_inline]] void compute(const V (&x)[1], V (&y)[1]) const { y[0] = Formula::eval(x[0]); }
     unsigned range(const V (&x)[1]) const { return Formula::range(x[0]); }
     Status lane(const double* x, double* y) const { return Lane(x, y); }
 };

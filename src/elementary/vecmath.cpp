@@ -57,7 +57,8 @@ constinit const VecMathEntry ownsVecMathTable[kVecMathRecords] = {
     {{mag(ownsVecMagnitudeKernel_64fc_Std), mag(ownsVecMagnitudeKernel_64fc_High), mag(ownsVecMagnitudeKernel_64fc_Fast)},
      {5.48f, 11.52f, 5.39f}},    // 12 complex magnitude, double
     {{two32(), two32(), two32()}, {3.39f, 7.21f, 2.94f}},    // 13 two-argument arctangent, single
-    {{two64(), two64(), two64()}, {11.71f, 22.15f, 9.94f}},  // 14 two-argument arctangent, double
+    {{two64(ownsVecArctan2Kernel_64f_Std), two64(ownsVecArctan2Kernel_64f_High), two64(ownsVecArctan2Kernel_64f_Fast)},
+     {11.71f, 22.15f, 9.94f}},  // 14 two-argument arctangent, double
     {{sc32(ownsVecSinCosKernel_32f_Std), sc32(ownsVecSinCosKernel_32f_High), sc32(ownsVecSinCosKernel_32f_Fast)},
      {3.60f, 6.68f, 2.85f}},  // 15 sine and cosine, single
     {{u64(ownsVecCosKernel_64f_Std), u64(ownsVecCosKernel_64f_High), u64(ownsVecCosKernel_64f_Fast)},
