@@ -85,6 +85,18 @@ def pow2_cs(prec, N, e, lowered=False):
 # Operation graph. A term is (node, sign) or None for an exact zero; nodes are tuples.
 
 
+class Vc(tuple):
+    """A constant with one value per vector lane."""
+
+    def __mul__(self, k):
+        return Vc(x * k for x in self)
+
+    __rmul__ = __mul__
+
+    def __neg__(self):
+        return Vc(-x for x in self)
+
+
 class Graph:
     def __init__(self, prec, fold_units=False):
         self.prec = prec
@@ -130,6 +142,8 @@ class Graph:
             return None
         x, sa = a
         c = c * sa
+        if isinstance(c, Vc):
+            return (self.node(("mul", c, x)), 1)
         if self.fold_units and c in (0.0, 1.0, -1.0):
             return None if c == 0.0 else (x, 1 if c > 0 else -1)
         if c == 1.0:
@@ -148,7 +162,7 @@ class Graph:
             return self.mul(c, a)
         (x, sa), (y, sb) = a, b
         c = c * sa * sb
-        if self.fold_units and c == 0.0:
+        if not isinstance(c, Vc) and self.fold_units and c == 0.0:
             return b
         return (self.node(("fma", c, x, y)), sb)
 
@@ -1002,6 +1016,239 @@ def file_text(part, title, em, bodies):
 
 
 # ---------------------------------------------------------------------------------------------
+# Vector form of the 32- and 64-point codelets: the lanes of a register carry consecutive
+# columns r in the first stage and consecutive harmonics k in the second; the registers are
+# transposed between the stages. Every lane performs the scalar recipe's operations, so the
+# results are those of dft_order56 bit for bit.
+
+
+def order56_vector(tag, N, inverse, scaled):
+    prec = "f" if tag.startswith("32") else "d"
+    W = 8 if prec == "f" else 4
+    g = Graph(prec)
+    il = tag.endswith("c")
+    dirn = 1 if inverse else -1
+    L = N // 8
+    nb = 8 // W
+    rc = Recipe(prec)
+    o1 = Ops(g, dirn, g.load(("scale", W)) if scaled else None)
+
+    def load(base, w):
+        if il:
+            grp = g.node(("ild", base, w))
+            return Cx((g.node(("ilre", grp)), 1), (g.node(("ilim", grp)), 1))
+        return Cx((g.node(("vload", "re", base, w)), 1), (g.node(("vload", "im", base, w)), 1))
+
+    def pos(t):
+        return t[0] if t[1] > 0 else g.node(("neg", t[0]))
+
+    fmain = scaled and il
+    A = []
+    for b in range(nb):
+        col = [load(8 * j + W * b, W) for j in range(L)]
+        Ab = q4(o1, *col, fmain=fmain) if L == 4 else p8(o1, rc, col, fmain=fmain)
+        for k in range(1, L):
+            cs = [pow2_cs(prec, N, (W * b + l) * k, lowered=True) for l in range(W)]
+            Ab[k] = o1.tw(Ab[k], Vc(c for c, _ in cs), Vc(dirn * sn for _, sn in cs))
+        A.append(Ab)
+    W2 = L if prec == "f" else 4
+    nc = L // W2
+    kind = {("f", 32): "f4x8", ("f", 64): "f8x8", ("d", 32): "d4x4", ("d", 64): "d4x4"}[(prec, N)]
+    Wt = [[None] * 8 for _ in range(nc)]
+    for part in ("re", "im"):
+        for b in range(nb):
+            for c in range(nc):
+                if prec == "f":
+                    ins = [A[0][k] for k in range(L)]
+                else:
+                    ins = [A[b][4 * c + j] for j in range(4)]
+                grp = g.node(("tgrp", kind) + tuple(pos(getattr(z, part)) for z in ins))
+                for j in range(8 if prec == "f" else 4):
+                    r = j if prec == "f" else 4 * b + j
+                    t = (g.node(("tout", grp, j)), 1)
+                    if Wt[c][r] is None:
+                        Wt[c][r] = Cx(None, None)
+                    setattr(Wt[c][r], part, t)
+                if prec == "f":
+                    break
+    o2 = Ops(g, dirn, g.load(("scale", W2)) if scaled else None)
+    outs = []
+    for c in range(nc):
+        Z = p8(o2, rc, Wt[c])
+        for q in range(8):
+            z = o2.scale(Z[q]) if scaled and not il else Z[q]
+            base = L * q + W2 * c
+            if il:
+                outs.append((("il", base, W2), (z.re, z.im)))
+            else:
+                outs += [(("re", base, W2), z.re), (("im", base, W2), z.im)]
+    return g, outs
+
+
+VTYPES = {("f", 8): ("__m256", "_mm256_", "_ps"), ("f", 4): ("__m128", "_mm_", "_ps"),
+          ("d", 4): ("__m256d", "_mm256_", "_pd")}
+TOUT = {"f8x8": (8, 8), "f4x8": (8, 4), "d4x4": (4, 4)}  # outputs, their width
+
+
+def vector_body(g, outs, prec, il):
+    used = set()
+    stack = []
+    for _, t in outs:
+        for x in (t if isinstance(t[0], tuple) else (t,)):
+            stack.append(x[0])
+    while stack:
+        i = stack.pop()
+        if i in used:
+            continue
+        used.add(i)
+        n = g.nodes[i]
+        op = n[0]
+        if op in ("add", "sub", "mulv"):
+            stack += [n[1], n[2]]
+        elif op in ("dbl", "neg", "ilre", "ilim"):
+            stack.append(n[1])
+        elif op == "mul":
+            stack.append(n[2])
+        elif op == "fma":
+            stack += [n[2], n[3]]
+        elif op == "fmav":
+            stack += [n[1], n[2], n[3]]
+        elif op == "tgrp":
+            stack += list(n[2:])
+        elif op == "tout":
+            stack.append(n[1])
+    width = {}
+    consts = {}
+    lines = []
+    v = lambda i: f"v{i}"
+
+    def vt(w):
+        return VTYPES[(prec, w)]
+
+    def const(c, w):
+        key = (c if isinstance(c, Vc) else (c,), w)
+        if key not in consts:
+            T, P, S = vt(w)
+            name = f"k{len(consts)}"
+            if isinstance(c, Vc):
+                e = f"{P}setr{S}({', '.join(lit(x, prec) for x in c)})"
+            else:
+                e = f"{P}set1{S}({lit(c, prec)})"
+            lines.append(f"    const {T} {name} = {e};")
+            consts[key] = name
+        return consts[key]
+    order = sorted(used)
+    # loads first: every input is read before the first output is written
+    first = [i for i in order if g.nodes[i][0] in ("load", "vload", "ild", "ilre", "ilim")]
+    rest = [i for i in order if i not in set(first)]
+    for i in first + rest:
+        n = g.nodes[i]
+        op = n[0]
+        if op == "load":
+            w = n[1][1]
+            T, P, S = vt(w)
+            lines.append(f"    const {T} {v(i)} = {P}set1{S}(scale);")
+        elif op == "vload":
+            _, arr, base, w = n
+            T, P, S = vt(w)
+            lines.append(f"    const {T} {v(i)} = {P}loadu{S}({'srcRe' if arr == 're' else 'srcIm'} + {base});")
+        elif op == "ild":
+            _, base, w = n
+            T, P, S = vt(w)
+            lines.append(f"    {T} {v(i)}r, {v(i)}i;")
+            lines.append(f"    codelet_simd::load_il(s + {2 * base}, {v(i)}r, {v(i)}i);")
+        elif op in ("ilre", "ilim"):
+            w = g.nodes[n[1]][2]
+            lines.append(f"    const {vt(w)[0]} {v(i)} = {v(n[1])}{'r' if op == 'ilre' else 'i'};")
+        elif op == "tgrp":
+            kind = n[1]
+            win = width[n[2]]
+            cnt, wout = TOUT[kind]
+            lines.append(f"    const {vt(win)[0]} {v(i)}in[{len(n) - 2}] = {{{', '.join(v(x) for x in n[2:])}}};")
+            lines.append(f"    {vt(wout)[0]} {v(i)}[{cnt}];")
+            lines.append(f"    codelet_simd::transpose({v(i)}in, {v(i)});")
+            width[i] = wout
+            continue
+        elif op == "tout":
+            w = TOUT[g.nodes[n[1]][1]][1]
+            lines.append(f"    const {vt(w)[0]} {v(i)} = {v(n[1])}[{n[2]}];")
+        else:
+            if op in ("add", "sub", "mulv", "dbl", "neg", "fmav"):
+                w = width[n[1]]
+            else:
+                w = width[n[2]]
+            T, P, S = vt(w)
+            if op == "add":
+                e = f"{P}add{S}({v(n[1])}, {v(n[2])})"
+            elif op == "sub":
+                e = f"{P}sub{S}({v(n[1])}, {v(n[2])})"
+            elif op == "dbl":
+                e = f"{P}add{S}({v(n[1])}, {v(n[1])})"
+            elif op == "neg":
+                e = f"codelet_simd::neg({v(n[1])})"
+            elif op == "mul":
+                e = f"{P}mul{S}({const(n[1], w)}, {v(n[2])})"
+            elif op == "mulv":
+                e = f"{P}mul{S}({v(n[1])}, {v(n[2])})"
+            elif op == "fma":
+                e = f"{P}fmadd{S}({const(n[1], w)}, {v(n[2])}, {v(n[3])})"
+            elif op == "fmav":
+                e = f"{P}{'fnmadd' if n[4] else 'fmadd'}{S}({v(n[1])}, {v(n[2])}, {v(n[3])})"
+            lines.append(f"    const {T} {v(i)} = {e};")
+        if op == "load":
+            width[i] = n[1][1]
+        elif op in ("vload", "ild"):
+            width[i] = n[-1]
+        elif op in ("ilre", "ilim"):
+            width[i] = g.nodes[n[1]][2]
+        elif op == "tout":
+            width[i] = TOUT[g.nodes[n[1]][1]][1]
+        else:
+            width[i] = w
+
+    def term(t):
+        return f"codelet_simd::neg({v(t[0])})" if t[1] < 0 else v(t[0])
+    for tgt, t in outs:
+        w = tgt[2]
+        T, P, S = vt(w)
+        if tgt[0] == "il":
+            lines.append(f"    codelet_simd::store_il(d + {2 * tgt[1]}, {term(t[0])}, {term(t[1])});")
+        else:
+            arr = "dstRe" if tgt[0] == "re" else "dstIm"
+            lines.append(f"    {P}storeu{S}({arr} + {tgt[1]}, {term(t)});")
+    return lines
+
+
+def emit_vector_file(part):
+    tag = part.split("_")[1]
+    prec = "f" if tag.startswith("32") else "d"
+    T = ctype(prec)
+    il = tag.endswith("c")
+    bodies = []
+    for (N, inverse, scaled) in order56_members(tag):
+        g, outs = order56_vector(tag, N, inverse, scaled)
+        name = complex_name(tag, N, inverse, scaled)
+        head = [signature(tag, name, scaled) + " {"]
+        if il:
+            head += [f"    const {T}* s = reinterpret_cast<const {T}*>(src);",
+                     f"    {T}* d = reinterpret_cast<{T}*>(dst);"]
+        bodies.append(head + vector_body(g, outs, prec, il) + ["}", ""])
+    out = [f"// Generated by: {CMD} {part}",
+           f"// Complex 32- and 64-point codelets, {tag}, in 256-bit vectors; do not edit by hand.",
+           "#include <immintrin.h>",
+           "",
+           '#include "transforms/codelets/codelet_decls.h"',
+           '#include "transforms/codelets/simd.h"',
+           "",
+           "namespace qrxs {",
+           ""]
+    for b in bodies:
+        out += b
+    out += ["}  // namespace qrxs", ""]
+    return "\n".join(out)
+
+
+# ---------------------------------------------------------------------------------------------
 # Declarations and tables
 
 TAGS = ("32f", "32fc", "64f", "64fc")
@@ -1123,9 +1370,7 @@ def main():
                                  lambda t, N, i, s: complex_codelet(t, N, i, s, None),
                                  f"Complex codelets of lengths 1 to 16, {part}")
     elif part.startswith("order56_"):
-        tag = part.split("_")[1]
-        text = emit_complex_file(part, order56_members(tag), order56_codelet,
-                                 f"Complex 32- and 64-point codelets, {tag}")
+        text = emit_vector_file(part)
     elif part.startswith("real_"):
         text = emit_real_file(part)
     elif part == "decls":
