@@ -86,7 +86,19 @@ def pow2_cs(prec, N, e, lowered=False):
 
 
 class Vc(tuple):
-    """A constant with one value per vector lane."""
+    """A constant with one value per vector lane; +0 and -0 are different constants."""
+
+    def _key(self):
+        return tuple((x, math.copysign(1.0, x)) for x in self)
+
+    def __eq__(self, other):
+        return isinstance(other, Vc) and self._key() == other._key()
+
+    def __ne__(self, other):
+        return not self == other
+
+    def __hash__(self):
+        return hash(self._key())
 
     def __mul__(self, k):
         return Vc(x * k for x in self)
@@ -212,6 +224,9 @@ class Ops:
     def conj(self, a):
         return Cx(a.re, self.g.neg(a.im))
 
+    def neg(self, a):
+        return Cx(self.g.neg(a.re), self.g.neg(a.im))
+
     def ri(self, z, d=None):
         """z times i*d (d = the direction unless given): a swap and a sign change."""
         d = self.dir if d is None else d
@@ -290,8 +305,8 @@ def b4(o, u0, u1, u2, u3, first=None):
     first sums and differences as scale*u0 +- round(scale*u2))."""
     if first == "fma" and o.sc is not None:
         p, q = o.scale(u2), o.scale(u3)
-        s0, d0 = o.fma_scale(u0, p), o.fma_scale(u0, Cx(o.g.neg(p.re), o.g.neg(p.im)))
-        s1, d1 = o.fma_scale(u1, q), o.fma_scale(u1, Cx(o.g.neg(q.re), o.g.neg(q.im)))
+        s0, d0 = o.fma_scale(u0, p), o.fma_scale(u0, o.neg(p))
+        s1, d1 = o.fma_scale(u1, q), o.fma_scale(u1, o.neg(q))
     else:
         s0, d0, s1, d1 = o.add(u0, u2), o.sub(u0, u2), o.add(u1, u3), o.sub(u1, u3)
         if first == "mul" and o.sc is not None:
@@ -447,7 +462,7 @@ def dft_small(o, rc, x, N, smode):
                     y[ev], y[od] = o.add(a_, b_), o.sub(a_, b_)
                 else:
                     sb = o.scale(B[q])
-                    y[od] = o.fma_scale(A[q], Cx(o.g.neg(sb.re), o.g.neg(sb.im)))
+                    y[od] = o.fma_scale(A[q], o.neg(sb))
                     if N == 14 and o.dir < 0:
                         y[ev] = o.fma_scale(B[q], o.scale(A[q]))
                     else:
@@ -481,7 +496,7 @@ def dft_small(o, rc, x, N, smode):
             for j in range(4):
                 p = o.scale(x[j + 4])
                 s.append(o.fma_scale(x[j], p))
-                d.append(o.fma_scale(x[j], Cx(o.g.neg(p.re), o.g.neg(p.im))))
+                d.append(o.fma_scale(x[j], o.neg(p)))
         else:
             s = [o.add(x[j], x[j + 4]) for j in range(4)]
             d = [o.sub(x[j], x[j + 4]) for j in range(4)]
@@ -550,8 +565,8 @@ def dft_small(o, rc, x, N, smode):
 def q4(o, y0, y1, y2, y3, fmain=False):
     if fmain and o.sc is not None:
         p, q = o.scale(y2), o.scale(y3)
-        a, c = o.fma_scale(y0, p), o.fma_scale(y0, Cx(o.g.neg(p.re), o.g.neg(p.im)))
-        b, d = o.fma_scale(y1, q), o.fma_scale(y1, Cx(o.g.neg(q.re), o.g.neg(q.im)))
+        a, c = o.fma_scale(y0, p), o.fma_scale(y0, o.neg(p))
+        b, d = o.fma_scale(y1, q), o.fma_scale(y1, o.neg(q))
     else:
         a, c, b, d = o.add(y0, y2), o.sub(y0, y2), o.add(y1, y3), o.sub(y1, y3)
     return [o.add(a, b), o.add(c, o.ri(d)), o.sub(a, b), o.sub(c, o.ri(d))]
@@ -563,12 +578,12 @@ def p8(o, rc, y, fmain=False):
     if fmain and o.sc is not None:
         def sd(i, j):
             p = o.scale(y[j])
-            return o.fma_scale(y[i], p), o.fma_scale(y[i], Cx(g.neg(p.re), g.neg(p.im)))
+            return o.fma_scale(y[i], p), o.fma_scale(y[i], o.neg(p))
         s04, d04 = sd(0, 4)
         s26, d26 = sd(2, 6)
         s15, d15 = sd(1, 5)
         s37, d37 = sd(3, 7)
-        d62, d73 = Cx(g.neg(d26.re), g.neg(d26.im)), Cx(g.neg(d37.re), g.neg(d37.im))
+        d62, d73 = o.neg(d26), o.neg(d37)
     else:
         s04, s26, s15, s37 = o.add(y[0], y[4]), o.add(y[2], y[6]), o.add(y[1], y[5]), o.add(y[3], y[7])
         d04, d62, d15, d73 = o.sub(y[0], y[4]), o.sub(y[6], y[2]), o.sub(y[1], y[5]), o.sub(y[7], y[3])
@@ -1016,6 +1031,226 @@ def file_text(part, title, em, bodies):
 
 
 # ---------------------------------------------------------------------------------------------
+# Paired form of the interleaved codelets: one complex value per 128-bit register, (re, im) in
+# its two lowest lanes. A value is a register with the information which lane holds which part
+# and with which sign; exchanges and sign changes stay symbolic until an operation needs the
+# parts in place. Every lane performs the scalar recipe's operation on its part, so the results
+# are those of the scalar form bit for bit.
+
+
+class PV:
+    __slots__ = ("id", "sw", "s")
+
+    def __init__(self, i, sw=0, s=(1, 1)):
+        self.id, self.sw, self.s = i, sw, s  # physical lane p holds part p ^ sw, times s[part]
+
+
+class POps:
+    def __init__(self, g, direction, scaled):
+        self.g = g
+        self.dir = direction
+        self.sc = True if scaled else None
+
+    def node(self, key):
+        return self.g.node(key)
+
+    def aligned(self, a, sw):
+        """a with its parts in the lanes given by sw (signs unchanged)."""
+        if a.sw == sw:
+            return a
+        return PV(self.node(("pswap", a.id)), sw, a.s)
+
+    def lanes(self, sw, per_part):
+        """Physical-lane tuple of a per-part pair of values."""
+        return Vc(per_part[p ^ sw] for p in range(2))
+
+    def add(self, a, b):
+        b = self.aligned(b, a.sw)
+        op = self.lanes(a.sw, (a.s[0] * b.s[0], a.s[1] * b.s[1]))
+        kind = {(1, 1): "padd", (-1, -1): "psub", (-1, 1): "paddsub", (1, -1): "psubadd"}[tuple(op)]
+        return PV(self.node((kind, a.id, b.id)), a.sw, a.s)
+
+    def neg(self, a):
+        return PV(a.id, a.sw, (-a.s[0], -a.s[1]))
+
+    def sub(self, a, b):
+        return self.add(a, self.neg(b))
+
+    def conj(self, a):
+        return PV(a.id, a.sw, (a.s[0], -a.s[1]))
+
+    def ri(self, z, d=None):
+        d = self.dir if d is None else d
+        if d > 0:
+            return PV(z.id, 1 - z.sw, (-z.s[1], z.s[0]))
+        return PV(z.id, 1 - z.sw, (z.s[1], -z.s[0]))
+
+    def mulc(self, c, z):
+        k = self.lanes(z.sw, (c * z.s[0], c * z.s[1]))
+        return PV(self.node(("pmul", k, z.id)), z.sw)
+
+    def fmac(self, c, z, w):
+        z = self.aligned(z, w.sw)
+        k = self.lanes(w.sw, (c * z.s[0] * w.s[0], c * z.s[1] * w.s[1]))
+        return PV(self.node(("pfma", k, z.id, w.id)), w.sw, w.s)
+
+    def rot_fma(self, c, d, m):
+        return self.fmac(c, self.ri(d, 1), m)
+
+    def tw(self, z, c, s):
+        return self.fmac(c, z, self.mulc(s, self.ri(z, 1)))
+
+    def scale(self, z):
+        return PV(self.node(("pmulv", z.id)), z.sw, z.s)
+
+    def fma_scale(self, z, w):
+        z = self.aligned(z, w.sw)
+        k = self.lanes(w.sw, (z.s[0] * w.s[0], z.s[1] * w.s[1]))
+        return PV(self.node(("pfmav", k, z.id, w.id)), w.sw, w.s)
+
+    def out(self, a):
+        """The register holding the value in place and with its own signs."""
+        a = self.aligned(a, 0)
+        if a.s == (1, 1):
+            return a.id
+        return self.node(("pxor", Vc(float(-0.0 if x < 0 else 0.0) for x in a.s), a.id))
+
+
+def pair_codelet(tag, N, inverse, scaled):
+    prec = "f" if tag.startswith("32") else "d"
+    g = Graph(prec)
+    o = POps(g, 1 if inverse else -1, scaled)
+    rc = complex_recipe(tag)
+    x = [PV(g.node(("pload", n))) for n in range(N)]
+    smode = scale_mode(tag, N, inverse) if scaled else None
+    inner = smode if smode in ("first", "fmain", "pfa2") else None
+    if N == 1 and scaled:
+        y = [o.scale(x[0])]
+    else:
+        y = dft_small(o, rc, x, N, inner)
+        if smode == "out":
+            y = [scale_out(o, t) for t in y]
+    outs = []
+    for k, t in enumerate(y):
+        if isinstance(t, tuple) and t[0] == "alt":
+            outs.append((k, ("alt", o.out(t[1]), o.out(t[2]))))
+        else:
+            outs.append((k, o.out(t)))
+    return g, outs
+
+
+def pair_body(g, outs, prec):
+    T = "__m128" if prec == "f" else "__m128d"
+    S = "_ps" if prec == "f" else "_pd"
+    used = set()
+    stack = []
+    for _, t in outs:
+        stack += [t[1], t[2]] if isinstance(t, tuple) else [t]
+    while stack:
+        i = stack.pop()
+        if i in used:
+            continue
+        used.add(i)
+        n = g.nodes[i]
+        if n[0] in ("padd", "psub", "paddsub", "psubadd"):
+            stack += [n[1], n[2]]
+        elif n[0] in ("pswap", "pmulv"):
+            stack.append(n[1])
+        elif n[0] in ("pmul", "pxor"):
+            stack.append(n[2])
+        elif n[0] in ("pfma", "pfmav"):
+            stack += [n[2], n[3]]
+    lines = []
+    consts = {}
+
+    def const(k):
+        if k not in consts:
+            name = f"k{len(consts)}"
+            vals = ", ".join(lit(x, prec) for x in (list(k) * (2 if prec == "f" else 1)))
+            lines.append(f"    const {T} {name} = _mm_setr{S}({vals});")
+            consts[k] = name
+        return consts[k]
+    v = lambda i: f"v{i}"
+    order = sorted(used)
+    loads = [i for i in order if g.nodes[i][0] == "pload"]
+    if any(g.nodes[i][0] in ("pmulv", "pfmav") for i in order):
+        lines.append(f"    const {T} vs = _mm_set1{S}(scale);")
+    for i in loads:
+        j = g.nodes[i][1]
+        if prec == "f":
+            e = f"_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + {2 * j})))"
+        else:
+            e = f"_mm_loadu_pd(s + {2 * j})"
+        lines.append(f"    const {T} {v(i)} = {e};")
+    for i in order:
+        n = g.nodes[i]
+        op = n[0]
+        if op == "pload":
+            continue
+        if op == "padd":
+            e = f"_mm_add{S}({v(n[1])}, {v(n[2])})"
+        elif op == "psub":
+            e = f"_mm_sub{S}({v(n[1])}, {v(n[2])})"
+        elif op == "paddsub":
+            e = f"_mm_addsub{S}({v(n[1])}, {v(n[2])})"
+        elif op == "psubadd":
+            e = f"_mm_fmsubadd{S}({v(n[1])}, {const(Vc((1.0, 1.0)))}, {v(n[2])})"
+        elif op == "pswap":
+            e = f"_mm_permute_ps({v(n[1])}, 0xB1)" if prec == "f" else f"_mm_permute_pd({v(n[1])}, 1)"
+        elif op == "pmul":
+            e = f"_mm_mul{S}({const(n[1])}, {v(n[2])})"
+        elif op == "pfma":
+            e = f"_mm_fmadd{S}({const(n[1])}, {v(n[2])}, {v(n[3])})"
+        elif op == "pmulv":
+            e = f"_mm_mul{S}(vs, {v(n[1])})"
+        elif op == "pfmav":
+            k = n[1]
+            sv = "vs" if k == Vc((1, 1)) else f"_mm_mul{S}(vs, {const(Vc(float(x) for x in k))})"
+            e = f"_mm_fmadd{S}({sv}, {v(n[2])}, {v(n[3])})"
+        elif op == "pxor":
+            e = f"_mm_xor{S}({const(n[1])}, {v(n[2])})"
+        lines.append(f"    const {T} {v(i)} = {e};")
+    if any(isinstance(t, tuple) for _, t in outs):
+        lines.append("    const bool aligned = ((reinterpret_cast<std::uintptr_t>(src) | "
+                     "reinterpret_cast<std::uintptr_t>(dst)) & 15) == 0;")
+    for k, t in outs:
+        val = f"(aligned ? {v(t[1])} : {v(t[2])})" if isinstance(t, tuple) else v(t)
+        if prec == "f":
+            lines.append(f"    _mm_store_sd(reinterpret_cast<double*>(d + {2 * k}), _mm_castps_pd({val}));")
+        else:
+            lines.append(f"    _mm_storeu_pd(d + {2 * k}, {val});")
+    return lines
+
+
+def emit_pair_file(tag):
+    prec = "f" if tag.startswith("32") else "d"
+    T = ctype(prec)
+    bodies = []
+    for (N, inverse, scaled) in complex_members(tag):
+        g, outs = pair_codelet(tag, N, inverse, scaled)
+        name = complex_name(tag, N, inverse, scaled)
+        head = [signature(tag, name, scaled) + " {",
+                f"    const {T}* s = reinterpret_cast<const {T}*>(src);",
+                f"    {T}* d = reinterpret_cast<{T}*>(dst);"]
+        bodies.append(head + pair_body(g, outs, prec) + ["}", ""])
+    out = [f"// Generated by: {CMD} {tag}",
+           f"// Complex codelets of lengths 1 to 16, {tag}, one complex value per 128-bit register;",
+           "// do not edit by hand.",
+           "#include <immintrin.h>",
+           "",
+           "#include <cstdint>",
+           "",
+           '#include "transforms/codelets/codelet_decls.h"',
+           "",
+           "namespace qrxs {",
+           ""]
+    for b in bodies:
+        out += b
+    out += ["}  // namespace qrxs", ""]
+    return "\n".join(out)
+
+
+# ---------------------------------------------------------------------------------------------
 # Vector form of the 32- and 64-point codelets: the lanes of a register carry consecutive
 # columns r in the first stage and consecutive harmonics k in the second; the registers are
 # transposed between the stages. Every lane performs the scalar recipe's operations, so the
@@ -1126,7 +1361,7 @@ def vector_body(g, outs, prec, il):
         return VTYPES[(prec, w)]
 
     def const(c, w):
-        key = (c if isinstance(c, Vc) else (c,), w)
+        key = (c if isinstance(c, Vc) else Vc((c,)), w)
         if key not in consts:
             T, P, S = vt(w)
             name = f"k{len(consts)}"
@@ -1365,7 +1600,9 @@ def check_constants():
 def main():
     check_constants()
     part = sys.argv[1]
-    if part in TAGS:
+    if part in ("32fc", "64fc"):
+        text = emit_pair_file(part)
+    elif part in TAGS:
         text = emit_complex_file(part, complex_members(part),
                                  lambda t, N, i, s: complex_codelet(t, N, i, s, None),
                                  f"Complex codelets of lengths 1 to 16, {part}")
