@@ -1060,12 +1060,19 @@ class POps:
             return a
         return PV(self.node(("pswap", a.id)), sw, a.s)
 
+    def unify(self, a, b):
+        """a and b with their parts in the same lanes: the one with exchanged parts is put
+        back, so that results stay in place and the stores need no exchange."""
+        if a.sw == b.sw:
+            return a, b
+        return (self.aligned(a, 0), b) if a.sw else (a, self.aligned(b, 0))
+
     def lanes(self, sw, per_part):
         """Physical-lane tuple of a per-part pair of values."""
         return Vc(per_part[p ^ sw] for p in range(2))
 
     def add(self, a, b):
-        b = self.aligned(b, a.sw)
+        a, b = self.unify(a, b)
         op = self.lanes(a.sw, (a.s[0] * b.s[0], a.s[1] * b.s[1]))
         kind = {(1, 1): "padd", (-1, -1): "psub", (-1, 1): "paddsub", (1, -1): "psubadd"}[tuple(op)]
         return PV(self.node((kind, a.id, b.id)), a.sw, a.s)
@@ -1090,7 +1097,7 @@ class POps:
         return PV(self.node(("pmul", k, z.id)), z.sw)
 
     def fmac(self, c, z, w):
-        z = self.aligned(z, w.sw)
+        z, w = self.unify(z, w)
         k = self.lanes(w.sw, (c * z.s[0] * w.s[0], c * z.s[1] * w.s[1]))
         return PV(self.node(("pfma", k, z.id, w.id)), w.sw, w.s)
 
@@ -1104,7 +1111,7 @@ class POps:
         return PV(self.node(("pmulv", z.id)), z.sw, z.s)
 
     def fma_scale(self, z, w):
-        z = self.aligned(z, w.sw)
+        z, w = self.unify(z, w)
         k = self.lanes(w.sw, (z.s[0] * w.s[0], z.s[1] * w.s[1]))
         return PV(self.node(("pfmav", k, z.id, w.id)), w.sw, w.s)
 
