@@ -59,6 +59,15 @@ inline void transpose(const __m256 (&in)[8], __m256 (&out)[8]) {
         out[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
     }
 }
+// out[j] lane i = in[i] lane j, 4 x 4 floats.
+inline void transpose(const __m128 (&in)[4], __m128 (&out)[4]) {
+    __m128 a = in[0], b = in[1], c = in[2], d = in[3];
+    transpose4(a, b, c, d);
+    out[0] = a;
+    out[1] = b;
+    out[2] = c;
+    out[3] = d;
+}
 // out[j] lane i = in[i] lane j, 4 rows of 8 floats into 8 rows of 4.
 inline void transpose(const __m256 (&in)[4], __m128 (&out)[8]) {
     for (int h = 0; h < 2; ++h) {
