@@ -572,8 +572,10 @@ def q4(o, y0, y1, y2, y3, fmain=False):
     return [o.add(a, b), o.add(c, o.ri(d)), o.sub(a, b), o.sub(c, o.ri(d))]
 
 
-def p8(o, rc, y, fmain=False):
-    g = o.g
+def p8(o, rc, y, fmain=False, level2=False):
+    """The 8-point transform. fmain: the scale enters the first butterflies; level2: it enters
+    the second, as scale*a +- round(scale*b), a value from the sqrt(1/2) rotation taking the
+    rounded product."""
     C = rnd(mpmath.sqrt(mpmath.mpf(1) / 2), rc.prec)
     if fmain and o.sc is not None:
         def sd(i, j):
@@ -592,36 +594,31 @@ def p8(o, rc, y, fmain=False):
     r = o.mulc(C, d73)
     u = o.fmac(C, d15, r)
     v = o.fmac(-C, d15, r)
-    p = o.add(d62, v)
-    q = o.sub(v, d62)
-    t = o.sub(s37, s15)
+    if level2 and o.sc is not None:
+        def both(a, b):  # scale*a + round(scale*b), scale*a - round(scale*b)
+            sb = o.scale(b)
+            return o.fma_scale(a, sb), o.fma_scale(a, o.neg(sb))
+        sv = o.scale(v)
+        p, q = o.fma_scale(d62, sv), o.fma_scale(o.neg(d62), sv)
+        e, h = both(s04, s26)
+        f, nt = both(s15, s37)
+        t = o.neg(nt)
+        du, dd = both(d04, u)
+    else:
+        p = o.add(d62, v)
+        q = o.sub(v, d62)
+        t = o.sub(s37, s15)
+        e, f = o.add(s04, s26), o.add(s15, s37)
+        h = o.sub(s04, s26)
+        du, dd = o.add(d04, u), o.sub(d04, u)
     Y = [None] * 8
-    e, f = o.add(s04, s26), o.add(s15, s37)
     Y[0], Y[4] = o.add(e, f), o.sub(e, f)
-    h = o.sub(s04, s26)
     Y[2], Y[6] = o.add(h, mi(t)), o.sub(h, mi(t))
-    du, dd = o.add(d04, u), o.sub(d04, u)
     Y[1], Y[7] = o.add(du, mi(p)), o.sub(du, mi(p))
     Y[3], Y[5] = o.add(dd, mi(q)), o.sub(dd, mi(q))
     return Y
 
 
-def dft_order56(o, rc, x, N, fmain):
-    L = N // 8
-    A = []
-    for m in range(8):
-        col = [x[m + 8 * j] for j in range(L)]
-        A.append(q4(o, *col, fmain=fmain) if L == 4 else p8(o, rc, col, fmain=fmain))
-    for m in range(8):
-        for k in range(1, L):
-            c, s = pow2_cs(rc.prec, N, m * k, lowered=True)
-            A[m][k] = o.tw(A[m][k], c, o.dir * s)
-    X = [None] * N
-    for k in range(L):
-        Z = p8(o, rc, [A[m][k] for m in range(8)])
-        for q in range(8):
-            X[k + L * q] = Z[q]
-    return X
 
 
 # ---------------------------------------------------------------------------------------------
@@ -893,19 +890,6 @@ def scale_out(o, t):
 
 
 
-def order56_codelet(tag, N, inverse, scaled):
-    prec = "f" if tag.startswith("32") else "d"
-    g = Graph(prec)
-    sc = g.load("scale") if scaled else None
-    o = Ops(g, 1 if inverse else -1, sc)
-    rc = Recipe(prec)
-    x = [Cx(g.load(("re", n)), g.load(("im", n))) for n in range(N)]
-    interleaved = tag.endswith("c")
-    fmain = scaled and interleaved
-    y = dft_order56(o, rc, x, N, fmain)
-    if scaled and not interleaved:
-        y = [scale_out(o, t) for t in y]
-    return g, y
 
 
 
@@ -1269,7 +1253,7 @@ def emit_pair_file(tag):
 # Vector form of the 32- and 64-point codelets: the lanes of a register carry consecutive
 # columns r in the first stage and consecutive harmonics k in the second; the registers are
 # transposed between the stages. Every lane performs the scalar recipe's operations, so the
-# results are those of dft_order56 bit for bit.
+# scalar recipe runs in every lane.
 
 
 def order56_vector(tag, N, inverse, scaled):
@@ -1322,11 +1306,12 @@ def order56_vector(tag, N, inverse, scaled):
                 if prec == "f":
                     break
     o2 = Ops(g, dirn, g.load(("scale", W2)) if scaled else None)
+    level2 = scaled and not il and prec == "f"
     outs = []
     for c in range(nc):
-        Z = p8(o2, rc, Wt[c])
+        Z = p8(o2, rc, Wt[c], level2=level2)
         for q in range(8):
-            z = o2.scale(Z[q]) if scaled and not il else Z[q]
+            z = o2.scale(Z[q]) if scaled and not il and not level2 else Z[q]
             base = L * q + W2 * c
             if il:
                 outs.append((("il", base, W2), (z.re, z.im)))
