@@ -85,6 +85,30 @@ def pow2_cs(prec, N, e, lowered=False):
 # Operation graph. A term is (node, sign) or None for an exact zero; nodes are tuples.
 
 
+class Vc(tuple):
+    """A constant with one value per vector lane; +0 and -0 are different constants."""
+
+    def _key(self):
+        return tuple((x, math.copysign(1.0, x)) for x in self)
+
+    def __eq__(self, other):
+        return isinstance(other, Vc) and self._key() == other._key()
+
+    def __ne__(self, other):
+        return not self == other
+
+    def __hash__(self):
+        return hash(self._key())
+
+    def __mul__(self, k):
+        return Vc(x * k for x in self)
+
+    __rmul__ = __mul__
+
+    def __neg__(self):
+        return Vc(-x for x in self)
+
+
 class Graph:
     def __init__(self, prec, fold_units=False):
         self.prec = prec
@@ -130,6 +154,8 @@ class Graph:
             return None
         x, sa = a
         c = c * sa
+        if isinstance(c, Vc):
+            return (self.node(("mul", c, x)), 1)
         if self.fold_units and c in (0.0, 1.0, -1.0):
             return None if c == 0.0 else (x, 1 if c > 0 else -1)
         if c == 1.0:
@@ -148,7 +174,7 @@ class Graph:
             return self.mul(c, a)
         (x, sa), (y, sb) = a, b
         c = c * sa * sb
-        if self.fold_units and c == 0.0:
+        if not isinstance(c, Vc) and self.fold_units and c == 0.0:
             return b
         return (self.node(("fma", c, x, y)), sb)
 
@@ -197,6 +223,9 @@ class Ops:
 
     def conj(self, a):
         return Cx(a.re, self.g.neg(a.im))
+
+    def neg(self, a):
+        return Cx(self.g.neg(a.re), self.g.neg(a.im))
 
     def ri(self, z, d=None):
         """z times i*d (d = the direction unless given): a swap and a sign change."""
@@ -276,8 +305,8 @@ def b4(o, u0, u1, u2, u3, first=None):
     first sums and differences as scale*u0 +- round(scale*u2))."""
     if first == "fma" and o.sc is not None:
         p, q = o.scale(u2), o.scale(u3)
-        s0, d0 = o.fma_scale(u0, p), o.fma_scale(u0, Cx(o.g.neg(p.re), o.g.neg(p.im)))
-        s1, d1 = o.fma_scale(u1, q), o.fma_scale(u1, Cx(o.g.neg(q.re), o.g.neg(q.im)))
+        s0, d0 = o.fma_scale(u0, p), o.fma_scale(u0, o.neg(p))
+        s1, d1 = o.fma_scale(u1, q), o.fma_scale(u1, o.neg(q))
     else:
         s0, d0, s1, d1 = o.add(u0, u2), o.sub(u0, u2), o.add(u1, u3), o.sub(u1, u3)
         if first == "mul" and o.sc is not None:
@@ -433,7 +462,7 @@ def dft_small(o, rc, x, N, smode):
                     y[ev], y[od] = o.add(a_, b_), o.sub(a_, b_)
                 else:
                     sb = o.scale(B[q])
-                    y[od] = o.fma_scale(A[q], Cx(o.g.neg(sb.re), o.g.neg(sb.im)))
+                    y[od] = o.fma_scale(A[q], o.neg(sb))
                     if N == 14 and o.dir < 0:
                         y[ev] = o.fma_scale(B[q], o.scale(A[q]))
                     else:
@@ -467,7 +496,7 @@ def dft_small(o, rc, x, N, smode):
             for j in range(4):
                 p = o.scale(x[j + 4])
                 s.append(o.fma_scale(x[j], p))
-                d.append(o.fma_scale(x[j], Cx(o.g.neg(p.re), o.g.neg(p.im))))
+                d.append(o.fma_scale(x[j], o.neg(p)))
         else:
             s = [o.add(x[j], x[j + 4]) for j in range(4)]
             d = [o.sub(x[j], x[j + 4]) for j in range(4)]
@@ -536,25 +565,27 @@ def dft_small(o, rc, x, N, smode):
 def q4(o, y0, y1, y2, y3, fmain=False):
     if fmain and o.sc is not None:
         p, q = o.scale(y2), o.scale(y3)
-        a, c = o.fma_scale(y0, p), o.fma_scale(y0, Cx(o.g.neg(p.re), o.g.neg(p.im)))
-        b, d = o.fma_scale(y1, q), o.fma_scale(y1, Cx(o.g.neg(q.re), o.g.neg(q.im)))
+        a, c = o.fma_scale(y0, p), o.fma_scale(y0, o.neg(p))
+        b, d = o.fma_scale(y1, q), o.fma_scale(y1, o.neg(q))
     else:
         a, c, b, d = o.add(y0, y2), o.sub(y0, y2), o.add(y1, y3), o.sub(y1, y3)
     return [o.add(a, b), o.add(c, o.ri(d)), o.sub(a, b), o.sub(c, o.ri(d))]
 
 
-def p8(o, rc, y, fmain=False):
-    g = o.g
+def p8(o, rc, y, fmain=False, level2=False):
+    """The 8-point transform. fmain: the scale enters the first butterflies; level2: it enters
+    the second, as scale*a +- round(scale*b), a value from the sqrt(1/2) rotation taking the
+    rounded product."""
     C = rnd(mpmath.sqrt(mpmath.mpf(1) / 2), rc.prec)
     if fmain and o.sc is not None:
         def sd(i, j):
             p = o.scale(y[j])
-            return o.fma_scale(y[i], p), o.fma_scale(y[i], Cx(g.neg(p.re), g.neg(p.im)))
+            return o.fma_scale(y[i], p), o.fma_scale(y[i], o.neg(p))
         s04, d04 = sd(0, 4)
         s26, d26 = sd(2, 6)
         s15, d15 = sd(1, 5)
         s37, d37 = sd(3, 7)
-        d62, d73 = Cx(g.neg(d26.re), g.neg(d26.im)), Cx(g.neg(d37.re), g.neg(d37.im))
+        d62, d73 = o.neg(d26), o.neg(d37)
     else:
         s04, s26, s15, s37 = o.add(y[0], y[4]), o.add(y[2], y[6]), o.add(y[1], y[5]), o.add(y[3], y[7])
         d04, d62, d15, d73 = o.sub(y[0], y[4]), o.sub(y[6], y[2]), o.sub(y[1], y[5]), o.sub(y[7], y[3])
@@ -563,36 +594,31 @@ def p8(o, rc, y, fmain=False):
     r = o.mulc(C, d73)
     u = o.fmac(C, d15, r)
     v = o.fmac(-C, d15, r)
-    p = o.add(d62, v)
-    q = o.sub(v, d62)
-    t = o.sub(s37, s15)
+    if level2 and o.sc is not None:
+        def both(a, b):  # scale*a + round(scale*b), scale*a - round(scale*b)
+            sb = o.scale(b)
+            return o.fma_scale(a, sb), o.fma_scale(a, o.neg(sb))
+        sv = o.scale(v)
+        p, q = o.fma_scale(d62, sv), o.fma_scale(o.neg(d62), sv)
+        e, h = both(s04, s26)
+        f, nt = both(s15, s37)
+        t = o.neg(nt)
+        du, dd = both(d04, u)
+    else:
+        p = o.add(d62, v)
+        q = o.sub(v, d62)
+        t = o.sub(s37, s15)
+        e, f = o.add(s04, s26), o.add(s15, s37)
+        h = o.sub(s04, s26)
+        du, dd = o.add(d04, u), o.sub(d04, u)
     Y = [None] * 8
-    e, f = o.add(s04, s26), o.add(s15, s37)
     Y[0], Y[4] = o.add(e, f), o.sub(e, f)
-    h = o.sub(s04, s26)
     Y[2], Y[6] = o.add(h, mi(t)), o.sub(h, mi(t))
-    du, dd = o.add(d04, u), o.sub(d04, u)
     Y[1], Y[7] = o.add(du, mi(p)), o.sub(du, mi(p))
     Y[3], Y[5] = o.add(dd, mi(q)), o.sub(dd, mi(q))
     return Y
 
 
-def dft_order56(o, rc, x, N, fmain):
-    L = N // 8
-    A = []
-    for m in range(8):
-        col = [x[m + 8 * j] for j in range(L)]
-        A.append(q4(o, *col, fmain=fmain) if L == 4 else p8(o, rc, col, fmain=fmain))
-    for m in range(8):
-        for k in range(1, L):
-            c, s = pow2_cs(rc.prec, N, m * k, lowered=True)
-            A[m][k] = o.tw(A[m][k], c, o.dir * s)
-    X = [None] * N
-    for k in range(L):
-        Z = p8(o, rc, [A[m][k] for m in range(8)])
-        for q in range(8):
-            X[k + L * q] = Z[q]
-    return X
 
 
 # ---------------------------------------------------------------------------------------------
@@ -864,19 +890,6 @@ def scale_out(o, t):
 
 
 
-def order56_codelet(tag, N, inverse, scaled):
-    prec = "f" if tag.startswith("32") else "d"
-    g = Graph(prec)
-    sc = g.load("scale") if scaled else None
-    o = Ops(g, 1 if inverse else -1, sc)
-    rc = Recipe(prec)
-    x = [Cx(g.load(("re", n)), g.load(("im", n))) for n in range(N)]
-    interleaved = tag.endswith("c")
-    fmain = scaled and interleaved
-    y = dft_order56(o, rc, x, N, fmain)
-    if scaled and not interleaved:
-        y = [scale_out(o, t) for t in y]
-    return g, y
 
 
 
@@ -940,6 +953,11 @@ def emit_complex_file(part, members, builder, title):
     T = ctype(prec)
     bodies = []
     for (N, inverse, scaled) in members:
+        if N == 16 and not interleaved:
+            g, vouts = split16_vector(tag, inverse, scaled)
+            name = complex_name(tag, N, inverse, scaled)
+            bodies.append([signature(tag, name, scaled) + " {"] + vector_body(g, vouts, prec, False) + ["}", ""])
+            continue
         g, y = builder(tag, N, inverse, scaled)
         outs = complex_outs(y, interleaved)
         if interleaved:
@@ -985,16 +1003,513 @@ def emit_real_file(part):
 def file_text(part, title, em, bodies):
     out = [f"// Generated by: {CMD} {part}",
            f"// {title}; do not edit by hand.",
+           "#include <immintrin.h>",
+           "",
            "#include <cmath>",
            "#include <cstdint>",
            "",
            '#include "transforms/codelets/codelet_decls.h"',
+           '#include "transforms/codelets/simd.h"',
            "",
            "namespace qrxs {",
            "namespace {",
            ""]
     out += em.const_block()
     out += ["", "}  // namespace", ""]
+    for b in bodies:
+        out += b
+    out += ["}  // namespace qrxs", ""]
+    return "\n".join(out)
+
+
+# ---------------------------------------------------------------------------------------------
+# Paired form of the interleaved codelets: one complex value per 128-bit register, (re, im) in
+# its two lowest lanes. A value is a register with the information which lane holds which part
+# and with which sign; exchanges and sign changes stay symbolic until an operation needs the
+# parts in place. Every lane performs the scalar recipe's operation on its part, so the results
+# are those of the scalar form bit for bit.
+
+
+class PV:
+    __slots__ = ("id", "sw", "s")
+
+    def __init__(self, i, sw=0, s=(1, 1)):
+        self.id, self.sw, self.s = i, sw, s  # physical lane p holds part p ^ sw, times s[part]
+
+
+class POps:
+    def __init__(self, g, direction, scaled):
+        self.g = g
+        self.dir = direction
+        self.sc = True if scaled else None
+
+    def node(self, key):
+        return self.g.node(key)
+
+    def aligned(self, a, sw):
+        """a with its parts in the lanes given by sw (signs unchanged)."""
+        if a.sw == sw:
+            return a
+        return PV(self.node(("pswap", a.id)), sw, a.s)
+
+    def unify(self, a, b):
+        """a and b with their parts in the same lanes: the one with exchanged parts is put
+        back, so that results stay in place and the stores need no exchange."""
+        if a.sw == b.sw:
+            return a, b
+        return (self.aligned(a, 0), b) if a.sw else (a, self.aligned(b, 0))
+
+    def lanes(self, sw, per_part):
+        """Physical-lane tuple of a per-part pair of values."""
+        return Vc(per_part[p ^ sw] for p in range(2))
+
+    def add(self, a, b):
+        a, b = self.unify(a, b)
+        op = self.lanes(a.sw, (a.s[0] * b.s[0], a.s[1] * b.s[1]))
+        kind = {(1, 1): "padd", (-1, -1): "psub", (-1, 1): "paddsub", (1, -1): "psubadd"}[tuple(op)]
+        return PV(self.node((kind, a.id, b.id)), a.sw, a.s)
+
+    def neg(self, a):
+        return PV(a.id, a.sw, (-a.s[0], -a.s[1]))
+
+    def sub(self, a, b):
+        return self.add(a, self.neg(b))
+
+    def conj(self, a):
+        return PV(a.id, a.sw, (a.s[0], -a.s[1]))
+
+    def ri(self, z, d=None):
+        d = self.dir if d is None else d
+        if d > 0:
+            return PV(z.id, 1 - z.sw, (-z.s[1], z.s[0]))
+        return PV(z.id, 1 - z.sw, (z.s[1], -z.s[0]))
+
+    def mulc(self, c, z):
+        k = self.lanes(z.sw, (c * z.s[0], c * z.s[1]))
+        return PV(self.node(("pmul", k, z.id)), z.sw)
+
+    def fmac(self, c, z, w):
+        z, w = self.unify(z, w)
+        k = self.lanes(w.sw, (c * z.s[0] * w.s[0], c * z.s[1] * w.s[1]))
+        return PV(self.node(("pfma", k, z.id, w.id)), w.sw, w.s)
+
+    def rot_fma(self, c, d, m):
+        return self.fmac(c, self.ri(d, 1), m)
+
+    def tw(self, z, c, s):
+        return self.fmac(c, z, self.mulc(s, self.ri(z, 1)))
+
+    def scale(self, z):
+        return PV(self.node(("pmulv", z.id)), z.sw, z.s)
+
+    def fma_scale(self, z, w):
+        z, w = self.unify(z, w)
+        k = self.lanes(w.sw, (z.s[0] * w.s[0], z.s[1] * w.s[1]))
+        return PV(self.node(("pfmav", k, z.id, w.id)), w.sw, w.s)
+
+    def out(self, a):
+        """The register holding the value in place and with its own signs."""
+        a = self.aligned(a, 0)
+        if a.s == (1, 1):
+            return a.id
+        return self.node(("pxor", Vc(float(-0.0 if x < 0 else 0.0) for x in a.s), a.id))
+
+
+def pair_codelet(tag, N, inverse, scaled):
+    prec = "f" if tag.startswith("32") else "d"
+    g = Graph(prec)
+    o = POps(g, 1 if inverse else -1, scaled)
+    rc = complex_recipe(tag)
+    x = [PV(g.node(("pload", n))) for n in range(N)]
+    smode = scale_mode(tag, N, inverse) if scaled else None
+    inner = smode if smode in ("first", "fmain", "pfa2") else None
+    if N == 1 and scaled:
+        y = [o.scale(x[0])]
+    else:
+        y = dft_small(o, rc, x, N, inner)
+        if smode == "out":
+            y = [scale_out(o, t) for t in y]
+    outs = []
+    for k, t in enumerate(y):
+        if isinstance(t, tuple) and t[0] == "alt":
+            outs.append((k, ("alt", o.out(t[1]), o.out(t[2]))))
+        else:
+            outs.append((k, o.out(t)))
+    return g, outs
+
+
+def pair_body(g, outs, prec):
+    T = "__m128" if prec == "f" else "__m128d"
+    S = "_ps" if prec == "f" else "_pd"
+    used = set()
+    stack = []
+    for _, t in outs:
+        stack += [t[1], t[2]] if isinstance(t, tuple) else [t]
+    while stack:
+        i = stack.pop()
+        if i in used:
+            continue
+        used.add(i)
+        n = g.nodes[i]
+        if n[0] in ("padd", "psub", "paddsub", "psubadd"):
+            stack += [n[1], n[2]]
+        elif n[0] in ("pswap", "pmulv"):
+            stack.append(n[1])
+        elif n[0] in ("pmul", "pxor"):
+            stack.append(n[2])
+        elif n[0] in ("pfma", "pfmav"):
+            stack += [n[2], n[3]]
+    lines = []
+    consts = {}
+
+    def const(k):
+        if k not in consts:
+            name = f"k{len(consts)}"
+            vals = ", ".join(lit(x, prec) for x in (list(k) * (2 if prec == "f" else 1)))
+            lines.append(f"    const {T} {name} = _mm_setr{S}({vals});")
+            consts[k] = name
+        return consts[k]
+    v = lambda i: f"v{i}"
+    order = sorted(used)
+    loads = [i for i in order if g.nodes[i][0] == "pload"]
+    if any(g.nodes[i][0] in ("pmulv", "pfmav") for i in order):
+        lines.append(f"    const {T} vs = _mm_set1{S}(scale);")
+    for i in loads:
+        j = g.nodes[i][1]
+        if prec == "f":
+            e = f"_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + {2 * j})))"
+        else:
+            e = f"_mm_loadu_pd(s + {2 * j})"
+        lines.append(f"    const {T} {v(i)} = {e};")
+    for i in order:
+        n = g.nodes[i]
+        op = n[0]
+        if op == "pload":
+            continue
+        if op == "padd":
+            e = f"_mm_add{S}({v(n[1])}, {v(n[2])})"
+        elif op == "psub":
+            e = f"_mm_sub{S}({v(n[1])}, {v(n[2])})"
+        elif op == "paddsub":
+            e = f"_mm_addsub{S}({v(n[1])}, {v(n[2])})"
+        elif op == "psubadd":
+            e = f"_mm_fmsubadd{S}({v(n[1])}, {const(Vc((1.0, 1.0)))}, {v(n[2])})"
+        elif op == "pswap":
+            e = f"_mm_permute_ps({v(n[1])}, 0xB1)" if prec == "f" else f"_mm_permute_pd({v(n[1])}, 1)"
+        elif op == "pmul":
+            e = f"_mm_mul{S}({const(n[1])}, {v(n[2])})"
+        elif op == "pfma":
+            e = f"_mm_fmadd{S}({const(n[1])}, {v(n[2])}, {v(n[3])})"
+        elif op == "pmulv":
+            e = f"_mm_mul{S}(vs, {v(n[1])})"
+        elif op == "pfmav":
+            k = n[1]
+            sv = "vs" if k == Vc((1, 1)) else f"_mm_mul{S}(vs, {const(Vc(float(x) for x in k))})"
+            e = f"_mm_fmadd{S}({sv}, {v(n[2])}, {v(n[3])})"
+        elif op == "pxor":
+            e = f"_mm_xor{S}({const(n[1])}, {v(n[2])})"
+        lines.append(f"    const {T} {v(i)} = {e};")
+    if any(isinstance(t, tuple) for _, t in outs):
+        lines.append("    const bool aligned = ((reinterpret_cast<std::uintptr_t>(src) | "
+                     "reinterpret_cast<std::uintptr_t>(dst)) & 15) == 0;")
+    for k, t in outs:
+        val = f"(aligned ? {v(t[1])} : {v(t[2])})" if isinstance(t, tuple) else v(t)
+        if prec == "f":
+            lines.append(f"    _mm_store_sd(reinterpret_cast<double*>(d + {2 * k}), _mm_castps_pd({val}));")
+        else:
+            lines.append(f"    _mm_storeu_pd(d + {2 * k}, {val});")
+    return lines
+
+
+def emit_pair_file(tag):
+    prec = "f" if tag.startswith("32") else "d"
+    T = ctype(prec)
+    bodies = []
+    for (N, inverse, scaled) in complex_members(tag):
+        g, outs = pair_codelet(tag, N, inverse, scaled)
+        name = complex_name(tag, N, inverse, scaled)
+        head = [signature(tag, name, scaled) + " {",
+                f"    const {T}* s = reinterpret_cast<const {T}*>(src);",
+                f"    {T}* d = reinterpret_cast<{T}*>(dst);"]
+        bodies.append(head + pair_body(g, outs, prec) + ["}", ""])
+    out = [f"// Generated by: {CMD} {tag}",
+           f"// Complex codelets of lengths 1 to 16, {tag}, one complex value per 128-bit register;",
+           "// do not edit by hand.",
+           "#include <immintrin.h>",
+           "",
+           "#include <cstdint>",
+           "",
+           '#include "transforms/codelets/codelet_decls.h"',
+           "",
+           "namespace qrxs {",
+           ""]
+    for b in bodies:
+        out += b
+    out += ["}  // namespace qrxs", ""]
+    return "\n".join(out)
+
+
+# ---------------------------------------------------------------------------------------------
+# Vector form of the 32- and 64-point codelets: the lanes of a register carry consecutive
+# columns r in the first stage and consecutive harmonics k in the second; the registers are
+# transposed between the stages. Every lane performs the scalar recipe's operations, so the
+# scalar recipe runs in every lane.
+
+
+def order56_vector(tag, N, inverse, scaled):
+    prec = "f" if tag.startswith("32") else "d"
+    W = 8 if prec == "f" else 4
+    g = Graph(prec)
+    il = tag.endswith("c")
+    dirn = 1 if inverse else -1
+    L = N // 8
+    nb = 8 // W
+    rc = Recipe(prec)
+    o1 = Ops(g, dirn, g.load(("scale", W)) if scaled else None)
+
+    def load(base, w):
+        if il:
+            grp = g.node(("ild", base, w))
+            return Cx((g.node(("ilre", grp)), 1), (g.node(("ilim", grp)), 1))
+        return Cx((g.node(("vload", "re", base, w)), 1), (g.node(("vload", "im", base, w)), 1))
+
+    def pos(t):
+        return t[0] if t[1] > 0 else g.node(("neg", t[0]))
+
+    fmain = scaled and il
+    A = []
+    for b in range(nb):
+        col = [load(8 * j + W * b, W) for j in range(L)]
+        Ab = q4(o1, *col, fmain=fmain) if L == 4 else p8(o1, rc, col, fmain=fmain)
+        for k in range(1, L):
+            cs = [pow2_cs(prec, N, (W * b + l) * k, lowered=True) for l in range(W)]
+            Ab[k] = o1.tw(Ab[k], Vc(c for c, _ in cs), Vc(dirn * sn for _, sn in cs))
+        A.append(Ab)
+    W2 = L if prec == "f" else 4
+    nc = L // W2
+    kind = {("f", 32): "f4x8", ("f", 64): "f8x8", ("d", 32): "d4x4", ("d", 64): "d4x4"}[(prec, N)]
+    Wt = [[None] * 8 for _ in range(nc)]
+    for part in ("re", "im"):
+        for b in range(nb):
+            for c in range(nc):
+                if prec == "f":
+                    ins = [A[0][k] for k in range(L)]
+                else:
+                    ins = [A[b][4 * c + j] for j in range(4)]
+                grp = g.node(("tgrp", kind) + tuple(pos(getattr(z, part)) for z in ins))
+                for j in range(8 if prec == "f" else 4):
+                    r = j if prec == "f" else 4 * b + j
+                    t = (g.node(("tout", grp, j)), 1)
+                    if Wt[c][r] is None:
+                        Wt[c][r] = Cx(None, None)
+                    setattr(Wt[c][r], part, t)
+                if prec == "f":
+                    break
+    o2 = Ops(g, dirn, g.load(("scale", W2)) if scaled else None)
+    level2 = scaled and not il and prec == "f"
+    outs = []
+    for c in range(nc):
+        Z = p8(o2, rc, Wt[c], level2=level2)
+        for q in range(8):
+            z = o2.scale(Z[q]) if scaled and not il and not level2 else Z[q]
+            base = L * q + W2 * c
+            if il:
+                outs.append((("il", base, W2), (z.re, z.im)))
+            else:
+                outs += [(("re", base, W2), z.re), (("im", base, W2), z.im)]
+    return g, outs
+
+
+def split16_vector(tag, inverse, scaled):
+    """The split 16-point codelet as 4 x 4 in vectors: the four columns in the lanes of the
+    first stage, the four rows in the lanes of the second. The unit factors of column 0 are
+    products here (equal results on finite data)."""
+    prec = "f" if tag.startswith("32") else "d"
+    g = Graph(prec)
+    dirn = 1 if inverse else -1
+    smode = scale_mode(tag, 16, inverse) if scaled else None
+    o1 = Ops(g, dirn, g.load(("scale", 4)) if scaled else None)
+
+    def load(base):
+        return Cx((g.node(("vload", "re", base, 4)), 1), (g.node(("vload", "im", base, 4)), 1))
+
+    def pos(t):
+        return t[0] if t[1] > 0 else g.node(("neg", t[0]))
+    P = b4(o1, *[load(4 * j) for j in range(4)], first="mul" if smode == "first" else None)
+    for q in range(1, 4):
+        cs = [pow2_cs(prec, 16, c * q) for c in range(4)]
+        P[q] = o1.tw(P[q], Vc(c for c, _ in cs), Vc(dirn * sn for _, sn in cs))
+    kind = "f4x4" if prec == "f" else "d4x4"
+    Wt = [Cx(None, None) for _ in range(4)]
+    for part in ("re", "im"):
+        grp = g.node(("tgrp", kind) + tuple(pos(getattr(z, part)) for z in P))
+        for c in range(4):
+            setattr(Wt[c], part, (g.node(("tout", grp, c)), 1))
+    H = b4(o1, *Wt)
+    outs = []
+    for p_ in range(4):
+        z = o1.scale(H[p_]) if smode == "out" else H[p_]
+        outs += [(("re", 4 * p_, 4), z.re), (("im", 4 * p_, 4), z.im)]
+    return g, outs
+
+
+VTYPES = {("f", 8): ("__m256", "_mm256_", "_ps"), ("f", 4): ("__m128", "_mm_", "_ps"),
+          ("d", 4): ("__m256d", "_mm256_", "_pd")}
+TOUT = {"f8x8": (8, 8), "f4x8": (8, 4), "d4x4": (4, 4), "f4x4": (4, 4)}  # outputs, their width
+
+
+def vector_body(g, outs, prec, il):
+    used = set()
+    stack = []
+    for _, t in outs:
+        for x in (t if isinstance(t[0], tuple) else (t,)):
+            stack.append(x[0])
+    while stack:
+        i = stack.pop()
+        if i in used:
+            continue
+        used.add(i)
+        n = g.nodes[i]
+        op = n[0]
+        if op in ("add", "sub", "mulv"):
+            stack += [n[1], n[2]]
+        elif op in ("dbl", "neg", "ilre", "ilim"):
+            stack.append(n[1])
+        elif op == "mul":
+            stack.append(n[2])
+        elif op == "fma":
+            stack += [n[2], n[3]]
+        elif op == "fmav":
+            stack += [n[1], n[2], n[3]]
+        elif op == "tgrp":
+            stack += list(n[2:])
+        elif op == "tout":
+            stack.append(n[1])
+    width = {}
+    consts = {}
+    lines = []
+    v = lambda i: f"v{i}"
+
+    def vt(w):
+        return VTYPES[(prec, w)]
+
+    def const(c, w):
+        key = (c if isinstance(c, Vc) else Vc((c,)), w)
+        if key not in consts:
+            T, P, S = vt(w)
+            name = f"k{len(consts)}"
+            if isinstance(c, Vc):
+                e = f"{P}setr{S}({', '.join(lit(x, prec) for x in c)})"
+            else:
+                e = f"{P}set1{S}({lit(c, prec)})"
+            lines.append(f"    const {T} {name} = {e};")
+            consts[key] = name
+        return consts[key]
+    order = sorted(used)
+    # loads first: every input is read before the first output is written
+    first = [i for i in order if g.nodes[i][0] in ("load", "vload", "ild", "ilre", "ilim")]
+    rest = [i for i in order if i not in set(first)]
+    for i in first + rest:
+        n = g.nodes[i]
+        op = n[0]
+        if op == "load":
+            w = n[1][1]
+            T, P, S = vt(w)
+            lines.append(f"    const {T} {v(i)} = {P}set1{S}(scale);")
+        elif op == "vload":
+            _, arr, base, w = n
+            T, P, S = vt(w)
+            lines.append(f"    const {T} {v(i)} = {P}loadu{S}({'srcRe' if arr == 're' else 'srcIm'} + {base});")
+        elif op == "ild":
+            _, base, w = n
+            T, P, S = vt(w)
+            lines.append(f"    {T} {v(i)}r, {v(i)}i;")
+            lines.append(f"    codelet_simd::load_il(s + {2 * base}, {v(i)}r, {v(i)}i);")
+        elif op in ("ilre", "ilim"):
+            w = g.nodes[n[1]][2]
+            lines.append(f"    const {vt(w)[0]} {v(i)} = {v(n[1])}{'r' if op == 'ilre' else 'i'};")
+        elif op == "tgrp":
+            kind = n[1]
+            win = width[n[2]]
+            cnt, wout = TOUT[kind]
+            lines.append(f"    const {vt(win)[0]} {v(i)}in[{len(n) - 2}] = {{{', '.join(v(x) for x in n[2:])}}};")
+            lines.append(f"    {vt(wout)[0]} {v(i)}[{cnt}];")
+            lines.append(f"    codelet_simd::transpose({v(i)}in, {v(i)});")
+            width[i] = wout
+            continue
+        elif op == "tout":
+            w = TOUT[g.nodes[n[1]][1]][1]
+            lines.append(f"    const {vt(w)[0]} {v(i)} = {v(n[1])}[{n[2]}];")
+        else:
+            if op in ("add", "sub", "mulv", "dbl", "neg", "fmav"):
+                w = width[n[1]]
+            else:
+                w = width[n[2]]
+            T, P, S = vt(w)
+            if op == "add":
+                e = f"{P}add{S}({v(n[1])}, {v(n[2])})"
+            elif op == "sub":
+                e = f"{P}sub{S}({v(n[1])}, {v(n[2])})"
+            elif op == "dbl":
+                e = f"{P}add{S}({v(n[1])}, {v(n[1])})"
+            elif op == "neg":
+                e = f"codelet_simd::neg({v(n[1])})"
+            elif op == "mul":
+                e = f"{P}mul{S}({const(n[1], w)}, {v(n[2])})"
+            elif op == "mulv":
+                e = f"{P}mul{S}({v(n[1])}, {v(n[2])})"
+            elif op == "fma":
+                e = f"{P}fmadd{S}({const(n[1], w)}, {v(n[2])}, {v(n[3])})"
+            elif op == "fmav":
+                e = f"{P}{'fnmadd' if n[4] else 'fmadd'}{S}({v(n[1])}, {v(n[2])}, {v(n[3])})"
+            lines.append(f"    const {T} {v(i)} = {e};")
+        if op == "load":
+            width[i] = n[1][1]
+        elif op in ("vload", "ild"):
+            width[i] = n[-1]
+        elif op in ("ilre", "ilim"):
+            width[i] = g.nodes[n[1]][2]
+        elif op == "tout":
+            width[i] = TOUT[g.nodes[n[1]][1]][1]
+        else:
+            width[i] = w
+
+    def term(t):
+        return f"codelet_simd::neg({v(t[0])})" if t[1] < 0 else v(t[0])
+    for tgt, t in outs:
+        w = tgt[2]
+        T, P, S = vt(w)
+        if tgt[0] == "il":
+            lines.append(f"    codelet_simd::store_il(d + {2 * tgt[1]}, {term(t[0])}, {term(t[1])});")
+        else:
+            arr = "dstRe" if tgt[0] == "re" else "dstIm"
+            lines.append(f"    {P}storeu{S}({arr} + {tgt[1]}, {term(t)});")
+    return lines
+
+
+def emit_vector_file(part):
+    tag = part.split("_")[1]
+    prec = "f" if tag.startswith("32") else "d"
+    T = ctype(prec)
+    il = tag.endswith("c")
+    bodies = []
+    for (N, inverse, scaled) in order56_members(tag):
+        g, outs = order56_vector(tag, N, inverse, scaled)
+        name = complex_name(tag, N, inverse, scaled)
+        head = [signature(tag, name, scaled) + " {"]
+        if il:
+            head += [f"    const {T}* s = reinterpret_cast<const {T}*>(src);",
+                     f"    {T}* d = reinterpret_cast<{T}*>(dst);"]
+        bodies.append(head + vector_body(g, outs, prec, il) + ["}", ""])
+    out = [f"// Generated by: {CMD} {part}",
+           f"// Complex 32- and 64-point codelets, {tag}, in 256-bit vectors; do not edit by hand.",
+           "#include <immintrin.h>",
+           "",
+           '#include "transforms/codelets/codelet_decls.h"',
+           '#include "transforms/codelets/simd.h"',
+           "",
+           "namespace qrxs {",
+           ""]
     for b in bodies:
         out += b
     out += ["}  // namespace qrxs", ""]
@@ -1118,14 +1633,14 @@ def check_constants():
 def main():
     check_constants()
     part = sys.argv[1]
-    if part in TAGS:
+    if part in ("32fc", "64fc"):
+        text = emit_pair_file(part)
+    elif part in TAGS:
         text = emit_complex_file(part, complex_members(part),
                                  lambda t, N, i, s: complex_codelet(t, N, i, s, None),
                                  f"Complex codelets of lengths 1 to 16, {part}")
     elif part.startswith("order56_"):
-        tag = part.split("_")[1]
-        text = emit_complex_file(part, order56_members(tag), order56_codelet,
-                                 f"Complex 32- and 64-point codelets, {tag}")
+        text = emit_vector_file(part)
     elif part.startswith("real_"):
         text = emit_real_file(part)
     elif part == "decls":

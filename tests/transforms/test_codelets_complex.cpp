@@ -169,6 +169,42 @@ TYPED_TEST(ComplexCodelets, ImpulseAndConstant) {
     }
 }
 
+// 32 and 64 points, scaled: the scale enters at a fixed place, which a constant input shows.
+// With 1/sqrt(N) the rounding residues of the scale products stay where the place lets them
+// reach: the interleaved forms (scale in the first butterflies) leave the even outputs exactly
+// zero, the single-precision split forms (scale in the second level of the last 8-point
+// transforms) every output but N/4 and 3N/4, the double-precision split forms (scale on the
+// outputs) every output. With a power of two the layouts agree bit for bit.
+TYPED_TEST(ComplexCodelets, ScaledConstantOf32And64Points) {
+    using T = TypeParam;
+    for (const auto& c : this->all()) {
+        if (!c.scaled || c.n < 32) continue;
+        const std::complex<T> cst(T(0.3), T(-0.7));
+        const T s = this->scale_for(c.n);
+        const Cv<T> y = run(c, Cv<T>(c.n, cst), s);
+        EXPECT_NEAR(y[0].real(), c.n * cst.real() * s, 4 * c.n * eps<T>()) << c.name;
+        int residues = 0;
+        for (int k = 1; k < c.n; ++k) {
+            residues += y[k] != std::complex<T>(0);
+            bool may = !c.split ? k % 2 == 1 : (sizeof(T) == 4 && (k == c.n / 4 || k == 3 * c.n / 4));
+            if (!may) {
+                EXPECT_EQ(y[k].real(), T(0)) << c.name << " k=" << k;
+                EXPECT_EQ(y[k].imag(), T(0)) << c.name << " k=" << k;
+            } else {
+                EXPECT_LE(std::abs(y[k]), 2 * std::abs(y[0]) * eps<T>()) << c.name << " k=" << k;
+            }
+        }
+        // 1/sqrt(32) times 0.3 or 0.7 is not exact, so residues show up wherever the place
+        // of the scale lets them; 1/sqrt(64) = 1/8 leaves none.
+        EXPECT_EQ(residues > 0, c.n == 32 && (!c.split || sizeof(T) == 4)) << c.name;
+        if (!c.split) {
+            const auto* sp = find(this->all(), c.n, c.inverse, true, true);
+            const Cv<T> x = random_cv<T>(c.n, 23 + c.n);
+            EXPECT_TRUE(same_bits(run(c, x, T(1) / T(c.n)), run(*sp, x, T(1) / T(c.n)))) << c.name;
+        }
+    }
+}
+
 // The 5-point double-precision codelets use the correctly rounded cosines and sines of the
 // double angles 2*pi*m/5, not the nearest doubles to the exact values.
 TEST(ComplexCodeletConstants, FivePointDoubleConstants) {
