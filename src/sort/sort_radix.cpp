@@ -1,9 +1,9 @@
 // In-place radix sorts (qrxsSortRadixAscend_*_I[_L], qrxsSortRadixDescend_*_I[_L]) and their
 // buffer-size queries.
 //
-// 16-, 32- and 64-bit keys: one pass turns every key into its order key (written back over the
-// key) and counts all digits at once; then one stable placement pass per digit moves the keys
-// between the vector and a temporary array in the buffer, the last pass storing keys again.
+// 16-, 32- and 64-bit keys: one pass counts all digits of every key's order key at once; then
+// one stable placement pass per digit moves order keys between the vector and a temporary array
+// in the buffer, the last pass storing keys again.
 // 8u keys are counted and the vector rewritten as runs.
 #include <cstring>
 
@@ -32,28 +32,28 @@ void radix_sort_in_place(void* data, int32_t len, unsigned char* buffer) {
 
     for (int32_t i = 0; i < len; ++i) {
         const U y = Key::to(x[i]);
-        if constexpr (!Key::kIdentity) x[i] = y;
         radix::for_each_pass<Plan::kPasses>([&](auto pass) {
             constexpr int p = decltype(pass)::value;
-            ++hist[radix::region_offset<kWidth>(p) + 1 + radix::digit<p, kWidth>(y)];
+            ++hist[radix::region_offset<Plan>(p) + 1 + radix::digit<p, Plan>(y)];
         });
     }
     radix::for_each_pass<Plan::kPasses>([&](auto pass) {
         constexpr int p = decltype(pass)::value;
-        radix::counts_to_positions(reinterpret_cast<uint32_t*>(hist + radix::region_offset<kWidth>(p)),
+        radix::counts_to_positions(reinterpret_cast<uint32_t*>(hist + radix::region_offset<Plan>(p)),
                                    Plan::kDigits[p].bits);
     });
 
-    // Pass p reads the vector when p is even and the temporary array when odd.
+    // Pass p reads the vector when p is even and the temporary array when odd; the first pass
+    // turns keys into order keys as it reads them, the last turns them back as it stores them.
     radix::for_each_pass<Plan::kPasses>([&](auto pass) {
         constexpr int p = decltype(pass)::value;
         constexpr bool kLast = p == Plan::kPasses - 1;
         const A* src = p % 2 == 0 ? x : tmp;
         A* dst = p % 2 == 0 ? tmp : x;
-        W* region = hist + radix::region_offset<kWidth>(p);
+        W* region = hist + radix::region_offset<Plan>(p);
         for (int32_t i = 0; i < len; ++i) {
-            const U y = src[i];
-            const uint32_t pos = ++region[radix::digit<p, kWidth>(y)];
+            const U y = p == 0 ? Key::to(src[i]) : src[i];
+            const uint32_t pos = ++region[radix::digit<p, Plan>(y)];
             dst[pos] = kLast ? Key::from(y) : y;
         }
     });
