@@ -54,7 +54,16 @@ void radix_index_sort(const unsigned char* base, int64_t stride, int32_t* out_in
             for (int32_t i = 0; i < len; ++i) dst[++region[radix::digit<p, Plan>(order_key(i))]] = uint32_t(i);
         } else {
             const W* src = (Plan::kPasses - p) % 2 == 0 ? out : tmp;
-            for (int32_t k = 0; k < len; ++k) {
+            // The keys are read in the previous pass's order, all over the vector: ask for each
+            // a few dozen steps ahead.
+            constexpr int32_t kAhead = 32;
+            int32_t k = 0;
+            for (; k + kAhead < len; ++k) {
+                __builtin_prefetch(base + int64_t(src[k + kAhead]) * stride);
+                const uint32_t j = src[k];
+                dst[++region[radix::digit<p, Plan>(order_key(j))]] = j;
+            }
+            for (; k < len; ++k) {
                 const uint32_t j = src[k];
                 dst[++region[radix::digit<p, Plan>(order_key(j))]] = j;
             }
