@@ -62,13 +62,13 @@ void radix_sort_in_place(void* data, int32_t len, unsigned char* buffer) {
     if constexpr (Plan::kPasses % 2 == 1) copy_4byte(tmp, x, len);
 }
 
-// 32-bit keys, from 256 Ki keys on: the top 11 bits are placed first, into the temporary array,
+// 32-bit keys, from 512 Ki keys on: the top 11 bits are placed first, into the temporary array,
 // so that each bucket is then sorted by its low bits while it stays in the caches; a bucket too
 // large for that is split by the next 11 bits back into the vector. Small buckets are finished by
 // byte digits through a copy on the stack. The histogram regions of the buffer hold the top
 // level's positions (2056 words), the second level's (2056) and the low digits' (1032), or two
 // low digits (2056 + 1032) for a bucket sorted straight away.
-inline constexpr int32_t kTopFirstMin = int32_t(1) << 18;
+inline constexpr int32_t kTopFirstMin = int32_t(1) << 19;
 inline constexpr int32_t kCacheBucket = int32_t(1) << 20;
 
 using W32 = radix::alias_t<uint32_t>;
@@ -126,14 +126,38 @@ void radix_sort_top_first(void* data, int32_t len, unsigned char* buffer) {
     W32* second = top + radix::region_words(11);
     W32* low = second + radix::region_words(11);
 
-    qrxsZero_32s(reinterpret_cast<qrxs32s*>(top), radix::region_words(11));
-    for (int32_t i = 0; i < len; ++i) ++top[1 + (Key::to(x[i]) >> 21)];
-    positions(top, 11);
-    for (int32_t i = 0; i < len; ++i) {
-        const uint32_t y = Key::to(x[i]);
-        tmp[++top[y >> 21]] = y;
+    // The vector is placed as two halves at once, each with positions of its own (the first
+    // half's keys of a digit before the second half's, so the placement stays stable): skewed
+    // keys, which keep hitting a few digits, then make two chains of counter updates, not one.
+    // The second half's positions live in the second level's region until they are copied over.
+    W32* first = top;
+    W32* last = second;
+    const int32_t half = len / 2;
+    std::memset(first, 0, 4 * 2048);
+    std::memset(last, 0, 4 * 2048);
+    for (int32_t i = 0; i < half; ++i) {
+        ++first[Key::to(x[i]) >> 21];
+        ++last[Key::to(x[half + i]) >> 21];
     }
-    // Word d of a region now holds the last position of digit d.
+    for (int32_t i = 2 * half; i < len; ++i) ++last[Key::to(x[i]) >> 21];
+    uint32_t sum = 0;
+    for (int d = 0; d < 2048; ++d) {
+        const uint32_t a = first[d], b = last[d];
+        first[d] = sum - 1;
+        last[d] = sum + a - 1;
+        sum += a + b;
+    }
+    for (int32_t i = 0; i < half; ++i) {
+        const uint32_t ya = Key::to(x[i]), yb = Key::to(x[half + i]);
+        tmp[++first[ya >> 21]] = ya;
+        tmp[++last[yb >> 21]] = yb;
+    }
+    for (int32_t i = 2 * half; i < len; ++i) {
+        const uint32_t y = Key::to(x[i]);
+        tmp[++last[y >> 21]] = y;
+    }
+    // Word d of the second half's positions now holds the last position of digit d.
+    std::memcpy(top, last, 4 * 2048);
     int32_t start = 0;
     for (int d = 0; d < 2048; ++d) {
         const int32_t end = int32_t(top[d]) + 1;

@@ -137,7 +137,7 @@ TYPED_TEST(RadixSort, LongVectorsInEveryBucketShape) {
     if constexpr (sizeof(T) == 4) {
         for (const auto& f : radix_forms<T>()) {
             for (int shape = 0; shape < 4; ++shape) {
-                const std::size_t n = shape == 3 ? 1100000 : 300000;
+                const std::size_t n = shape == 3 ? 1100000 : 600000;
                 auto in = radix_keys<T>(n, shape == 1 ? 1 : 0, 500 + shape);
                 std::mt19937 rng(shape);
                 if (shape >= 2) {
