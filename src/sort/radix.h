@@ -75,23 +75,26 @@ struct Plan<64> {
 
 // Words of one histogram region and of a plan's regions.
 constexpr int region_words(int bits) { return (1 << bits) + 8; }
-template <int kWidth>
+template <class P>
 constexpr int region_offset(int pass) {
     int words = 0;
-    for (int p = 0; p < pass; ++p) words += region_words(Plan<kWidth>::kDigits[p].bits);
+    for (int p = 0; p < pass; ++p) words += region_words(P::kDigits[p].bits);
     return words;
 }
+template <class P>
+inline constexpr int kRegionsWords = region_offset<P>(P::kPasses);
+// Size of the histogram regions in the work buffers' layout, by key width.
 template <int kWidth>
-inline constexpr int kPlanWords = region_offset<kWidth>(Plan<kWidth>::kPasses);
+inline constexpr int kPlanWords = kRegionsWords<Plan<kWidth>>;
 template <int kWidth>
 inline constexpr int kPlanBytes = 4 * kPlanWords<kWidth>;
 
 static_assert(kPlanBytes<8> == 1056 && kPlanBytes<16> == 2112 && kPlanBytes<32> == 20576 &&
               kPlanBytes<64> == 41152);
 
-template <int kPass, int kWidth, class U>
+template <int kPass, class P, class U>
 inline uint32_t digit(U y) {
-    constexpr Digit d = Plan<kWidth>::kDigits[kPass];
+    constexpr Digit d = P::kDigits[kPass];
     return uint32_t(y >> d.shift) & ((1u << d.bits) - 1);
 }
 

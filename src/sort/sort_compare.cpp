@@ -5,6 +5,7 @@
 
 #include "frame/common.h"
 #include "sort/compare_sort.h"
+#include "sort/msd_radix.h"
 #include "sort/sort.h"
 
 namespace qrxs {
@@ -31,18 +32,36 @@ void counting_sort_8u(uint8_t* x, int32_t len) {
     }
 }
 
+// The order-key type and kind of each element type.
+template <class T>
+struct KeyOf;
+template <> struct KeyOf<qrxs16u> { using U = uint16_t; static constexpr radix::Kind kKind = radix::Kind::Unsigned; };
+template <> struct KeyOf<qrxs16s> { using U = uint16_t; static constexpr radix::Kind kKind = radix::Kind::Signed; };
+template <> struct KeyOf<qrxs32s> { using U = uint32_t; static constexpr radix::Kind kKind = radix::Kind::Signed; };
+template <> struct KeyOf<qrxs32f> { using U = uint32_t; static constexpr radix::Kind kKind = radix::Kind::Float; };
+template <> struct KeyOf<qrxs64f> { using U = uint64_t; static constexpr radix::Kind kKind = radix::Kind::Float; };
+
 template <class T, bool kDescend>
 Status sort_in_place(T* x, int len) {
     if (x == nullptr) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (len == 1) return Success;
+    constexpr bool kFloat = std::is_floating_point_v<T>;
     if constexpr (sizeof(T) == 1) {
         if (len >= 128) {
             counting_sort_8u<kDescend>(x, len);
             return Success;
         }
+    } else {
+        // Where equal keys are equal bit patterns the sorted sequence is the only result the
+        // quicksort can have, and the radix path reaches it faster.
+        bool unique = true;
+        if constexpr (kFloat) unique = !msd::has_zero_or_nan(x, len);
+        if (unique) {
+            msd::sort_keys<typename KeyOf<T>::U, KeyOf<T>::kKind, kDescend>(x, len);
+            return Success;
+        }
     }
-    constexpr bool kFloat = std::is_floating_point_v<T>;
     sort::QuickSort<T, sort::NaturalOrder<T, kDescend>, kFloat, kDescend, false> qs(x, nullptr);
     qs.run(len, sort::quicksort_work_budget(len));
     return Success;

@@ -36,12 +36,12 @@ void radix_index_sort(const unsigned char* base, int64_t stride, int32_t* out_in
         const U y = order_key(i);
         radix::for_each_pass<Plan::kPasses>([&](auto pass) {
             constexpr int p = decltype(pass)::value;
-            ++hist[radix::region_offset<kWidth>(p) + 1 + radix::digit<p, kWidth>(y)];
+            ++hist[radix::region_offset<Plan>(p) + 1 + radix::digit<p, Plan>(y)];
         });
     }
     radix::for_each_pass<Plan::kPasses>([&](auto pass) {
         constexpr int p = decltype(pass)::value;
-        radix::counts_to_positions(reinterpret_cast<uint32_t*>(hist + radix::region_offset<kWidth>(p)),
+        radix::counts_to_positions(reinterpret_cast<uint32_t*>(hist + radix::region_offset<Plan>(p)),
                                    Plan::kDigits[p].bits);
     });
 
@@ -49,14 +49,23 @@ void radix_index_sort(const unsigned char* base, int64_t stride, int32_t* out_in
         constexpr int p = decltype(pass)::value;
         // Counting back from the last pass, which writes pDstIndx, the destinations alternate.
         W* dst = (Plan::kPasses - 1 - p) % 2 == 0 ? out : tmp;
-        W* region = hist + radix::region_offset<kWidth>(p);
+        W* region = hist + radix::region_offset<Plan>(p);
         if constexpr (p == 0) {
-            for (int32_t i = 0; i < len; ++i) dst[++region[radix::digit<p, kWidth>(order_key(i))]] = uint32_t(i);
+            for (int32_t i = 0; i < len; ++i) dst[++region[radix::digit<p, Plan>(order_key(i))]] = uint32_t(i);
         } else {
             const W* src = (Plan::kPasses - p) % 2 == 0 ? out : tmp;
-            for (int32_t k = 0; k < len; ++k) {
+            // The keys are read in the previous pass's order, all over the vector: ask for each
+            // a few dozen steps ahead.
+            constexpr int32_t kAhead = 32;
+            int32_t k = 0;
+            for (; k + kAhead < len; ++k) {
+                __builtin_prefetch(base + int64_t(src[k + kAhead]) * stride);
                 const uint32_t j = src[k];
-                dst[++region[radix::digit<p, kWidth>(order_key(j))]] = j;
+                dst[++region[radix::digit<p, Plan>(order_key(j))]] = j;
+            }
+            for (; k < len; ++k) {
+                const uint32_t j = src[k];
+                dst[++region[radix::digit<p, Plan>(order_key(j))]] = j;
             }
         }
     });

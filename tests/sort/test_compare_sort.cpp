@@ -128,6 +128,35 @@ TYPED_TEST(CompareSort, ExactOrderOfTheModelAndValuesOfStdSort) {
     }
 }
 
+// Long vectors: many equal keys, keys sharing their high bytes, floats without zeros (which the
+// in-place sorts may finish by digits) and with them, all against std::sort.
+TYPED_TEST(CompareSort, LongVectorsMatchStdSort) {
+    using T = TypeParam;
+    const auto f = forms<T>();
+    const int n = 150001;
+    for (int mode : {0, 1, 2, 3}) {
+        auto in = random_keys<T>(n, mode % 2, 900 + mode);
+        if (mode == 2) {  // every key near the first: only the low bytes differ
+            const T first = in[0];
+            for (auto& v : in) v = T(first + T(int(bits(v) % 61)));
+        }
+        if (mode == 3) {  // few values, no zero
+            for (auto& v : in)
+                if (v == T(0)) v = T(7);
+        }
+        for (bool d : {false, true}) {
+            SCOPED_TRACE(std::string(f.tag) + " mode " + std::to_string(mode) + (d ? " descend" : " ascend"));
+            auto x = in;
+            ASSERT_EQ(f.sort(d)(x.data(), n), qrxsSuccess);
+            const auto want = std_sorted(in, d);
+            ASSERT_TRUE(same_values(x, want));
+            if (mode != 1 || !std::is_floating_point_v<T>) {
+                ASSERT_TRUE(same_bits(x, want));
+            }
+        }
+    }
+}
+
 TEST(CompareSortCases, SignedZerosTwoElements) {
     for (bool d : {false, true}) {
         auto run32 = [&](float a, float b) {

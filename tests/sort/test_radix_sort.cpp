@@ -130,6 +130,40 @@ TYPED_TEST(RadixSort, MatchesStableSortInExactlyTheQueriedBuffer) {
     }
 }
 
+// Long 32-bit vectors, whose top bits are placed first: buckets of every size, from keys spread
+// over all top digits to one bucket holding every key (over a million keys, split again).
+TYPED_TEST(RadixSort, LongVectorsInEveryBucketShape) {
+    using T = TypeParam;
+    if constexpr (sizeof(T) == 4) {
+        for (const auto& f : radix_forms<T>()) {
+            for (int shape = 0; shape < 4; ++shape) {
+                const std::size_t n = shape == 3 ? 1100000 : 600000;
+                auto in = radix_keys<T>(n, shape == 1 ? 1 : 0, 500 + shape);
+                std::mt19937 rng(shape);
+                if (shape >= 2) {
+                    // Every key shares its top 11 bits (shape 2: up to one in 16 does not).
+                    for (auto& v : in) {
+                        const uint32_t low = uint32_t(rng()) & 0x1FFFFF;
+                        const uint32_t top = (shape == 2 && rng() % 16 == 0) ? uint32_t(rng()) & 0xFFE00000 : 0x40000000;
+                        v = from_bits<T>(top | low);
+                    }
+                }
+                for (bool d : {false, true}) {
+                    const auto want = stable_reference(in, d);
+                    for (auto& [name, fn] : entry_points(f, d)) {
+                        SCOPED_TRACE(name + " shape " + std::to_string(shape));
+                        const bool wide = name.substr(name.size() - 2) == "_L";
+                        std::vector<qrxs8u> buf(queried_size<T>(f.type, int64_t(n), wide));
+                        auto x = in;
+                        ASSERT_EQ(fn(x.data(), int64_t(n), buf.data()), qrxsSuccess);
+                        ASSERT_TRUE(same_bits(x, want));
+                    }
+                }
+            }
+        }
+    }
+}
+
 TYPED_TEST(RadixSort, ValidationWritesNothing) {
     using T = TypeParam;
     for (const auto& f : radix_forms<T>()) {
