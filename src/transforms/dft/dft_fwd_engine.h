@@ -278,70 +278,100 @@ inline void store_split(double* re, double* im, std::ptrdiff_t i, CV<__m256d> v)
 }
 
 // ---- twiddle loads ----------------------------------------------------------------------
-// Twiddles of row j for the columns k .. k + lanes - 1 of a pass of radix R and count c.
+// TwStep<R, V, blk> locates the twiddles of the columns k .. k + lanes - 1 of a pass of radix R
+// and count c once per step; row(j) loads those of row j. blk: the array is in column groups
+// (single precision, c % 4 == 0; double precision, c even), else in column pairs (single) or
+// single columns (double); a vector step then starts a pair or a column.
 
-template <int R, class V> struct Tw;
+#define QRXS_DFT_INLINE inline __attribute__((always_inline))
+#define QRXS_DFT_LAMBDA_INLINE __attribute__((always_inline))
 
-template <int R> struct Tw<R, float> {
-    static CV<float> load(const float* tw, int c, int j, int k) {
+template <int R, class V, bool blk> struct TwStep;
+
+template <int R, bool blk> struct TwStep<R, float, blk> {
+    const float* tw;
+    int c, k;
+    QRXS_DFT_INLINE TwStep(const float* t, int c_, int k_) : tw(t), c(c_), k(k_) {}
+    QRXS_DFT_INLINE CV<float> row(int j) const {
         const std::ptrdiff_t o = dft_twiddle_re_offset_32f(R, c, j, k);
         return {tw[o], tw[o + dft_twiddle_im_step_32f(c)]};
     }
 };
-template <int R> struct Tw<R, double> {
-    static CV<double> load(const double* tw, int c, int j, int k) {
+template <int R, bool blk> struct TwStep<R, double, blk> {
+    const double* tw;
+    int c, k;
+    QRXS_DFT_INLINE TwStep(const double* t, int c_, int k_) : tw(t), c(c_), k(k_) {}
+    QRXS_DFT_INLINE CV<double> row(int j) const {
         const std::ptrdiff_t o = dft_twiddle_re_offset_64f(R, c, j, k);
         return {tw[o], tw[o + dft_twiddle_im_step_64f(c)]};
     }
 };
-// Single precision: groups of 4 columns when c % 4 == 0, column pairs otherwise (k starts a pair).
-template <int R> struct Tw<R, __m128> {
-    static CV<__m128> load(const float* tw, int c, int j, int k) {
-        if (c % 4 == 0) {
-            const float* p = tw + dft_twiddle_re_offset_32f(R, c, j, k);
-            return {_mm_loadu_ps(p), _mm_loadu_ps(p + 4)};
+
+// Start of the group (blk) or pair of column k in a single-precision array.
+template <int R, bool blk> QRXS_DFT_INLINE const float* tw_base_32f(const float* tw, int c, int k) {
+    if constexpr (blk) return tw + std::ptrdiff_t(k / 4) * (R - 1) * 8;
+    const int odd = c & 1;
+    return tw + 2 * (std::ptrdiff_t(odd) * (R - 1) + std::ptrdiff_t((k - odd) / 2) * (R - 1) * 2);
+}
+template <int R, bool blk> QRXS_DFT_INLINE const double* tw_base_64f(const double* tw, int k) {
+    if constexpr (blk) return tw + std::ptrdiff_t(k / 2) * (R - 1) * 4;
+    return tw + 2 * std::ptrdiff_t(k) * (R - 1);
+}
+
+template <int R, bool blk> struct TwStep<R, __m128, blk> {
+    const float* p;
+    QRXS_DFT_INLINE TwStep(const float* tw, int c, int k) : p(tw_base_32f<R, blk>(tw, c, k)) {}
+    QRXS_DFT_INLINE CV<__m128> row(int j) const {
+        if constexpr (blk) {
+            const float* q = p + (j - 1) * 8;
+            return {_mm_loadu_ps(q), _mm_loadu_ps(q + 4)};
+        } else {
+            const float* q = p + (j - 1) * 4;
+            return deinterleave(_mm_loadu_ps(q), _mm_loadu_ps(q + (R - 1) * 4));
         }
-        return deinterleave(_mm_loadu_ps(tw + dft_twiddle_re_offset_32f(R, c, j, k)),
-                            _mm_loadu_ps(tw + dft_twiddle_re_offset_32f(R, c, j, k + 2)));
     }
 };
-template <int R> struct Tw<R, __m256> {
-    static CV<__m256> load(const float* tw, int c, int j, int k) {
-        if (c % 4 == 0) {
-            const float* p0 = tw + dft_twiddle_re_offset_32f(R, c, j, k);
-            const float* p1 = tw + dft_twiddle_re_offset_32f(R, c, j, k + 4);
-            return {_mm256_loadu2_m128(p1, p0), _mm256_loadu2_m128(p1 + 4, p0 + 4)};
+template <int R, bool blk> struct TwStep<R, __m256, blk> {
+    const float* p;
+    QRXS_DFT_INLINE TwStep(const float* tw, int c, int k) : p(tw_base_32f<R, blk>(tw, c, k)) {}
+    QRXS_DFT_INLINE CV<__m256> row(int j) const {
+        if constexpr (blk) {
+            const float* q = p + (j - 1) * 8;
+            constexpr int G = (R - 1) * 8;
+            return {_mm256_loadu2_m128(q + G, q), _mm256_loadu2_m128(q + G + 4, q + 4)};
+        } else {
+            const float* q = p + (j - 1) * 4;
+            constexpr int G = (R - 1) * 4;
+            return deinterleave(_mm256_loadu2_m128(q + G, q), _mm256_loadu2_m128(q + 3 * G, q + 2 * G));
         }
-        const __m256 a = _mm256_loadu2_m128(tw + dft_twiddle_re_offset_32f(R, c, j, k + 2),
-                                            tw + dft_twiddle_re_offset_32f(R, c, j, k));
-        const __m256 b = _mm256_loadu2_m128(tw + dft_twiddle_re_offset_32f(R, c, j, k + 6),
-                                            tw + dft_twiddle_re_offset_32f(R, c, j, k + 4));
-        return deinterleave(a, b);
     }
 };
-// Double precision: groups of 2 columns when c is even (k even), single columns otherwise.
-template <int R> struct Tw<R, __m128d> {
-    static CV<__m128d> load(const double* tw, int c, int j, int k) {
-        if (c % 2 == 0) {
-            const double* p = tw + dft_twiddle_re_offset_64f(R, c, j, k);
-            return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)};
+template <int R, bool blk> struct TwStep<R, __m128d, blk> {
+    const double* p;
+    QRXS_DFT_INLINE TwStep(const double* tw, int, int k) : p(tw_base_64f<R, blk>(tw, k)) {}
+    QRXS_DFT_INLINE CV<__m128d> row(int j) const {
+        if constexpr (blk) {
+            const double* q = p + (j - 1) * 4;
+            return {_mm_loadu_pd(q), _mm_loadu_pd(q + 2)};
+        } else {
+            const double* q = p + (j - 1) * 2;
+            return deinterleave(_mm_loadu_pd(q), _mm_loadu_pd(q + (R - 1) * 2));
         }
-        return deinterleave(_mm_loadu_pd(tw + dft_twiddle_re_offset_64f(R, c, j, k)),
-                            _mm_loadu_pd(tw + dft_twiddle_re_offset_64f(R, c, j, k + 1)));
     }
 };
-template <int R> struct Tw<R, __m256d> {
-    static CV<__m256d> load(const double* tw, int c, int j, int k) {
-        if (c % 2 == 0) {
-            const double* p0 = tw + dft_twiddle_re_offset_64f(R, c, j, k);
-            const double* p1 = tw + dft_twiddle_re_offset_64f(R, c, j, k + 2);
-            return {_mm256_loadu2_m128d(p1, p0), _mm256_loadu2_m128d(p1 + 2, p0 + 2)};
+template <int R, bool blk> struct TwStep<R, __m256d, blk> {
+    const double* p;
+    QRXS_DFT_INLINE TwStep(const double* tw, int, int k) : p(tw_base_64f<R, blk>(tw, k)) {}
+    QRXS_DFT_INLINE CV<__m256d> row(int j) const {
+        if constexpr (blk) {
+            const double* q = p + (j - 1) * 4;
+            constexpr int G = (R - 1) * 4;
+            return {_mm256_loadu2_m128d(q + G, q), _mm256_loadu2_m128d(q + G + 2, q + 2)};
+        } else {
+            const double* q = p + (j - 1) * 2;
+            constexpr int G = (R - 1) * 2;
+            return deinterleave(_mm256_loadu2_m128d(q + G, q), _mm256_loadu2_m128d(q + 3 * G, q + 2 * G));
         }
-        const __m256d a = _mm256_loadu2_m128d(tw + dft_twiddle_re_offset_64f(R, c, j, k + 1),
-                                              tw + dft_twiddle_re_offset_64f(R, c, j, k));
-        const __m256d b = _mm256_loadu2_m128d(tw + dft_twiddle_re_offset_64f(R, c, j, k + 3),
-                                              tw + dft_twiddle_re_offset_64f(R, c, j, k + 2));
-        return deinterleave(a, b);
     }
 };
 
@@ -350,17 +380,18 @@ template <int R> struct Tw<R, __m256d> {
 // Bf::run_first_col<V> is used instead for column 0 of an odd count where a radix sums it
 // differently (it defaults to run).
 
-template <class Bf, class V, class Out>
-inline void column_step(const typename Lanes<V>::T* in, std::ptrdiff_t base, int c, int k,
-                        const typename Lanes<V>::T* tw, bool multiply, Out&& out,
-                        bool first_col_of_odd) {
+template <class Bf, class V, bool blk, class Out>
+QRXS_DFT_INLINE void column_step(const typename Lanes<V>::T* in, std::ptrdiff_t base, int c, int k,
+                                 const typename Lanes<V>::T* tw, bool multiply, Out&& out,
+                                 bool first_col_of_odd) {
     constexpr int R = Bf::R;
     CV<V> x[R], y[R];
-    (void)first_col_of_odd;
+    const TwStep<R, V, blk> w(tw, c, k);
     x[0] = Bf::template load<V>(in, base + k);
+#pragma GCC unroll 16
     for (int j = 1; j < R; ++j) {
         const CV<V> v = Bf::template load<V>(in, base + std::ptrdiff_t(j) * c + k);
-        x[j] = multiply ? twiddle(v, Tw<R, V>::load(tw, c, j, k)) : v;
+        x[j] = multiply ? twiddle(v, w.row(j)) : v;
     }
     if constexpr (requires { Bf::template run_odd_col0<V>(x, y); }) {
         if (first_col_of_odd) Bf::template run_odd_col0<V>(x, y);
@@ -368,13 +399,14 @@ inline void column_step(const typename Lanes<V>::T* in, std::ptrdiff_t base, int
     } else {
         Bf::template run<V>(x, y);
     }
+#pragma GCC unroll 16
     for (int q = 0; q < R; ++q) out(base + std::ptrdiff_t(q) * c + k, y[q]);
 }
 
 // Walks the columns of one block in steps of 8, 4, 2 or 1 lanes; column 0 of an odd count is
 // taken alone and not multiplied. step<V>(k, multiply, column0_of_odd) does the work.
 template <class T, class Step>
-inline void walk_columns(int c, bool block, Step&& step) {
+QRXS_DFT_INLINE void walk_columns(int c, bool block, Step&& step) {
     int k = 0;
     if (c % 2 == 1) {
         step.template operator()<T>(0, false, true);
@@ -406,9 +438,10 @@ inline void twiddled_blocks(const T* in, T* out, int c, int blocks, const T* tw)
     using B = WithLayout<Bf, lin>;
     for (int b = 0; b < blocks; ++b) {
         const std::ptrdiff_t base = std::ptrdiff_t(b) * Bf::R * c;
-        walk_columns<T>(c, lin != L::Interleaved, [&]<class V>(int k, bool m, bool c0) {
-            column_step<B, V>(in, base, c, k, tw, m,
-                              [&](std::ptrdiff_t i, CV<V> v) { Row<V, lout>::store(out, i, v); }, c0);
+        walk_columns<T>(c, lin != L::Interleaved, [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
+            column_step<B, V, lin != L::Interleaved>(
+                in, base, c, k, tw, m,
+                [&](std::ptrdiff_t i, CV<V> v) QRXS_DFT_LAMBDA_INLINE { Row<V, lout>::store(out, i, v); }, c0);
         });
     }
 }
@@ -431,8 +464,10 @@ inline void twiddled_pass(const T* in, T* out, int c, int nBlocks, const T* tw) 
 template <class Bf, class T, L lin>
 inline void last_block(const T* in, T* re, T* im, int c, const T* tw) {
     using B = WithLayout<Bf, lin>;
-    walk_columns<T>(c, lin != L::Interleaved, [&]<class V>(int k, bool m, bool c0) {
-        column_step<B, V>(in, 0, c, k, tw, m, [&](std::ptrdiff_t i, CV<V> v) { store_split(re, im, i, v); }, c0);
+    walk_columns<T>(c, lin != L::Interleaved, [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
+        column_step<B, V, lin != L::Interleaved>(
+            in, 0, c, k, tw, m, [&](std::ptrdiff_t i, CV<V> v) QRXS_DFT_LAMBDA_INLINE { store_split(re, im, i, v); },
+            c0);
     });
 }
 
@@ -581,5 +616,8 @@ template <class Bf, class BfLast64Odd = Bf> struct OtherPasses {
 };
 
 }  // namespace qrxs::dftfwd
+
+#undef QRXS_DFT_INLINE
+#undef QRXS_DFT_LAMBDA_INLINE
 
 #pragma GCC diagnostic pop
