@@ -482,7 +482,7 @@ inline void last_pass(const T* in, T* re, T* im, int c, const T* tw) {
 // ---- first passes -----------------------------------------------------------------------
 // Transform u = e·count + t of the pass reads its points at perm[e] + t·stride + m·count·stride
 // and writes its R outputs at work positions u·R + q. The transforms of all entries are taken
-// as one run, a vector of lanes at a time, gathered through a small stack area.
+// as one run, a vector of transforms at a time (one transform per lane).
 //
 // Bf::run<V> is the butterfly; where a kernel evaluates its last transform of an odd count in
 // a different form (Bf::run_single), `single_last` selects it for those transforms.
@@ -496,60 +496,136 @@ template <class T> struct Source {
     }
 };
 
+// Point e[l] of every lane.
+QRXS_DFT_INLINE CV<__m256> gather(const Source<float>& s, const std::ptrdiff_t* e) {
+    if (s.im)
+        return {_mm256_setr_ps(s.re[e[0]], s.re[e[1]], s.re[e[2]], s.re[e[3]], s.re[e[4]], s.re[e[5]], s.re[e[6]],
+                               s.re[e[7]]),
+                _mm256_setr_ps(s.im[e[0]], s.im[e[1]], s.im[e[2]], s.im[e[3]], s.im[e[4]], s.im[e[5]], s.im[e[6]],
+                               s.im[e[7]])};
+    auto pair = [&](int l) QRXS_DFT_LAMBDA_INLINE {
+        const __m128d lo = _mm_load_sd(reinterpret_cast<const double*>(s.re + 2 * e[l]));
+        return _mm_castpd_ps(_mm_loadh_pd(lo, reinterpret_cast<const double*>(s.re + 2 * e[l + 1])));
+    };
+    return deinterleave(_mm256_set_m128(pair(2), pair(0)), _mm256_set_m128(pair(6), pair(4)));
+}
+QRXS_DFT_INLINE CV<__m256d> gather(const Source<double>& s, const std::ptrdiff_t* e) {
+    if (s.im)
+        return {_mm256_setr_pd(s.re[e[0]], s.re[e[1]], s.re[e[2]], s.re[e[3]]),
+                _mm256_setr_pd(s.im[e[0]], s.im[e[1]], s.im[e[2]], s.im[e[3]])};
+    const double* p = s.re;
+    return deinterleave(_mm256_loadu2_m128d(p + 2 * e[1], p + 2 * e[0]), _mm256_loadu2_m128d(p + 2 * e[3], p + 2 * e[2]));
+}
+
+// Stores output q (0 <= q < R) of the transforms u .. u + lanes - 1, in the work layout; the
+// Block layouts store a whole group of outputs q .. q + G - 1 at once.
+template <int R, L lout> struct Scatter;
+
+template <int R> struct Scatter<R, L::Interleaved> {
+    static constexpr int G = 1;
+    static QRXS_DFT_INLINE void store(float* w, std::ptrdiff_t u, int q, const CV<__m256>* y) {
+        float* p = w + 2 * (u * R + q);
+        const __m256 lo = _mm256_unpacklo_ps(y[0].re, y[0].im), hi = _mm256_unpackhi_ps(y[0].re, y[0].im);
+        const __m128 l0 = _mm256_castps256_ps128(lo), l1 = _mm256_extractf128_ps(lo, 1);
+        const __m128 h0 = _mm256_castps256_ps128(hi), h1 = _mm256_extractf128_ps(hi, 1);
+        auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return reinterpret_cast<__m64*>(p + 2 * R * l); };
+        _mm_storel_pi(at(0), l0), _mm_storeh_pi(at(1), l0), _mm_storel_pi(at(2), h0), _mm_storeh_pi(at(3), h0);
+        _mm_storel_pi(at(4), l1), _mm_storeh_pi(at(5), l1), _mm_storel_pi(at(6), h1), _mm_storeh_pi(at(7), h1);
+    }
+    static QRXS_DFT_INLINE void store(double* w, std::ptrdiff_t u, int q, const CV<__m256d>* y) {
+        double* p = w + 2 * (u * R + q);
+        const __m256d lo = _mm256_unpacklo_pd(y[0].re, y[0].im), hi = _mm256_unpackhi_pd(y[0].re, y[0].im);
+        _mm_storeu_pd(p, _mm256_castpd256_pd128(lo));
+        _mm_storeu_pd(p + 2 * R, _mm256_castpd256_pd128(hi));
+        _mm_storeu_pd(p + 4 * R, _mm256_extractf128_pd(lo, 1));
+        _mm_storeu_pd(p + 6 * R, _mm256_extractf128_pd(hi, 1));
+    }
+};
+// Block4: the group of outputs q .. q + 3 of one transform is 4 real parts, then 4 imaginary parts.
+template <int R> struct Scatter<R, L::Block4> {
+    static constexpr int G = 4;
+    static QRXS_DFT_INLINE void transpose4(__m256 a, __m256 b, __m256 c, __m256 d, __m256* t) {
+        const __m256 ab0 = _mm256_unpacklo_ps(a, b), ab1 = _mm256_unpackhi_ps(a, b);
+        const __m256 cd0 = _mm256_unpacklo_ps(c, d), cd1 = _mm256_unpackhi_ps(c, d);
+        t[0] = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(ab0), _mm256_castps_pd(cd0)));
+        t[1] = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(ab0), _mm256_castps_pd(cd0)));
+        t[2] = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(ab1), _mm256_castps_pd(cd1)));
+        t[3] = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(ab1), _mm256_castps_pd(cd1)));
+    }
+    static QRXS_DFT_INLINE void store(float* w, std::ptrdiff_t u, int q, const CV<__m256>* y) {
+        float* p = w + 2 * (u * R + q);
+        __m256 tr[4], ti[4];  // tr[l]: lanes l and l + 4, outputs q .. q + 3
+        transpose4(y[0].re, y[1].re, y[2].re, y[3].re, tr);
+        transpose4(y[0].im, y[1].im, y[2].im, y[3].im, ti);
+        for (int l = 0; l < 4; ++l) {
+            _mm256_storeu_ps(p + 2 * R * l, _mm256_permute2f128_ps(tr[l], ti[l], 0x20));
+            _mm256_storeu_ps(p + 2 * R * (l + 4), _mm256_permute2f128_ps(tr[l], ti[l], 0x31));
+        }
+    }
+};
+// Block2: the group of outputs q, q + 1 of one transform is 2 real parts, then 2 imaginary parts.
+template <int R> struct Scatter<R, L::Block2> {
+    static constexpr int G = 2;
+    static QRXS_DFT_INLINE void store(double* w, std::ptrdiff_t u, int q, const CV<__m256d>* y) {
+        double* p = w + 2 * (u * R + q);
+        const __m256d r0 = _mm256_unpacklo_pd(y[0].re, y[1].re), r1 = _mm256_unpackhi_pd(y[0].re, y[1].re);
+        const __m256d i0 = _mm256_unpacklo_pd(y[0].im, y[1].im), i1 = _mm256_unpackhi_pd(y[0].im, y[1].im);
+        _mm256_storeu_pd(p, _mm256_permute2f128_pd(r0, i0, 0x20));
+        _mm256_storeu_pd(p + 2 * R, _mm256_permute2f128_pd(r1, i1, 0x20));
+        _mm256_storeu_pd(p + 4 * R, _mm256_permute2f128_pd(r0, i0, 0x31));
+        _mm256_storeu_pd(p + 6 * R, _mm256_permute2f128_pd(r1, i1, 0x31));
+    }
+};
+
+QRXS_DFT_INLINE CV<__m256d> select(CV<__m256d> a, CV<__m256d> b, __m256d mask) {
+    return {_mm256_blendv_pd(a.re, b.re, mask), _mm256_blendv_pd(a.im, b.im, mask)};
+}
+
 template <class Bf, class V, L lout, bool single_last>
 inline void first_pass(Source<typename Lanes<V>::T> src, int stride, typename Lanes<V>::T* work,
                        int count, int nEntries, const uint32_t* perm) {
     using T = typename Lanes<V>::T;
     constexpr int R = Bf::R, N = Lanes<V>::n;
+    using S = Scatter<R, lout>;
     if (nEntries < 1 || count < 1) return;
     const std::ptrdiff_t total = std::ptrdiff_t(nEntries) * count;
     const std::ptrdiff_t step = std::ptrdiff_t(count) * stride;
     const bool odd = count % 2 == 1;
-    alignas(32) T xr[R][N], xi[R][N], yr[R][N], yi[R][N];
-    std::ptrdiff_t base[N];
-    int tix[N];
     int e = 0, t = 0;
     std::ptrdiff_t u = 0;
-    auto next_base = [&](int& tt) {
+    auto next_base = [&](int& tt) QRXS_DFT_LAMBDA_INLINE {
         const std::ptrdiff_t b = std::ptrdiff_t(perm[e]) + std::ptrdiff_t(t) * stride;
         tt = t;
         if (++t == count) t = 0, ++e;
         return b;
     };
-    auto scatter = [&](std::ptrdiff_t uu, int lane, CV<T> v, int q) {
-        Row<T, lout>::store(work, uu * R + q, v);
-        (void)lane;
-    };
     for (; u + N <= total; u += N) {
+        std::ptrdiff_t base[N];
+        int tix[N];
         for (int l = 0; l < N; ++l) base[l] = next_base(tix[l]);
-        for (int m = 0; m < R; ++m)
-            for (int l = 0; l < N; ++l) {
-                const CV<T> v = src.get(base[l] + m * step);
-                xr[m][l] = v.re, xi[m][l] = v.im;
-            }
         CV<V> x[R], y[R];
+#pragma GCC unroll 16
         for (int m = 0; m < R; ++m) {
-            if constexpr (N == 1) x[m] = {xr[m][0], xi[m][0]};
-            else if constexpr (sizeof(T) == 4 && N == 8) x[m] = {_mm256_load_ps(xr[m]), _mm256_load_ps(xi[m])};
-            else x[m] = {_mm256_load_pd(xr[m]), _mm256_load_pd(xi[m])};
+            x[m] = gather(src, base);
+            for (int l = 0; l < N; ++l) base[l] += step;
         }
         Bf::template run<V>(x, y);
-        for (int q = 0; q < R; ++q) {
-            if constexpr (N == 1) yr[q][0] = y[q].re, yi[q][0] = y[q].im;
-            else if constexpr (sizeof(T) == 4 && N == 8) _mm256_store_ps(yr[q], y[q].re), _mm256_store_ps(yi[q], y[q].im);
-            else _mm256_store_pd(yr[q], y[q].re), _mm256_store_pd(yi[q], y[q].im);
-        }
-        for (int l = 0; l < N; ++l) {
-            if constexpr (single_last) {
-                if (odd && tix[l] == count - 1) {
-                    CV<T> xs[R], ys[R];
-                    for (int m = 0; m < R; ++m) xs[m] = {xr[m][l], xi[m][l]};
-                    Bf::template run_single<T>(xs, ys);
-                    for (int q = 0; q < R; ++q) yr[q][l] = ys[q].re, yi[q][l] = ys[q].im;
-                }
+        if constexpr (single_last) {
+            // The last transform of each entry of an odd count takes the plain form.
+            static_assert(N == 4, "double precision only");
+            bool any = false;
+            for (int l = 0; l < N; ++l) any |= odd && tix[l] == count - 1;
+            if (any) {
+                CV<V> z[R];
+                Bf::template run_single<V>(x, z);
+                const __m256d mask = _mm256_castsi256_pd(_mm256_setr_epi64x(
+                    -int64_t(odd && tix[0] == count - 1), -int64_t(odd && tix[1] == count - 1),
+                    -int64_t(odd && tix[2] == count - 1), -int64_t(odd && tix[3] == count - 1)));
+                for (int q = 0; q < R; ++q) y[q] = select(y[q], z[q], mask);
             }
-            for (int q = 0; q < R; ++q) scatter(u + l, l, CV<T>{yr[q][l], yi[q][l]}, q);
         }
+#pragma GCC unroll 16
+        for (int q = 0; q < R; q += S::G) S::store(work, u, q, y + q);
     }
     for (; u < total; ++u) {
         int tt;
@@ -562,7 +638,7 @@ inline void first_pass(Source<typename Lanes<V>::T> src, int stride, typename La
         } else {
             Bf::template run<T>(xs, ys);
         }
-        for (int q = 0; q < R; ++q) scatter(u, 0, ys[q], q);
+        for (int q = 0; q < R; ++q) Row<T, lout>::store(work, u * R + q, ys[q]);
     }
 }
 
