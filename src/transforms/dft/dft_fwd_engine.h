@@ -403,10 +403,12 @@ QRXS_DFT_INLINE void column_step(const typename Lanes<V>::T* in, std::ptrdiff_t 
     for (int q = 0; q < R; ++q) out(base + std::ptrdiff_t(q) * c + k, y[q]);
 }
 
-// Walks the columns of one block in steps of 8, 4, 2 or 1 lanes; column 0 of an odd count is
-// taken alone and not multiplied. step<V>(k, multiply, column0_of_odd) does the work.
+// Walks the columns of one block in vector steps (8 and 4 columns in single precision, 4 and 2
+// in double precision), the rest one at a time; column 0 of an odd count is taken alone and not
+// multiplied. A vector step of an odd count starts at an odd column, the first of a pair of the
+// twiddle array. step<V>(k, multiply, column0_of_odd) does the work.
 template <class T, class Step>
-QRXS_DFT_INLINE void walk_columns(int c, bool block, Step&& step) {
+QRXS_DFT_INLINE void walk_columns(int c, Step&& step) {
     int k = 0;
     if (c % 2 == 1) {
         step.template operator()<T>(0, false, true);
@@ -419,7 +421,6 @@ QRXS_DFT_INLINE void walk_columns(int c, bool block, Step&& step) {
         for (; k + 4 <= c; k += 4) step.template operator()<__m256d>(k, true, false);
         for (; k + 2 <= c; k += 2) step.template operator()<__m128d>(k, true, false);
     }
-    (void)block;
     for (; k < c; ++k) step.template operator()<T>(k, true, false);
 }
 
@@ -438,7 +439,7 @@ inline void twiddled_blocks(const T* in, T* out, int c, int blocks, const T* tw)
     using B = WithLayout<Bf, lin>;
     for (int b = 0; b < blocks; ++b) {
         const std::ptrdiff_t base = std::ptrdiff_t(b) * Bf::R * c;
-        walk_columns<T>(c, lin != L::Interleaved, [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
+        walk_columns<T>(c, [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
             column_step<B, V, lin != L::Interleaved>(
                 in, base, c, k, tw, m,
                 [&](std::ptrdiff_t i, CV<V> v) QRXS_DFT_LAMBDA_INLINE { Row<V, lout>::store(out, i, v); }, c0);
@@ -464,7 +465,7 @@ inline void twiddled_pass(const T* in, T* out, int c, int nBlocks, const T* tw) 
 template <class Bf, class T, L lin>
 inline void last_block(const T* in, T* re, T* im, int c, const T* tw) {
     using B = WithLayout<Bf, lin>;
-    walk_columns<T>(c, lin != L::Interleaved, [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
+    walk_columns<T>(c, [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
         column_step<B, V, lin != L::Interleaved>(
             in, 0, c, k, tw, m, [&](std::ptrdiff_t i, CV<V> v) QRXS_DFT_LAMBDA_INLINE { store_split(re, im, i, v); },
             c0);
