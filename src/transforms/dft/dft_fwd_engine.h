@@ -491,10 +491,6 @@ inline void last_pass(const T* in, T* re, T* im, int c, const T* tw) {
 template <class T> struct Source {
     const T* re;  // interleaved data (im == nullptr) or the real parts
     const T* im;
-    CV<T> get(std::ptrdiff_t e) const {
-        if (im) return {re[e], im[e]};
-        return {re[2 * e], re[2 * e + 1]};
-    }
 };
 
 // Point e[l] of every lane.
@@ -524,22 +520,28 @@ template <int R, L lout> struct Scatter;
 
 template <int R> struct Scatter<R, L::Interleaved> {
     static constexpr int G = 1;
-    static QRXS_DFT_INLINE void store(float* w, std::ptrdiff_t u, int q, const CV<__m256>* y) {
+    static QRXS_DFT_INLINE void store(float* w, std::ptrdiff_t u, int q, const CV<__m256>* y, int n) {
         float* p = w + 2 * (u * R + q);
         const __m256 lo = _mm256_unpacklo_ps(y[0].re, y[0].im), hi = _mm256_unpackhi_ps(y[0].re, y[0].im);
         const __m128 l0 = _mm256_castps256_ps128(lo), l1 = _mm256_extractf128_ps(lo, 1);
         const __m128 h0 = _mm256_castps256_ps128(hi), h1 = _mm256_extractf128_ps(hi, 1);
         auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return reinterpret_cast<__m64*>(p + 2 * R * l); };
-        _mm_storel_pi(at(0), l0), _mm_storeh_pi(at(1), l0), _mm_storel_pi(at(2), h0), _mm_storeh_pi(at(3), h0);
-        _mm_storel_pi(at(4), l1), _mm_storeh_pi(at(5), l1), _mm_storel_pi(at(6), h1), _mm_storeh_pi(at(7), h1);
+        _mm_storel_pi(at(0), l0);
+        if (n > 1) _mm_storeh_pi(at(1), l0);
+        if (n > 2) _mm_storel_pi(at(2), h0);
+        if (n > 3) _mm_storeh_pi(at(3), h0);
+        if (n > 4) _mm_storel_pi(at(4), l1);
+        if (n > 5) _mm_storeh_pi(at(5), l1);
+        if (n > 6) _mm_storel_pi(at(6), h1);
+        if (n > 7) _mm_storeh_pi(at(7), h1);
     }
-    static QRXS_DFT_INLINE void store(double* w, std::ptrdiff_t u, int q, const CV<__m256d>* y) {
+    static QRXS_DFT_INLINE void store(double* w, std::ptrdiff_t u, int q, const CV<__m256d>* y, int n) {
         double* p = w + 2 * (u * R + q);
         const __m256d lo = _mm256_unpacklo_pd(y[0].re, y[0].im), hi = _mm256_unpackhi_pd(y[0].re, y[0].im);
         _mm_storeu_pd(p, _mm256_castpd256_pd128(lo));
-        _mm_storeu_pd(p + 2 * R, _mm256_castpd256_pd128(hi));
-        _mm_storeu_pd(p + 4 * R, _mm256_extractf128_pd(lo, 1));
-        _mm_storeu_pd(p + 6 * R, _mm256_extractf128_pd(hi, 1));
+        if (n > 1) _mm_storeu_pd(p + 2 * R, _mm256_castpd256_pd128(hi));
+        if (n > 2) _mm_storeu_pd(p + 4 * R, _mm256_extractf128_pd(lo, 1));
+        if (n > 3) _mm_storeu_pd(p + 6 * R, _mm256_extractf128_pd(hi, 1));
     }
 };
 // Block4: the group of outputs q .. q + 3 of one transform is 4 real parts, then 4 imaginary parts.
@@ -553,28 +555,28 @@ template <int R> struct Scatter<R, L::Block4> {
         t[2] = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(ab1), _mm256_castps_pd(cd1)));
         t[3] = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(ab1), _mm256_castps_pd(cd1)));
     }
-    static QRXS_DFT_INLINE void store(float* w, std::ptrdiff_t u, int q, const CV<__m256>* y) {
+    static QRXS_DFT_INLINE void store(float* w, std::ptrdiff_t u, int q, const CV<__m256>* y, int n) {
         float* p = w + 2 * (u * R + q);
         __m256 tr[4], ti[4];  // tr[l]: lanes l and l + 4, outputs q .. q + 3
         transpose4(y[0].re, y[1].re, y[2].re, y[3].re, tr);
         transpose4(y[0].im, y[1].im, y[2].im, y[3].im, ti);
         for (int l = 0; l < 4; ++l) {
-            _mm256_storeu_ps(p + 2 * R * l, _mm256_permute2f128_ps(tr[l], ti[l], 0x20));
-            _mm256_storeu_ps(p + 2 * R * (l + 4), _mm256_permute2f128_ps(tr[l], ti[l], 0x31));
+            if (l < n) _mm256_storeu_ps(p + 2 * R * l, _mm256_permute2f128_ps(tr[l], ti[l], 0x20));
+            if (l + 4 < n) _mm256_storeu_ps(p + 2 * R * (l + 4), _mm256_permute2f128_ps(tr[l], ti[l], 0x31));
         }
     }
 };
 // Block2: the group of outputs q, q + 1 of one transform is 2 real parts, then 2 imaginary parts.
 template <int R> struct Scatter<R, L::Block2> {
     static constexpr int G = 2;
-    static QRXS_DFT_INLINE void store(double* w, std::ptrdiff_t u, int q, const CV<__m256d>* y) {
+    static QRXS_DFT_INLINE void store(double* w, std::ptrdiff_t u, int q, const CV<__m256d>* y, int n) {
         double* p = w + 2 * (u * R + q);
         const __m256d r0 = _mm256_unpacklo_pd(y[0].re, y[1].re), r1 = _mm256_unpackhi_pd(y[0].re, y[1].re);
         const __m256d i0 = _mm256_unpacklo_pd(y[0].im, y[1].im), i1 = _mm256_unpackhi_pd(y[0].im, y[1].im);
         _mm256_storeu_pd(p, _mm256_permute2f128_pd(r0, i0, 0x20));
-        _mm256_storeu_pd(p + 2 * R, _mm256_permute2f128_pd(r1, i1, 0x20));
-        _mm256_storeu_pd(p + 4 * R, _mm256_permute2f128_pd(r0, i0, 0x31));
-        _mm256_storeu_pd(p + 6 * R, _mm256_permute2f128_pd(r1, i1, 0x31));
+        if (n > 1) _mm256_storeu_pd(p + 2 * R, _mm256_permute2f128_pd(r1, i1, 0x20));
+        if (n > 2) _mm256_storeu_pd(p + 4 * R, _mm256_permute2f128_pd(r0, i0, 0x31));
+        if (n > 3) _mm256_storeu_pd(p + 6 * R, _mm256_permute2f128_pd(r1, i1, 0x31));
     }
 };
 
@@ -585,7 +587,6 @@ QRXS_DFT_INLINE CV<__m256d> select(CV<__m256d> a, CV<__m256d> b, __m256d mask) {
 template <class Bf, class V, L lout, bool single_last>
 inline void first_pass(Source<typename Lanes<V>::T> src, int stride, typename Lanes<V>::T* work,
                        int count, int nEntries, const uint32_t* perm) {
-    using T = typename Lanes<V>::T;
     constexpr int R = Bf::R, N = Lanes<V>::n;
     using S = Scatter<R, lout>;
     if (nEntries < 1 || count < 1) return;
@@ -600,10 +601,14 @@ inline void first_pass(Source<typename Lanes<V>::T> src, int stride, typename La
         if (++t == count) t = 0, ++e;
         return b;
     };
-    for (; u + N <= total; u += N) {
+    // The last group may be partial: its missing lanes repeat the first transform's points and
+    // are not stored.
+    for (; u < total; u += N) {
+        const int n = total - u < N ? int(total - u) : N;
         std::ptrdiff_t base[N];
         int tix[N];
-        for (int l = 0; l < N; ++l) base[l] = next_base(tix[l]);
+        for (int l = 0; l < n; ++l) base[l] = next_base(tix[l]);
+        for (int l = n; l < N; ++l) base[l] = base[0], tix[l] = -1;
         CV<V> x[R], y[R];
 #pragma GCC unroll 16
         for (int m = 0; m < R; ++m) {
@@ -625,21 +630,12 @@ inline void first_pass(Source<typename Lanes<V>::T> src, int stride, typename La
                 for (int q = 0; q < R; ++q) y[q] = select(y[q], z[q], mask);
             }
         }
+        if (n == N) {
 #pragma GCC unroll 16
-        for (int q = 0; q < R; q += S::G) S::store(work, u, q, y + q);
-    }
-    for (; u < total; ++u) {
-        int tt;
-        const std::ptrdiff_t b = next_base(tt);
-        CV<T> xs[R], ys[R];
-        for (int m = 0; m < R; ++m) xs[m] = src.get(b + m * step);
-        if constexpr (single_last) {
-            if (odd && tt == count - 1) Bf::template run_single<T>(xs, ys);
-            else Bf::template run<T>(xs, ys);
+            for (int q = 0; q < R; q += S::G) S::store(work, u, q, y + q, N);
         } else {
-            Bf::template run<T>(xs, ys);
+            for (int q = 0; q < R; q += S::G) S::store(work, u, q, y + q, n);
         }
-        for (int q = 0; q < R; ++q) Row<T, lout>::store(work, u * R + q, ys[q]);
     }
 }
 
