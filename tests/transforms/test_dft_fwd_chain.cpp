@@ -8,74 +8,31 @@
 #include <string>
 #include <vector>
 
-#include "transforms/dft_fwd_kernels.h"
+#include "transforms/dft_fwd_chain.h"
 #include "transforms/dft_fwd_model.h"
 
 namespace {
 
 using namespace dft_model;
 
-// N = r[0] · … · r[L] · rF: records 0 .. L combine sub-transforms, rF is the first-pass radix.
-struct Plan {
-    std::vector<int> r;
-    int rF;
-    int n() const {
-        int v = rF;
-        for (int x : r) v *= x;
-        return v;
-    }
-    std::string name() const {
-        std::string s;
-        for (int x : r) s += std::to_string(x) + "·";
-        return std::to_string(n()) + " = " + s + std::to_string(rF);
-    }
-};
+using dft_chain::Chain;
+using dft_chain::Plan;
 
-template <class T> bool block_work(int n) { return n % group<T>() == 0; }
-
-// Runs the plan on x; interleaved: the destination is the work buffer; split: a work buffer of
-// its own and the last pass into two arrays.
 template <class T> std::vector<Cx<T>> run_plan(const Plan& p, const std::vector<Cx<T>>& x, bool split) {
-    const int n = p.n(), L = int(p.r.size()) - 1;
-    std::vector<int> c(L + 1), s(L + 1);
-    int prod = 1;
-    for (int k = 0; k <= L; ++k) s[k] = prod, prod *= p.r[k], c[k] = n / prod;
-    const std::vector<int> lead(p.r.begin(), p.r.end() - 1);
-    const std::vector<uint32_t> perm = digit_reversal(lead);
-    const auto* fk = dft_kernels::first(p.rF);
-    EXPECT_NE(fk, nullptr);
-    std::vector<T> src = pack(x, Layout::Interleaved), re(n), im(n);
-    for (int i = 0; i < n; ++i) re[i] = x[i].re, im[i] = x[i].im;
-    std::vector<T> work(2 * size_t(n)), dre(n), dim(n);
-    const int nEntries = s[L];
-    if constexpr (sizeof(T) == 4) {
-        auto* w = reinterpret_cast<qrxs32fc*>(work.data());
-        if (split) fk->s32(re.data(), im.data(), s[L], w, p.r[L], nEntries, perm.data());
-        else fk->i32(reinterpret_cast<const qrxs32fc*>(src.data()), s[L], w, p.r[L], nEntries, perm.data());
-    } else {
-        auto* w = reinterpret_cast<qrxs64fc*>(work.data());
-        if (split) fk->s64(re.data(), im.data(), s[L], w, p.r[L], nEntries, perm.data());
-        else fk->i64(reinterpret_cast<const qrxs64fc*>(src.data()), s[L], w, p.r[L], nEntries, perm.data());
+    const Chain<T> chain(p);
+    EXPECT_TRUE(chain.valid()) << p.name();
+    const size_t n = size_t(p.n());
+    std::vector<T> work(2 * n);
+    if (!split) {
+        const std::vector<T> src = pack(x, Layout::Interleaved);
+        chain.run_interleaved(src.data(), work.data());
+        return unpack(work.data(), n, Layout::Interleaved);
     }
-    for (int k = L; k >= 0; --k) {
-        const auto* pk = dft_kernels::pass(p.r[k]);
-        EXPECT_NE(pk, nullptr);
-        const auto tw = pack_twiddles<T>(p.r[k], c[k], true_twiddles<T>(p.r[k], c[k]));
-        const bool last = k == 0;
-        const int nb = last && !split ? (block_work<T>(n) ? 0 : 1) : s[k];
-        if constexpr (sizeof(T) == 4) {
-            auto* w = reinterpret_cast<qrxs32fc*>(work.data());
-            if (last && split) pk->last32(w, dre.data(), dim.data(), c[k], tw.data());
-            else pk->tw32(w, w, c[k], nb, tw.data());
-        } else {
-            auto* w = reinterpret_cast<qrxs64fc*>(work.data());
-            if (last && split) pk->last64(w, dre.data(), dim.data(), c[k], tw.data());
-            else pk->tw64(w, w, c[k], nb, tw.data());
-        }
-    }
-    if (!split) return unpack(work.data(), size_t(n), Layout::Interleaved);
+    std::vector<T> re(n), im(n), dre(n), dim(n);
+    for (size_t i = 0; i < n; ++i) re[i] = x[i].re, im[i] = x[i].im;
+    chain.run_split(re.data(), im.data(), work.data(), dre.data(), dim.data());
     std::vector<Cx<T>> out(n);
-    for (int i = 0; i < n; ++i) out[i] = {dre[i], dim[i]};
+    for (size_t i = 0; i < n; ++i) out[i] = {dre[i], dim[i]};
     return out;
 }
 
@@ -137,6 +94,14 @@ const Plan kPlans[] = {
     {{13}, 8},         {{11}, 16},         {{11, 13}, 6},      {{3}, 2},          {{4}, 16},
     {{5, 7, 11, 13}, 6},                   {{3, 5, 7, 11, 13}, 4},                {{13, 11, 7}, 16},
 };
+
+// The gather table of the chain runner: for 315 = 3·3·5·7 the first pass reads its nine entries
+// at the mixed-radix digit reversal of the leading radices 3, 3.
+TEST(DftFwdChain, DigitReversalOfTheWorkedPlan) {
+    EXPECT_EQ(digit_reversal({3, 3}), (std::vector<uint32_t>{0, 3, 6, 1, 4, 7, 2, 5, 8}));
+    EXPECT_EQ(digit_reversal({5}), (std::vector<uint32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(digit_reversal({}), (std::vector<uint32_t>{0}));
+}
 
 TEST(DftFwdChain, MatchesLongDoubleDft) {
     for (const Plan& p : kPlans)

@@ -3,6 +3,7 @@
 // with buffers that end at a no-access page and at several alignments.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -279,6 +280,31 @@ TEST(DftFwdTwiddledPass, ColumnZeroOfOddCountIsNotMultiplied) {
             else EXPECT_GT(nans, 0) << "radix " << r;
             EXPECT_TRUE(std::isinf(re[0])) << "radix " << r << " count " << c;
         }
+}
+
+// In a directed rounding mode every path still gives the bits of the model evaluated in that
+// mode: no path rounds a negated value where another negates a rounded one.
+TEST(DftFwdTwiddledPass, FollowsTheCallersRoundingMode) {
+    const int saved = std::fegetround();
+    for (int mode : {FE_UPWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        for (const auto& k : dft_kernels::kPass)
+            for (int c : {1, 6, 7, 12}) {
+                check_twiddled<float>(k, c, 1, false, 0);
+                check_twiddled<double>(k, c, 1, false, 0);
+                check_last<float>(k, c, 0);
+                check_last<double>(k, c, 0);
+            }
+        for (const auto& k : dft_kernels::kFirst) {
+            const std::vector<uint32_t> perm = {1, 0};
+            for (int count : {3, 5}) {
+                check_first<float>(k, false, count, 2, 2, perm, 0);
+                check_first<double>(k, false, count, 2, 2, perm, 0);
+                check_first<double>(k, true, count, 2, 2, perm, 0);
+            }
+        }
+    }
+    std::fesetround(saved);
 }
 
 // The kernels compute in the caller's rounding mode and leave MXCSR and the x87 control word alone.

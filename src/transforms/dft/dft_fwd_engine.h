@@ -278,70 +278,100 @@ inline void store_split(double* re, double* im, std::ptrdiff_t i, CV<__m256d> v)
 }
 
 // ---- twiddle loads ----------------------------------------------------------------------
-// Twiddles of row j for the columns k .. k + lanes - 1 of a pass of radix R and count c.
+// TwStep<R, V, blk> locates the twiddles of the columns k .. k + lanes - 1 of a pass of radix R
+// and count c once per step; row(j) loads those of row j. blk: the array is in column groups
+// (single precision, c % 4 == 0; double precision, c even), else in column pairs (single) or
+// single columns (double); a vector step then starts a pair or a column.
 
-template <int R, class V> struct Tw;
+#define QRXS_DFT_INLINE inline __attribute__((always_inline))
+#define QRXS_DFT_LAMBDA_INLINE __attribute__((always_inline))
 
-template <int R> struct Tw<R, float> {
-    static CV<float> load(const float* tw, int c, int j, int k) {
+template <int R, class V, bool blk> struct TwStep;
+
+template <int R, bool blk> struct TwStep<R, float, blk> {
+    const float* tw;
+    int c, k;
+    QRXS_DFT_INLINE TwStep(const float* t, int c_, int k_) : tw(t), c(c_), k(k_) {}
+    QRXS_DFT_INLINE CV<float> row(int j) const {
         const std::ptrdiff_t o = dft_twiddle_re_offset_32f(R, c, j, k);
         return {tw[o], tw[o + dft_twiddle_im_step_32f(c)]};
     }
 };
-template <int R> struct Tw<R, double> {
-    static CV<double> load(const double* tw, int c, int j, int k) {
+template <int R, bool blk> struct TwStep<R, double, blk> {
+    const double* tw;
+    int c, k;
+    QRXS_DFT_INLINE TwStep(const double* t, int c_, int k_) : tw(t), c(c_), k(k_) {}
+    QRXS_DFT_INLINE CV<double> row(int j) const {
         const std::ptrdiff_t o = dft_twiddle_re_offset_64f(R, c, j, k);
         return {tw[o], tw[o + dft_twiddle_im_step_64f(c)]};
     }
 };
-// Single precision: groups of 4 columns when c % 4 == 0, column pairs otherwise (k starts a pair).
-template <int R> struct Tw<R, __m128> {
-    static CV<__m128> load(const float* tw, int c, int j, int k) {
-        if (c % 4 == 0) {
-            const float* p = tw + dft_twiddle_re_offset_32f(R, c, j, k);
-            return {_mm_loadu_ps(p), _mm_loadu_ps(p + 4)};
+
+// Start of the group (blk) or pair of column k in a single-precision array.
+template <int R, bool blk> QRXS_DFT_INLINE const float* tw_base_32f(const float* tw, int c, int k) {
+    if constexpr (blk) return tw + std::ptrdiff_t(k / 4) * (R - 1) * 8;
+    const int odd = c & 1;
+    return tw + 2 * (std::ptrdiff_t(odd) * (R - 1) + std::ptrdiff_t((k - odd) / 2) * (R - 1) * 2);
+}
+template <int R, bool blk> QRXS_DFT_INLINE const double* tw_base_64f(const double* tw, int k) {
+    if constexpr (blk) return tw + std::ptrdiff_t(k / 2) * (R - 1) * 4;
+    return tw + 2 * std::ptrdiff_t(k) * (R - 1);
+}
+
+template <int R, bool blk> struct TwStep<R, __m128, blk> {
+    const float* p;
+    QRXS_DFT_INLINE TwStep(const float* tw, int c, int k) : p(tw_base_32f<R, blk>(tw, c, k)) {}
+    QRXS_DFT_INLINE CV<__m128> row(int j) const {
+        if constexpr (blk) {
+            const float* q = p + (j - 1) * 8;
+            return {_mm_loadu_ps(q), _mm_loadu_ps(q + 4)};
+        } else {
+            const float* q = p + (j - 1) * 4;
+            return deinterleave(_mm_loadu_ps(q), _mm_loadu_ps(q + (R - 1) * 4));
         }
-        return deinterleave(_mm_loadu_ps(tw + dft_twiddle_re_offset_32f(R, c, j, k)),
-                            _mm_loadu_ps(tw + dft_twiddle_re_offset_32f(R, c, j, k + 2)));
     }
 };
-template <int R> struct Tw<R, __m256> {
-    static CV<__m256> load(const float* tw, int c, int j, int k) {
-        if (c % 4 == 0) {
-            const float* p0 = tw + dft_twiddle_re_offset_32f(R, c, j, k);
-            const float* p1 = tw + dft_twiddle_re_offset_32f(R, c, j, k + 4);
-            return {_mm256_loadu2_m128(p1, p0), _mm256_loadu2_m128(p1 + 4, p0 + 4)};
+template <int R, bool blk> struct TwStep<R, __m256, blk> {
+    const float* p;
+    QRXS_DFT_INLINE TwStep(const float* tw, int c, int k) : p(tw_base_32f<R, blk>(tw, c, k)) {}
+    QRXS_DFT_INLINE CV<__m256> row(int j) const {
+        if constexpr (blk) {
+            const float* q = p + (j - 1) * 8;
+            constexpr int G = (R - 1) * 8;
+            return {_mm256_loadu2_m128(q + G, q), _mm256_loadu2_m128(q + G + 4, q + 4)};
+        } else {
+            const float* q = p + (j - 1) * 4;
+            constexpr int G = (R - 1) * 4;
+            return deinterleave(_mm256_loadu2_m128(q + G, q), _mm256_loadu2_m128(q + 3 * G, q + 2 * G));
         }
-        const __m256 a = _mm256_loadu2_m128(tw + dft_twiddle_re_offset_32f(R, c, j, k + 2),
-                                            tw + dft_twiddle_re_offset_32f(R, c, j, k));
-        const __m256 b = _mm256_loadu2_m128(tw + dft_twiddle_re_offset_32f(R, c, j, k + 6),
-                                            tw + dft_twiddle_re_offset_32f(R, c, j, k + 4));
-        return deinterleave(a, b);
     }
 };
-// Double precision: groups of 2 columns when c is even (k even), single columns otherwise.
-template <int R> struct Tw<R, __m128d> {
-    static CV<__m128d> load(const double* tw, int c, int j, int k) {
-        if (c % 2 == 0) {
-            const double* p = tw + dft_twiddle_re_offset_64f(R, c, j, k);
-            return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)};
+template <int R, bool blk> struct TwStep<R, __m128d, blk> {
+    const double* p;
+    QRXS_DFT_INLINE TwStep(const double* tw, int, int k) : p(tw_base_64f<R, blk>(tw, k)) {}
+    QRXS_DFT_INLINE CV<__m128d> row(int j) const {
+        if constexpr (blk) {
+            const double* q = p + (j - 1) * 4;
+            return {_mm_loadu_pd(q), _mm_loadu_pd(q + 2)};
+        } else {
+            const double* q = p + (j - 1) * 2;
+            return deinterleave(_mm_loadu_pd(q), _mm_loadu_pd(q + (R - 1) * 2));
         }
-        return deinterleave(_mm_loadu_pd(tw + dft_twiddle_re_offset_64f(R, c, j, k)),
-                            _mm_loadu_pd(tw + dft_twiddle_re_offset_64f(R, c, j, k + 1)));
     }
 };
-template <int R> struct Tw<R, __m256d> {
-    static CV<__m256d> load(const double* tw, int c, int j, int k) {
-        if (c % 2 == 0) {
-            const double* p0 = tw + dft_twiddle_re_offset_64f(R, c, j, k);
-            const double* p1 = tw + dft_twiddle_re_offset_64f(R, c, j, k + 2);
-            return {_mm256_loadu2_m128d(p1, p0), _mm256_loadu2_m128d(p1 + 2, p0 + 2)};
+template <int R, bool blk> struct TwStep<R, __m256d, blk> {
+    const double* p;
+    QRXS_DFT_INLINE TwStep(const double* tw, int, int k) : p(tw_base_64f<R, blk>(tw, k)) {}
+    QRXS_DFT_INLINE CV<__m256d> row(int j) const {
+        if constexpr (blk) {
+            const double* q = p + (j - 1) * 4;
+            constexpr int G = (R - 1) * 4;
+            return {_mm256_loadu2_m128d(q + G, q), _mm256_loadu2_m128d(q + G + 2, q + 2)};
+        } else {
+            const double* q = p + (j - 1) * 2;
+            constexpr int G = (R - 1) * 2;
+            return deinterleave(_mm256_loadu2_m128d(q + G, q), _mm256_loadu2_m128d(q + 3 * G, q + 2 * G));
         }
-        const __m256d a = _mm256_loadu2_m128d(tw + dft_twiddle_re_offset_64f(R, c, j, k + 1),
-                                              tw + dft_twiddle_re_offset_64f(R, c, j, k));
-        const __m256d b = _mm256_loadu2_m128d(tw + dft_twiddle_re_offset_64f(R, c, j, k + 3),
-                                              tw + dft_twiddle_re_offset_64f(R, c, j, k + 2));
-        return deinterleave(a, b);
     }
 };
 
@@ -350,17 +380,18 @@ template <int R> struct Tw<R, __m256d> {
 // Bf::run_first_col<V> is used instead for column 0 of an odd count where a radix sums it
 // differently (it defaults to run).
 
-template <class Bf, class V, class Out>
-inline void column_step(const typename Lanes<V>::T* in, std::ptrdiff_t base, int c, int k,
-                        const typename Lanes<V>::T* tw, bool multiply, Out&& out,
-                        bool first_col_of_odd) {
+template <class Bf, class V, bool blk, class Out>
+QRXS_DFT_INLINE void column_step(const typename Lanes<V>::T* in, std::ptrdiff_t base, int c, int k,
+                                 const typename Lanes<V>::T* tw, bool multiply, Out&& out,
+                                 bool first_col_of_odd) {
     constexpr int R = Bf::R;
     CV<V> x[R], y[R];
-    (void)first_col_of_odd;
+    const TwStep<R, V, blk> w(tw, c, k);
     x[0] = Bf::template load<V>(in, base + k);
+#pragma GCC unroll 16
     for (int j = 1; j < R; ++j) {
         const CV<V> v = Bf::template load<V>(in, base + std::ptrdiff_t(j) * c + k);
-        x[j] = multiply ? twiddle(v, Tw<R, V>::load(tw, c, j, k)) : v;
+        x[j] = multiply ? twiddle(v, w.row(j)) : v;
     }
     if constexpr (requires { Bf::template run_odd_col0<V>(x, y); }) {
         if (first_col_of_odd) Bf::template run_odd_col0<V>(x, y);
@@ -368,13 +399,16 @@ inline void column_step(const typename Lanes<V>::T* in, std::ptrdiff_t base, int
     } else {
         Bf::template run<V>(x, y);
     }
+#pragma GCC unroll 16
     for (int q = 0; q < R; ++q) out(base + std::ptrdiff_t(q) * c + k, y[q]);
 }
 
-// Walks the columns of one block in steps of 8, 4, 2 or 1 lanes; column 0 of an odd count is
-// taken alone and not multiplied. step<V>(k, multiply, column0_of_odd) does the work.
+// Walks the columns of one block in vector steps (8 and 4 columns in single precision, 4 and 2
+// in double precision), the rest one at a time; column 0 of an odd count is taken alone and not
+// multiplied. A vector step of an odd count starts at an odd column, the first of a pair of the
+// twiddle array. step<V>(k, multiply, column0_of_odd) does the work.
 template <class T, class Step>
-inline void walk_columns(int c, bool block, Step&& step) {
+QRXS_DFT_INLINE void walk_columns(int c, Step&& step) {
     int k = 0;
     if (c % 2 == 1) {
         step.template operator()<T>(0, false, true);
@@ -387,7 +421,6 @@ inline void walk_columns(int c, bool block, Step&& step) {
         for (; k + 4 <= c; k += 4) step.template operator()<__m256d>(k, true, false);
         for (; k + 2 <= c; k += 2) step.template operator()<__m128d>(k, true, false);
     }
-    (void)block;
     for (; k < c; ++k) step.template operator()<T>(k, true, false);
 }
 
@@ -406,9 +439,10 @@ inline void twiddled_blocks(const T* in, T* out, int c, int blocks, const T* tw)
     using B = WithLayout<Bf, lin>;
     for (int b = 0; b < blocks; ++b) {
         const std::ptrdiff_t base = std::ptrdiff_t(b) * Bf::R * c;
-        walk_columns<T>(c, lin != L::Interleaved, [&]<class V>(int k, bool m, bool c0) {
-            column_step<B, V>(in, base, c, k, tw, m,
-                              [&](std::ptrdiff_t i, CV<V> v) { Row<V, lout>::store(out, i, v); }, c0);
+        walk_columns<T>(c, [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
+            column_step<B, V, lin != L::Interleaved>(
+                in, base, c, k, tw, m,
+                [&](std::ptrdiff_t i, CV<V> v) QRXS_DFT_LAMBDA_INLINE { Row<V, lout>::store(out, i, v); }, c0);
         });
     }
 }
@@ -431,8 +465,10 @@ inline void twiddled_pass(const T* in, T* out, int c, int nBlocks, const T* tw) 
 template <class Bf, class T, L lin>
 inline void last_block(const T* in, T* re, T* im, int c, const T* tw) {
     using B = WithLayout<Bf, lin>;
-    walk_columns<T>(c, lin != L::Interleaved, [&]<class V>(int k, bool m, bool c0) {
-        column_step<B, V>(in, 0, c, k, tw, m, [&](std::ptrdiff_t i, CV<V> v) { store_split(re, im, i, v); }, c0);
+    walk_columns<T>(c, [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
+        column_step<B, V, lin != L::Interleaved>(
+            in, 0, c, k, tw, m, [&](std::ptrdiff_t i, CV<V> v) QRXS_DFT_LAMBDA_INLINE { store_split(re, im, i, v); },
+            c0);
     });
 }
 
@@ -447,7 +483,7 @@ inline void last_pass(const T* in, T* re, T* im, int c, const T* tw) {
 // ---- first passes -----------------------------------------------------------------------
 // Transform u = e·count + t of the pass reads its points at perm[e] + t·stride + m·count·stride
 // and writes its R outputs at work positions u·R + q. The transforms of all entries are taken
-// as one run, a vector of lanes at a time, gathered through a small stack area.
+// as one run, a vector of transforms at a time (one transform per lane).
 //
 // Bf::run<V> is the butterfly; where a kernel evaluates its last transform of an odd count in
 // a different form (Bf::run_single), `single_last` selects it for those transforms.
@@ -455,79 +491,151 @@ inline void last_pass(const T* in, T* re, T* im, int c, const T* tw) {
 template <class T> struct Source {
     const T* re;  // interleaved data (im == nullptr) or the real parts
     const T* im;
-    CV<T> get(std::ptrdiff_t e) const {
-        if (im) return {re[e], im[e]};
-        return {re[2 * e], re[2 * e + 1]};
+};
+
+// Point e[l] of every lane.
+QRXS_DFT_INLINE CV<__m256> gather(const Source<float>& s, const std::ptrdiff_t* e) {
+    if (s.im)
+        return {_mm256_setr_ps(s.re[e[0]], s.re[e[1]], s.re[e[2]], s.re[e[3]], s.re[e[4]], s.re[e[5]], s.re[e[6]],
+                               s.re[e[7]]),
+                _mm256_setr_ps(s.im[e[0]], s.im[e[1]], s.im[e[2]], s.im[e[3]], s.im[e[4]], s.im[e[5]], s.im[e[6]],
+                               s.im[e[7]])};
+    auto pair = [&](int l) QRXS_DFT_LAMBDA_INLINE {
+        const __m128d lo = _mm_load_sd(reinterpret_cast<const double*>(s.re + 2 * e[l]));
+        return _mm_castpd_ps(_mm_loadh_pd(lo, reinterpret_cast<const double*>(s.re + 2 * e[l + 1])));
+    };
+    return deinterleave(_mm256_set_m128(pair(2), pair(0)), _mm256_set_m128(pair(6), pair(4)));
+}
+QRXS_DFT_INLINE CV<__m256d> gather(const Source<double>& s, const std::ptrdiff_t* e) {
+    if (s.im)
+        return {_mm256_setr_pd(s.re[e[0]], s.re[e[1]], s.re[e[2]], s.re[e[3]]),
+                _mm256_setr_pd(s.im[e[0]], s.im[e[1]], s.im[e[2]], s.im[e[3]])};
+    const double* p = s.re;
+    return deinterleave(_mm256_loadu2_m128d(p + 2 * e[1], p + 2 * e[0]), _mm256_loadu2_m128d(p + 2 * e[3], p + 2 * e[2]));
+}
+
+// Stores output q (0 <= q < R) of the transforms u .. u + lanes - 1, in the work layout; the
+// Block layouts store a whole group of outputs q .. q + G - 1 at once.
+template <int R, L lout> struct Scatter;
+
+template <int R> struct Scatter<R, L::Interleaved> {
+    static constexpr int G = 1;
+    static QRXS_DFT_INLINE void store(float* w, std::ptrdiff_t u, int q, const CV<__m256>* y, int n) {
+        float* p = w + 2 * (u * R + q);
+        const __m256 lo = _mm256_unpacklo_ps(y[0].re, y[0].im), hi = _mm256_unpackhi_ps(y[0].re, y[0].im);
+        const __m128 l0 = _mm256_castps256_ps128(lo), l1 = _mm256_extractf128_ps(lo, 1);
+        const __m128 h0 = _mm256_castps256_ps128(hi), h1 = _mm256_extractf128_ps(hi, 1);
+        auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return reinterpret_cast<__m64*>(p + 2 * R * l); };
+        _mm_storel_pi(at(0), l0);
+        if (n > 1) _mm_storeh_pi(at(1), l0);
+        if (n > 2) _mm_storel_pi(at(2), h0);
+        if (n > 3) _mm_storeh_pi(at(3), h0);
+        if (n > 4) _mm_storel_pi(at(4), l1);
+        if (n > 5) _mm_storeh_pi(at(5), l1);
+        if (n > 6) _mm_storel_pi(at(6), h1);
+        if (n > 7) _mm_storeh_pi(at(7), h1);
+    }
+    static QRXS_DFT_INLINE void store(double* w, std::ptrdiff_t u, int q, const CV<__m256d>* y, int n) {
+        double* p = w + 2 * (u * R + q);
+        const __m256d lo = _mm256_unpacklo_pd(y[0].re, y[0].im), hi = _mm256_unpackhi_pd(y[0].re, y[0].im);
+        _mm_storeu_pd(p, _mm256_castpd256_pd128(lo));
+        if (n > 1) _mm_storeu_pd(p + 2 * R, _mm256_castpd256_pd128(hi));
+        if (n > 2) _mm_storeu_pd(p + 4 * R, _mm256_extractf128_pd(lo, 1));
+        if (n > 3) _mm_storeu_pd(p + 6 * R, _mm256_extractf128_pd(hi, 1));
     }
 };
+// Block4: the group of outputs q .. q + 3 of one transform is 4 real parts, then 4 imaginary parts.
+template <int R> struct Scatter<R, L::Block4> {
+    static constexpr int G = 4;
+    static QRXS_DFT_INLINE void transpose4(__m256 a, __m256 b, __m256 c, __m256 d, __m256* t) {
+        const __m256 ab0 = _mm256_unpacklo_ps(a, b), ab1 = _mm256_unpackhi_ps(a, b);
+        const __m256 cd0 = _mm256_unpacklo_ps(c, d), cd1 = _mm256_unpackhi_ps(c, d);
+        t[0] = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(ab0), _mm256_castps_pd(cd0)));
+        t[1] = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(ab0), _mm256_castps_pd(cd0)));
+        t[2] = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(ab1), _mm256_castps_pd(cd1)));
+        t[3] = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(ab1), _mm256_castps_pd(cd1)));
+    }
+    static QRXS_DFT_INLINE void store(float* w, std::ptrdiff_t u, int q, const CV<__m256>* y, int n) {
+        float* p = w + 2 * (u * R + q);
+        __m256 tr[4], ti[4];  // tr[l]: lanes l and l + 4, outputs q .. q + 3
+        transpose4(y[0].re, y[1].re, y[2].re, y[3].re, tr);
+        transpose4(y[0].im, y[1].im, y[2].im, y[3].im, ti);
+        for (int l = 0; l < 4; ++l) {
+            if (l < n) _mm256_storeu_ps(p + 2 * R * l, _mm256_permute2f128_ps(tr[l], ti[l], 0x20));
+            if (l + 4 < n) _mm256_storeu_ps(p + 2 * R * (l + 4), _mm256_permute2f128_ps(tr[l], ti[l], 0x31));
+        }
+    }
+};
+// Block2: the group of outputs q, q + 1 of one transform is 2 real parts, then 2 imaginary parts.
+template <int R> struct Scatter<R, L::Block2> {
+    static constexpr int G = 2;
+    static QRXS_DFT_INLINE void store(double* w, std::ptrdiff_t u, int q, const CV<__m256d>* y, int n) {
+        double* p = w + 2 * (u * R + q);
+        const __m256d r0 = _mm256_unpacklo_pd(y[0].re, y[1].re), r1 = _mm256_unpackhi_pd(y[0].re, y[1].re);
+        const __m256d i0 = _mm256_unpacklo_pd(y[0].im, y[1].im), i1 = _mm256_unpackhi_pd(y[0].im, y[1].im);
+        _mm256_storeu_pd(p, _mm256_permute2f128_pd(r0, i0, 0x20));
+        if (n > 1) _mm256_storeu_pd(p + 2 * R, _mm256_permute2f128_pd(r1, i1, 0x20));
+        if (n > 2) _mm256_storeu_pd(p + 4 * R, _mm256_permute2f128_pd(r0, i0, 0x31));
+        if (n > 3) _mm256_storeu_pd(p + 6 * R, _mm256_permute2f128_pd(r1, i1, 0x31));
+    }
+};
+
+QRXS_DFT_INLINE CV<__m256d> select(CV<__m256d> a, CV<__m256d> b, __m256d mask) {
+    return {_mm256_blendv_pd(a.re, b.re, mask), _mm256_blendv_pd(a.im, b.im, mask)};
+}
 
 template <class Bf, class V, L lout, bool single_last>
 inline void first_pass(Source<typename Lanes<V>::T> src, int stride, typename Lanes<V>::T* work,
                        int count, int nEntries, const uint32_t* perm) {
-    using T = typename Lanes<V>::T;
     constexpr int R = Bf::R, N = Lanes<V>::n;
+    using S = Scatter<R, lout>;
     if (nEntries < 1 || count < 1) return;
     const std::ptrdiff_t total = std::ptrdiff_t(nEntries) * count;
     const std::ptrdiff_t step = std::ptrdiff_t(count) * stride;
     const bool odd = count % 2 == 1;
-    alignas(32) T xr[R][N], xi[R][N], yr[R][N], yi[R][N];
-    std::ptrdiff_t base[N];
-    int tix[N];
     int e = 0, t = 0;
     std::ptrdiff_t u = 0;
-    auto next_base = [&](int& tt) {
+    auto next_base = [&](int& tt) QRXS_DFT_LAMBDA_INLINE {
         const std::ptrdiff_t b = std::ptrdiff_t(perm[e]) + std::ptrdiff_t(t) * stride;
         tt = t;
         if (++t == count) t = 0, ++e;
         return b;
     };
-    auto scatter = [&](std::ptrdiff_t uu, int lane, CV<T> v, int q) {
-        Row<T, lout>::store(work, uu * R + q, v);
-        (void)lane;
-    };
-    for (; u + N <= total; u += N) {
-        for (int l = 0; l < N; ++l) base[l] = next_base(tix[l]);
-        for (int m = 0; m < R; ++m)
-            for (int l = 0; l < N; ++l) {
-                const CV<T> v = src.get(base[l] + m * step);
-                xr[m][l] = v.re, xi[m][l] = v.im;
-            }
+    // The last group may be partial: its missing lanes repeat the first transform's points and
+    // are not stored.
+    for (; u < total; u += N) {
+        const int n = total - u < N ? int(total - u) : N;
+        std::ptrdiff_t base[N];
+        int tix[N];
+        for (int l = 0; l < n; ++l) base[l] = next_base(tix[l]);
+        for (int l = n; l < N; ++l) base[l] = base[0], tix[l] = -1;
         CV<V> x[R], y[R];
+#pragma GCC unroll 16
         for (int m = 0; m < R; ++m) {
-            if constexpr (N == 1) x[m] = {xr[m][0], xi[m][0]};
-            else if constexpr (sizeof(T) == 4 && N == 8) x[m] = {_mm256_load_ps(xr[m]), _mm256_load_ps(xi[m])};
-            else x[m] = {_mm256_load_pd(xr[m]), _mm256_load_pd(xi[m])};
+            x[m] = gather(src, base);
+            for (int l = 0; l < N; ++l) base[l] += step;
         }
         Bf::template run<V>(x, y);
-        for (int q = 0; q < R; ++q) {
-            if constexpr (N == 1) yr[q][0] = y[q].re, yi[q][0] = y[q].im;
-            else if constexpr (sizeof(T) == 4 && N == 8) _mm256_store_ps(yr[q], y[q].re), _mm256_store_ps(yi[q], y[q].im);
-            else _mm256_store_pd(yr[q], y[q].re), _mm256_store_pd(yi[q], y[q].im);
-        }
-        for (int l = 0; l < N; ++l) {
-            if constexpr (single_last) {
-                if (odd && tix[l] == count - 1) {
-                    CV<T> xs[R], ys[R];
-                    for (int m = 0; m < R; ++m) xs[m] = {xr[m][l], xi[m][l]};
-                    Bf::template run_single<T>(xs, ys);
-                    for (int q = 0; q < R; ++q) yr[q][l] = ys[q].re, yi[q][l] = ys[q].im;
-                }
-            }
-            for (int q = 0; q < R; ++q) scatter(u + l, l, CV<T>{yr[q][l], yi[q][l]}, q);
-        }
-    }
-    for (; u < total; ++u) {
-        int tt;
-        const std::ptrdiff_t b = next_base(tt);
-        CV<T> xs[R], ys[R];
-        for (int m = 0; m < R; ++m) xs[m] = src.get(b + m * step);
         if constexpr (single_last) {
-            if (odd && tt == count - 1) Bf::template run_single<T>(xs, ys);
-            else Bf::template run<T>(xs, ys);
-        } else {
-            Bf::template run<T>(xs, ys);
+            // The last transform of each entry of an odd count takes the plain form.
+            static_assert(N == 4, "double precision only");
+            bool any = false;
+            for (int l = 0; l < N; ++l) any |= odd && tix[l] == count - 1;
+            if (any) {
+                CV<V> z[R];
+                Bf::template run_single<V>(x, z);
+                const __m256d mask = _mm256_castsi256_pd(_mm256_setr_epi64x(
+                    -int64_t(odd && tix[0] == count - 1), -int64_t(odd && tix[1] == count - 1),
+                    -int64_t(odd && tix[2] == count - 1), -int64_t(odd && tix[3] == count - 1)));
+                for (int q = 0; q < R; ++q) y[q] = select(y[q], z[q], mask);
+            }
         }
-        for (int q = 0; q < R; ++q) scatter(u, 0, ys[q], q);
+        if (n == N) {
+#pragma GCC unroll 16
+            for (int q = 0; q < R; q += S::G) S::store(work, u, q, y + q, N);
+        } else {
+            for (int q = 0; q < R; q += S::G) S::store(work, u, q, y + q, n);
+        }
     }
 }
 
@@ -581,5 +689,8 @@ template <class Bf, class BfLast64Odd = Bf> struct OtherPasses {
 };
 
 }  // namespace qrxs::dftfwd
+
+#undef QRXS_DFT_INLINE
+#undef QRXS_DFT_LAMBDA_INLINE
 
 #pragma GCC diagnostic pop
