@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "qrxs.h"
 
@@ -695,11 +696,122 @@ inline void pass_block(const T* in, PassOut<T> out, int count, const T* tw) {
         pass_step<T, R, L, O, false, true, alt_y0_paired>(in, out, count, tw, j, int(count - j));
 }
 
+// ---- Lanes over blocks, columns or rows ------------------------------------------------------
+// Short rows (fewer columns than a vector has lanes) and first passes take each lane's values
+// through gathers at per-lane element offsets, so that every lane holds work whatever the count.
+template <class T>
+struct Offsets {
+    alignas(32) int64_t v[Simd<T>::W];
+};
+// Lanes to include (all bits set) or leave out (zero): 32-bit lanes for float, 64-bit for double.
+template <class T>
+struct LaneMask {
+    alignas(32) std::conditional_t<sizeof(T) == 4, int32_t, int64_t> v[Simd<T>::W];
+};
+
+inline __m256 gather(const float* p, const Offsets<float>& o, int64_t add) {
+    const __m256i d = _mm256_set1_epi64x(add);
+    const __m256i a = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(o.v)), d);
+    const __m256i b = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(o.v + 4)), d);
+    const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    return _mm256_set_m128(_mm256_mask_i64gather_ps(_mm_setzero_ps(), p, b, all, 4),
+                           _mm256_mask_i64gather_ps(_mm_setzero_ps(), p, a, all, 4));
+}
+inline __m256d gather(const double* p, const Offsets<double>& o, int64_t add) {
+    const __m256i a = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(o.v)),
+                                       _mm256_set1_epi64x(add));
+    return _mm256_mask_i64gather_pd(_mm256_setzero_pd(), p, a,
+                                    _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+}
+// Lanes left out of the mask read nothing and hold zero.
+inline __m256 gather(const float* p, const Offsets<float>& o, int64_t add, const LaneMask<float>& m) {
+    const __m256i d = _mm256_set1_epi64x(add);
+    const __m256i a = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(o.v)), d);
+    const __m256i b = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(o.v + 4)), d);
+    const __m256i mv = _mm256_load_si256(reinterpret_cast<const __m256i*>(m.v));
+    return _mm256_set_m128(
+        _mm256_mask_i64gather_ps(_mm_setzero_ps(), p, b, _mm_castsi128_ps(_mm256_extracti128_si256(mv, 1)), 4),
+        _mm256_mask_i64gather_ps(_mm_setzero_ps(), p, a, _mm_castsi128_ps(_mm256_castsi256_si128(mv)), 4));
+}
+inline __m256d gather(const double* p, const Offsets<double>& o, int64_t add,
+                      const LaneMask<double>& m) {
+    const __m256i a = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(o.v)),
+                                       _mm256_set1_epi64x(add));
+    return _mm256_mask_i64gather_pd(_mm256_setzero_pd(), p, a,
+                                    _mm256_castsi256_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(m.v))),
+                                    8);
+}
+// The lanes of b where the mask is set, of a elsewhere.
+inline __m256 pick(__m256 a, __m256 b, const LaneMask<float>& m) {
+    return _mm256_blendv_ps(a, b, _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(m.v))));
+}
+inline __m256d pick(__m256d a, __m256d b, const LaneMask<double>& m) {
+    return _mm256_blendv_pd(a, b, _mm256_castsi256_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(m.v))));
+}
+
+// Twiddled pass on rows shorter than a vector: the lanes run over the flattened (block, column)
+// pairs. Column 0 of an odd count keeps its untwiddled values (picked after the product, which
+// reads no twiddle for it). Each step reads all values of its lanes before it writes any.
+template <class T, int R, Lay L, Lay OL>
+inline void flat_pass(const T* in, T* out, int count, int nB, const T* tw) {
+    constexpr int W = Simd<T>::W;
+    constexpr int tstep = sizeof(T) == 4 ? (L == Lay::Block ? 8 : 4) : (L == Lay::Block ? 4 : 2);
+    const int64_t total = int64_t(nB) * count;
+    const bool odd = count & 1;
+    const int64_t row = 2 * int64_t(count);  // elements from one row to the next
+    for (int64_t q0 = 0; q0 < total; q0 += W) {
+        const int n = total - q0 < W ? int(total - q0) : W;
+        Offsets<T> io, oo, to;
+        LaneMask<T> twm, keep;
+        bool any_tw = false;
+        for (int l = 0; l < W; ++l) {
+            const int64_t q = q0 + (l < n ? l : 0);
+            const int64_t b = q / count, j = q % count;
+            const int64_t pos = b * R * count + j;
+            const bool skip = odd && j == 0;
+            io.v[l] = re_at<T, L>(pos);
+            oo.v[l] = re_at<T, OL>(pos);
+            to.v[l] = skip ? 0 : tw_re_at<T, L>(R, count, 1, j);
+            twm.v[l] = skip ? 0 : -1;
+            keep.v[l] = skip ? -1 : 0;
+            any_tw |= !skip;
+        }
+        Cx<T> x[R], y[R];
+#pragma GCC unroll 16
+        for (int m = 0; m < R; ++m)
+            x[m] = {gather(in, io, m * row), gather(in + im_step<T, L>(), io, m * row)};
+        if (any_tw) {
+#pragma GCC unroll 16
+            for (int m = 1; m < R; ++m) {
+                const int64_t a = int64_t(tstep) * (m - 1);
+                Cx<T> t = {gather(tw, to, a, twm), gather(tw + tw_im_step<T, L>(), to, a, twm)};
+                Cx<T> p = conj_twiddle(x[m], t.re, t.im);
+                x[m] = {pick(p.re, x[m].re, keep), pick(p.im, x[m].im, keep)};
+            }
+        }
+        bfly<T, R>(x, y);
+#pragma GCC unroll 16
+        for (int k = 0; k < R; ++k) {
+            Lanes<T> b;
+            b.put(y[k]);
+            for (int l = 0; l < n; ++l) {
+                out[oo.v[l] + k * row] = b.re[l];
+                out[oo.v[l] + k * row + im_step<T, OL>()] = b.im[l];
+            }
+        }
+    }
+}
+
 template <class T, int R>
 inline void twiddled(const T* in, T* out, int count, int nBlocks, const T* tw) {
     if (nBlocks < 0 || count <= 0) return;
     const std::ptrdiff_t step = 2 * std::ptrdiff_t(R) * count;  // elements per block
-    if (!blocked<T>(count)) {
+    if (count < Simd<T>::W) {
+        const int nb = nBlocks ? nBlocks : 1;
+        if (!blocked<T>(count)) flat_pass<T, R, Lay::Inter, Lay::Inter>(in, out, count, nb, tw);
+        else if (nBlocks == 0) flat_pass<T, R, Lay::Block, Lay::Inter>(in, out, count, 1, tw);
+        else flat_pass<T, R, Lay::Block, Lay::Block>(in, out, count, nb, tw);
+    } else if (!blocked<T>(count)) {
         for (int b = 0; b < (nBlocks ? nBlocks : 1); ++b)
             pass_block<T, R, Lay::Inter, Out::Inter>(in + b * step, {out + b * step, nullptr},
                                                      count, tw);
@@ -725,114 +837,77 @@ inline void last_split(const T* work, T* dstRe, T* dstIm, int count, const T* tw
 // Source access: Inter reads (re, im) pairs from one array, Split reads two arrays at one offset.
 enum class Src { Inter, Split };
 
-// Gathers with every lane enabled (the masked forms leave nothing uninitialised).
-inline __m256d gather4(const double* p, __m128i i) {
-    return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), p, i,
-                                    _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
-}
-inline __m256 gather8(const float* p, __m256i i) {
-    return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), p, i,
-                                    _mm256_castsi256_ps(_mm256_set1_epi32(-1)), 4);
-}
-
-template <class T, int R, Src S, Lay RL, Scheme SC, bool full>
-inline void first_step(const T* sre, const T* sim, std::ptrdiff_t q0, int stride, int count,
-                       T* work, std::ptrdiff_t row, int n) {
-    constexpr int W = Simd<T>::W;
-    Cx<T> x[R], y[R];
-    const std::ptrdiff_t cs = std::ptrdiff_t(count) * stride;
-#pragma GCC unroll 16
-    for (int m = 0; m < R; ++m) {
-        const std::ptrdiff_t q = q0 + m * cs;  // point m of the step's first transform
-        if constexpr (full) {
-            if constexpr (sizeof(T) == 4 && S == Src::Inter) {
-                const __m128i i0 = _mm_setr_epi32(0, stride, 2 * stride, 3 * stride);
-                const __m128i i1 = _mm_add_epi32(i0, _mm_set1_epi32(4 * stride));
-                const double* p = reinterpret_cast<const double*>(sre + 2 * q);
-                x[m] = deinterleave(_mm256_castpd_ps(gather4(p, i0)),
-                                    _mm256_castpd_ps(gather4(p, i1)));
-            } else if constexpr (sizeof(T) == 4) {
-                const __m256i i = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                                     _mm256_set1_epi32(stride));
-                x[m] = {gather8(sre + q, i), gather8(sim + q, i)};
-            } else if constexpr (S == Src::Inter) {
-                const __m128i i = _mm_setr_epi32(0, 2 * stride, 4 * stride, 6 * stride);
-                x[m] = {gather4(sre + 2 * q, i), gather4(sre + 2 * q + 1, i)};
-            } else {
-                const __m128i i = _mm_setr_epi32(0, stride, 2 * stride, 3 * stride);
-                x[m] = {gather4(sre + q, i), gather4(sim + q, i)};
-            }
-        } else {
-            Lanes<T> b;
-            for (int l = 0; l < n; ++l) {
-                const std::ptrdiff_t ql = q + std::ptrdiff_t(l) * stride;
-                if constexpr (S == Src::Inter) {
-                    b.re[l] = sre[2 * ql];
-                    b.im[l] = sre[2 * ql + 1];
-                } else {
-                    b.re[l] = sre[ql];
-                    b.im[l] = sim[ql];
-                }
-            }
-            x[m] = b.get();
-        }
-    }
-    bfly<T, R, SC>(x, y);
-    alignas(32) T yr[R][W], yi[R][W];
-#pragma GCC unroll 16
-    for (int k = 0; k < R; ++k) {
-        Lanes<T> b;
-        b.put(y[k]);
-        for (int l = 0; l < W; ++l) {
-            yr[k][l] = b.re[l];
-            yi[k][l] = b.im[l];
-        }
-    }
-    for (int l = 0; l < n; ++l) {
-        T* rp = work + 2 * (row + l) * R;
-#pragma GCC unroll 16
-        for (int k = 0; k < R; ++k) {
-            rp[re_at<T, RL>(k)] = yr[k][l];
-            rp[re_at<T, RL>(k) + im_step<T, RL>()] = yi[k][l];
-        }
-    }
-}
-
-// Transforms jb..je-1 of one entry whose first point is at element offset base.
-template <class T, int R, Src S, Lay RL, Scheme SC>
-inline void first_range(const T* sre, const T* sim, std::ptrdiff_t base, int stride, int count,
-                        T* work, std::ptrdiff_t row0, int jb, int je, bool gather_ok) {
-    constexpr int W = Simd<T>::W;
-    int j = jb;
-    if (gather_ok)
-        for (; je - j >= W; j += W)
-            first_step<T, R, S, RL, SC, true>(sre, sim, base + std::ptrdiff_t(j) * stride, stride,
-                                              count, work, row0 + j, W);
-    for (; j < je; j += W)
-        first_step<T, R, S, RL, SC, false>(sre, sim, base + std::ptrdiff_t(j) * stride, stride,
-                                           count, work, row0 + j, je - j < W ? je - j : W);
-}
-
-// mixed_b: double-precision interleaved radix 8 and 16, whose transform pairs use scheme B and
-// whose last transform of an odd count uses scheme A.
+// The lanes run over consecutive rows of the work area, across entries: row e*count + j is
+// transform j of entry e, whose point m is at perm[e] + j*stride + m*count*stride. mixed_b:
+// double-precision interleaved radix 8 and 16, whose transform pairs of an entry use the radix-2
+// form and whose last transform of an odd count the radix-4 form.
 template <class T, int R, Src S, Lay RL, bool mixed_b = false>
 inline void first_pass(const T* sre, const T* sim, int stride, T* work, int count, int nEntries,
                        const uint32_t* perm) {
-    if (count <= 0) return;
-    // The gathers take 32-bit lane offsets of up to 7 (or 2*3) strides.
-    const bool gather_ok = int64_t(stride) * 7 <= INT32_MAX && stride >= 0;
-    for (int e = 0; e < nEntries; ++e) {
-        const std::ptrdiff_t base = perm[e];
-        const std::ptrdiff_t row0 = std::ptrdiff_t(e) * count;
+    if (count <= 0 || nEntries <= 0) return;
+    constexpr int W = Simd<T>::W;
+    constexpr int es = S == Src::Inter ? 2 : 1;  // elements per point
+    const T* ims = S == Src::Inter ? sre + 1 : sim;
+    const int64_t rows = int64_t(nEntries) * count;
+    const int64_t mstep = es * int64_t(count) * stride;  // elements from point m to m + 1
+    int64_t e = 0, j = 0;  // entry and transform of the step's first lane
+    for (int64_t r0 = 0; r0 < rows; r0 += W) {
+        const int n = rows - r0 < W ? int(rows - r0) : W;
+        Offsets<T> so;
+        LaneMask<T> use_a;
+        int n_a = 0;
+        for (int l = 0; l < W; ++l) {
+            if (l < n) {
+                so.v[l] = es * (int64_t(perm[e]) + j * stride);
+                const bool a = mixed_b && (count & 1) && j == count - 1;
+                use_a.v[l] = a ? -1 : 0;
+                n_a += a;
+                if (++j == count) {
+                    j = 0;
+                    ++e;
+                }
+            } else {
+                so.v[l] = so.v[0];
+                use_a.v[l] = 0;
+            }
+        }
+        Cx<T> x[R], y[R];
+#pragma GCC unroll 16
+        for (int m = 0; m < R; ++m) x[m] = {gather(sre, so, m * mstep), gather(ims, so, m * mstep)};
         if constexpr (mixed_b) {
-            const int paired = count & ~1;
-            first_range<T, R, S, RL, Scheme::B>(sre, sim, base, stride, count, work, row0, 0,
-                                                paired, gather_ok);
-            first_range<T, R, S, RL, Scheme::A>(sre, sim, base, stride, count, work, row0,
-                                                paired, count, gather_ok);
+            if (n_a == n) {
+                bfly<T, R, Scheme::A>(x, y);
+            } else {
+                bfly<T, R, Scheme::B>(x, y);
+                if (n_a) {
+                    Cx<T> ya[R];
+                    bfly<T, R, Scheme::A>(x, ya);
+#pragma GCC unroll 16
+                    for (int k = 0; k < R; ++k)
+                        y[k] = {pick(y[k].re, ya[k].re, use_a), pick(y[k].im, ya[k].im, use_a)};
+                }
+            }
         } else {
-            first_range<T, R, S, RL, Scheme::A>(sre, sim, base, stride, count, work, row0, 0,
-                                                count, gather_ok);
+            bfly<T, R, Scheme::A>(x, y);
+        }
+        // Rows r0 .. r0 + n - 1 are contiguous: lane l's row starts at element 2 (r0 + l) R.
+        alignas(32) T yr[R][W], yi[R][W];
+#pragma GCC unroll 16
+        for (int k = 0; k < R; ++k) {
+            Lanes<T> b;
+            b.put(y[k]);
+            for (int l = 0; l < W; ++l) {
+                yr[k][l] = b.re[l];
+                yi[k][l] = b.im[l];
+            }
+        }
+        T* rp = work + 2 * r0 * R;
+        for (int l = 0; l < n; ++l, rp += 2 * R) {
+#pragma GCC unroll 16
+            for (int k = 0; k < R; ++k) {
+                rp[re_at<T, RL>(k)] = yr[k][l];
+                rp[re_at<T, RL>(k) + im_step<T, RL>()] = yi[k][l];
+            }
         }
     }
 }
