@@ -610,90 +610,28 @@ struct PassOut {
     T* im;  // Split: the imaginary parts
 };
 
-// One step: n <= W columns from j of one block, all read before any is written. twiddle false
-// leaves the rows as they are (column 0 of an odd count).
-template <class T, int R, Lay L, Out O, bool full, bool twiddle, bool alt_y0>
-inline void pass_step(const T* in, PassOut<T> out, int count, const T* tw, std::ptrdiff_t j,
-                      int n) {
+// One step: the W columns from j of one block, all read before any is written.
+template <class T, int R, Lay L, Out O, bool alt_y0>
+inline void pass_step(const T* in, PassOut<T> out, int count, const T* tw, std::ptrdiff_t j) {
     Cx<T> x[R], y[R];
 #pragma GCC unroll 16
-    for (int m = 0; m < R; ++m) {
-        const std::ptrdiff_t pos = std::ptrdiff_t(m) * count + j;
-        if constexpr (full) {
-            x[m] = load_full<T, L>(in, pos);
-        } else {
-            Lanes<T> b;
-            for (int l = 0; l < n; ++l) {
-                b.re[l] = in[re_at<T, L>(pos + l)];
-                b.im[l] = in[re_at<T, L>(pos + l) + im_step<T, L>()];
-            }
-            x[m] = b.get();
-        }
-    }
-    if constexpr (twiddle) {
+    for (int m = 0; m < R; ++m) x[m] = load_full<T, L>(in, std::ptrdiff_t(m) * count + j);
 #pragma GCC unroll 16
-        for (int m = 1; m < R; ++m) {
-            Cx<T> t;
-            if constexpr (full) {
-                t = load_tw_full<T, L>(tw, R, count, m, j);
-            } else {
-                Lanes<T> b;
-                for (int l = 0; l < n; ++l) {
-                    std::ptrdiff_t o = tw_re_at<T, L>(R, count, m, j + l);
-                    b.re[l] = tw[o];
-                    b.im[l] = tw[o + tw_im_step<T, L>()];
-                }
-                t = b.get();
-            }
-            x[m] = conj_twiddle(x[m], t.re, t.im);
-        }
+    for (int m = 1; m < R; ++m) {
+        Cx<T> t = load_tw_full<T, L>(tw, R, count, m, j);
+        x[m] = conj_twiddle(x[m], t.re, t.im);
     }
     bfly<T, R, Scheme::A, alt_y0>(x, y);
 #pragma GCC unroll 16
     for (int k = 0; k < R; ++k) {
         const std::ptrdiff_t pos = std::ptrdiff_t(k) * count + j;
         if constexpr (O == Out::Split) {
-            if constexpr (full) {
-                storev(out.p + pos, y[k].re);
-                storev(out.im + pos, y[k].im);
-            } else {
-                Lanes<T> b;
-                b.put(y[k]);
-                for (int l = 0; l < n; ++l) {
-                    out.p[pos + l] = b.re[l];
-                    out.im[pos + l] = b.im[l];
-                }
-            }
+            storev(out.p + pos, y[k].re);
+            storev(out.im + pos, y[k].im);
         } else {
-            constexpr Lay OL = O == Out::Inter ? Lay::Inter : Lay::Block;
-            if constexpr (full) {
-                store_full<T, OL>(out.p, pos, y[k]);
-            } else {
-                Lanes<T> b;
-                b.put(y[k]);
-                for (int l = 0; l < n; ++l) {
-                    out.p[re_at<T, OL>(pos + l)] = b.re[l];
-                    out.p[re_at<T, OL>(pos + l) + im_step<T, OL>()] = b.im[l];
-                }
-            }
+            store_full<T, O == Out::Inter ? Lay::Inter : Lay::Block>(out.p, pos, y[k]);
         }
     }
-}
-
-// All columns of one block: column 0 alone and untwiddled for an odd count, then W columns at a
-// time, then the rest.
-template <class T, int R, Lay L, Out O, bool alt_y0_paired = false>
-inline void pass_block(const T* in, PassOut<T> out, int count, const T* tw) {
-    constexpr int W = Simd<T>::W;
-    std::ptrdiff_t j = 0;
-    if (count & 1) {
-        pass_step<T, R, L, O, false, false, false>(in, out, count, tw, 0, 1);
-        j = 1;
-    }
-    for (; count - j >= W; j += W)
-        pass_step<T, R, L, O, true, true, alt_y0_paired>(in, out, count, tw, j, W);
-    if (j < count)
-        pass_step<T, R, L, O, false, true, alt_y0_paired>(in, out, count, tw, j, int(count - j));
 }
 
 // ---- Lanes over blocks, columns or rows ------------------------------------------------------
@@ -749,88 +687,231 @@ inline __m256d pick(__m256d a, __m256d b, const LaneMask<double>& m) {
     return _mm256_blendv_pd(a, b, _mm256_castsi256_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(m.v))));
 }
 
-// Twiddled pass on rows shorter than a vector: the lanes run over the flattened (block, column)
-// pairs. Column 0 of an odd count keeps its untwiddled values (picked after the product, which
-// reads no twiddle for it). Each step reads all values of its lanes before it writes any.
-template <class T, int R, Lay L, Lay OL>
-inline void flat_pass(const T* in, T* out, int count, int nB, const T* tw) {
+// The values of the W lanes at element offsets o + add: real parts there, imaginary parts one
+// element later (Inter, read as one pair per lane) or B elements later (Block, two gathers).
+template <class T, Lay L>
+inline Cx<T> load_lanes(const T* p, const Offsets<T>& o, int64_t add) {
+    if constexpr (L == Lay::Block) {
+        return {gather(p, o, add), gather(p + block_size<T>(), o, add)};
+    } else if constexpr (sizeof(T) == 4) {
+        // A pair of floats is one 64-bit element.
+        const __m256i d = _mm256_set1_epi64x(add);
+        const __m256i a = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(o.v)), d);
+        const __m256i b = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(o.v + 4)), d);
+        const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+        const double* q = reinterpret_cast<const double*>(p);
+        return deinterleave(_mm256_castpd_ps(_mm256_mask_i64gather_pd(_mm256_setzero_pd(), q, a, all, 4)),
+                            _mm256_castpd_ps(_mm256_mask_i64gather_pd(_mm256_setzero_pd(), q, b, all, 4)));
+    } else {
+        return deinterleave(load2(p + o.v[0] + add, p + o.v[1] + add),
+                            load2(p + o.v[2] + add, p + o.v[3] + add));
+    }
+}
+
+// W lanes of R outputs to W consecutive rows of R values from rp, in row layout RL, transposed in
+// registers.
+template <class T, int R, Lay RL>
+inline void store_rows(T* rp, const Cx<T>* y) {
+    constexpr std::ptrdiff_t rs = 2 * R;  // elements per row
+    if constexpr (sizeof(T) == 4 && RL == Lay::Inter) {
+        int k = 0;
+        for (; k + 1 < R; k += 2) {
+            const __m256d l0 = _mm256_castps_pd(_mm256_unpacklo_ps(y[k].re, y[k].im));      // lanes 0 1 | 4 5
+            const __m256d h0 = _mm256_castps_pd(_mm256_unpackhi_ps(y[k].re, y[k].im));      // lanes 2 3 | 6 7
+            const __m256d l1 = _mm256_castps_pd(_mm256_unpacklo_ps(y[k + 1].re, y[k + 1].im));
+            const __m256d h1 = _mm256_castps_pd(_mm256_unpackhi_ps(y[k + 1].re, y[k + 1].im));
+            const __m256d v[4] = {_mm256_unpacklo_pd(l0, l1), _mm256_unpackhi_pd(l0, l1),
+                                  _mm256_unpacklo_pd(h0, h1), _mm256_unpackhi_pd(h0, h1)};
+            for (int l = 0; l < 4; ++l) {
+                _mm_storeu_pd(reinterpret_cast<double*>(rp + l * rs + 2 * k), _mm256_castpd256_pd128(v[l]));
+                _mm_storeu_pd(reinterpret_cast<double*>(rp + (l + 4) * rs + 2 * k), _mm256_extractf128_pd(v[l], 1));
+            }
+        }
+        if (k < R) {
+            const __m256d l0 = _mm256_castps_pd(_mm256_unpacklo_ps(y[k].re, y[k].im));
+            const __m256d h0 = _mm256_castps_pd(_mm256_unpackhi_ps(y[k].re, y[k].im));
+            const __m128d a = _mm256_castpd256_pd128(l0), b = _mm256_extractf128_pd(l0, 1);
+            const __m128d c = _mm256_castpd256_pd128(h0), d = _mm256_extractf128_pd(h0, 1);
+            double* q = reinterpret_cast<double*>(rp + 2 * k);
+            const std::ptrdiff_t qs = rs / 2;
+            _mm_storel_pd(q, a);
+            _mm_storeh_pd(q + qs, a);
+            _mm_storel_pd(q + 2 * qs, c);
+            _mm_storeh_pd(q + 3 * qs, c);
+            _mm_storel_pd(q + 4 * qs, b);
+            _mm_storeh_pd(q + 5 * qs, b);
+            _mm_storel_pd(q + 6 * qs, d);
+            _mm_storeh_pd(q + 7 * qs, d);
+        }
+    } else if constexpr (sizeof(T) == 4) {
+        for (int g = 0; g < R / 4; ++g) {
+            const Cx<T>* z = y + 4 * g;
+            __m256 u[4], w[4];
+            {
+                const __m256 t0 = _mm256_unpacklo_ps(z[0].re, z[1].re), t1 = _mm256_unpackhi_ps(z[0].re, z[1].re);
+                const __m256 t2 = _mm256_unpacklo_ps(z[2].re, z[3].re), t3 = _mm256_unpackhi_ps(z[2].re, z[3].re);
+                u[0] = _mm256_shuffle_ps(t0, t2, 0x44);
+                u[1] = _mm256_shuffle_ps(t0, t2, 0xee);
+                u[2] = _mm256_shuffle_ps(t1, t3, 0x44);
+                u[3] = _mm256_shuffle_ps(t1, t3, 0xee);
+            }
+            {
+                const __m256 t0 = _mm256_unpacklo_ps(z[0].im, z[1].im), t1 = _mm256_unpackhi_ps(z[0].im, z[1].im);
+                const __m256 t2 = _mm256_unpacklo_ps(z[2].im, z[3].im), t3 = _mm256_unpackhi_ps(z[2].im, z[3].im);
+                w[0] = _mm256_shuffle_ps(t0, t2, 0x44);
+                w[1] = _mm256_shuffle_ps(t0, t2, 0xee);
+                w[2] = _mm256_shuffle_ps(t1, t3, 0x44);
+                w[3] = _mm256_shuffle_ps(t1, t3, 0xee);
+            }
+            for (int l = 0; l < 4; ++l) {
+                _mm256_storeu_ps(rp + l * rs + 8 * g, _mm256_permute2f128_ps(u[l], w[l], 0x20));
+                _mm256_storeu_ps(rp + (l + 4) * rs + 8 * g, _mm256_permute2f128_ps(u[l], w[l], 0x31));
+            }
+        }
+    } else if constexpr (RL == Lay::Inter) {
+        int k = 0;
+        for (; k + 1 < R; k += 2) {
+            const __m256d a0 = _mm256_unpacklo_pd(y[k].re, y[k].im), b0 = _mm256_unpackhi_pd(y[k].re, y[k].im);
+            const __m256d a1 = _mm256_unpacklo_pd(y[k + 1].re, y[k + 1].im);
+            const __m256d b1 = _mm256_unpackhi_pd(y[k + 1].re, y[k + 1].im);
+            _mm256_storeu_pd(rp + 0 * rs + 2 * k, _mm256_permute2f128_pd(a0, a1, 0x20));
+            _mm256_storeu_pd(rp + 2 * rs + 2 * k, _mm256_permute2f128_pd(a0, a1, 0x31));
+            _mm256_storeu_pd(rp + 1 * rs + 2 * k, _mm256_permute2f128_pd(b0, b1, 0x20));
+            _mm256_storeu_pd(rp + 3 * rs + 2 * k, _mm256_permute2f128_pd(b0, b1, 0x31));
+        }
+        if (k < R) {
+            const __m256d a0 = _mm256_unpacklo_pd(y[k].re, y[k].im), b0 = _mm256_unpackhi_pd(y[k].re, y[k].im);
+            _mm_storeu_pd(rp + 0 * rs + 2 * k, _mm256_castpd256_pd128(a0));
+            _mm_storeu_pd(rp + 2 * rs + 2 * k, _mm256_extractf128_pd(a0, 1));
+            _mm_storeu_pd(rp + 1 * rs + 2 * k, _mm256_castpd256_pd128(b0));
+            _mm_storeu_pd(rp + 3 * rs + 2 * k, _mm256_extractf128_pd(b0, 1));
+        }
+    } else {
+        for (int g = 0; g < R / 2; ++g) {
+            const Cx<T>* z = y + 2 * g;
+            const __m256d a = _mm256_unpacklo_pd(z[0].re, z[1].re), b = _mm256_unpackhi_pd(z[0].re, z[1].re);
+            const __m256d c = _mm256_unpacklo_pd(z[0].im, z[1].im), d = _mm256_unpackhi_pd(z[0].im, z[1].im);
+            _mm256_storeu_pd(rp + 0 * rs + 4 * g, _mm256_permute2f128_pd(a, c, 0x20));
+            _mm256_storeu_pd(rp + 2 * rs + 4 * g, _mm256_permute2f128_pd(a, c, 0x31));
+            _mm256_storeu_pd(rp + 1 * rs + 4 * g, _mm256_permute2f128_pd(b, d, 0x20));
+            _mm256_storeu_pd(rp + 3 * rs + 4 * g, _mm256_permute2f128_pd(b, d, 0x31));
+        }
+    }
+}
+
+// Columns that do not fill a group of W (column 0 of an odd count, the last columns of a row,
+// every column of a short row), for all blocks at once: the lanes run over the (block, column)
+// pairs, cols[0..ncols) in each block. Column 0 of an odd count keeps its untwiddled values (picked
+// after the product, which reads no twiddle for it). Each step reads all values of its lanes
+// before it writes any. alt_y0_paired: y(0) of the columns other than 0 of an odd count in the
+// other radix-13 order.
+template <class T, int R, Lay L, Out O, bool alt_y0_paired = false>
+inline void flat_pass(const T* in, PassOut<T> out, int count, int nB, const T* tw, const int* cols,
+                      int ncols) {
     constexpr int W = Simd<T>::W;
     constexpr int tstep = sizeof(T) == 4 ? (L == Lay::Block ? 8 : 4) : (L == Lay::Block ? 4 : 2);
-    const int64_t total = int64_t(nB) * count;
+    constexpr Lay OL = O == Out::Block ? Lay::Block : Lay::Inter;
+    const int64_t total = int64_t(nB) * ncols;
     const bool odd = count & 1;
     const int64_t row = 2 * int64_t(count);  // elements from one row to the next
     for (int64_t q0 = 0; q0 < total; q0 += W) {
         const int n = total - q0 < W ? int(total - q0) : W;
         Offsets<T> io, oo, to;
         LaneMask<T> twm, keep;
-        bool any_tw = false;
+        int n_skip = 0;
         for (int l = 0; l < W; ++l) {
             const int64_t q = q0 + (l < n ? l : 0);
-            const int64_t b = q / count, j = q % count;
+            const int64_t b = q / ncols, j = cols[q % ncols];
             const int64_t pos = b * R * count + j;
             const bool skip = odd && j == 0;
             io.v[l] = re_at<T, L>(pos);
-            oo.v[l] = re_at<T, OL>(pos);
+            oo.v[l] = O == Out::Split ? pos : re_at<T, OL>(pos);
             to.v[l] = skip ? 0 : tw_re_at<T, L>(R, count, 1, j);
             twm.v[l] = skip ? 0 : -1;
             keep.v[l] = skip ? -1 : 0;
-            any_tw |= !skip;
+            n_skip += skip && l < n;
         }
         Cx<T> x[R], y[R];
 #pragma GCC unroll 16
         for (int m = 0; m < R; ++m)
-            x[m] = {gather(in, io, m * row), gather(in + im_step<T, L>(), io, m * row)};
-        if (any_tw) {
+            x[m] = load_lanes<T, L>(in, io, m * row);
+        if (n_skip < n) {
 #pragma GCC unroll 16
             for (int m = 1; m < R; ++m) {
                 const int64_t a = int64_t(tstep) * (m - 1);
                 Cx<T> t = {gather(tw, to, a, twm), gather(tw + tw_im_step<T, L>(), to, a, twm)};
                 Cx<T> p = conj_twiddle(x[m], t.re, t.im);
-                x[m] = {pick(p.re, x[m].re, keep), pick(p.im, x[m].im, keep)};
+                x[m] = n_skip ? Cx<T>{pick(p.re, x[m].re, keep), pick(p.im, x[m].im, keep)} : p;
             }
         }
-        bfly<T, R>(x, y);
+        if constexpr (alt_y0_paired) {
+            bfly<T, R, Scheme::A, true>(x, y);
+            if (n_skip) {  // column 0 keeps the ordinary order
+                Cx<T> y0[R];
+                bfly<T, R>(x, y0);
+                y[0] = {pick(y[0].re, y0[0].re, keep), pick(y[0].im, y0[0].im, keep)};
+            }
+        } else {
+            bfly<T, R>(x, y);
+        }
 #pragma GCC unroll 16
         for (int k = 0; k < R; ++k) {
             Lanes<T> b;
             b.put(y[k]);
-            for (int l = 0; l < n; ++l) {
-                out[oo.v[l] + k * row] = b.re[l];
-                out[oo.v[l] + k * row + im_step<T, OL>()] = b.im[l];
+            if constexpr (O == Out::Split) {
+                for (int l = 0; l < n; ++l) {
+                    out.p[oo.v[l] + k * count] = b.re[l];
+                    out.im[oo.v[l] + k * count] = b.im[l];
+                }
+            } else {
+                for (int l = 0; l < n; ++l) {
+                    out.p[oo.v[l] + k * row] = b.re[l];
+                    out.p[oo.v[l] + k * row + im_step<T, OL>()] = b.im[l];
+                }
             }
         }
     }
 }
 
+// A pass over nB blocks: the groups of W columns block by block, then the other columns of all
+// blocks through the lanes above.
+template <class T, int R, Lay L, Out O, bool alt_y0_paired = false>
+inline void pass_blocks(const T* in, PassOut<T> out, int count, int nB, const T* tw) {
+    constexpr int W = Simd<T>::W;
+    const std::ptrdiff_t step = 2 * std::ptrdiff_t(R) * count;  // elements per block
+    const int j0 = (count & 1) && count >= W ? 1 : 0;           // column 0 of an odd count
+    const int full = count >= W ? (count - j0) / W : 0;
+    const int jt = j0 + full * W;  // first tail column
+    if (full)
+        for (int b = 0; b < nB; ++b) {
+            PassOut<T> ob = O == Out::Split ? out : PassOut<T>{out.p + b * step, nullptr};
+            for (int g = 0; g < full; ++g)
+                pass_step<T, R, L, O, alt_y0_paired>(in + b * step, ob, count, tw, j0 + g * W);
+        }
+    int cols[2 * Simd<T>::W + 1], ncols = 0;
+    if (j0) cols[ncols++] = 0;
+    for (int j = jt; j < count; ++j) cols[ncols++] = j;
+    if (ncols) flat_pass<T, R, L, O, alt_y0_paired>(in, out, count, nB, tw, cols, ncols);
+}
+
 template <class T, int R>
 inline void twiddled(const T* in, T* out, int count, int nBlocks, const T* tw) {
     if (nBlocks < 0 || count <= 0) return;
-    const std::ptrdiff_t step = 2 * std::ptrdiff_t(R) * count;  // elements per block
-    if (count < Simd<T>::W) {
-        const int nb = nBlocks ? nBlocks : 1;
-        if (!blocked<T>(count)) flat_pass<T, R, Lay::Inter, Lay::Inter>(in, out, count, nb, tw);
-        else if (nBlocks == 0) flat_pass<T, R, Lay::Block, Lay::Inter>(in, out, count, 1, tw);
-        else flat_pass<T, R, Lay::Block, Lay::Block>(in, out, count, nb, tw);
-    } else if (!blocked<T>(count)) {
-        for (int b = 0; b < (nBlocks ? nBlocks : 1); ++b)
-            pass_block<T, R, Lay::Inter, Out::Inter>(in + b * step, {out + b * step, nullptr},
-                                                     count, tw);
-    } else if (nBlocks == 0) {
-        pass_block<T, R, Lay::Block, Out::Inter>(in, {out, nullptr}, count, tw);
-    } else {
-        for (int b = 0; b < nBlocks; ++b)
-            pass_block<T, R, Lay::Block, Out::Block>(in + b * step, {out + b * step, nullptr},
-                                                     count, tw);
-    }
+    if (!blocked<T>(count))
+        pass_blocks<T, R, Lay::Inter, Out::Inter>(in, {out, nullptr}, count, nBlocks ? nBlocks : 1, tw);
+    else if (nBlocks == 0)
+        pass_blocks<T, R, Lay::Block, Out::Inter>(in, {out, nullptr}, count, 1, tw);
+    else
+        pass_blocks<T, R, Lay::Block, Out::Block>(in, {out, nullptr}, count, nBlocks, tw);
 }
 
 template <class T, int R, bool alt_y0_paired = false>
 inline void last_split(const T* work, T* dstRe, T* dstIm, int count, const T* tw) {
     if (count <= 0) return;
     if (blocked<T>(count))
-        pass_block<T, R, Lay::Block, Out::Split>(work, {dstRe, dstIm}, count, tw);
+        pass_blocks<T, R, Lay::Block, Out::Split>(work, {dstRe, dstIm}, count, 1, tw);
     else
-        pass_block<T, R, Lay::Inter, Out::Split, alt_y0_paired>(work, {dstRe, dstIm}, count, tw);
+        pass_blocks<T, R, Lay::Inter, Out::Split, alt_y0_paired>(work, {dstRe, dstIm}, count, 1, tw);
 }
 
 // ---- First passes ------------------------------------------------------------------------------
@@ -847,7 +928,6 @@ inline void first_pass(const T* sre, const T* sim, int stride, T* work, int coun
     if (count <= 0 || nEntries <= 0) return;
     constexpr int W = Simd<T>::W;
     constexpr int es = S == Src::Inter ? 2 : 1;  // elements per point
-    const T* ims = S == Src::Inter ? sre + 1 : sim;
     const int64_t rows = int64_t(nEntries) * count;
     const int64_t mstep = es * int64_t(count) * stride;  // elements from point m to m + 1
     int64_t e = 0, j = 0;  // entry and transform of the step's first lane
@@ -873,7 +953,10 @@ inline void first_pass(const T* sre, const T* sim, int stride, T* work, int coun
         }
         Cx<T> x[R], y[R];
 #pragma GCC unroll 16
-        for (int m = 0; m < R; ++m) x[m] = {gather(sre, so, m * mstep), gather(ims, so, m * mstep)};
+        for (int m = 0; m < R; ++m) {
+            if constexpr (S == Src::Inter) x[m] = load_lanes<T, Lay::Inter>(sre, so, m * mstep);
+            else x[m] = {gather(sre, so, m * mstep), gather(sim, so, m * mstep)};
+        }
         if constexpr (mixed_b) {
             if (n_a == n) {
                 bfly<T, R, Scheme::A>(x, y);
@@ -891,6 +974,10 @@ inline void first_pass(const T* sre, const T* sim, int stride, T* work, int coun
             bfly<T, R, Scheme::A>(x, y);
         }
         // Rows r0 .. r0 + n - 1 are contiguous: lane l's row starts at element 2 (r0 + l) R.
+        if (n == W) {
+            store_rows<T, R, RL>(work + 2 * r0 * R, y);
+            continue;
+        }
         alignas(32) T yr[R][W], yi[R][W];
 #pragma GCC unroll 16
         for (int k = 0; k < R; ++k) {
