@@ -580,15 +580,11 @@ inline Cx<T> load_tw_full(const T* tw, int r, int count, int m,
     }
 }
 
-// Fewer than W values through a small buffer; the unused lanes hold zeros.
+// The lanes of a complex vector spilled to memory, for stores lane by lane.
 template <class T>
 struct Lanes {
-    alignas(32) T re[Simd<T>::W] = {};
-    alignas(32) T im[Simd<T>::W] = {};
-    Cx<T> get() const {
-        if constexpr (sizeof(T) == 4) return {_mm256_load_ps(re), _mm256_load_ps(im)};
-        else return {_mm256_load_pd(re), _mm256_load_pd(im)};
-    }
+    alignas(32) T re[Simd<T>::W];
+    alignas(32) T im[Simd<T>::W];
     void put(Cx<T> v) {
         if constexpr (sizeof(T) == 4) {
             _mm256_store_ps(re, v.re);
@@ -660,24 +656,6 @@ inline __m256d gather(const double* p, const Offsets<double>& o, int64_t add) {
                                        _mm256_set1_epi64x(add));
     return _mm256_mask_i64gather_pd(_mm256_setzero_pd(), p, a,
                                     _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
-}
-// Lanes left out of the mask read nothing and hold zero.
-inline __m256 gather(const float* p, const Offsets<float>& o, int64_t add, const LaneMask<float>& m) {
-    const __m256i d = _mm256_set1_epi64x(add);
-    const __m256i a = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(o.v)), d);
-    const __m256i b = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(o.v + 4)), d);
-    const __m256i mv = _mm256_load_si256(reinterpret_cast<const __m256i*>(m.v));
-    return _mm256_set_m128(
-        _mm256_mask_i64gather_ps(_mm_setzero_ps(), p, b, _mm_castsi128_ps(_mm256_extracti128_si256(mv, 1)), 4),
-        _mm256_mask_i64gather_ps(_mm_setzero_ps(), p, a, _mm_castsi128_ps(_mm256_castsi256_si128(mv)), 4));
-}
-inline __m256d gather(const double* p, const Offsets<double>& o, int64_t add,
-                      const LaneMask<double>& m) {
-    const __m256i a = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(o.v)),
-                                       _mm256_set1_epi64x(add));
-    return _mm256_mask_i64gather_pd(_mm256_setzero_pd(), p, a,
-                                    _mm256_castsi256_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(m.v))),
-                                    8);
 }
 // The lanes of b where the mask is set, of a elsewhere.
 inline __m256 pick(__m256 a, __m256 b, const LaneMask<float>& m) {
@@ -801,10 +779,9 @@ inline void store_rows(T* rp, const Cx<T>* y) {
 
 // Columns that do not fill a group of W (column 0 of an odd count, the last columns of a row,
 // every column of a short row), for all blocks at once: the lanes run over the (block, column)
-// pairs, cols[0..ncols) in each block. Column 0 of an odd count keeps its untwiddled values (picked
-// after the product, which reads no twiddle for it). Each step reads all values of its lanes
-// before it writes any. alt_y0_paired: y(0) of the columns other than 0 of an odd count in the
-// other radix-13 order.
+// pairs, cols[0..ncols) in each block. Column 0 of an odd count keeps its untwiddled values,
+// picked after the product. Each step reads all values of its lanes before it writes any.
+// alt_y0_paired: y(0) of the columns other than 0 of an odd count in the other radix-13 order.
 template <class T, int R, Lay L, Out O, bool alt_y0_paired = false>
 inline void flat_pass(const T* in, PassOut<T> out, int count, int nB, const T* tw, const int* cols,
                       int ncols) {
@@ -814,22 +791,33 @@ inline void flat_pass(const T* in, PassOut<T> out, int count, int nB, const T* t
     const int64_t total = int64_t(nB) * ncols;
     const bool odd = count & 1;
     const int64_t row = 2 * int64_t(count);  // elements from one row to the next
+    int64_t b = 0;  // block and column index of the step's first lane
+    int ci = 0;
     for (int64_t q0 = 0; q0 < total; q0 += W) {
         const int n = total - q0 < W ? int(total - q0) : W;
         Offsets<T> io, oo, to;
-        LaneMask<T> twm, keep;
+        LaneMask<T> keep;
         int n_skip = 0;
-        for (int l = 0; l < W; ++l) {
-            const int64_t q = q0 + (l < n ? l : 0);
-            const int64_t b = q / ncols, j = cols[q % ncols];
+        for (int l = 0; l < n; ++l) {
+            const int64_t j = cols[ci];
             const int64_t pos = b * R * count + j;
             const bool skip = odd && j == 0;
             io.v[l] = re_at<T, L>(pos);
             oo.v[l] = O == Out::Split ? pos : re_at<T, OL>(pos);
-            to.v[l] = skip ? 0 : tw_re_at<T, L>(R, count, 1, j);
-            twm.v[l] = skip ? 0 : -1;
+            // Column 0 of an odd count has no twiddles: its lanes read those of column 1 and
+            // keep their untwiddled values.
+            to.v[l] = tw_re_at<T, L>(R, count, 1, skip ? 1 : j);
             keep.v[l] = skip ? -1 : 0;
-            n_skip += skip && l < n;
+            n_skip += skip;
+            if (++ci == ncols) {
+                ci = 0;
+                ++b;
+            }
+        }
+        for (int l = n; l < W; ++l) {  // idle lanes repeat lane 0
+            io.v[l] = io.v[0];
+            to.v[l] = to.v[0];
+            keep.v[l] = keep.v[0];
         }
         Cx<T> x[R], y[R];
 #pragma GCC unroll 16
@@ -839,7 +827,7 @@ inline void flat_pass(const T* in, PassOut<T> out, int count, int nB, const T* t
 #pragma GCC unroll 16
             for (int m = 1; m < R; ++m) {
                 const int64_t a = int64_t(tstep) * (m - 1);
-                Cx<T> t = {gather(tw, to, a, twm), gather(tw + tw_im_step<T, L>(), to, a, twm)};
+                Cx<T> t = load_lanes<T, L>(tw, to, a);
                 Cx<T> p = conj_twiddle(x[m], t.re, t.im);
                 x[m] = n_skip ? Cx<T>{pick(p.re, x[m].re, keep), pick(p.im, x[m].im, keep)} : p;
             }
@@ -856,17 +844,31 @@ inline void flat_pass(const T* in, PassOut<T> out, int count, int nB, const T* t
         }
 #pragma GCC unroll 16
         for (int k = 0; k < R; ++k) {
-            Lanes<T> b;
-            b.put(y[k]);
-            if constexpr (O == Out::Split) {
+            if constexpr (O == Out::Inter) {
+                // (re, im) of a lane is one 64-bit (float) or 128-bit (double) store.
+                alignas(32) T pr[2 * W];
+                typename Simd<T>::V a, c;
+                interleave(y[k], &a, &c);
+                storev(pr, a);
+                storev(pr + W, c);
                 for (int l = 0; l < n; ++l) {
-                    out.p[oo.v[l] + k * count] = b.re[l];
-                    out.im[oo.v[l] + k * count] = b.im[l];
+                    if constexpr (sizeof(T) == 4)
+                        _mm_storel_pi(reinterpret_cast<__m64*>(out.p + oo.v[l] + k * row),
+                                      _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pr + 2 * l))));
+                    else
+                        _mm_storeu_pd(out.p + oo.v[l] + k * row, _mm_load_pd(pr + 2 * l));
                 }
             } else {
+                Lanes<T> v;
+                v.put(y[k]);
                 for (int l = 0; l < n; ++l) {
-                    out.p[oo.v[l] + k * row] = b.re[l];
-                    out.p[oo.v[l] + k * row + im_step<T, OL>()] = b.im[l];
+                    if constexpr (O == Out::Split) {
+                        out.p[oo.v[l] + k * count] = v.re[l];
+                        out.im[oo.v[l] + k * count] = v.im[l];
+                    } else {
+                        out.p[oo.v[l] + k * row] = v.re[l];
+                        out.p[oo.v[l] + k * row + im_step<T, OL>()] = v.im[l];
+                    }
                 }
             }
         }
@@ -981,12 +983,8 @@ inline void first_pass(const T* sre, const T* sim, int stride, T* work, int coun
         alignas(32) T yr[R][W], yi[R][W];
 #pragma GCC unroll 16
         for (int k = 0; k < R; ++k) {
-            Lanes<T> b;
-            b.put(y[k]);
-            for (int l = 0; l < W; ++l) {
-                yr[k][l] = b.re[l];
-                yi[k][l] = b.im[l];
-            }
+            storev(yr[k], y[k].re);
+            storev(yi[k], y[k].im);
         }
         T* rp = work + 2 * r0 * R;
         for (int l = 0; l < n; ++l, rp += 2 * R) {
