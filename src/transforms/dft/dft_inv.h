@@ -643,19 +643,16 @@ struct LaneMask {
     alignas(32) std::conditional_t<sizeof(T) == 4, int32_t, int64_t> v[Simd<T>::W];
 };
 
+// Element o.v[l] + add of p in lane l (separate loads: faster than the gather instructions on
+// the processors of interest).
 inline __m256 gather(const float* p, const Offsets<float>& o, int64_t add) {
-    const __m256i d = _mm256_set1_epi64x(add);
-    const __m256i a = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(o.v)), d);
-    const __m256i b = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(o.v + 4)), d);
-    const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
-    return _mm256_set_m128(_mm256_mask_i64gather_ps(_mm_setzero_ps(), p, b, all, 4),
-                           _mm256_mask_i64gather_ps(_mm_setzero_ps(), p, a, all, 4));
+    p += add;
+    return _mm256_setr_ps(p[o.v[0]], p[o.v[1]], p[o.v[2]], p[o.v[3]], p[o.v[4]], p[o.v[5]],
+                          p[o.v[6]], p[o.v[7]]);
 }
 inline __m256d gather(const double* p, const Offsets<double>& o, int64_t add) {
-    const __m256i a = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(o.v)),
-                                       _mm256_set1_epi64x(add));
-    return _mm256_mask_i64gather_pd(_mm256_setzero_pd(), p, a,
-                                    _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+    p += add;
+    return _mm256_setr_pd(p[o.v[0]], p[o.v[1]], p[o.v[2]], p[o.v[3]]);
 }
 // The lanes of b where the mask is set, of a elsewhere.
 inline __m256 pick(__m256 a, __m256 b, const LaneMask<float>& m) {
@@ -666,20 +663,20 @@ inline __m256d pick(__m256d a, __m256d b, const LaneMask<double>& m) {
 }
 
 // The values of the W lanes at element offsets o + add: real parts there, imaginary parts one
-// element later (Inter, read as one pair per lane) or B elements later (Block, two gathers).
+// element later (Inter, read as one pair per lane) or B elements later (Block).
 template <class T, Lay L>
 inline Cx<T> load_lanes(const T* p, const Offsets<T>& o, int64_t add) {
     if constexpr (L == Lay::Block) {
         return {gather(p, o, add), gather(p + block_size<T>(), o, add)};
     } else if constexpr (sizeof(T) == 4) {
-        // A pair of floats is one 64-bit element.
-        const __m256i d = _mm256_set1_epi64x(add);
-        const __m256i a = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(o.v)), d);
-        const __m256i b = _mm256_add_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(o.v + 4)), d);
-        const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-        const double* q = reinterpret_cast<const double*>(p);
-        return deinterleave(_mm256_castpd_ps(_mm256_mask_i64gather_pd(_mm256_setzero_pd(), q, a, all, 4)),
-                            _mm256_castpd_ps(_mm256_mask_i64gather_pd(_mm256_setzero_pd(), q, b, all, 4)));
+        // A pair of floats is one 64-bit element; separate loads beat a gather here.
+        auto pair2 = [&](int l) {
+            const double* a = reinterpret_cast<const double*>(p + o.v[l] + add);
+            const double* b = reinterpret_cast<const double*>(p + o.v[l + 1] + add);
+            return _mm_loadh_pd(_mm_load_sd(a), b);
+        };
+        return deinterleave(_mm256_castpd_ps(_mm256_set_m128d(pair2(2), pair2(0))),
+                            _mm256_castpd_ps(_mm256_set_m128d(pair2(6), pair2(4))));
     } else {
         return deinterleave(load2(p + o.v[0] + add, p + o.v[1] + add),
                             load2(p + o.v[2] + add, p + o.v[3] + add));
