@@ -1,0 +1,997 @@
+// Inverse mixed-radix DFT kernels: first passes (interleaved and split sources), twiddled passes
+// and last passes to split output, radices 3 to 16, single and double precision.
+//
+// The kernels are internal and reached only from the mixed-radix DFT drivers. They check nothing
+// and report nothing; every value is computed by a fixed sequence of operations (the order of each
+// addition, the place of each fused multiply-add, fixed constants), so every lane and every path
+// gives the same bits. Work-area rows of c values are stored in blocks (four real parts, then four
+// imaginary parts, in single precision when 4 divides c; two and two in double precision when c is
+// even) and as interleaved (re, im) pairs otherwise. Twiddle arrays hold the forward rotation
+// (cos t, -sin t); the kernels multiply by its conjugate.
+//
+// Counts, strides and offsets are in complex values (interleaved data) or in elements of the
+// source arrays (split data). No pointer needs any alignment.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "qrxs.h"
+
+namespace qrxs {
+
+// ---- First passes, interleaved source ------------------------------------------------------
+// For each entry e < nEntries and transform j < count: the inverse R-point DFT of the points
+// src[perm[e] + j*stride + m*count*stride], m = 0..R-1, stored as row e*count + j of work.
+#define QRXS_DFT_INV_FIRST(R)                                                                 \
+    void ownsDFTInvRadix##R##First_32fc(const qrxs32fc* src, int stride, qrxs32fc* work,     \
+                                        int count, int nEntries, const uint32_t* perm);      \
+    void ownsDFTInvRadix##R##First_64fc(const qrxs64fc* src, int stride, qrxs64fc* work,     \
+                                        int count, int nEntries, const uint32_t* perm);      \
+    void ownsDFTInvRadix##R##First_C_32f(const float* srcRe, const float* srcIm, int stride, \
+                                         float* work, int count, int nEntries,               \
+                                         const uint32_t* perm);                              \
+    void ownsDFTInvRadix##R##First_C_64f(const double* srcRe, const double* srcIm,           \
+                                         int stride, double* work, int count, int nEntries,  \
+                                         const uint32_t* perm);
+QRXS_DFT_INV_FIRST(3)
+QRXS_DFT_INV_FIRST(4)
+QRXS_DFT_INV_FIRST(5)
+QRXS_DFT_INV_FIRST(6)
+QRXS_DFT_INV_FIRST(7)
+QRXS_DFT_INV_FIRST(8)
+QRXS_DFT_INV_FIRST(11)
+QRXS_DFT_INV_FIRST(13)
+QRXS_DFT_INV_FIRST(16)
+#undef QRXS_DFT_INV_FIRST
+
+// ---- Twiddled passes and last passes ---------------------------------------------------------
+// Twiddled: nBlocks blocks of R rows of count values; rows 1..R-1 are multiplied by the conjugate
+// twiddles, then an R-point inverse butterfly runs down every column. nBlocks 0 means one block
+// whose results are written as interleaved pairs; a negative nBlocks does nothing. out is in or a
+// region that does not overlap it.
+// Last: one block, results in natural order into dstRe and dstIm.
+#define QRXS_DFT_INV_PASS(R)                                                                   \
+    void ownsDFTInvRadix##R##Twiddled_32fc(const float* in, float* out, int count, int nBlocks, \
+                                           const float* tw);                                   \
+    void ownsDFTInvRadix##R##Twiddled_64fc(const double* in, double* out, int count,           \
+                                           int nBlocks, const double* tw);                     \
+    void ownsDFTInvRadix##R##Last_C_32f(const float* work, float* dstRe, float* dstIm,         \
+                                        int count, const float* tw);                           \
+    void ownsDFTInvRadix##R##Last_C_64f(const double* work, double* dstRe, double* dstIm,      \
+                                        int count, const double* tw);
+QRXS_DFT_INV_PASS(3)
+QRXS_DFT_INV_PASS(4)
+QRXS_DFT_INV_PASS(5)
+QRXS_DFT_INV_PASS(7)
+QRXS_DFT_INV_PASS(11)
+QRXS_DFT_INV_PASS(13)
+#undef QRXS_DFT_INV_PASS
+
+}  // namespace qrxs
+
+namespace qrxs::dft_inv_detail {
+
+// ---- Butterfly constants -------------------------------------------------------------------
+// cos(2 pi j/r) and sin(2 pi j/r), j = 1..(r-1)/2. Single precision: the nearest floats. Double
+// precision: fixed values, some of which are one ulp from the nearest double; the results depend
+// on them in the last bits. Decimal forms beside each pair.
+template <class T>
+struct Const;
+
+template <>
+struct Const<float> {
+    static constexpr float s3 = 0x1.bb67aep-1f;  // 0.8660254
+    static constexpr float c5[3] = {0, 0x1.3c6ef4p-2f, -0x1.9e377ap-1f};
+    static constexpr float s5[3] = {0, 0x1.e6f0e2p-1f, 0x1.2cf230p-1f};
+    static constexpr float c7[4] = {0, 0x1.3f3a0ep-1f, -0x1.c7b90ep-3f, -0x1.cd4bcap-1f};
+    static constexpr float s7[4] = {0, 0x1.904c38p-1f, 0x1.f329c0p-1f, 0x1.bc4c04p-2f};
+    static constexpr float c11[6] = {0, 0x1.aeb8c8p-1f, 0x1.a9628ep-2f, -0x1.2375f6p-3f,
+                                     -0x1.4f49e8p-1f, -0x1.eb42aap-1f};
+    static constexpr float s11[6] = {0, 0x1.14cee0p-1f, 0x1.d1bb48p-1f, 0x1.fac9e0p-1f,
+                                     0x1.82f19cp-1f, 0x1.207e80p-2f};
+    static constexpr float c13[7] = {0, 0x1.c55a7ep-1f, 0x1.22d962p-1f, 0x1.edb7dep-4f,
+                                     -0x1.6b1d8cp-2f, -0x1.7f3ccep-1f, -0x1.f11f4ap-1f};
+    static constexpr float s13[7] = {0, 0x1.dbe064p-2f, 0x1.a55e24p-1f, 0x1.fc4456p-1f,
+                                     0x1.deba72p-1f, 0x1.5384d0p-1f, 0x1.ea1e54p-3f};
+    static constexpr float r2 = 0x1.6a09e6p-1f;  // sqrt(1/2) = 0.70710677
+    static constexpr float c1 = 0x1.d906bcp-1f;  // cos(pi/8) = 0.9238795
+    static constexpr float s1 = 0x1.87de2ap-2f;  // sin(pi/8) = 0.38268343
+};
+
+template <>
+struct Const<double> {
+    static constexpr double s3 = 0x1.bb67ae8584caap-1;  // 0.8660254037844386
+    // 0.30901699437494745, -0.8090169943749473
+    static constexpr double c5[3] = {0, 0x1.3c6ef372fe950p-2, -0x1.9e3779b97f4a7p-1};
+    // 0.9510565162951535, 0.5877852522924732
+    static constexpr double s5[3] = {0, 0x1.e6f0e134454ffp-1, 0x1.2cf2304755a5fp-1};
+    // 0.6234898018587336, -0.22252093395631434, -0.900968867902419
+    static constexpr double c7[4] = {0, 0x1.3f3a0e28bedd2p-1, -0x1.c7b90e3024580p-3,
+                                     -0x1.cd4bca9cb5c70p-1};
+    // 0.7818314824680298, 0.9749279121818236, 0.43388373911755823
+    static constexpr double s7[4] = {0, 0x1.904c37505de4bp-1, 0x1.f329c0558e969p-1,
+                                     0x1.bc4c04d71abc3p-2};
+    // 0.8412535328311812, 0.41541501300188644, -0.142314838273285, -0.654860733945285,
+    // -0.9594929736144974
+    static constexpr double c11[6] = {0, 0x1.aeb8c8764f0bap-1, 0x1.a9628d9c712b6p-2,
+                                      -0x1.2375f640f44d6p-3, -0x1.4f49e7f775886p-1,
+                                      -0x1.eb42a9bcd5057p-1};
+    // 0.5406408174555976, 0.9096319953545183, 0.9898214418809328, 0.7557495743542583,
+    // 0.28173255684142967
+    static constexpr double s11[6] = {0, 0x1.14cedf8bb580bp-1, 0x1.d1bb48eee2c13p-1,
+                                      0x1.fac9e043842f0p-1, 0x1.82f19bb3a28a1p-1,
+                                      0x1.207e7fd768dbfp-2};
+    // 0.8854560256532099, 0.5680647467311559, 0.120536680255323, -0.35460488704253545,
+    // -0.7485107481711012, -0.970941817426052
+    static constexpr double c13[7] = {0, 0x1.c55a7e00740e9p-1, 0x1.22d961ea7111ap-1,
+                                      0x1.edb7debaa3ed5p-4, -0x1.6b1d8b2365d9ep-2,
+                                      -0x1.7f3ccd0032e0dp-1, -0x1.f11f493053d00p-1};
+    // 0.4647231720437685, 0.8229838658936564, 0.992708874098054, 0.9350162426854148,
+    // 0.6631226582407952, 0.23931566428755768
+    static constexpr double s13[7] = {0, 0x1.dbe064267c47bp-2, 0x1.a55e242a4c3d2p-1,
+                                      0x1.fc44566966769p-1, 0x1.deba72ef20147p-1,
+                                      0x1.5384d024c2f84p-1, 0x1.ea1e54bc48dbcp-3};
+    static constexpr double r2 = 0x1.6a09e667f3bcdp-1;  // 0.7071067811865476
+    static constexpr double c1 = 0x1.d906bcf328d46p-1;  // 0.9238795325112867
+    static constexpr double s1 = 0x1.87de2a6aea963p-2;  // 0.3826834323650898
+};
+
+// cos(2 pi j/R) and sin(2 pi j/R) for any j, from the stored half by symmetry (negation is exact).
+template <class T, int R>
+constexpr T cos_r(int j) {
+    j %= R;
+    if (j > R / 2) j = R - j;
+    if constexpr (R == 5) return Const<T>::c5[j];
+    else if constexpr (R == 7) return Const<T>::c7[j];
+    else if constexpr (R == 11) return Const<T>::c11[j];
+    else return Const<T>::c13[j];
+}
+template <class T, int R>
+constexpr T sin_r(int j) {
+    j %= R;
+    bool neg = j > R / 2;
+    if (neg) j = R - j;
+    T s;
+    if constexpr (R == 5) s = Const<T>::s5[j];
+    else if constexpr (R == 7) s = Const<T>::s7[j];
+    else if constexpr (R == 11) s = Const<T>::s11[j];
+    else s = Const<T>::s13[j];
+    return neg ? -s : s;
+}
+
+// ---- Vector vocabulary -----------------------------------------------------------------------
+// Complex values are kept split in registers: one vector of real parts, one of imaginary parts,
+// a transform (or a column) per lane. Every operation below rounds once.
+template <class T>
+struct Simd;
+template <>
+struct Simd<float> {
+    using V = __m256;
+    static constexpr int W = 8;
+};
+template <>
+struct Simd<double> {
+    using V = __m256d;
+    static constexpr int W = 4;
+};
+
+inline __m256 vadd(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+inline __m256 vsub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+inline __m256 vmul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
+inline __m256 vfma(__m256 a, __m256 b, __m256 c) { return _mm256_fmadd_ps(a, b, c); }   // ab + c
+inline __m256 vfms(__m256 a, __m256 b, __m256 c) { return _mm256_fmsub_ps(a, b, c); }   // ab - c
+inline __m256 vfnma(__m256 a, __m256 b, __m256 c) { return _mm256_fnmadd_ps(a, b, c); } // c - ab
+inline __m256d vadd(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
+inline __m256d vsub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
+inline __m256d vmul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
+inline __m256d vfma(__m256d a, __m256d b, __m256d c) { return _mm256_fmadd_pd(a, b, c); }
+inline __m256d vfms(__m256d a, __m256d b, __m256d c) { return _mm256_fmsub_pd(a, b, c); }
+inline __m256d vfnma(__m256d a, __m256d b, __m256d c) { return _mm256_fnmadd_pd(a, b, c); }
+inline __m256 splat(float x) { return _mm256_set1_ps(x); }
+inline __m256d splat(double x) { return _mm256_set1_pd(x); }
+
+template <class T>
+struct Cx {
+    typename Simd<T>::V re, im;
+};
+
+template <class T>
+inline Cx<T> operator+(Cx<T> a, Cx<T> b) { return {vadd(a.re, b.re), vadd(a.im, b.im)}; }
+template <class T>
+inline Cx<T> operator-(Cx<T> a, Cx<T> b) { return {vsub(a.re, b.re), vsub(a.im, b.im)}; }
+// a + i*t and a - i*t: no multiplication.
+template <class T>
+inline Cx<T> add_i(Cx<T> a, Cx<T> t) { return {vsub(a.re, t.im), vadd(a.im, t.re)}; }
+template <class T>
+inline Cx<T> sub_i(Cx<T> a, Cx<T> t) { return {vadd(a.re, t.im), vsub(a.im, t.re)}; }
+// c*v + w with one rounding per part, and the rounded product c*v, for a real constant c.
+template <class T>
+inline Cx<T> cfma(typename Simd<T>::V c, Cx<T> v, Cx<T> w) {
+    return {vfma(c, v.re, w.re), vfma(c, v.im, w.im)};
+}
+template <class T>
+inline Cx<T> cfms(typename Simd<T>::V c, Cx<T> v, Cx<T> w) {
+    return {vfms(c, v.re, w.re), vfms(c, v.im, w.im)};
+}
+template <class T>
+inline Cx<T> cmul(typename Simd<T>::V c, Cx<T> v) {
+    return {vmul(c, v.re), vmul(c, v.im)};
+}
+
+// z times the conjugate of the stored pair (c, n) = (cos t, -sin t), i.e. z*e^(+it): the sine
+// products are rounded first, the cosine products fused.
+template <class T>
+inline Cx<T> conj_twiddle(Cx<T> z, typename Simd<T>::V c, typename Simd<T>::V n) {
+    return {vfma(c, z.re, vmul(z.im, n)), vfms(z.im, c, vmul(z.re, n))};
+}
+
+// ---- Butterflies -----------------------------------------------------------------------------
+// y(m) = sum over k of x(k)*e^(+2 pi i mk/R), unscaled, in a fixed order of operations.
+
+template <class T>
+inline void bfly3(const Cx<T>* x, Cx<T>* y) {
+    const typename Simd<T>::V s = splat(Const<T>::s3);
+    const typename Simd<T>::V half = splat(T(-0.5));
+    Cx<T> t = x[1] + x[2], d = x[1] - x[2];
+    y[0] = t + x[0];
+    Cx<T> a = cfma(half, t, x[0]);
+    y[1] = {vfnma(s, d.im, a.re), vfma(s, d.re, a.im)};
+    y[2] = {vfma(s, d.im, a.re), vfnma(s, d.re, a.im)};
+}
+
+template <class T>
+inline void bfly4(Cx<T> x0, Cx<T> x1, Cx<T> x2, Cx<T> x3, Cx<T>* y0, Cx<T>* y1, Cx<T>* y2,
+                  Cx<T>* y3) {
+    Cx<T> p = x0 + x2, q = x0 - x2, u = x1 + x3, v = x1 - x3;
+    *y0 = p + u;
+    *y2 = p - u;
+    *y1 = add_i(q, v);
+    *y3 = sub_i(q, v);
+}
+
+// Radices 5, 7 and 11: symmetric sums s(k) and differences d(k); cosine chains from k = h down,
+// sine chains from rnd(S(2m) d(2)) over k = 1, 3, 4, ..., h.
+template <class T, int R>
+inline void bfly_odd(const Cx<T>* x, Cx<T>* y) {
+    constexpr int h = (R - 1) / 2;
+    Cx<T> s[h + 1], d[h + 1];
+#pragma GCC unroll 16
+    for (int k = 1; k <= h; ++k) {
+        s[k] = x[k] + x[R - k];
+        d[k] = x[k] - x[R - k];
+    }
+    Cx<T> y0 = s[1];
+#pragma GCC unroll 16
+    for (int k = 2; k <= h; ++k) y0 = y0 + s[k];
+    y[0] = y0 + x[0];
+#pragma GCC unroll 16
+    for (int m = 1; m <= h; ++m) {
+        Cx<T> a = x[0];
+#pragma GCC unroll 16
+        for (int k = h; k >= 1; --k) a = cfma(splat(cos_r<T, R>(m * k)), s[k], a);
+        Cx<T> t = cmul(splat(sin_r<T, R>(2 * m)), d[2]);
+#pragma GCC unroll 16
+        for (int k = 1; k <= h; ++k) {
+            if (k == 2) continue;
+            t = cfma(splat(sin_r<T, R>(m * k)), d[k], t);
+        }
+        y[m] = add_i(a, t);
+        y[R - m] = sub_i(a, t);
+    }
+}
+
+// Radix 13: the cosine sum in an even chain (k = 6, 4, 2 from x(0)) and an odd chain (k = 5, 3, 1)
+// joined at the end. alt_y0 sums y(0) as ((s1 + s2) + x0) + ((s3 + s4) + (s5 + s6)), the order
+// of the double-precision last pass on the paired columns of an odd count.
+template <class T, bool alt_y0>
+inline void bfly13(const Cx<T>* x, Cx<T>* y) {
+    Cx<T> s[7], d[7];
+#pragma GCC unroll 16
+    for (int k = 1; k <= 6; ++k) {
+        s[k] = x[k] + x[13 - k];
+        d[k] = x[k] - x[13 - k];
+    }
+    if constexpr (alt_y0)
+        y[0] = ((s[1] + s[2]) + x[0]) + ((s[3] + s[4]) + (s[5] + s[6]));
+    else
+        y[0] = ((s[3] + s[1]) + s[2]) + ((s[4] + s[5]) + (s[6] + x[0]));
+#pragma GCC unroll 16
+    for (int m = 1; m <= 6; ++m) {
+        Cx<T> e = x[0];
+        e = cfma(splat(cos_r<T, 13>(6 * m)), s[6], e);
+        e = cfma(splat(cos_r<T, 13>(4 * m)), s[4], e);
+        e = cfma(splat(cos_r<T, 13>(2 * m)), s[2], e);
+        Cx<T> o = cmul(splat(cos_r<T, 13>(5 * m)), s[5]);
+        o = cfma(splat(cos_r<T, 13>(3 * m)), s[3], o);
+        o = cfma(splat(cos_r<T, 13>(1 * m)), s[1], o);
+        Cx<T> a = e + o;
+        Cx<T> t = cmul(splat(sin_r<T, 13>(2 * m)), d[2]);
+        t = cfma(splat(sin_r<T, 13>(1 * m)), d[1], t);
+        t = cfma(splat(sin_r<T, 13>(3 * m)), d[3], t);
+        t = cfma(splat(sin_r<T, 13>(4 * m)), d[4], t);
+        t = cfma(splat(sin_r<T, 13>(5 * m)), d[5], t);
+        t = cfma(splat(sin_r<T, 13>(6 * m)), d[6], t);
+        y[m] = add_i(a, t);
+        y[13 - m] = sub_i(a, t);
+    }
+}
+
+// Radix 6 = 2 x 3 with no twiddles: A from points 0, 2, 4 and B from points 3, 5, 1.
+template <class T>
+inline void bfly6(const Cx<T>* x, Cx<T>* y) {
+    Cx<T> xa[3] = {x[0], x[2], x[4]}, xb[3] = {x[3], x[5], x[1]};
+    Cx<T> a[3], b[3];
+    bfly3<T>(xa, a);
+    bfly3<T>(xb, b);
+    y[0] = a[0] + b[0];
+    y[1] = a[1] - b[1];
+    y[2] = a[2] + b[2];
+    y[3] = a[0] - b[0];
+    y[4] = a[1] + b[1];
+    y[5] = a[2] - b[2];
+}
+
+// Radix 8, scheme A: radix 4 x 2 with the inner twiddles applied as full conjugate products.
+template <class T>
+inline void bfly8a(const Cx<T>* x, Cx<T>* y) {
+    const T c = Const<T>::r2;
+    Cx<T> e[4], o[4];
+    bfly4(x[0], x[2], x[4], x[6], &e[0], &e[1], &e[2], &e[3]);
+    bfly4(x[1], x[3], x[5], x[7], &o[0], &o[1], &o[2], &o[3]);
+    const T tc[4] = {T(1), c, T(0), -c};
+    const T tn[4] = {T(0), -c, T(-1), -c};
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+        Cx<T> t = conj_twiddle(o[k], splat(tc[k]), splat(tn[k]));
+        y[k] = e[k] + t;
+        y[k + 4] = e[k] - t;
+    }
+}
+
+// Radix 8, scheme B: radix 2 x 4 on the sums and differences of points 4 apart.
+template <class T>
+inline void bfly8b(const Cx<T>* x, Cx<T>* y) {
+    const typename Simd<T>::V c = splat(Const<T>::r2);
+    Cx<T> a04 = x[0] + x[4], d04 = x[0] - x[4], a26 = x[2] + x[6], d26 = x[2] - x[6];
+    Cx<T> a15 = x[1] + x[5], d15 = x[1] - x[5], a37 = x[3] + x[7], d37 = x[3] - x[7];
+    Cx<T> e = a04 + a26, f = a04 - a26, g = a15 + a37, w = a15 - a37;
+    y[0] = e + g;
+    y[4] = e - g;
+    y[2] = add_i(f, w);
+    y[6] = sub_i(f, w);
+    Cx<T> c37 = cmul(c, d37);
+    Cx<T> p = cfms(c, d15, c37), u = cfma(c, d15, c37);
+    Cx<T> dp = d04 + p, du = d26 + u, dm = d04 - p, dv = d26 - u;
+    y[1] = add_i(dp, du);
+    y[7] = sub_i(dp, du);
+    y[3] = sub_i(dm, dv);
+    y[5] = add_i(dm, dv);
+}
+
+// Radix 16, scheme A: radix 4 x 4 with the inner twiddles as full conjugate products, k = 0
+// included.
+template <class T>
+inline void bfly16a(const Cx<T>* x, Cx<T>* y) {
+    const T c = Const<T>::r2, c1 = Const<T>::c1, s1 = Const<T>::s1;
+    Cx<T> g[4][4];
+#pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q)
+        bfly4(x[q], x[q + 4], x[q + 8], x[q + 12], &g[q][0], &g[q][1], &g[q][2], &g[q][3]);
+    const T tc[3][4] = {{T(1), c1, c, s1}, {T(1), c, T(0), -c}, {T(1), s1, -c, -c1}};
+    const T tn[3][4] = {{T(0), -s1, -c, -c1}, {T(0), -c, T(-1), -c}, {T(0), -c1, -c, s1}};
+#pragma GCC unroll 4
+    for (int q = 1; q < 4; ++q)
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+            g[q][k] = conj_twiddle(g[q][k], splat(tc[q - 1][k]), splat(tn[q - 1][k]));
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+        Cx<T> s02 = g[0][k] + g[2][k], d02 = g[0][k] - g[2][k];
+        Cx<T> s13 = g[1][k] + g[3][k], d13 = g[1][k] - g[3][k];
+        y[k] = s02 + s13;
+        y[k + 8] = s02 - s13;
+        y[k + 4] = add_i(d02, d13);
+        y[k + 12] = sub_i(d02, d13);
+    }
+}
+
+// Radix 16, scheme B: radix 2 x 8 on the sums and differences of points 8 apart; the even
+// outputs are the radix-8 scheme B of the sums.
+template <class T>
+inline void bfly16b(const Cx<T>* x, Cx<T>* y) {
+    const typename Simd<T>::V c = splat(Const<T>::r2), c1 = splat(Const<T>::c1), s1 = splat(Const<T>::s1);
+    Cx<T> a[8], d[8], ye[8];
+#pragma GCC unroll 8
+    for (int n = 0; n < 8; ++n) {
+        a[n] = x[n] + x[n + 8];
+        d[n] = x[n] - x[n + 8];
+    }
+    bfly8b<T>(a, ye);
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) y[2 * k] = ye[k];
+    Cx<T> c6 = cmul(c, d[6]);
+    Cx<T> g = cfms(c, d[2], c6), h = cfma(c, d[2], c6);
+    Cx<T> u = cfms(s1, d[3], cmul(c1, d[7]));
+    Cx<T> v = cfms(c1, d[1], cmul(s1, d[5]));
+    Cx<T> p = cfma(c1, d[5], cmul(s1, d[1]));
+    Cx<T> z = cfma(s1, d[7], cmul(c1, d[3]));
+    Cx<T> P = d[0] + g, Q = d[4] + h, U = u + v, Vv = p + z;
+    Cx<T> P2 = d[0] - g, Q2 = d[4] - h, U2 = v - u, V2 = p - z;
+    Cx<T> pu = P + U, qv = Q + Vv, pmu = P - U, qmv = Q - Vv;
+    y[1] = add_i(pu, qv);
+    y[15] = sub_i(pu, qv);
+    y[9] = add_i(pmu, qmv);
+    y[7] = sub_i(pmu, qmv);
+    Cx<T> pv = P2 + V2, qu = Q2 - U2, pmv = P2 - V2, qpu = Q2 + U2;
+    y[3] = sub_i(pv, qu);
+    y[13] = add_i(pv, qu);
+    y[11] = sub_i(pmv, qpu);
+    y[5] = add_i(pmv, qpu);
+}
+
+enum class Scheme { A, B };
+
+// The R-point butterfly of the kernels: scheme picks radix 8 and 16's form, alt_y0 the other
+// y(0) order of radix 13.
+template <class T, int R, Scheme S = Scheme::A, bool alt_y0 = false>
+inline void bfly(const Cx<T>* x, Cx<T>* y) {
+    if constexpr (R == 3) bfly3<T>(x, y);
+    else if constexpr (R == 4) bfly4(x[0], x[1], x[2], x[3], &y[0], &y[1], &y[2], &y[3]);
+    else if constexpr (R == 6) bfly6<T>(x, y);
+    else if constexpr (R == 8 && S == Scheme::A) bfly8a<T>(x, y);
+    else if constexpr (R == 8) bfly8b<T>(x, y);
+    else if constexpr (R == 16 && S == Scheme::A) bfly16a<T>(x, y);
+    else if constexpr (R == 16) bfly16b<T>(x, y);
+    else if constexpr (R == 13) bfly13<T, alt_y0>(x, y);
+    else bfly_odd<T, R>(x, y);
+}
+
+// ---- Layouts ---------------------------------------------------------------------------------
+// Inter: (re, im) pairs. Block: groups of 4 (float) or 2 (double) values, real parts then
+// imaginary parts. A row of c values takes c complex slots in either layout.
+enum class Lay { Inter, Block };
+
+template <class T>
+constexpr int block_size() { return sizeof(T) == 4 ? 4 : 2; }
+
+// Offset in elements of the real part of the value at complex position pos (the imaginary part
+// follows at +1 in Inter and at +block_size in Block). Rows start at block boundaries.
+template <class T, Lay L>
+inline std::ptrdiff_t re_at(std::ptrdiff_t pos) {
+    if constexpr (L == Lay::Inter) return 2 * pos;
+    else {
+        constexpr int B = block_size<T>();
+        return 2 * B * (pos / B) + pos % B;
+    }
+}
+template <class T, Lay L>
+constexpr int im_step() { return L == Lay::Inter ? 1 : block_size<T>(); }
+
+// The work-area layout of a row of c values: blocks when the block size divides c.
+template <class T>
+inline bool blocked(int c) { return c % block_size<T>() == 0; }
+
+// Twiddle t(m, j) (m >= 1) of a pass of radix r and count: offset of its real part, and of its
+// imaginary part from the real one.
+//   float, 4 | count: groups of four columns, for each m four cosines then four negated sines;
+//   float, otherwise: pairs of columns (2p, 2p+1), or (2p+1, 2p+2) for an odd count, for each m
+//     the two (re, im) pairs;
+//   double, even count: pairs of columns, for each m two cosines then two negated sines;
+//   double, odd count: column after column, r - 1 (re, im) pairs each.
+template <class T, Lay L>
+inline std::ptrdiff_t tw_re_at(int r, int count, int m, std::ptrdiff_t j) {
+    if constexpr (sizeof(T) == 4) {
+        if constexpr (L == Lay::Block) return 8 * (r - 1) * (j / 4) + 8 * (m - 1) + j % 4;
+        else {
+            std::ptrdiff_t js = j - ((j - (count & 1)) & 1);
+            return 2 * (r - 1) * js + 4 * (m - 1) + 2 * (j - js);
+        }
+    } else {
+        if constexpr (L == Lay::Block) return 4 * (r - 1) * (j / 2) + 4 * (m - 1) + j % 2;
+        else return 2 * (r - 1) * j + 2 * (m - 1);
+    }
+}
+template <class T, Lay L>
+constexpr int tw_im_step() { return L == Lay::Inter ? 1 : block_size<T>(); }
+
+// Two vectors holding W interleaved values (lo: the first half) to split form, and back.
+inline Cx<float> deinterleave(__m256 a, __m256 b) {
+    __m256 lo = _mm256_permute2f128_ps(a, b, 0x20), hi = _mm256_permute2f128_ps(a, b, 0x31);
+    return {_mm256_shuffle_ps(lo, hi, 0x88), _mm256_shuffle_ps(lo, hi, 0xdd)};
+}
+inline Cx<double> deinterleave(__m256d a, __m256d b) {
+    __m256d lo = _mm256_permute2f128_pd(a, b, 0x20), hi = _mm256_permute2f128_pd(a, b, 0x31);
+    return {_mm256_unpacklo_pd(lo, hi), _mm256_unpackhi_pd(lo, hi)};
+}
+inline void interleave(Cx<float> v, __m256* a, __m256* b) {
+    __m256 lo = _mm256_unpacklo_ps(v.re, v.im), hi = _mm256_unpackhi_ps(v.re, v.im);
+    *a = _mm256_permute2f128_ps(lo, hi, 0x20);
+    *b = _mm256_permute2f128_ps(lo, hi, 0x31);
+}
+inline void interleave(Cx<double> v, __m256d* a, __m256d* b) {
+    __m256d lo = _mm256_unpacklo_pd(v.re, v.im), hi = _mm256_unpackhi_pd(v.re, v.im);
+    *a = _mm256_permute2f128_pd(lo, hi, 0x20);
+    *b = _mm256_permute2f128_pd(lo, hi, 0x31);
+}
+// Two block groups (or twiddle groups) to split form, and back.
+inline Cx<float> unblock(__m256 a, __m256 b) {
+    return {_mm256_permute2f128_ps(a, b, 0x20), _mm256_permute2f128_ps(a, b, 0x31)};
+}
+inline Cx<double> unblock(__m256d a, __m256d b) {
+    return {_mm256_permute2f128_pd(a, b, 0x20), _mm256_permute2f128_pd(a, b, 0x31)};
+}
+
+inline __m256 loadv(const float* p) { return _mm256_loadu_ps(p); }
+inline __m256d loadv(const double* p) { return _mm256_loadu_pd(p); }
+inline void storev(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
+inline void storev(double* p, __m256d v) { _mm256_storeu_pd(p, v); }
+inline __m256 load2(const float* lo, const float* hi) { return _mm256_loadu2_m128(hi, lo); }
+inline __m256d load2(const double* lo, const double* hi) { return _mm256_loadu2_m128d(hi, lo); }
+
+// W consecutive values from complex position pos in layout L (pos at a block boundary).
+template <class T, Lay L>
+inline Cx<T> load_full(const T* p, std::ptrdiff_t pos) {
+    const T* q = p + 2 * pos;
+    constexpr int H = Simd<T>::W;  // elements in half of the 2W
+    if constexpr (L == Lay::Inter) return deinterleave(loadv(q), loadv(q + H));
+    else return unblock(loadv(q), loadv(q + H));
+}
+template <class T, Lay L>
+inline void store_full(T* p, std::ptrdiff_t pos, Cx<T> v) {
+    T* q = p + 2 * pos;
+    constexpr int H = Simd<T>::W;
+    if constexpr (L == Lay::Inter) {
+        typename Simd<T>::V a, b;
+        interleave(v, &a, &b);
+        storev(q, a);
+        storev(q + H, b);
+    } else {
+        if constexpr (sizeof(T) == 4) {
+            storev(q, _mm256_permute2f128_ps(v.re, v.im, 0x20));
+            storev(q + H, _mm256_permute2f128_ps(v.re, v.im, 0x31));
+        } else {
+            storev(q, _mm256_permute2f128_pd(v.re, v.im, 0x20));
+            storev(q + H, _mm256_permute2f128_pd(v.re, v.im, 0x31));
+        }
+    }
+}
+
+// Twiddles of row m for the W columns from j (j at the start of a twiddle group or pair), split
+// into cosines and negated sines.
+template <class T, Lay L>
+inline Cx<T> load_tw_full(const T* tw, int r, int count, int m,
+                                            std::ptrdiff_t j) {
+    if constexpr (L == Lay::Block) {
+        constexpr int G = 2 * block_size<T>();  // elements of one twiddle group
+        const T* q = tw + tw_re_at<T, L>(r, count, m, j);
+        return unblock(loadv(q), loadv(q + std::ptrdiff_t(r - 1) * G));
+    } else if constexpr (sizeof(T) == 4) {
+        const T* q = tw + tw_re_at<T, L>(r, count, m, j);
+        const std::ptrdiff_t ps = 4 * (r - 1);  // from one pair of columns to the next
+        return deinterleave(load2(q, q + ps), load2(q + 2 * ps, q + 3 * ps));
+    } else {
+        const T* q = tw + tw_re_at<T, L>(r, count, m, j);
+        const std::ptrdiff_t cs = 2 * (r - 1);  // from one column to the next
+        return deinterleave(load2(q, q + cs), load2(q + 2 * cs, q + 3 * cs));
+    }
+}
+
+// The lanes of a complex vector spilled to memory, for stores lane by lane.
+template <class T>
+struct Lanes {
+    alignas(32) T re[Simd<T>::W];
+    alignas(32) T im[Simd<T>::W];
+    void put(Cx<T> v) {
+        if constexpr (sizeof(T) == 4) {
+            _mm256_store_ps(re, v.re);
+            _mm256_store_ps(im, v.im);
+        } else {
+            _mm256_store_pd(re, v.re);
+            _mm256_store_pd(im, v.im);
+        }
+    }
+};
+
+// ---- Twiddled and last passes ------------------------------------------------------------------
+// Output of a pass: rows in a work-area layout, or two arrays in natural order.
+enum class Out { Inter, Block, Split };
+
+template <class T>
+struct PassOut {
+    T* p;   // Inter, Block: the block's values; Split: the real parts
+    T* im;  // Split: the imaginary parts
+};
+
+// One step: the W columns from j of one block, all read before any is written.
+template <class T, int R, Lay L, Out O, bool alt_y0>
+inline void pass_step(const T* in, PassOut<T> out, int count, const T* tw, std::ptrdiff_t j) {
+    Cx<T> x[R], y[R];
+#pragma GCC unroll 16
+    for (int m = 0; m < R; ++m) x[m] = load_full<T, L>(in, std::ptrdiff_t(m) * count + j);
+#pragma GCC unroll 16
+    for (int m = 1; m < R; ++m) {
+        Cx<T> t = load_tw_full<T, L>(tw, R, count, m, j);
+        x[m] = conj_twiddle(x[m], t.re, t.im);
+    }
+    bfly<T, R, Scheme::A, alt_y0>(x, y);
+#pragma GCC unroll 16
+    for (int k = 0; k < R; ++k) {
+        const std::ptrdiff_t pos = std::ptrdiff_t(k) * count + j;
+        if constexpr (O == Out::Split) {
+            storev(out.p + pos, y[k].re);
+            storev(out.im + pos, y[k].im);
+        } else {
+            store_full<T, O == Out::Inter ? Lay::Inter : Lay::Block>(out.p, pos, y[k]);
+        }
+    }
+}
+
+// ---- Lanes over blocks, columns or rows ------------------------------------------------------
+// Short rows (fewer columns than a vector has lanes) and first passes take each lane's values
+// through gathers at per-lane element offsets, so that every lane holds work whatever the count.
+template <class T>
+struct Offsets {
+    alignas(32) int64_t v[Simd<T>::W];
+};
+// Lanes to include (all bits set) or leave out (zero): 32-bit lanes for float, 64-bit for double.
+template <class T>
+struct LaneMask {
+    alignas(32) std::conditional_t<sizeof(T) == 4, int32_t, int64_t> v[Simd<T>::W];
+};
+
+// Element o.v[l] + add of p in lane l (separate loads: faster than the gather instructions on
+// the processors of interest).
+inline __m256 gather(const float* p, const Offsets<float>& o, int64_t add) {
+    p += add;
+    return _mm256_setr_ps(p[o.v[0]], p[o.v[1]], p[o.v[2]], p[o.v[3]], p[o.v[4]], p[o.v[5]],
+                          p[o.v[6]], p[o.v[7]]);
+}
+inline __m256d gather(const double* p, const Offsets<double>& o, int64_t add) {
+    p += add;
+    return _mm256_setr_pd(p[o.v[0]], p[o.v[1]], p[o.v[2]], p[o.v[3]]);
+}
+// The lanes of b where the mask is set, of a elsewhere.
+inline __m256 pick(__m256 a, __m256 b, const LaneMask<float>& m) {
+    return _mm256_blendv_ps(a, b, _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(m.v))));
+}
+inline __m256d pick(__m256d a, __m256d b, const LaneMask<double>& m) {
+    return _mm256_blendv_pd(a, b, _mm256_castsi256_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(m.v))));
+}
+
+// The values of the W lanes at element offsets o + add: real parts there, imaginary parts one
+// element later (Inter, read as one pair per lane) or B elements later (Block).
+template <class T, Lay L>
+inline Cx<T> load_lanes(const T* p, const Offsets<T>& o, int64_t add) {
+    if constexpr (L == Lay::Block) {
+        return {gather(p, o, add), gather(p + block_size<T>(), o, add)};
+    } else if constexpr (sizeof(T) == 4) {
+        // A pair of floats is one 64-bit element; separate loads beat a gather here.
+        auto pair2 = [&](int l) {
+            const double* a = reinterpret_cast<const double*>(p + o.v[l] + add);
+            const double* b = reinterpret_cast<const double*>(p + o.v[l + 1] + add);
+            return _mm_loadh_pd(_mm_load_sd(a), b);
+        };
+        return deinterleave(_mm256_castpd_ps(_mm256_set_m128d(pair2(2), pair2(0))),
+                            _mm256_castpd_ps(_mm256_set_m128d(pair2(6), pair2(4))));
+    } else {
+        return deinterleave(load2(p + o.v[0] + add, p + o.v[1] + add),
+                            load2(p + o.v[2] + add, p + o.v[3] + add));
+    }
+}
+
+// W lanes of R outputs to W consecutive rows of R values from rp, in row layout RL, transposed in
+// registers.
+template <class T, int R, Lay RL>
+inline void store_rows(T* rp, const Cx<T>* y) {
+    constexpr std::ptrdiff_t rs = 2 * R;  // elements per row
+    if constexpr (sizeof(T) == 4 && RL == Lay::Inter) {
+        int k = 0;
+        for (; k + 1 < R; k += 2) {
+            const __m256d l0 = _mm256_castps_pd(_mm256_unpacklo_ps(y[k].re, y[k].im));      // lanes 0 1 | 4 5
+            const __m256d h0 = _mm256_castps_pd(_mm256_unpackhi_ps(y[k].re, y[k].im));      // lanes 2 3 | 6 7
+            const __m256d l1 = _mm256_castps_pd(_mm256_unpacklo_ps(y[k + 1].re, y[k + 1].im));
+            const __m256d h1 = _mm256_castps_pd(_mm256_unpackhi_ps(y[k + 1].re, y[k + 1].im));
+            const __m256d v[4] = {_mm256_unpacklo_pd(l0, l1), _mm256_unpackhi_pd(l0, l1),
+                                  _mm256_unpacklo_pd(h0, h1), _mm256_unpackhi_pd(h0, h1)};
+            for (int l = 0; l < 4; ++l) {
+                _mm_storeu_pd(reinterpret_cast<double*>(rp + l * rs + 2 * k), _mm256_castpd256_pd128(v[l]));
+                _mm_storeu_pd(reinterpret_cast<double*>(rp + (l + 4) * rs + 2 * k), _mm256_extractf128_pd(v[l], 1));
+            }
+        }
+        if (k < R) {
+            const __m256d l0 = _mm256_castps_pd(_mm256_unpacklo_ps(y[k].re, y[k].im));
+            const __m256d h0 = _mm256_castps_pd(_mm256_unpackhi_ps(y[k].re, y[k].im));
+            const __m128d a = _mm256_castpd256_pd128(l0), b = _mm256_extractf128_pd(l0, 1);
+            const __m128d c = _mm256_castpd256_pd128(h0), d = _mm256_extractf128_pd(h0, 1);
+            double* q = reinterpret_cast<double*>(rp + 2 * k);
+            const std::ptrdiff_t qs = rs / 2;
+            _mm_storel_pd(q, a);
+            _mm_storeh_pd(q + qs, a);
+            _mm_storel_pd(q + 2 * qs, c);
+            _mm_storeh_pd(q + 3 * qs, c);
+            _mm_storel_pd(q + 4 * qs, b);
+            _mm_storeh_pd(q + 5 * qs, b);
+            _mm_storel_pd(q + 6 * qs, d);
+            _mm_storeh_pd(q + 7 * qs, d);
+        }
+    } else if constexpr (sizeof(T) == 4) {
+        for (int g = 0; g < R / 4; ++g) {
+            const Cx<T>* z = y + 4 * g;
+            __m256 u[4], w[4];
+            {
+                const __m256 t0 = _mm256_unpacklo_ps(z[0].re, z[1].re), t1 = _mm256_unpackhi_ps(z[0].re, z[1].re);
+                const __m256 t2 = _mm256_unpacklo_ps(z[2].re, z[3].re), t3 = _mm256_unpackhi_ps(z[2].re, z[3].re);
+                u[0] = _mm256_shuffle_ps(t0, t2, 0x44);
+                u[1] = _mm256_shuffle_ps(t0, t2, 0xee);
+                u[2] = _mm256_shuffle_ps(t1, t3, 0x44);
+                u[3] = _mm256_shuffle_ps(t1, t3, 0xee);
+            }
+            {
+                const __m256 t0 = _mm256_unpacklo_ps(z[0].im, z[1].im), t1 = _mm256_unpackhi_ps(z[0].im, z[1].im);
+                const __m256 t2 = _mm256_unpacklo_ps(z[2].im, z[3].im), t3 = _mm256_unpackhi_ps(z[2].im, z[3].im);
+                w[0] = _mm256_shuffle_ps(t0, t2, 0x44);
+                w[1] = _mm256_shuffle_ps(t0, t2, 0xee);
+                w[2] = _mm256_shuffle_ps(t1, t3, 0x44);
+                w[3] = _mm256_shuffle_ps(t1, t3, 0xee);
+            }
+            for (int l = 0; l < 4; ++l) {
+                _mm256_storeu_ps(rp + l * rs + 8 * g, _mm256_permute2f128_ps(u[l], w[l], 0x20));
+                _mm256_storeu_ps(rp + (l + 4) * rs + 8 * g, _mm256_permute2f128_ps(u[l], w[l], 0x31));
+            }
+        }
+    } else if constexpr (RL == Lay::Inter) {
+        int k = 0;
+        for (; k + 1 < R; k += 2) {
+            const __m256d a0 = _mm256_unpacklo_pd(y[k].re, y[k].im), b0 = _mm256_unpackhi_pd(y[k].re, y[k].im);
+            const __m256d a1 = _mm256_unpacklo_pd(y[k + 1].re, y[k + 1].im);
+            const __m256d b1 = _mm256_unpackhi_pd(y[k + 1].re, y[k + 1].im);
+            _mm256_storeu_pd(rp + 0 * rs + 2 * k, _mm256_permute2f128_pd(a0, a1, 0x20));
+            _mm256_storeu_pd(rp + 2 * rs + 2 * k, _mm256_permute2f128_pd(a0, a1, 0x31));
+            _mm256_storeu_pd(rp + 1 * rs + 2 * k, _mm256_permute2f128_pd(b0, b1, 0x20));
+            _mm256_storeu_pd(rp + 3 * rs + 2 * k, _mm256_permute2f128_pd(b0, b1, 0x31));
+        }
+        if (k < R) {
+            const __m256d a0 = _mm256_unpacklo_pd(y[k].re, y[k].im), b0 = _mm256_unpackhi_pd(y[k].re, y[k].im);
+            _mm_storeu_pd(rp + 0 * rs + 2 * k, _mm256_castpd256_pd128(a0));
+            _mm_storeu_pd(rp + 2 * rs + 2 * k, _mm256_extractf128_pd(a0, 1));
+            _mm_storeu_pd(rp + 1 * rs + 2 * k, _mm256_castpd256_pd128(b0));
+            _mm_storeu_pd(rp + 3 * rs + 2 * k, _mm256_extractf128_pd(b0, 1));
+        }
+    } else {
+        for (int g = 0; g < R / 2; ++g) {
+            const Cx<T>* z = y + 2 * g;
+            const __m256d a = _mm256_unpacklo_pd(z[0].re, z[1].re), b = _mm256_unpackhi_pd(z[0].re, z[1].re);
+            const __m256d c = _mm256_unpacklo_pd(z[0].im, z[1].im), d = _mm256_unpackhi_pd(z[0].im, z[1].im);
+            _mm256_storeu_pd(rp + 0 * rs + 4 * g, _mm256_permute2f128_pd(a, c, 0x20));
+            _mm256_storeu_pd(rp + 2 * rs + 4 * g, _mm256_permute2f128_pd(a, c, 0x31));
+            _mm256_storeu_pd(rp + 1 * rs + 4 * g, _mm256_permute2f128_pd(b, d, 0x20));
+            _mm256_storeu_pd(rp + 3 * rs + 4 * g, _mm256_permute2f128_pd(b, d, 0x31));
+        }
+    }
+}
+
+// Columns that do not fill a group of W (column 0 of an odd count, the last columns of a row,
+// every column of a short row), for all blocks at once: the lanes run over the (block, column)
+// pairs, cols[0..ncols) in each block. Column 0 of an odd count keeps its untwiddled values,
+// picked after the product. Each step reads all values of its lanes before it writes any.
+// alt_y0_paired: y(0) of the columns other than 0 of an odd count in the other radix-13 order.
+template <class T, int R, Lay L, Out O, bool alt_y0_paired = false>
+inline void flat_pass(const T* in, PassOut<T> out, int count, int nB, const T* tw, const int* cols,
+                      int ncols) {
+    constexpr int W = Simd<T>::W;
+    constexpr int tstep = sizeof(T) == 4 ? (L == Lay::Block ? 8 : 4) : (L == Lay::Block ? 4 : 2);
+    constexpr Lay OL = O == Out::Block ? Lay::Block : Lay::Inter;
+    const int64_t total = int64_t(nB) * ncols;
+    const bool odd = count & 1;
+    const int64_t row = 2 * int64_t(count);  // elements from one row to the next
+    int64_t b = 0;  // block and column index of the step's first lane
+    int ci = 0;
+    for (int64_t q0 = 0; q0 < total; q0 += W) {
+        const int n = total - q0 < W ? int(total - q0) : W;
+        Offsets<T> io, oo, to;
+        LaneMask<T> keep;
+        int n_skip = 0;
+        for (int l = 0; l < n; ++l) {
+            const int64_t j = cols[ci];
+            const int64_t pos = b * R * count + j;
+            const bool skip = odd && j == 0;
+            io.v[l] = re_at<T, L>(pos);
+            oo.v[l] = O == Out::Split ? pos : re_at<T, OL>(pos);
+            // Column 0 of an odd count has no twiddles: its lanes read those of column 1 and
+            // keep their untwiddled values.
+            to.v[l] = tw_re_at<T, L>(R, count, 1, skip ? 1 : j);
+            keep.v[l] = skip ? -1 : 0;
+            n_skip += skip;
+            if (++ci == ncols) {
+                ci = 0;
+                ++b;
+            }
+        }
+        for (int l = n; l < W; ++l) {  // idle lanes repeat lane 0
+            io.v[l] = io.v[0];
+            to.v[l] = to.v[0];
+            keep.v[l] = keep.v[0];
+        }
+        Cx<T> x[R], y[R];
+#pragma GCC unroll 16
+        for (int m = 0; m < R; ++m)
+            x[m] = load_lanes<T, L>(in, io, m * row);
+        if (n_skip < n) {
+#pragma GCC unroll 16
+            for (int m = 1; m < R; ++m) {
+                const int64_t a = int64_t(tstep) * (m - 1);
+                Cx<T> t = load_lanes<T, L>(tw, to, a);
+                Cx<T> p = conj_twiddle(x[m], t.re, t.im);
+                x[m] = n_skip ? Cx<T>{pick(p.re, x[m].re, keep), pick(p.im, x[m].im, keep)} : p;
+            }
+        }
+        if constexpr (alt_y0_paired) {
+            bfly<T, R, Scheme::A, true>(x, y);
+            if (n_skip) {  // column 0 keeps the ordinary order
+                Cx<T> y0[R];
+                bfly<T, R>(x, y0);
+                y[0] = {pick(y[0].re, y0[0].re, keep), pick(y[0].im, y0[0].im, keep)};
+            }
+        } else {
+            bfly<T, R>(x, y);
+        }
+#pragma GCC unroll 16
+        for (int k = 0; k < R; ++k) {
+            if constexpr (O == Out::Inter) {
+                // (re, im) of a lane is one 64-bit (float) or 128-bit (double) store.
+                alignas(32) T pr[2 * W];
+                typename Simd<T>::V a, c;
+                interleave(y[k], &a, &c);
+                storev(pr, a);
+                storev(pr + W, c);
+                for (int l = 0; l < n; ++l) {
+                    if constexpr (sizeof(T) == 4)
+                        _mm_storel_pi(reinterpret_cast<__m64*>(out.p + oo.v[l] + k * row),
+                                      _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pr + 2 * l))));
+                    else
+                        _mm_storeu_pd(out.p + oo.v[l] + k * row, _mm_load_pd(pr + 2 * l));
+                }
+            } else {
+                Lanes<T> v;
+                v.put(y[k]);
+                for (int l = 0; l < n; ++l) {
+                    if constexpr (O == Out::Split) {
+                        out.p[oo.v[l] + k * count] = v.re[l];
+                        out.im[oo.v[l] + k * count] = v.im[l];
+                    } else {
+                        out.p[oo.v[l] + k * row] = v.re[l];
+                        out.p[oo.v[l] + k * row + im_step<T, OL>()] = v.im[l];
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A pass over nB blocks: the groups of W columns block by block, then the other columns of all
+// blocks through the lanes above.
+template <class T, int R, Lay L, Out O, bool alt_y0_paired = false>
+inline void pass_blocks(const T* in, PassOut<T> out, int count, int nB, const T* tw) {
+    constexpr int W = Simd<T>::W;
+    const std::ptrdiff_t step = 2 * std::ptrdiff_t(R) * count;  // elements per block
+    const int j0 = (count & 1) && count >= W ? 1 : 0;           // column 0 of an odd count
+    const int full = count >= W ? (count - j0) / W : 0;
+    const int jt = j0 + full * W;  // first tail column
+    if (full)
+        for (int b = 0; b < nB; ++b) {
+            PassOut<T> ob = O == Out::Split ? out : PassOut<T>{out.p + b * step, nullptr};
+            for (int g = 0; g < full; ++g)
+                pass_step<T, R, L, O, alt_y0_paired>(in + b * step, ob, count, tw, j0 + g * W);
+        }
+    int cols[2 * Simd<T>::W + 1], ncols = 0;
+    if (j0) cols[ncols++] = 0;
+    for (int j = jt; j < count; ++j) cols[ncols++] = j;
+    if (ncols) flat_pass<T, R, L, O, alt_y0_paired>(in, out, count, nB, tw, cols, ncols);
+}
+
+template <class T, int R>
+inline void twiddled(const T* in, T* out, int count, int nBlocks, const T* tw) {
+    if (nBlocks < 0 || count <= 0) return;
+    if (!blocked<T>(count))
+        pass_blocks<T, R, Lay::Inter, Out::Inter>(in, {out, nullptr}, count, nBlocks ? nBlocks : 1, tw);
+    else if (nBlocks == 0)
+        pass_blocks<T, R, Lay::Block, Out::Inter>(in, {out, nullptr}, count, 1, tw);
+    else
+        pass_blocks<T, R, Lay::Block, Out::Block>(in, {out, nullptr}, count, nBlocks, tw);
+}
+
+template <class T, int R, bool alt_y0_paired = false>
+inline void last_split(const T* work, T* dstRe, T* dstIm, int count, const T* tw) {
+    if (count <= 0) return;
+    if (blocked<T>(count))
+        pass_blocks<T, R, Lay::Block, Out::Split>(work, {dstRe, dstIm}, count, 1, tw);
+    else
+        pass_blocks<T, R, Lay::Inter, Out::Split, alt_y0_paired>(work, {dstRe, dstIm}, count, 1, tw);
+}
+
+// ---- First passes ------------------------------------------------------------------------------
+// Source access: Inter reads (re, im) pairs from one array, Split reads two arrays at one offset.
+enum class Src { Inter, Split };
+
+// The lanes run over consecutive rows of the work area, across entries: row e*count + j is
+// transform j of entry e, whose point m is at perm[e] + j*stride + m*count*stride. mixed_b:
+// double-precision interleaved radix 8 and 16, whose transform pairs of an entry use the radix-2
+// form and whose last transform of an odd count the radix-4 form.
+template <class T, int R, Src S, Lay RL, bool mixed_b = false>
+inline void first_pass(const T* sre, const T* sim, int stride, T* work, int count, int nEntries,
+                       const uint32_t* perm) {
+    if (count <= 0 || nEntries <= 0) return;
+    constexpr int W = Simd<T>::W;
+    constexpr int es = S == Src::Inter ? 2 : 1;  // elements per point
+    const int64_t rows = int64_t(nEntries) * count;
+    const int64_t mstep = es * int64_t(count) * stride;  // elements from point m to m + 1
+    int64_t e = 0, j = 0;  // entry and transform of the step's first lane
+    for (int64_t r0 = 0; r0 < rows; r0 += W) {
+        const int n = rows - r0 < W ? int(rows - r0) : W;
+        Offsets<T> so;
+        LaneMask<T> use_a;
+        int n_a = 0;
+        for (int l = 0; l < W; ++l) {
+            if (l < n) {
+                so.v[l] = es * (int64_t(perm[e]) + j * stride);
+                const bool a = mixed_b && (count & 1) && j == count - 1;
+                use_a.v[l] = a ? -1 : 0;
+                n_a += a;
+                if (++j == count) {
+                    j = 0;
+                    ++e;
+                }
+            } else {
+                so.v[l] = so.v[0];
+                use_a.v[l] = 0;
+            }
+        }
+        Cx<T> x[R], y[R];
+#pragma GCC unroll 16
+        for (int m = 0; m < R; ++m) {
+            if constexpr (S == Src::Inter) x[m] = load_lanes<T, Lay::Inter>(sre, so, m * mstep);
+            else x[m] = {gather(sre, so, m * mstep), gather(sim, so, m * mstep)};
+        }
+        if constexpr (mixed_b) {
+            if (n_a == n) {
+                bfly<T, R, Scheme::A>(x, y);
+            } else {
+                bfly<T, R, Scheme::B>(x, y);
+                if (n_a) {
+                    Cx<T> ya[R];
+                    bfly<T, R, Scheme::A>(x, ya);
+#pragma GCC unroll 16
+                    for (int k = 0; k < R; ++k)
+                        y[k] = {pick(y[k].re, ya[k].re, use_a), pick(y[k].im, ya[k].im, use_a)};
+                }
+            }
+        } else {
+            bfly<T, R, Scheme::A>(x, y);
+        }
+        // Rows r0 .. r0 + n - 1 are contiguous: lane l's row starts at element 2 (r0 + l) R.
+        if (n == W) {
+            store_rows<T, R, RL>(work + 2 * r0 * R, y);
+            continue;
+        }
+        alignas(32) T yr[R][W], yi[R][W];
+#pragma GCC unroll 16
+        for (int k = 0; k < R; ++k) {
+            storev(yr[k], y[k].re);
+            storev(yi[k], y[k].im);
+        }
+        T* rp = work + 2 * r0 * R;
+        for (int l = 0; l < n; ++l, rp += 2 * R) {
+#pragma GCC unroll 16
+            for (int k = 0; k < R; ++k) {
+                rp[re_at<T, RL>(k)] = yr[k][l];
+                rp[re_at<T, RL>(k) + im_step<T, RL>()] = yi[k][l];
+            }
+        }
+    }
+}
+
+}  // namespace qrxs::dft_inv_detail
