@@ -7,7 +7,7 @@ tools/install-deps.sh --test
 jobs=$(nproc)
 tools/check-generated.sh
 for preset in release asan; do
-  cmake --preset "$preset" -DQRXS_REQUIRE_TESTS=ON
+  cmake --preset "$preset" -DQRXS_REQUIRE_TESTS=ON -DQRXS_WERROR=ON
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
