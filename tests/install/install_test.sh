@@ -30,9 +30,10 @@ run() {
 
 echo "== pkg-config"
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
-# shellcheck disable=SC2046  # the flags are meant to be split into words
-"$cc" -std=c11 -Wall -Wextra -Werror "$here/consumer/consumer.c" -o "$work/pc_consumer" \
-  $("$pkgconfig" --cflags --libs qrxs)
+flags=$("$pkgconfig" --cflags --libs qrxs)
+echo "pkg-config --cflags --libs qrxs: $flags"
+# shellcheck disable=SC2086  # the flags are meant to be split into words
+"$cc" -std=c11 -Wall -Wextra -Werror "$here/consumer/consumer.c" -o "$work/pc_consumer" $flags
 run "$work/pc_consumer"
 
 echo "== CMake package"
