@@ -31,8 +31,10 @@ int qrxGetMaxCacheSizeB(int* pSize);
 /* Rounds ptr up to the next multiple of align (a power of two). */
 void* qrxAlignPtr(void* ptr, int align);
 
-/* Returns 1 when every bit of mask names a feature the processor and operating system offer,
-   else 0. */
+/* The processor-feature test: returns 1 when every bit of mask names a feature the processor
+   and operating system offer, else 0. Unlike the qrx functions above it carries the "own"
+   prefix: that is the name libqrxs imports from the platform library, and both sides are bound
+   to it, so it stays as it is. */
 int ownGetFeature(uint64_t mask);
 
 #ifdef __cplusplus

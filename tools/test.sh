@@ -7,12 +7,18 @@ tools/install-deps.sh --test
 jobs=$(nproc)
 tools/check-generated.sh
 for preset in release asan; do
-  cmake --preset "$preset" -DQRXS_REQUIRE_TESTS=ON
+  cmake --preset "$preset" -DQRXS_REQUIRE_TESTS=ON -DQRXS_WERROR=ON
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
-# The benchmarks still build and run (a few milliseconds each; no figures are judged).
+# The benchmarks still build and run (a few milliseconds each; no figures are judged). Their
+# output, banner included, is shown only when one fails.
 for b in build/release/bench/bench_*; do
-  [ -x "$b" ] && "$b" --benchmark_min_time=0.001 >/dev/null
+  [ -x "$b" ] || continue
+  if ! out=$("$b" --benchmark_min_time=0.001 2>&1); then
+    printf '%s\n' "$out"
+    echo "benchmark smoke run failed: $b"
+    exit 1
+  fi
 done
 echo "all tests passed"
