@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "elementary/vec_trig.h"
@@ -91,9 +92,9 @@ double max_ulp_64f(const std::vector<double>& x, const std::vector<double>& y, q
     return worst;
 }
 
-void bench32(benchmark::State& state, Fn32 f, qrxs_test::MpfrFn1 ref, bool sincos) {
+void bench32_span(benchmark::State& state, Fn32 f, qrxs_test::MpfrFn1 ref, bool sincos, float span) {
     const int n = int(state.range(0));
-    const auto x = floats(n, -10.0f, 10.0f);
+    const auto x = floats(n, -span, span);
     std::vector<float> a(n), b(n);
     for (auto _ : state) {
         f(x.data(), a.data(), b.data(), n);
@@ -102,9 +103,9 @@ void bench32(benchmark::State& state, Fn32 f, qrxs_test::MpfrFn1 ref, bool sinco
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["max_ulp"] = max_ulp_32f(x, sincos ? b : a, ref);  // sincos: the cosine
 }
-void bench64(benchmark::State& state, Fn64 f, qrxs_test::MpfrFn1 ref) {
+void bench64_span(benchmark::State& state, Fn64 f, qrxs_test::MpfrFn1 ref, double span) {
     const int n = int(state.range(0));
-    const auto x = doubles(n, -10.0, 10.0, 2);
+    const auto x = doubles(n, -span, span, 2);
     std::vector<double> y(n);
     for (auto _ : state) {
         f(x.data(), y.data(), n);
@@ -113,6 +114,10 @@ void bench64(benchmark::State& state, Fn64 f, qrxs_test::MpfrFn1 ref) {
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["max_ulp"] = max_ulp_64f(x, y, ref);
 }
+void bench32(benchmark::State& state, Fn32 f, qrxs_test::MpfrFn1 ref, bool sincos) {
+    bench32_span(state, std::move(f), ref, sincos, 10.0f);
+}
+void bench64(benchmark::State& state, Fn64 f, qrxs_test::MpfrFn1 ref) { bench64_span(state, std::move(f), ref, 10.0); }
 void bench_atan2(benchmark::State& state, Fn2 f) {
     const int n = int(state.range(0));
     const auto y = doubles(n, -3.0, 3.0, 3), x = doubles(n, -3.0, 3.0, 4);
@@ -195,6 +200,15 @@ const int registered = [] {
     reg("sin64f/libmvec", bench64, vec64<_ZGVdN4v_sin>(), mpfr_sin);
     reg("cos64f/libmvec", bench64, vec64<_ZGVdN4v_cos>(), mpfr_cos);
 
+    // Arguments beyond the fast formulas: the large-argument paths.
+    reg("sin32f_wide/qrxs", bench32_span, unary32(ownsVecSinKernel_32f_Std), mpfr_sin, false, 1e6f);
+    reg("sin32f_wide/libmvec", bench32_span, vec32<_ZGVdN8v_sinf>(), mpfr_sin, false, 1e6f);
+    reg("sin64f_wide/qrxs", bench64_span,
+        Fn64([](const double* x, double* y, int n) { ownsVecSinKernel_64f_Std(x, y, n); }), mpfr_sin, 1e9);
+    reg("sin64f_wide/qrxs_fast", bench64_span,
+        Fn64([](const double* x, double* y, int n) { ownsVecSinKernel_64f_Fast(x, y, n); }), mpfr_sin, 1e9);
+    reg("sin64f_wide/libmvec", bench64_span, vec64<_ZGVdN4v_sin>(), mpfr_sin, 1e9);
+
     auto wrap2 = [](Status (*f)(const double*, const double*, double*, int)) {
         return Fn2([f](const double* y, const double* x, double* r, int n) { f(y, x, r, n); });
     };
@@ -242,6 +256,8 @@ const int registered = [] {
     reg("sin64f/sleef_u35", bench64, vec64<Sleef_sind4_u35avx2>(), mpfr_sin);
     reg("cos64f/sleef_u10", bench64, vec64<Sleef_cosd4_u10avx2>(), mpfr_cos);
     reg("cos64f/sleef_u35", bench64, vec64<Sleef_cosd4_u35avx2>(), mpfr_cos);
+    reg("sin32f_wide/sleef_u10", bench32_span, vec32<Sleef_sinf8_u10avx2>(), mpfr_sin, false, 1e6f);
+    reg("sin64f_wide/sleef_u10", bench64_span, vec64<Sleef_sind4_u10avx2>(), mpfr_sin, 1e9);
     reg("atan2_64f/sleef_u10", bench_atan2, atan2_of(Sleef_atan2d4_u10avx2));
     reg("atan2_64f/sleef_u35", bench_atan2, atan2_of(Sleef_atan2d4_u35avx2));
 #endif

@@ -147,6 +147,7 @@ def gen():
     check(all(r == (0, 0, 0) for r in w64[:886]) and w64[886] != (0, 0, 0), 'inv2pi 64f zero rows')
     check(w64[1023] == (0x28B, 0xE60DB9391054A7F0, 0x9D5F47D4D377036D), 'inv2pi 64f row 1023')
     check(w64[1039] == (0x28BE60D, 0xB9391054A7F09D5F, 0x47D4D377036D8A56), 'inv2pi 64f row 1039')
+    check(w64[1075] == (0x28BE60DB9391054A, 0x7F09D5F47D4D3770, 0x36D8A5664F10E410), 'inv2pi 64f row 1075')
     out.append('constexpr std::uint64_t ownsInv2PiBitsTab_64f[2048][3] = {')
     for r in w64:
         out.append('    {0x%016XULL, 0x%016XULL, 0x%016XULL},' % r)
@@ -170,6 +171,11 @@ def gen():
           'cos turn 64f row 1')
     check(all(ct64[k][1] == -0.5 for k in range(64, 70)) and ct64[70][1] == -1.0, 'cos turn 64f rows 64..70')
     check(all(st64[k] == ct64[(k - 128) % 512] for k in range(512)), 'sin turn 64f is the shifted cosine')
+    # The rows the double sine-with-cosine bodies quote for the same table.
+    check(tuple(bits64(v) for v in st64[1]) == (0xBF13BD2C8DA49511, 0x3FF0000000000000, 0x3F8921D1FCDEC784,
+                                                0x3C29878EA0000000), 'sin turn 64f row 1')
+    check(tuple(bits64(v) for v in st64[64]) == (0x3FCA827999FCEF32, 0x3FE0000000000000, 0x3FE6A09E667F3BCD,
+                                                 0xBC8BDD3400000000), 'sin turn 64f row 64')
     for name, t in (('ownsCosTurnTab_64f', ct64), ('ownsSinTurnTab_64f', st64)):
         out.append('alignas(64) constexpr double %s[512][4] = {' % name)
         for r in t:
@@ -190,6 +196,8 @@ def gen():
         chunks.append(float(Fraction(v) * Fraction(2)**low_w) if low_w >= 0 else float(Fraction(v, 2**-low_w)))
     check(bits64(chunks[1]) == 0x4C745F3060000000 and bits64(chunks[9]) == 0x3FE458EAE0000000,
           'four-over-pi chunks 1, 9')
+    check(bits64(chunks[2]) == 0x4AEB939100000000 and bits64(chunks[8]) == 0x4189041FE0000000,
+          'four-over-pi chunks 2, 8')
     out.append('constexpr double ownsFourOverPiChunkTab_64f[50] = {')
     for i in range(0, 50, 4):
         out.append('    ' + ', '.join(hexd(v) for v in chunks[i:i + 4]) + ',')

@@ -109,7 +109,7 @@ Pair arctan_ratio(double Y, double X, double q0) {
 
 // The sum of two lanes' NaN operands as the processor forms it: y first, so a NaN y wins.
 inline double nan_sum(double y, double x) {
-    __asm__("addsd %1, %0" : "+x"(y) : "x"(x));
+    __asm__("vaddsd %1, %0, %0" : "+x"(y) : "x"(x));
     return y;
 }
 inline double with_sign(double v, std::uint64_t s) { return f64(bits(v) | s); }

@@ -106,17 +106,13 @@ struct High {
 // Lanes beyond the bound: both results from the table path on |x|, the sine given the sign
 // of x; returns the lanes that need the per-lane step.
 unsigned large_args(V x, V& s, V& c, unsigned lanes) {
-    alignas(32) float in[8], so[8], co[8];
-    _mm256_store_ps(in, x);
-    _mm256_store_ps(so, s);
-    _mm256_store_ps(co, c);
-    for (unsigned m = lanes; m != 0; m &= m - 1) {
-        const int j = __builtin_ctz(m);
-        ownsTrigLargeArgSinCos_32f(std::fabs(in[j]), &so[j], &co[j]);
-        if (std::signbit(in[j])) so[j] = -so[j];
-    }
-    s = _mm256_load_ps(so);
-    c = _mm256_load_ps(co);
+    const V m = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+        _mm256_and_si256(_mm256_set1_epi32(int(lanes)), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)),
+        _mm256_setzero_si256()));
+    V ls, lc;
+    large_arg_sincos8(magnitude(x), ls, lc);
+    s = _mm256_blendv_ps(s, flip(ls, sign_bits(x)), m);
+    c = _mm256_blendv_ps(c, lc, m);
     return non_finite(x) & lanes;
 }
 

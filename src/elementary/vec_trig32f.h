@@ -56,16 +56,16 @@ inline unsigned non_finite(V x) {
     return unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(e, _mm256_set1_epi32(0x7F800000)))));
 }
 
-// The large-argument path on the lanes of `lanes`; returns those that need the per-lane step.
+// The large-argument path on eight lanes (ownsTrigLargeArg_32f and ownsTrigLargeArgSinCos_32f
+// lane by lane, with the same operations).
+V large_arg8(V x, const float (*table)[4]);
+void large_arg_sincos8(V a, V& sinA, V& cosA);
+
+// The large-argument path into the lanes of `lanes`; returns those that need the per-lane step.
 inline unsigned large_args(V x, V& y, unsigned lanes, const float (*table)[4]) {
-    alignas(32) float in[8], out[8];
-    _mm256_store_ps(in, x);
-    _mm256_store_ps(out, y);
-    for (unsigned m = lanes; m != 0; m &= m - 1) {
-        const int j = __builtin_ctz(m);
-        out[j] = ownsTrigLargeArg_32f(in[j], table);
-    }
-    y = _mm256_load_ps(out);
+    const __m256i m = _mm256_cmpgt_epi32(_mm256_and_si256(_mm256_set1_epi32(int(lanes)), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)),
+                                         _mm256_setzero_si256());
+    y = _mm256_blendv_ps(y, large_arg8(x, table), _mm256_castsi256_ps(m));
     return non_finite(x) & lanes;
 }
 

@@ -86,23 +86,22 @@ inline unsigned beyond(V v, double bound) {
     return unsigned(_mm256_movemask_pd(_mm256_cmp_pd(magnitude(v), _mm256_set1_pd(bound), _CMP_NLE_UQ)));
 }
 
-// The large-argument path on the lanes of `lanes`: v = x (odd = false) or v = |x| with the
+// The large-argument path on four lanes (ownsTrigLargeArg_64f lane by lane, with the same
+// operations).
+V large_arg4(V v, const double (*table)[4]);
+
+// The large-argument path into the lanes of `lanes`: v = x (odd = false) or v = |x| with the
 // sign of x given to the result (odd = true). Returns the lanes for the per-lane step.
 template <bool odd>
 inline unsigned large_args(V x, V& y, unsigned lanes, const double (*table)[4]) {
-    alignas(32) double in[4], out[4];
-    _mm256_store_pd(in, x);
-    _mm256_store_pd(out, y);
-    for (unsigned m = lanes; m != 0; m &= m - 1) {
-        const int j = __builtin_ctz(m);
-        if constexpr (odd) {
-            const double r = ownsTrigLargeArg_64f(std::fabs(in[j]), table);
-            out[j] = std::signbit(in[j]) ? -r : r;
-        } else {
-            out[j] = ownsTrigLargeArg_64f(in[j], table);
-        }
-    }
-    y = _mm256_load_pd(out);
+    const V take = _mm256_castsi256_pd(_mm256_cmpgt_epi64(
+        _mm256_and_si256(_mm256_set1_epi64x(lanes), _mm256_setr_epi64x(1, 2, 4, 8)), _mm256_setzero_si256()));
+    V r;
+    if constexpr (odd)
+        r = flip(large_arg4(magnitude(x), table), sign_bits(x));
+    else
+        r = large_arg4(x, table);
+    y = _mm256_blendv_pd(y, r, take);
     return non_finite(x) & lanes;
 }
 

@@ -12,6 +12,7 @@
 
 #include "elementary/vec_trig.h"
 #include "elementary/vecmath.h"
+#include "elementary/vectrig_tables.h"
 #include "support/fpstate.h"
 #include "support/guarded.h"
 #include "support/mpfr_ref.h"
@@ -335,6 +336,26 @@ TEST(VecTrig32f, ChecksAndFloatingPointState) {
         std::vector<float> x = {kInf, 3e38f, 1e-40f, 2.0f}, y;
         EXPECT_EQ(b.eval(x, y), WarnDomain);
         EXPECT_EQ(qrxs_test::capture_fp_state(), before) << b.name;
+    }
+}
+
+// The bodies run the large-argument path on eight lanes at once; the one-element routine
+// gives the same bits.
+TEST(VecTrig32f, LargeArgumentRoutineMatchesTheBodies) {
+    auto xs = large_floats(4000, 10);
+    xs.push_back(std::numeric_limits<float>::max());
+    xs.push_back(-10000.0009765625f);
+    std::vector<float> s(xs.size()), c(xs.size()), ps(xs.size()), pc(xs.size());
+    ASSERT_EQ(ownsVecSinKernel_32f_High(xs.data(), s.data(), int(xs.size())), Success);
+    ASSERT_EQ(ownsVecCosKernel_32f_Fast(xs.data(), c.data(), int(xs.size())), Success);
+    ASSERT_EQ(ownsVecSinCosKernel_32f_Std(xs.data(), ps.data(), pc.data(), int(xs.size())), Success);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        ASSERT_EQ(bits(ownsTrigLargeArg_32f(xs[i], ownsSinTurnTab_32f)), bits(s[i])) << xs[i];
+        ASSERT_EQ(bits(ownsTrigLargeArg_32f(xs[i], ownsCosTurnTab_32f)), bits(c[i])) << xs[i];
+        float sa, ca;
+        ownsTrigLargeArgSinCos_32f(std::fabs(xs[i]), &sa, &ca);
+        ASSERT_EQ(bits(std::signbit(xs[i]) ? -sa : sa), bits(ps[i])) << xs[i];
+        ASSERT_EQ(bits(ca), bits(pc[i])) << xs[i];
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "elementary/vec_trig.h"
 #include "elementary/vecmath.h"
+#include "elementary/vectrig_tables.h"
 #include "support/fpstate.h"
 #include "support/guarded.h"
 #include "support/mpfr_ref.h"
@@ -260,6 +261,22 @@ TEST(VecTrig64f, ChecksAndFloatingPointState) {
         std::vector<double> x = {kInf, kMax, 1e-310, 2.0, 1e20}, y;
         EXPECT_EQ(b.eval(x, y), WarnDomain);
         EXPECT_EQ(qrxs_test::capture_fp_state(), before) << b.name;
+    }
+}
+
+// The bodies run the large-argument path on four lanes at once; the one-element routine gives
+// the same bits.
+TEST(VecTrig64f, LargeArgumentRoutineMatchesTheBodies) {
+    auto xs = patterns_above(4000, 16777220.0, 11);
+    xs.push_back(kMax);
+    xs.push_back(-kMax);
+    std::vector<double> s(xs.size()), c(xs.size());
+    ASSERT_EQ(ownsVecSinKernel_64f_Std(xs.data(), s.data(), int(xs.size())), Success);
+    ASSERT_EQ(ownsVecCosKernel_64f_High(xs.data(), c.data(), int(xs.size())), Success);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const double r = ownsTrigLargeArg_64f(std::fabs(xs[i]), ownsSinTurnTab_64f);
+        ASSERT_EQ(bits(std::signbit(xs[i]) ? -r : r), bits(s[i])) << xs[i];
+        ASSERT_EQ(bits(ownsTrigLargeArg_64f(xs[i], ownsCosTurnTab_64f)), bits(c[i])) << xs[i];
     }
 }
 
