@@ -2,6 +2,7 @@
 #include "elementary/vecmath.h"
 
 #include "elementary/vec_atan.h"
+#include "elementary/vec_atan2.h"
 #include "elementary/vec_cbrt.h"
 #include "elementary/vec_exp.h"
 #include "elementary/vec_ln.h"
@@ -55,7 +56,8 @@ constinit const VecMathEntry ownsVecMathTable[kVecMathRecords] = {
      {1.62f, 2.11f, 1.09f}},     // 11 natural logarithm, single
     {{mag(ownsVecMagnitudeKernel_64fc_Std), mag(ownsVecMagnitudeKernel_64fc_High), mag(ownsVecMagnitudeKernel_64fc_Fast)},
      {5.48f, 11.52f, 5.39f}},    // 12 complex magnitude, double
-    {{two32(), two32(), two32()}, {3.39f, 7.21f, 2.94f}},    // 13 two-argument arctangent, single
+    {{two32(ownsVecArctan2Kernel_32f_Std), two32(ownsVecArctan2Kernel_32f_High), two32(ownsVecArctan2Kernel_32f_Fast)},
+     {3.39f, 7.21f, 2.94f}},    // 13 two-argument arctangent, single
     {{two64(), two64(), two64()}, {11.71f, 22.15f, 9.94f}},  // 14 two-argument arctangent, double
     {{sc32(), sc32(), sc32()}, {3.60f, 6.68f, 2.85f}},  // 15 sine and cosine, single
     {{u64(), u64(), u64()}, {4.50f, 10.08f, 3.27f}},    // 16 cosine, double
