@@ -203,6 +203,7 @@ inline void run_group(const K& k, const Operands<typename K::T, K::sources, K::d
     static_assert(NV * L <= 32);
     V x[NV][NS];
     V y[NV][ND];
+#pragma GCC unroll 4
     for (int v = 0; v < NV; ++v)
         for (int s = 0; s < NS; ++s) {
             if constexpr (Pairs<K>) {
@@ -216,6 +217,7 @@ inline void run_group(const K& k, const Operands<typename K::T, K::sources, K::d
             }
         }
     uint32_t range = 0;
+#pragma GCC unroll 4
     for (int v = 0; v < NV; ++v) {
         k.compute(x[v], y[v]);
         range |= uint32_t(k.range(x[v])) << (v * L);
@@ -234,6 +236,7 @@ inline void run_group(const K& k, const Operands<typename K::T, K::sources, K::d
         }
         if (special != 0) lane_steps<K, NV>(k, op, i0, x, y, special, status);
     }
+#pragma GCC unroll 4
     for (int v = 0; v < NV; ++v)
         for (int d = 0; d < ND; ++d) {
             if (Partial)
