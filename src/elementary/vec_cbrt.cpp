@@ -135,7 +135,9 @@ struct CbrtHigh {
         const V d = sub(neg_m, neg_c);
         const __m256 ones = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
         const V r = mul(d, _mm256_mask_i32gather_ps(_mm256_setzero_ps(), ownsVecCubrtRcpTable_32f, j, ones, 4));
-        const I8 E = _mm256_and_si256(_mm256_srli_epi32(b, 23), i32x8(0xFF));
+        // Zeros and denormals (E = 0) would give r' = -1 and a root row before the table; they
+        // are special lanes whose results are replaced, so they read row r' = 0 instead.
+        const I8 E = _mm256_max_epi32(_mm256_and_si256(_mm256_srli_epi32(b, 23), i32x8(0xFF)), i32x8(1));
         const I8 q = _mm256_srli_epi32(_mm256_mullo_epi32(E, i32x8(1365)), 12);  // floor((E - 1)/3)
         const I8 rq = _mm256_sub_epi32(_mm256_sub_epi32(E, i32x8(1)), _mm256_mullo_epi32(q, i32x8(3)));
         const V S = as_f32(_mm256_or_si256(_mm256_slli_epi32(_mm256_add_epi32(q, i32x8(85)), 23),

@@ -81,9 +81,10 @@ struct Magnitude {
         }
     }
     // The frame calls range() right after compute() on the same vector: the test reads s.
+    // Upper word of s below 0x3BC00000 or above 0x44100000, or s unordered, as comparisons of
+    // s with 2^-67 and with the smallest double whose upper word passes 0x44100000.
     unsigned range(const V (&)[2]) const {
-        const __m128i h = high_words(s_);
-        return gt_mask32x4(_mm_set1_epi32(0x3BC00000), h) | gt_mask32x4(h, _mm_set1_epi32(0x44100000));
+        return cmp_mask<_CMP_NGE_UQ>(s_, f64x4(0x3BC0000000000000)) | cmp_mask<_CMP_NLT_UQ>(s_, f64x4(0x4410000100000000));
     }
     Status lane(const double* pair, double* y) const { return ownsVecMagnitudeSpecial_64fc_Std(pair, y); }
 

@@ -71,6 +71,10 @@ extern const double ownsSinCosTable64_64f[64][4];
 // P0 = 0, P_i = the i-th 25-bit piece of (4/pi) 2^200 with its weight.
 extern const double ownsFourOverPiPieces_64f[48];
 
+// ---- two-argument arctangent, single ----
+// atan(c_i) as hi (26 bits) + lo, c_i = 2^(floor(i/2) - 3) * (1.25 for even i, 1.75 for odd).
+extern const double ownsVecArctan2Anchors_32f[114][2];
+
 }  // namespace qrxs
 
 #pragma GCC visibility pop

@@ -2,6 +2,7 @@
 #include "elementary/vecmath.h"
 
 #include "elementary/vec_atan.h"
+#include "elementary/vec_atan2.h"
 #include "elementary/vec_cbrt.h"
 #include "elementary/vec_exp.h"
 #include "elementary/vec_ln.h"
@@ -56,7 +57,8 @@ constinit const VecMathEntry ownsVecMathTable[kVecMathRecords] = {
      {1.62f, 2.11f, 1.09f}},     // 11 natural logarithm, single
     {{mag(ownsVecMagnitudeKernel_64fc_Std), mag(ownsVecMagnitudeKernel_64fc_High), mag(ownsVecMagnitudeKernel_64fc_Fast)},
      {5.48f, 11.52f, 5.39f}},    // 12 complex magnitude, double
-    {{two32(), two32(), two32()}, {3.39f, 7.21f, 2.94f}},    // 13 two-argument arctangent, single
+    {{two32(ownsVecArctan2Kernel_32f_Std), two32(ownsVecArctan2Kernel_32f_High), two32(ownsVecArctan2Kernel_32f_Fast)},
+     {3.39f, 7.21f, 2.94f}},    // 13 two-argument arctangent, single
     {{two64(ownsVecArctan2Kernel_64f_Std), two64(ownsVecArctan2Kernel_64f_High), two64(ownsVecArctan2Kernel_64f_Fast)},
      {11.71f, 22.15f, 9.94f}},  // 14 two-argument arctangent, double
     {{sc32(ownsVecSinCosKernel_32f_Std), sc32(ownsVecSinCosKernel_32f_High), sc32(ownsVecSinCosKernel_32f_Fast)},

@@ -33,13 +33,6 @@ extern const double ownsSinTurnTab64_64f[64][4];
 // c_k = 2^(k/2 - 3) * (1.25 + 0.5 (k mod 2)), k = 0 .. 113.
 extern const double ownsArctanMidpointTable_64f[114][2];
 
-// The double sine-with-cosine bodies read four of these tables under their own names; the data
-// are the same (the generator checks the rows both quote), so there is one copy of each.
-inline constexpr const double (&ownsSinCosTable512_64f)[512][4] = ownsSinTurnTab_64f;
-inline constexpr const std::uint64_t (&ownsInv2PiTable_64f)[2048][3] = ownsInv2PiBitsTab_64f;
-inline constexpr const double (&ownsSinCosTable64_64f)[64][4] = ownsSinTurnTab64_64f;
-inline constexpr const double (&ownsFourOverPiPieces_64f)[50] = ownsFourOverPiChunkTab_64f;
-
 }  // namespace qrxs
 
 #pragma GCC visibility pop
