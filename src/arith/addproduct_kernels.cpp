@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "arith/addsub.h"
+#include "arith/addproduct_float.h"
 #include "arith/int_bodies.h"
 #include "simd/elementwise.h"
 #include "simd/fpstate.h"
@@ -167,49 +168,13 @@ void addproduct_satonly_32s(const int32_t* a, const int32_t* b, int32_t* c, int 
     }
 }
 
-// ---- floating forms ---------------------------------------------------------------------
+// ---- floating forms (arith/addproduct_float.h) -------------------------------------------
 
 namespace {
-
-// Long vectors are brought to a 32-byte boundary of srcDst from 256 bytes on and written
-// with ordinary stores (the accumulator is read anyway); the callers ask for prefetching 256
-// bytes ahead where the three arrays together pass 32 KiB.
-constexpr simd::Policy kFma{.long_from = 256, .stream_from = 0};
-constexpr simd::Policy kFmaPrefetch{.long_from = 256, .stream_from = 0, .prefetch = 256};
-constexpr simd::Policy kFmaComplex{.long_from = 256, .stream_from = 0, .group = 2};
-constexpr simd::Policy kFmaComplexPrefetch{.long_from = 256, .stream_from = 0, .prefetch = 256, .group = 2};
-
-template <simd::Policy P, simd::Policy PF, class K, class T, class B>
-QRXS_ALWAYS_INLINE void fma_run(const K& k, const T* a, B b, T* c, size_t n, int pf) {
-    if (pf) simd::elementwise<PF>(k, n, simd::out(c), simd::in(a), b, simd::in<T>(c));
-    else simd::elementwise<P>(k, n, simd::out(c), simd::in(a), b, simd::in<T>(c));
-}
-
-// c + a * b in one rounding, a's NaN first.
-struct Fma {
-    QRXS_ALWAYS_INLINE __m256 operator()(__m256 a, __m256 b, __m256 c) const { return ordered::fmadd(a, b, c); }
-    QRXS_ALWAYS_INLINE __m256d operator()(__m256d a, __m256d b, __m256d c) const {
-        return ordered::fmadd(a, b, c);
-    }
-};
-
-// (ar, ai) * (br, bi): t = (ai * bi, ar * bi) rounded, p = (ar * br - t.re, ai * br + t.im)
-// fused, then c + p.
-struct FmaComplex {
-    QRXS_ALWAYS_INLINE __m256 operator()(__m256 a, __m256 b, __m256 c) const {
-        const __m256 t = _mm256_mul_ps(_mm256_permute_ps(a, 0xB1), _mm256_movehdup_ps(b));
-        const __m256 p = _mm256_fmaddsub_ps(a, _mm256_moveldup_ps(b), t);
-        return _mm256_add_ps(c, p);
-    }
-    QRXS_ALWAYS_INLINE __m256d operator()(__m256d a, __m256d b, __m256d c) const {
-        const __m256d t = _mm256_mul_pd(_mm256_permute_pd(a, 0x5), _mm256_permute_pd(b, 0xF));
-        const __m256d p = _mm256_fmaddsub_pd(a, _mm256_movedup_pd(b), t);
-        return _mm256_add_pd(c, p);
-    }
-};
-
-int prefetch_distance(int len, size_t esize) { return 3 * size_t(len) * esize > 32768 ? 256 : 0; }
-
+using addproduct::fma_run;
+using addproduct::Fma;
+using addproduct::FmaComplex;
+using addproduct::kFma, addproduct::kFmaPrefetch, addproduct::kFmaComplex, addproduct::kFmaComplexPrefetch;
 }  // namespace
 
 void ownsAddProductKernel_32f(const float* a, const float* b, float* c, int len, int d1, int, int) {
@@ -231,21 +196,15 @@ void ownsAddProductKernel_64fc(const double* a, const double* b, double* c, int 
     fma_run<kFmaComplex, kFmaComplexPrefetch>(FmaComplex{}, a, simd::in(b), c, 2 * size_t(len), d1);
 }
 
-void ownsAddProduct_32f(const float* a, const float* b, float* c, int len) {
-    const int d = prefetch_distance(len, 4);
-    ownsAddProductKernel_32f(a, b, c, len, d, d, d);
-}
+void ownsAddProduct_32f(const float* a, const float* b, float* c, int len) { addproduct::accumulate(a, b, c, len); }
 void ownsAddProduct_64f(const double* a, const double* b, double* c, int len) {
-    const int d = prefetch_distance(len, 8);
-    ownsAddProductKernel_64f(a, b, c, len, d, d, d);
+    addproduct::accumulate(a, b, c, len);
 }
 void ownsAddProduct_32fc(const float* a, const float* b, float* c, int len) {
-    const int d = prefetch_distance(len, 8);
-    ownsAddProductKernel_32fc(a, b, c, len, d, d, d);
+    addproduct::accumulate_complex(a, b, c, len);
 }
 void ownsAddProduct_64fc(const double* a, const double* b, double* c, int len) {
-    const int d = prefetch_distance(len, 16);
-    ownsAddProductKernel_64fc(a, b, c, len, d, d, d);
+    addproduct::accumulate_complex(a, b, c, len);
 }
 
 void addproductc_32f(const float* src, float val, float* c, size_t n) {
