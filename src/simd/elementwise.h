@@ -301,13 +301,17 @@ __attribute__((noinline)) void long_path(K k, size_t n, D* d, S... s) {
 
 }  // namespace detail
 
-// dst[i] = k(src[i]...) for 0 <= i < n (n >= 1).
+// dst[i] = k(src[i]...) for 0 <= i < n (n = 0 does nothing).
 template <Policy P = Policy{}, class K, class D, class... S>
 QRXS_ALWAYS_INLINE void elementwise(const K& k, size_t n, Out<D> dst, S... src) {
     constexpr size_t W = detail::block<D, S...>;
     static_assert(P.unroll == 1 || P.unroll == 2 || P.unroll == 4);
     static_assert(P.group == 1 || P.group == 2);
-    if (n * sizeof(D) >= P.long_from) return detail::long_path<P, W>(k, n, dst.p, src...);
+    if (n * sizeof(D) >= P.long_from) {
+        if (n == 0) return;  // only a zero long_from gets here with nothing to do
+        return detail::long_path<P, W>(k, n, dst.p, src...);
+    }
+    if (n == 0) return;
     detail::body<P, W, false>(k, n, dst.p, src...);
 }
 

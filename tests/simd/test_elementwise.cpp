@@ -337,6 +337,16 @@ void check_pairs_stay_together() {
     }
 }
 
+// An empty call touches nothing, on either path.
+TEST(Elementwise, EmptyCall) {
+    Guarded<float> a(1, Guard::Before), d(1, Guard::Before);
+    d.set(0, 5.0f);
+    simd::elementwise(AddF32{}, 0, simd::out(d.data()), simd::in(a.data()), simd::in(a.data()));
+    simd::elementwise<kLongAlways>(AddF32{}, 0, simd::out(d.data()), simd::in(a.data()), simd::in(a.data()));
+    simd::elementwise<kLane>(AddF32{}, 0, simd::out(d.data()), simd::in(a.data()), simd::in(a.data()));
+    EXPECT_EQ(d.get(0), 5.0f);
+}
+
 TEST(Elementwise, GroupKeepsPairsTogether) {
     check_pairs_stay_together<float>();
     check_pairs_stay_together<double>();
