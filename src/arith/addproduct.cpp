@@ -1,4 +1,5 @@
 // Accumulated products: srcDst = srcDst + src1 * src2, and srcDst + src * val.
+#include "arith/addproduct_float.h"
 #include "arith/addsub.h"
 #include "arith/scale_factor.h"
 #include "frame/memory.h"
@@ -8,35 +9,38 @@ namespace qrxs {
 Status qrxsAddProductC_32f(const qrxs32f* src, qrxs32f val, qrxs32f* srcDst, int len) {
     if (any_null(src, srcDst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    addproductc_32f(src, val, srcDst, size_t(len));
+    addproduct::fma_run<addproduct::kFma, addproduct::kFmaPrefetch>(addproduct::Fma{}, src, simd::splat(val),
+                                                                    srcDst, size_t(len), 0);
     return Success;
 }
 
 Status qrxsAddProduct_32f(const qrxs32f* src1, const qrxs32f* src2, qrxs32f* srcDst, int len) {
     if (any_null(src1, src2, srcDst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    ownsAddProduct_32f(src1, src2, srcDst, len);
+    addproduct::accumulate(src1, src2, srcDst, len);
     return Success;
 }
 
 Status qrxsAddProduct_64f(const qrxs64f* src1, const qrxs64f* src2, qrxs64f* srcDst, int len) {
     if (any_null(src1, src2, srcDst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    ownsAddProduct_64f(src1, src2, srcDst, len);
+    addproduct::accumulate(src1, src2, srcDst, len);
     return Success;
 }
 
 Status qrxsAddProduct_32fc(const qrxs32fc* src1, const qrxs32fc* src2, qrxs32fc* srcDst, int len) {
     if (any_null(src1, src2, srcDst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    ownsAddProduct_32fc(&src1->re, &src2->re, &srcDst->re, len);
+    addproduct::accumulate_complex(reinterpret_cast<const float*>(src1), reinterpret_cast<const float*>(src2),
+                                   reinterpret_cast<float*>(srcDst), len);
     return Success;
 }
 
 Status qrxsAddProduct_64fc(const qrxs64fc* src1, const qrxs64fc* src2, qrxs64fc* srcDst, int len) {
     if (any_null(src1, src2, srcDst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    ownsAddProduct_64fc(&src1->re, &src2->re, &srcDst->re, len);
+    addproduct::accumulate_complex(reinterpret_cast<const double*>(src1), reinterpret_cast<const double*>(src2),
+                                   reinterpret_cast<double*>(srcDst), len);
     return Success;
 }
 

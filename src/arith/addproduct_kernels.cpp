@@ -2,14 +2,14 @@
 #include <cmath>
 
 #include "arith/addsub.h"
-#include "arith/blocks.h"
+#include "arith/addproduct_float.h"
 #include "arith/int_bodies.h"
-#include "frame/fpenv.h"
+#include "simd/elementwise.h"
 #include "simd/fpstate.h"
+#include "simd/ordered.h"
 
 namespace qrxs {
 
-using namespace blocks;
 using namespace bodies;
 
 namespace {
@@ -54,27 +54,24 @@ struct ShiftBy {
 
 template <class F>
 void run_16s(const int16_t* a, const int16_t* b, int16_t* c, int len, F f) {
-    run3<2>(Ptr(a), Ptr(b), Ptr(c), c, 2 * size_t(len), f);
+    simd::elementwise(f, size_t(len), simd::out(c), simd::in(a), simd::in(b), simd::in<int16_t>(c));
 }
 
 // ---- 16s into 32s: the product p is exact in 32 bits; x = c + p needs 34, and the 32s sum
 // bodies serve it without forming it.
-QRXS_ALWAYS_INLINE __m256i product8(const int16_t* a, const int16_t* b) {
-    const __m256i x = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)));
-    const __m256i y = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
-    return _mm256_madd_epi16(x, y);  // the zero upper halves add nothing
-}
+template <class F>
+struct Product16s32s {
+    F f;
+    QRXS_ALWAYS_INLINE __m256i operator()(__m128i a, __m128i b, __m256i c) const {
+        const __m256i x = _mm256_cvtepu16_epi32(a), y = _mm256_cvtepu16_epi32(b);
+        return f(c, _mm256_madd_epi16(x, y));  // the zero upper halves add nothing
+    }
+};
 
 template <class F>
-void run_16s32s(const int16_t* a, const int16_t* b, int32_t* c, int len, int sf, F f) {
-    const size_t n = size_t(len);
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i* pc = reinterpret_cast<__m256i*>(c + i);
-        _mm256_storeu_si256(pc, f(_mm256_loadu_si256(pc), product8(a + i, b + i)));
-    }
-    for (; i < n; ++i)
-        c[i] = apply_scale_factor<int32_t>(int64_t(c[i]) + int32_t(a[i]) * b[i], sf);
+void run_16s32s(const int16_t* a, const int16_t* b, int32_t* c, int len, F f) {
+    simd::elementwise(Product16s32s<F>{f}, size_t(len), simd::out(c), simd::in(a), simd::in(b),
+                      simd::in<int32_t>(c));
 }
 
 }  // namespace
@@ -98,43 +95,46 @@ void addproduct_satonly_16s(const int16_t* a, const int16_t* b, int16_t* c, int 
 }
 
 void ownsAddProduct_NoScale_16s32s(const int16_t* a, const int16_t* b, int32_t* c, int len) {
-    run_16s32s(a, b, c, len, 0, Shift32s<Op::Add>(0));
+    run_16s32s(a, b, c, len, Shift32s<Op::Add>(0));
 }
 
 void ownsAddProduct_ScaleDown_16s32s(const int16_t* a, const int16_t* b, int32_t* c, int len,
                                      int s) {
-    if (s == 1) run_16s32s(a, b, c, len, s, Half32s<Op::Add>{});
-    else run_16s32s(a, b, c, len, s, ScaleDown32s<Op::Add>(s));
+    if (s == 1) run_16s32s(a, b, c, len, Half32s<Op::Add>{});
+    else run_16s32s(a, b, c, len, ScaleDown32s<Op::Add>(s));
 }
 
 void ownsAddProduct_ScaleUp_16s32s(const int16_t* a, const int16_t* b, int32_t* c, int len,
                                    int shift) {
-    run_16s32s(a, b, c, len, -shift, Shift32s<Op::Add>(shift));
+    run_16s32s(a, b, c, len, Shift32s<Op::Add>(shift));
 }
 
 void addproduct_satonly_16s32s(const int16_t* a, const int16_t* b, int32_t* c, int len) {
-    run_16s32s(a, b, c, len, -64, SatOnly32s<Op::Add>{});
+    run_16s32s(a, b, c, len, SatOnly32s<Op::Add>{});
 }
 
 // ---- 32s --------------------------------------------------------------------------------
 
 namespace {
 
-// Four elements: x = fma(a, b, c) in double precision, then g maps x to the result.
+// x = fma(a, b, c) in double precision, four elements at a time, then g maps x to the result.
+template <class G>
+struct Fma32s {
+    G g;
+    QRXS_ALWAYS_INLINE __m128i half(__m128i a, __m128i b, __m128i c) const {
+        return g(_mm256_fmadd_pd(_mm256_cvtepi32_pd(a), _mm256_cvtepi32_pd(b), _mm256_cvtepi32_pd(c)));
+    }
+    QRXS_ALWAYS_INLINE __m256i operator()(__m256i a, __m256i b, __m256i c) const {
+        const __m128i lo = half(_mm256_castsi256_si128(a), _mm256_castsi256_si128(b), _mm256_castsi256_si128(c));
+        const __m128i hi = half(_mm256_extracti128_si256(a, 1), _mm256_extracti128_si256(b, 1),
+                                _mm256_extracti128_si256(c, 1));
+        return _mm256_set_m128i(hi, lo);
+    }
+};
+
 template <class G>
 QRXS_ALWAYS_INLINE void run_32s(const int32_t* a, const int32_t* b, int32_t* c, size_t n, G g) {
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m256d x = _mm256_fmadd_pd(
-            _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i))),
-            _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))),
-            _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i))));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(c + i), g(x));
-    }
-    for (; i < n; ++i) {
-        const double x = std::fma(double(a[i]), double(b[i]), double(c[i]));
-        c[i] = _mm_cvtsi128_si32(g(_mm256_set1_pd(x)));
-    }
+    simd::elementwise(Fma32s<G>{g}, n, simd::out(c), simd::in(a), simd::in(b), simd::in<int32_t>(c));
 }
 
 QRXS_ALWAYS_INLINE __m256d clamp32(__m256d x) {
@@ -168,156 +168,47 @@ void addproduct_satonly_32s(const int32_t* a, const int32_t* b, int32_t* c, int 
     }
 }
 
-// ---- floating forms ---------------------------------------------------------------------
+// ---- floating forms (arith/addproduct_float.h) -------------------------------------------
 
 namespace {
-
-// The masks of the first m (< lanes) 32- or 64-bit lanes.
-QRXS_ALWAYS_INLINE __m256i mask32(size_t m) {
-    return _mm256_cmpgt_epi32(_mm256_set1_epi32(int(m)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-}
-
-// Runs f on 32-byte blocks of (a, b, c) into c: the first partial block up to a 32-byte
-// boundary of c and the last one masked; whole blocks two a pass, prefetching pf bytes
-// ahead when pf is nonzero. esize is the element size in bytes (a complex element's whole
-// size, so that blocks start on a real part).
-template <size_t esize, class B, class F>
-QRXS_ALWAYS_INLINE void fma_loop(const void* pa, B b, void* pc, size_t nbytes, int pf, F f) {
-    const u8* a = static_cast<const u8*>(pa);
-    u8* c = static_cast<u8*>(pc);
-    auto part = [&](size_t off, size_t m) {
-        const __m256i k = mask32(m / 4);
-        const __m256i x = _mm256_maskload_epi32(reinterpret_cast<const int*>(a + off), k);
-        const __m256i z = _mm256_maskload_epi32(reinterpret_cast<const int*>(c + off), k);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(c + off), k, f(x, b.load_masked(off, k), z));
-    };
-    size_t head = 0;
-    if (nbytes >= 256 && (reinterpret_cast<uintptr_t>(c) & (esize - 1)) == 0) {
-        head = bytes_to_alignment(c, 32);
-        if (head) part(0, head);
-    }
-    size_t i = head;
-    if (pf) {
-        for (; i + 64 <= nbytes; i += 64) {
-            _mm_prefetch(reinterpret_cast<const char*>(a + i + pf), _MM_HINT_T0);
-            b.prefetch(i + pf);
-            _mm_prefetch(reinterpret_cast<const char*>(c + i + pf), _MM_HINT_T0);
-            const __m256i r0 = f(loadu(a + i), b.load(i), loadu(c + i));
-            const __m256i r1 = f(loadu(a + i + 32), b.load(i + 32), loadu(c + i + 32));
-            storeu(c + i, r0);
-            storeu(c + i + 32, r1);
-        }
-    } else {
-        for (; i + 64 <= nbytes; i += 64) {
-            const __m256i r0 = f(loadu(a + i), b.load(i), loadu(c + i));
-            const __m256i r1 = f(loadu(a + i + 32), b.load(i + 32), loadu(c + i + 32));
-            storeu(c + i, r0);
-            storeu(c + i + 32, r1);
-        }
-    }
-    if (i + 32 <= nbytes) {
-        storeu(c + i, f(loadu(a + i), b.load(i), loadu(c + i)));
-        i += 32;
-    }
-    if (i < nbytes) part(i, nbytes - i);
-}
-
-struct PtrM {
-    const u8* p;
-    QRXS_ALWAYS_INLINE __m256i load(size_t off) const { return loadu(p + off); }
-    QRXS_ALWAYS_INLINE __m256i load_masked(size_t off, __m256i k) const {
-        return _mm256_maskload_epi32(reinterpret_cast<const int*>(p + off), k);
-    }
-    QRXS_ALWAYS_INLINE void prefetch(size_t off) const {
-        _mm_prefetch(reinterpret_cast<const char*>(p + off), _MM_HINT_T0);
-    }
-};
-struct SplatM {
-    __m256i v;
-    QRXS_ALWAYS_INLINE __m256i load(size_t) const { return v; }
-    QRXS_ALWAYS_INLINE __m256i load_masked(size_t, __m256i) const { return v; }
-    QRXS_ALWAYS_INLINE void prefetch(size_t) const {}
-};
-
-QRXS_ALWAYS_INLINE __m256 ps(__m256i v) { return _mm256_castsi256_ps(v); }
-QRXS_ALWAYS_INLINE __m256d pd(__m256i v) { return _mm256_castsi256_pd(v); }
-QRXS_ALWAYS_INLINE __m256i si(__m256 v) { return _mm256_castps_si256(v); }
-QRXS_ALWAYS_INLINE __m256i si(__m256d v) { return _mm256_castpd_si256(v); }
-
-int prefetch_distance(int len, size_t esize) { return 3 * size_t(len) * esize > 32768 ? 256 : 0; }
-
+using addproduct::fma_run;
+using addproduct::Fma;
+using addproduct::FmaComplex;
+using addproduct::kFma, addproduct::kFmaPrefetch, addproduct::kFmaComplex, addproduct::kFmaComplexPrefetch;
 }  // namespace
 
 void ownsAddProductKernel_32f(const float* a, const float* b, float* c, int len, int d1, int, int) {
-    fma_loop<4>(a, PtrM{reinterpret_cast<const u8*>(b)}, c, 4 * size_t(len), d1,
-                [](__m256i x, __m256i y, __m256i z) { return si(_mm256_fmadd_ps(ps(x), ps(y), ps(z))); });
+    fma_run<kFma, kFmaPrefetch>(Fma{}, a, simd::in(b), c, size_t(len), d1);
 }
 
 void ownsAddProductKernel_64f(const double* a, const double* b, double* c, int len, int d1, int,
                               int) {
-    fma_loop<8>(a, PtrM{reinterpret_cast<const u8*>(b)}, c, 8 * size_t(len), d1,
-                [](__m256i x, __m256i y, __m256i z) { return si(_mm256_fmadd_pd(pd(x), pd(y), pd(z))); });
+    fma_run<kFma, kFmaPrefetch>(Fma{}, a, simd::in(b), c, size_t(len), d1);
 }
 
-// (ar, ai) * (br, bi): t = (ai * bi, ar * bi) rounded, p = (ar * br - t.re, ai * br + t.im)
-// fused, then c + p.
 void ownsAddProductKernel_32fc(const float* a, const float* b, float* c, int len, int d1, int,
                                int) {
-    fma_loop<8>(a, PtrM{reinterpret_cast<const u8*>(b)}, c, 8 * size_t(len), d1,
-                [](__m256i x, __m256i y, __m256i z) {
-                    const __m256 av = ps(x), bv = ps(y);
-                    const __m256 t = _mm256_mul_ps(_mm256_permute_ps(av, 0xB1), _mm256_movehdup_ps(bv));
-                    const __m256 p = _mm256_fmaddsub_ps(av, _mm256_moveldup_ps(bv), t);
-                    return si(_mm256_add_ps(ps(z), p));
-                });
+    fma_run<kFmaComplex, kFmaComplexPrefetch>(FmaComplex{}, a, simd::in(b), c, 2 * size_t(len), d1);
 }
 
 void ownsAddProductKernel_64fc(const double* a, const double* b, double* c, int len, int d1, int,
                                int) {
-    fma_loop<16>(a, PtrM{reinterpret_cast<const u8*>(b)}, c, 16 * size_t(len), d1,
-                [](__m256i x, __m256i y, __m256i z) {
-                    const __m256d av = pd(x), bv = pd(y);
-                    const __m256d t = _mm256_mul_pd(_mm256_permute_pd(av, 0x5), _mm256_permute_pd(bv, 0xF));
-                    const __m256d p = _mm256_fmaddsub_pd(av, _mm256_movedup_pd(bv), t);
-                    return si(_mm256_add_pd(pd(z), p));
-                });
+    fma_run<kFmaComplex, kFmaComplexPrefetch>(FmaComplex{}, a, simd::in(b), c, 2 * size_t(len), d1);
 }
 
-void ownsAddProduct_32f(const float* a, const float* b, float* c, int len) {
-    const int d = prefetch_distance(len, 4);
-    ownsAddProductKernel_32f(a, b, c, len, d, d, d);
-}
+void ownsAddProduct_32f(const float* a, const float* b, float* c, int len) { addproduct::accumulate(a, b, c, len); }
 void ownsAddProduct_64f(const double* a, const double* b, double* c, int len) {
-    const int d = prefetch_distance(len, 8);
-    ownsAddProductKernel_64f(a, b, c, len, d, d, d);
+    addproduct::accumulate(a, b, c, len);
 }
 void ownsAddProduct_32fc(const float* a, const float* b, float* c, int len) {
-    const int d = prefetch_distance(len, 8);
-    ownsAddProductKernel_32fc(a, b, c, len, d, d, d);
+    addproduct::accumulate_complex(a, b, c, len);
 }
 void ownsAddProduct_64fc(const double* a, const double* b, double* c, int len) {
-    const int d = prefetch_distance(len, 16);
-    ownsAddProductKernel_64fc(a, b, c, len, d, d, d);
+    addproduct::accumulate_complex(a, b, c, len);
 }
 
 void addproductc_32f(const float* src, float val, float* c, size_t n) {
-    fma_loop<4>(src, SplatM{_mm256_castps_si256(_mm256_set1_ps(val))}, c, 4 * n, 0,
-                [](__m256i x, __m256i y, __m256i z) { return si(_mm256_fmadd_ps(ps(x), ps(y), ps(z))); });
-}
-
-// ---- absolute value ---------------------------------------------------------------------
-
-void ownsAbs_16s(const int16_t* src, int16_t* dst, int len) {
-    run2<2>(Ptr(src), splat16(0), dst, 2 * size_t(len), [](__m256i x, __m256i) {
-        return _mm256_abs_epi16(_mm256_max_epi16(x, _mm256_set1_epi16(-32767)));
-    });
-}
-
-void ownsAbs_32s(const int32_t* src, int32_t* dst, int len) {
-    run2<4>(Ptr(src), splat32(0), dst, 4 * size_t(len), [](__m256i x, __m256i) {
-        // |-2^31| wraps to 0x80000000, the one value above 0x7FFFFFFF as unsigned.
-        return _mm256_min_epu32(_mm256_abs_epi32(x), _mm256_set1_epi32(0x7FFFFFFF));
-    });
+    fma_run<kFma, kFmaPrefetch>(Fma{}, src, simd::splat(val), c, n, 0);
 }
 
 }  // namespace qrxs

@@ -17,15 +17,6 @@ namespace qrxs {
 // dst[i] = 255 for every nonzero src[i], 0 for a zero one. src may equal dst.
 void ownsSatNonZero_8u(const uint8_t* src, uint8_t* dst, int len);
 
-}  // namespace qrxs
-
-
-namespace qrxs {
-
-}  // namespace qrxs
-
-namespace qrxs {
-
 // ---- Accumulated products: srcDst[i] = srcDst[i] + src1[i] * src2[i] ----------------------
 // x is the exact accumulated value; the integer kernels apply the scale-factor rule to it.
 void ownsAddProduct_NoScale_16s(const int16_t* src1, const int16_t* src2, int16_t* srcDst,
@@ -88,16 +79,6 @@ namespace qrxs {
 // The longest vector of the floating complex two-vector forms: 2 * len parts must fit the
 // signed 32-bit length of the real forms.
 inline constexpr int kMaxFloatComplexLen = 0x3FFFFFFF;
-
-// ---- Exported implementations -------------------------------------------------------------
-
-}  // namespace qrxs
-
-namespace qrxs {
-
-}  // namespace qrxs
-
-namespace qrxs {
 
 // The scale factors 2..65 of qrxsAddC_64s_Sfs: (src + val) * 2^-scaleFactor rounded by
 // rndMode and saturated.

@@ -156,7 +156,7 @@ QRXS_ALWAYS_INLINE Status vc_8u(const uint8_t* src, uint8_t val, uint8_t* dst, i
             break;
         default: break;
     }
-    scaled_8u<op>(simd::in(src), simd::splat(val), dst, size_t(len), sf);
+    scaled_8u<op>(simd::in(src), Const<decltype(val)>{val}, dst, size_t(len), sf);
     return Success;
 }
 
@@ -171,7 +171,7 @@ QRXS_ALWAYS_INLINE Status vc_16s(const int16_t* src, int16_t val, int16_t* dst, 
         case ScaleCase::Zero: return qrxsZero_16s(dst, len);
         default: break;
     }
-    scaled_16<true, op, op == Op::Add>(simd::in(src), simd::splat(val), dst, size_t(len), sf);
+    scaled_16<true, op, op == Op::Add>(simd::in(src), Const<decltype(val)>{val}, dst, size_t(len), sf);
     return Success;
 }
 
@@ -184,7 +184,7 @@ QRXS_ALWAYS_INLINE Status vc_16u(const uint16_t* src, uint16_t val, uint16_t* ds
     if (sf == 0 && val == 0) return qrxsCopy_16s(reinterpret_cast<const qrxs16s*>(src), d16, len);
     if (sf >= zero_from) return qrxsZero_16s(d16, len);
     if (op == Op::Add && sf <= -16 && val != 0) return qrxsSet_16s(-1, d16, len);  // 65535: every sum is positive
-    scaled_16<false, op>(simd::in(src), simd::splat(val), dst, size_t(len), sf);
+    scaled_16<false, op>(simd::in(src), Const<decltype(val)>{val}, dst, size_t(len), sf);
     return Success;
 }
 
@@ -194,7 +194,7 @@ QRXS_ALWAYS_INLINE Status vc_32s(const int32_t* src, int32_t val, int32_t* dst, 
     if (len < 1) return ErrSize;
     if (sf == 0 && val == 0) return qrxsCopy_32s(src, dst, len);
     if (sf >= 33) return qrxsZero_32s(dst, len);
-    scaled_32s<op>(simd::in(src), simd::splat(val), dst, size_t(len), sf);
+    scaled_32s<op>(simd::in(src), Const<decltype(val)>{val}, dst, size_t(len), sf);
     return Success;
 }
 
@@ -204,7 +204,7 @@ QRXS_ALWAYS_INLINE Status vc_16sc(const qrxs16sc* src, qrxs16sc val, qrxs16sc* d
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (sf >= 17) return qrxsZero_32s(reinterpret_cast<qrxs32s*>(dst), len);
-    scaled_16<true, op>(simd::in(parts(src)), simd::splat_pair(val.re, val.im), parts(dst), 2 * size_t(len), sf);
+    scaled_16<true, op>(simd::in(parts(src)), ConstPair<decltype(val.re)>{val.re, val.im}, parts(dst), 2 * size_t(len), sf);
     return Success;
 }
 template <Op op>
@@ -212,7 +212,7 @@ QRXS_ALWAYS_INLINE Status vc_32sc(const qrxs32sc* src, qrxs32sc val, qrxs32sc* d
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (sf >= 33) return qrxsZero_64s(reinterpret_cast<qrxs64s*>(dst), len);
-    scaled_32s<op>(simd::in(parts(src)), simd::splat_pair(val.re, val.im), parts(dst), 2 * size_t(len), sf);
+    scaled_32s<op>(simd::in(parts(src)), ConstPair<decltype(val.re)>{val.re, val.im}, parts(dst), 2 * size_t(len), sf);
     return Success;
 }
 

@@ -11,7 +11,7 @@ Status qrxsSubCRev_8u_Sfs(const qrxs8u* src, qrxs8u val, qrxs8u* dst, int len, i
     if (len < 1) return ErrSize;
     // With a zero constant no difference is positive: every result is 0.
     if (sf >= 9 || (val == 0 && (sf == 0 || sf <= -8))) return qrxsZero_8u(dst, len);
-    addsub::scaled_8u<bodies::Op::Sub>(simd::splat(val), simd::in(src), dst, size_t(len), sf);
+    addsub::scaled_8u<bodies::Op::Sub>(addsub::Const<decltype(val)>{val}, simd::in(src), dst, size_t(len), sf);
     return Success;
 }
 
@@ -23,7 +23,7 @@ Status qrxsSubCRev_16s_Sfs(const qrxs16s* src, qrxs16s val, qrxs16s* dst, int le
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (sf >= 17) return qrxsZero_16s(dst, len);
-    addsub::scaled_16<true, bodies::Op::Sub>(simd::splat(val), simd::in(src), dst, size_t(len), sf);
+    addsub::scaled_16<true, bodies::Op::Sub>(addsub::Const<decltype(val)>{val}, simd::in(src), dst, size_t(len), sf);
     return Success;
 }
 
@@ -35,7 +35,7 @@ Status qrxsSubCRev_16u_Sfs(const qrxs16u* src, qrxs16u val, qrxs16u* dst, int le
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (sf >= 17 || (sf == 0 && val == 0)) return qrxsZero_16s(reinterpret_cast<qrxs16s*>(dst), len);
-    addsub::scaled_16<false, bodies::Op::Sub>(simd::splat(val), simd::in(src), dst, size_t(len), sf);
+    addsub::scaled_16<false, bodies::Op::Sub>(addsub::Const<decltype(val)>{val}, simd::in(src), dst, size_t(len), sf);
     return Success;
 }
 
@@ -47,7 +47,7 @@ Status qrxsSubCRev_32s_Sfs(const qrxs32s* src, qrxs32s val, qrxs32s* dst, int le
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (sf >= 33) return qrxsZero_32s(dst, len);
-    addsub::scaled_32s<bodies::Op::Sub>(simd::splat(val), simd::in(src), dst, size_t(len), sf);
+    addsub::scaled_32s<bodies::Op::Sub>(addsub::Const<decltype(val)>{val}, simd::in(src), dst, size_t(len), sf);
     return Success;
 }
 
@@ -59,7 +59,7 @@ Status qrxsSubCRev_16sc_Sfs(const qrxs16sc* src, qrxs16sc val, qrxs16sc* dst, in
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (sf >= 17) return qrxsZero_32s(reinterpret_cast<qrxs32s*>(dst), len);
-    addsub::scaled_16<true, bodies::Op::Sub>(simd::splat_pair(val.re, val.im), simd::in(addsub::parts(src)), addsub::parts(dst),
+    addsub::scaled_16<true, bodies::Op::Sub>(addsub::ConstPair<decltype(val.re)>{val.re, val.im}, simd::in(addsub::parts(src)), addsub::parts(dst),
                                              2 * size_t(len), sf);
     return Success;
 }
@@ -72,7 +72,7 @@ Status qrxsSubCRev_32sc_Sfs(const qrxs32sc* src, qrxs32sc val, qrxs32sc* dst, in
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (sf >= 33) return qrxsZero_64s(reinterpret_cast<qrxs64s*>(dst), len);
-    addsub::scaled_32s<bodies::Op::Sub>(simd::splat_pair(val.re, val.im), simd::in(addsub::parts(src)), addsub::parts(dst),
+    addsub::scaled_32s<bodies::Op::Sub>(addsub::ConstPair<decltype(val.re)>{val.re, val.im}, simd::in(addsub::parts(src)), addsub::parts(dst),
                2 * size_t(len), sf);
     return Success;
 }

@@ -29,8 +29,9 @@
 //
 // Policy (per family where its measured speed asks for it):
 //   long_from    output bytes from which the long path runs: the destination first brought
-//                to a 32-byte boundary (when its address is a multiple of its element size)
-//                and the streaming test; shorter calls run a plain loop with no call in it
+//                to a block boundary (when its address is a multiple of its element size, or
+//                of a group of them) and the streaming test; shorter calls run a plain loop
+//                with no call in it
 //   stream_from  output bytes from which non-temporal stores are used (also at least half the
 //                largest cache); 0 never streams
 //   unroll       blocks per pass of the main loop (1, 2 or 4)
@@ -38,6 +39,12 @@
 //                before the loop (n >= W), else as Mask; Mask: the partial block through the
 //                masked or piece path; Lane: through the kernel's lane path, one element at
 //                a time
+//   prefetch     bytes ahead that the main loop of the long path prefetches every vector
+//                operand and the destination (0: none)
+//   group        elements that a kernel treats together (2: the parts of complex values,
+//                whose kernels pair lanes): the peel runs only when the destination's address
+//                is a multiple of a group, so blocks always start on a group; n is a multiple
+//                of it
 #pragma once
 
 #include <algorithm>
@@ -58,6 +65,8 @@ struct Policy {
     size_t stream_from = size_t(4) << 20;
     int unroll = 2;
     Tail tail = Tail::Overlap;
+    size_t prefetch = 0;
+    size_t group = 1;
 };
 
 // ---- operands -------------------------------------------------------------------------------
@@ -208,7 +217,7 @@ QRXS_ALWAYS_INLINE void partial(const K& k, size_t i, size_t m, D* d, const S&..
 
 // The whole-block loop over [0, n) of operands already advanced to the first element; the
 // destination is stored by `put`.
-template <Policy P, size_t W, bool streaming, class K, class D, class... S>
+template <Policy P, size_t W, bool streaming, bool fetch, class K, class D, class... S>
 QRXS_ALWAYS_INLINE size_t blocks(const K& k, size_t n, D* d, const S&... s) {
     constexpr size_t U = size_t(P.unroll) * W;
     size_t i = 0;
@@ -218,6 +227,14 @@ QRXS_ALWAYS_INLINE size_t blocks(const K& k, size_t n, D* d, const S&... s) {
     };
     if constexpr (P.unroll > 1) {
         for (; i + U <= n; i += U) {
+            if constexpr (fetch) {
+                const auto ahead = [&](const auto& op) {
+                    if constexpr (std::decay_t<decltype(op)>::is_vector)
+                        _mm_prefetch(reinterpret_cast<const char*>(op.p + i) + P.prefetch, _MM_HINT_T0);
+                };
+                (ahead(s), ...);
+                _mm_prefetch(reinterpret_cast<const char*>(d + i) + P.prefetch, _MM_HINT_T0);
+            }
             if constexpr (P.unroll == 4) {
                 const auto r0 = k(s.template load<W>(i)...);
                 const auto r1 = k(s.template load<W>(i + W)...);
@@ -236,7 +253,7 @@ QRXS_ALWAYS_INLINE size_t blocks(const K& k, size_t n, D* d, const S&... s) {
 }
 
 // Everything after the peel: whole blocks, then the partial one.
-template <Policy P, size_t W, class K, class D, class... S>
+template <Policy P, size_t W, bool fetch, class K, class D, class... S>
 QRXS_ALWAYS_INLINE void body(const K& k, size_t n, D* d, const S&... s) {
     if (n < W) {
         partial<P.tail == Tail::Lane ? Tail::Lane : Tail::Mask, W>(k, 0, n, d, s...);
@@ -245,15 +262,15 @@ QRXS_ALWAYS_INLINE void body(const K& k, size_t n, D* d, const S&... s) {
     if constexpr (P.tail == Tail::Overlap) {
         const size_t rem = n % W;
         if (rem == 0) {
-            blocks<P, W, false>(k, n, d, s...);
+            blocks<P, W, false, fetch>(k, n, d, s...);
         } else {
             const size_t at = n - W;
             const auto last = k(s.from(at).template load<W>(0)...);
-            blocks<P, W, false>(k, n - rem, d, s...);
+            blocks<P, W, false, fetch>(k, n - rem, d, s...);
             store_n<D, W>(d + at, last);
         }
     } else {
-        const size_t i = blocks<P, W, false>(k, n, d, s...);
+        const size_t i = blocks<P, W, false, fetch>(k, n, d, s...);
         if (i < n) partial<P.tail, W>(k, i, n - i, d, s...);
     }
 }
@@ -263,7 +280,7 @@ bool stream_worth(size_t bytes, size_t from);
 template <Policy P, size_t W, class K, class D, class... S>
 __attribute__((noinline)) void long_path(K k, size_t n, D* d, S... s) {
     size_t head = 0;
-    if ((reinterpret_cast<uintptr_t>(d) & (sizeof(D) - 1)) == 0) {
+    if ((reinterpret_cast<uintptr_t>(d) & (P.group * sizeof(D) - 1)) == 0) {
         constexpr uintptr_t bytes = W * sizeof(D);  // one destination block
         head = std::min(n, ((0 - reinterpret_cast<uintptr_t>(d)) & (bytes - 1)) / sizeof(D));
         if (head) partial<P.tail == Tail::Lane ? Tail::Lane : Tail::Mask, W>(k, 0, head, d, s...);
@@ -273,24 +290,29 @@ __attribute__((noinline)) void long_path(K k, size_t n, D* d, S... s) {
     if (n == 0) return;
     if constexpr (P.stream_from != 0 && W * sizeof(D) == 32) {
         if ((reinterpret_cast<uintptr_t>(d) & 31) == 0 && stream_worth(n * sizeof(D), P.stream_from)) {
-            const size_t i = blocks<P, W, true>(k, n, d, s.from(head)...);
+            const size_t i = blocks<P, W, true, false>(k, n, d, s.from(head)...);
             _mm_sfence();
-            if (i < n) body<P, W>(k, n - i, d + i, s.from(head + i)...);
+            if (i < n) body<P, W, false>(k, n - i, d + i, s.from(head + i)...);
             return;
         }
     }
-    body<P, W>(k, n, d, s.from(head)...);
+    body<P, W, (P.prefetch > 0)>(k, n, d, s.from(head)...);
 }
 
 }  // namespace detail
 
-// dst[i] = k(src[i]...) for 0 <= i < n (n >= 1).
+// dst[i] = k(src[i]...) for 0 <= i < n (n = 0 does nothing).
 template <Policy P = Policy{}, class K, class D, class... S>
 QRXS_ALWAYS_INLINE void elementwise(const K& k, size_t n, Out<D> dst, S... src) {
     constexpr size_t W = detail::block<D, S...>;
     static_assert(P.unroll == 1 || P.unroll == 2 || P.unroll == 4);
-    if (n * sizeof(D) >= P.long_from) return detail::long_path<P, W>(k, n, dst.p, src...);
-    detail::body<P, W>(k, n, dst.p, src...);
+    static_assert(P.group == 1 || P.group == 2);
+    if (n * sizeof(D) >= P.long_from) {
+        if (n == 0) return;  // only a zero long_from gets here with nothing to do
+        return detail::long_path<P, W>(k, n, dst.p, src...);
+    }
+    if (n == 0) return;
+    detail::body<P, W, false>(k, n, dst.p, src...);
 }
 
 }  // namespace qrxs::simd

@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "simd/elementwise.h"
 #include "simd/vec.h"
@@ -84,16 +85,15 @@ QRXS_ALWAYS_INLINE acc_t<K> fold_partial(const K& k, acc_t<K> acc, size_t i, siz
     else return r;
 }
 
-template <Combine c, size_t K, class Kern, class A>
-QRXS_ALWAYS_INLINE A combine_all(const Kern& k, const A* a) {
-    if constexpr (K == 1) {
-        return a[0];
+// Accumulators first .. first + count - 1 combined in the order c.
+template <Combine c, size_t first, size_t count, class Kern, class A, size_t N>
+QRXS_ALWAYS_INLINE A combine_all(const Kern& k, const A (&a)[N]) {
+    if constexpr (count == 1) {
+        return a[first];
     } else if constexpr (c == Combine::Sequential) {
-        A r = k.combine(a[0], a[1]);
-        for (size_t j = 2; j < K; ++j) r = k.combine(r, a[j]);
-        return r;
+        return k.combine(combine_all<c, first, count - 1>(k, a), a[first + count - 1]);
     } else {
-        return k.combine(combine_all<c, K / 2>(k, a), combine_all<c, K / 2>(k, a + K / 2));
+        return k.combine(combine_all<c, first, count / 2>(k, a), combine_all<c, first + count / 2, count / 2>(k, a));
     }
 }
 
@@ -124,8 +124,11 @@ QRXS_ALWAYS_INLINE typename K::lane reduce(const K& k, size_t n, S... src) {
     constexpr size_t W = detail::block<L, S...>;
     constexpr size_t NA = size_t(O.accumulators);
     static_assert(NA == 1 || NA == 2 || NA == 4 || NA == 8);
+    // The accumulators are only ever indexed by constants, so that they stay in registers.
     A a[NA];
-    for (size_t j = 0; j < NA; ++j) a[j] = k.identity();
+    const auto each = [&]<size_t... J>(std::index_sequence<J...>, auto&& f) { (f(std::integral_constant<size_t, J>{}), ...); };
+    const auto all = std::make_index_sequence<NA>{};
+    each(all, [&](auto j) { a[j] = k.identity(); });
 
     size_t head = 0;
     if constexpr (O.peel) {
@@ -142,13 +145,20 @@ QRXS_ALWAYS_INLINE typename K::lane reduce(const K& k, size_t n, S... src) {
     const size_t whole = (n - head) / W;
     const size_t passes = whole / NA;
     for (size_t p = 0; p < passes; ++p, i += NA * W) {
-        for (size_t j = 0; j < NA; ++j) a[j] = k.step(a[j], src.template load<W>(i + j * W)...);
+        each(all, [&](auto j) { a[j] = k.step(a[j], src.template load<W>(i + j * W)...); });
     }
     const size_t left = whole % NA;
-    for (size_t j = 0; j < left; ++j, i += W) a[j] = k.step(a[j], src.template load<W>(i)...);
-    if (i < n) a[left] = detail::fold_partial<W>(k, a[left], i, n - i, src.from(0)...);
+    each(all, [&](auto j) {
+        if (j < left) a[j] = k.step(a[j], src.template load<W>(i + j * W)...);
+    });
+    i += left * W;
+    if (i < n) {
+        each(all, [&](auto j) {
+            if (j == left) a[j] = detail::fold_partial<W>(k, a[j], i, n - i, src...);
+        });
+    }
 
-    const A r = detail::combine_all<O.combine, NA>(k, a);
+    const A r = detail::combine_all<O.combine, 0, NA>(k, a);
     if constexpr (O.lanes == Lanes::Halves) {
         const A h = detail::halves(k, r);
         L out;

@@ -6,6 +6,7 @@
 //   v = round_shift_epi32(v, r);                     // per block, |v| + 2^(s-1) fits 32 bits
 //   v = round_shift_epi32_any(v, r);                 // per block, any 32-bit v, s <= 32
 //   int16_t y = saturate_cast<int16_t>(round_shift<int64_t>(x, s));
+//   v = round_shift_epi64(v, RoundShift64(s));      // 64-bit lanes, any v, s <= 63
 #pragma once
 
 #include <immintrin.h>
@@ -80,5 +81,43 @@ inline __m256i round_shift_epi32_any(__m256i x, const RoundShift& r) {
         _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(l, r.bias), b), 1);
     return _mm256_sra_epi32(_mm256_add_epi32(h, addend), r.countM1);
 }
+
+// x * 2^-1 rounded to nearest even on signed 32-bit lanes, for every x: floor(x / 2), plus 1
+// where x is odd and floor(x / 2) is odd.
+inline __m256i round_half_epi32(__m256i x) {
+    const __m256i h = _mm256_srai_epi32(x, 1);
+    return _mm256_add_epi32(h, _mm256_and_si256(_mm256_and_si256(x, h), _mm256_set1_epi32(1)));
+}
+
+// Arithmetic right shift of 64-bit lanes (AVX2 has none): a logical shift of x + 2^63, less
+// 2^63 shifted alike; top = 2^63 >> s (logical).
+inline __m256i sra_epi64(__m256i x, __m128i s, __m256i top) {
+    const __m256i sign = _mm256_set1_epi64x(INT64_MIN);
+    return _mm256_sub_epi64(_mm256_srl_epi64(_mm256_xor_si256(x, sign), s), top);
+}
+
+// The constants of a rounding shift of 64-bit lanes by s (1 <= s <= 63), formed once per call.
+struct RoundShift64 {
+    __m128i count, countM1;  // s, s - 1
+    __m256i bias;            // 2^(s-1) - 1
+    __m256i top;             // 2^63 >> (s - 1), for the arithmetic shift by s - 1
+    explicit RoundShift64(int s)
+        : count(_mm_cvtsi32_si128(s)),
+          countM1(_mm_cvtsi32_si128(s - 1)),
+          bias(_mm256_set1_epi64x((int64_t(1) << (s - 1)) - 1)),
+          top(_mm256_set1_epi64x(int64_t(uint64_t(1) << 63 >> (s - 1)))) {}
+};
+
+// round_shift on signed 64-bit lanes for every x and 1 <= s <= 63, without overflow:
+// (x >> 1) + ((x & 1) + bit s of x + 2^(s-1) - 1) / 2, then >> (s - 1).
+inline __m256i round_shift_epi64(__m256i x, const RoundShift64& r) {
+    const __m256i one = _mm256_set1_epi64x(1);
+    const __m256i t = _mm256_add_epi64(_mm256_and_si256(x, one), _mm256_and_si256(_mm256_srl_epi64(x, r.count), one));
+    const __m256i add = _mm256_srli_epi64(_mm256_add_epi64(t, r.bias), 1);
+    const __m256i half = _mm256_sub_epi64(_mm256_srli_epi64(_mm256_xor_si256(x, _mm256_set1_epi64x(INT64_MIN)), 1),
+                                          _mm256_set1_epi64x(int64_t(1) << 62));
+    return sra_epi64(_mm256_add_epi64(half, add), r.countM1, r.top);
+}
+
 
 }  // namespace qrxs

@@ -175,6 +175,7 @@ constexpr simd::Policy kUnroll1{.unroll = 1};
 constexpr simd::Policy kUnroll4{.unroll = 4, .tail = simd::Tail::Mask};
 constexpr simd::Policy kLongAlways{.long_from = 0};
 constexpr simd::Policy kLongLane{.long_from = 0, .tail = simd::Tail::Lane};
+constexpr simd::Policy kPrefetch{.long_from = 0, .unroll = 4, .prefetch = 256};
 
 template <simd::Policy P, class K, class D, class... S>
 auto caller(K k) {
@@ -190,6 +191,7 @@ void every_policy(size_t W, K k, Ref ref, const char* what) {
     sweep<D, S...>(W, caller<kUnroll4, K, D, S...>(k), ref, what, 0, false);
     sweep<D, S...>(W, caller<kLongAlways, K, D, S...>(k), ref, what);
     sweep<D, S...>(W, caller<kLongLane, K, D, S...>(k), ref, what, 0, false);
+    sweep<D, S...>(W, caller<kPrefetch, K, D, S...>(k), ref, what, 0, false);
 }
 
 // ---- same widths ----------------------------------------------------------------------------
@@ -306,6 +308,49 @@ TEST(Elementwise, ComplexConstants) {
 }
 
 // ---- the policies' paths ---------------------------------------------------------------------------
+
+// A kernel that pairs lanes (re, im) -> (im, re): with group 2 no block, peel or partial block
+// starts inside a pair, at any destination address and any even length.
+struct SwapPairs {
+    __m256 operator()(__m256 a) const { return _mm256_permute_ps(a, 0xB1); }
+    __m256d operator()(__m256d a) const { return _mm256_permute_pd(a, 0x5); }
+};
+
+template <class T>
+void check_pairs_stay_together() {
+    constexpr simd::Policy kPairs{.long_from = 0, .group = 2};
+    constexpr simd::Policy kPairsMask{.long_from = 0, .tail = simd::Tail::Mask, .group = 2};
+    constexpr size_t W = 32 / sizeof(T);
+    for (size_t pairs = 1; pairs <= 3 * W + 1; ++pairs) {
+        const size_t n = 2 * pairs;
+        for (size_t off = 0; off < 32; off += sizeof(T)) {
+            Guarded<T> a(n), d(n, Guard::After, off);
+            for (size_t i = 0; i < n; ++i) a.set(i, T(i + 1));
+            for (int round = 0; round < 2; ++round) {
+                if (round == 0) simd::elementwise<kPairs>(SwapPairs{}, n, simd::out(d.data()), simd::in(a.data()));
+                else simd::elementwise<kPairsMask>(SwapPairs{}, n, simd::out(d.data()), simd::in(a.data()));
+                for (size_t i = 0; i < n; ++i)
+                    ASSERT_EQ(d.get(i), T((i ^ 1) + 1)) << n << " " << off << " " << i << " " << round;
+                ASSERT_TRUE(d.slack_intact());
+            }
+        }
+    }
+}
+
+// An empty call touches nothing, on either path.
+TEST(Elementwise, EmptyCall) {
+    Guarded<float> a(1, Guard::Before), d(1, Guard::Before);
+    d.set(0, 5.0f);
+    simd::elementwise(AddF32{}, 0, simd::out(d.data()), simd::in(a.data()), simd::in(a.data()));
+    simd::elementwise<kLongAlways>(AddF32{}, 0, simd::out(d.data()), simd::in(a.data()), simd::in(a.data()));
+    simd::elementwise<kLane>(AddF32{}, 0, simd::out(d.data()), simd::in(a.data()), simd::in(a.data()));
+    EXPECT_EQ(d.get(0), 5.0f);
+}
+
+TEST(Elementwise, GroupKeepsPairsTogether) {
+    check_pairs_stay_together<float>();
+    check_pairs_stay_together<double>();
+}
 
 // The lane path serves exactly the partial elements: the tail of a short call, and on the
 // long path the head up to the destination's 32-byte boundary as well.
