@@ -114,12 +114,14 @@ struct Atan2 {
             out[0] = quadrant(r, y, x);
         }
     }
+    // Magnitude bits outside [0x01000000, 0x7D000000): minus 0x81000000, at or above 0xFC000000
+    // as signed integers; one mask for both operands.
     unsigned range(const V (&in)[2]) const {
         auto outside = [](V v) {
-            const I8 m = _mm256_and_si256(bits(v), i32x8(0x7FFFFFFF));
-            return gt_mask32(i32x8(0x01000000), m) | gt_mask32(m, i32x8(0x7CFFFFFF));
+            const I8 m = _mm256_sub_epi32(_mm256_and_si256(bits(v), i32x8(0x7FFFFFFF)), i32x8(0x81000000));
+            return _mm256_cmpgt_epi32(m, i32x8(0xFBFFFFFF));
         };
-        return outside(in[0]) | outside(in[1]);
+        return unsigned(_mm256_movemask_ps(as_f32(_mm256_or_si256(outside(in[0]), outside(in[1])))));
     }
     // Zeros with a number are finished here: 0 (both zero), or 0 or pi/2 by the larger magnitude, pi - that for
     // x with its sign bit set, and y's sign. The rest go to the lane routine.
