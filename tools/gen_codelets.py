@@ -1038,10 +1038,15 @@ class PV:
 
 
 class POps:
-    def __init__(self, g, direction, scaled):
+    """Operations on paired values; a register holds `batch` complex values side by side, which
+    undergo the same operations with constants of their own (a constant is a number or a Vc
+    with one number per complex value)."""
+
+    def __init__(self, g, direction, scaled, batch=1):
         self.g = g
         self.dir = direction
         self.sc = True if scaled else None
+        self.batch = batch
 
     def node(self, key):
         return self.g.node(key)
@@ -1061,12 +1066,13 @@ class POps:
 
     def lanes(self, sw, per_part):
         """Physical-lane tuple of a per-part pair of values."""
-        return Vc(per_part[p ^ sw] for p in range(2))
+        at = lambda v, i: v[i] if isinstance(v, Vc) else v
+        return Vc(at(per_part[p ^ sw], i) for i in range(self.batch) for p in range(2))
 
     def add(self, a, b):
         a, b = self.unify(a, b)
         op = self.lanes(a.sw, (a.s[0] * b.s[0], a.s[1] * b.s[1]))
-        kind = {(1, 1): "padd", (-1, -1): "psub", (-1, 1): "paddsub", (1, -1): "psubadd"}[tuple(op)]
+        kind = {(1, 1): "padd", (-1, -1): "psub", (-1, 1): "paddsub", (1, -1): "psubadd"}[tuple(op[:2])]
         return PV(self.node((kind, a.id, b.id)), a.sw, a.s)
 
     def neg(self, a):
@@ -1112,7 +1118,7 @@ class POps:
         a = self.aligned(a, 0)
         if a.s == (1, 1):
             return a.id
-        return self.node(("pxor", Vc(float(-0.0 if x < 0 else 0.0) for x in a.s), a.id))
+        return self.node(("pxor", self.lanes(0, tuple(-0.0 if x < 0 else 0.0 for x in a.s)), a.id))
 
 
 def pair_codelet(tag, N, inverse, scaled):
@@ -1138,9 +1144,12 @@ def pair_codelet(tag, N, inverse, scaled):
     return g, outs
 
 
-def pair_body(g, outs, prec):
-    T = "__m128" if prec == "f" else "__m128d"
+def pair_body(g, outs, prec, batch=1):
+    wide = batch > 1
+    T = ("__m256" if wide else "__m128") if prec == "f" else ("__m256d" if wide else "__m128d")
     S = "_ps" if prec == "f" else "_pd"
+    P = "_mm256_" if wide else "_mm_"
+    lanes = 2 * batch
     used = set()
     stack = []
     for _, t in outs:
@@ -1159,24 +1168,31 @@ def pair_body(g, outs, prec):
             stack.append(n[2])
         elif n[0] in ("pfma", "pfmav"):
             stack += [n[2], n[3]]
+        elif n[0] == "ptgrp":
+            stack += list(n[1:])
+        elif n[0] == "ptout":
+            stack.append(n[1])
     lines = []
     consts = {}
 
     def const(k):
         if k not in consts:
             name = f"k{len(consts)}"
-            vals = ", ".join(lit(x, prec) for x in (list(k) * (2 if prec == "f" else 1)))
-            lines.append(f"    const {T} {name} = _mm_setr{S}({vals});")
+            full = list(k) * ((4 if prec == "f" else 2) // len(k)) if not wide else list(k)
+            vals = ", ".join(lit(x, prec) for x in full)
+            lines.append(f"    const {T} {name} = {P}setr{S}({vals});")
             consts[k] = name
         return consts[k]
     v = lambda i: f"v{i}"
     order = sorted(used)
     loads = [i for i in order if g.nodes[i][0] == "pload"]
     if any(g.nodes[i][0] in ("pmulv", "pfmav") for i in order):
-        lines.append(f"    const {T} vs = _mm_set1{S}(scale);")
+        lines.append(f"    const {T} vs = {P}set1{S}(scale);")
     for i in loads:
         j = g.nodes[i][1]
-        if prec == "f":
+        if wide:
+            e = f"{P}loadu{S}(s + {2 * j})"
+        elif prec == "f":
             e = f"_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + {2 * j})))"
         else:
             e = f"_mm_loadu_pd(s + {2 * j})"
@@ -1186,39 +1202,112 @@ def pair_body(g, outs, prec):
         op = n[0]
         if op == "pload":
             continue
-        if op == "padd":
-            e = f"_mm_add{S}({v(n[1])}, {v(n[2])})"
+        if op == "ptgrp":
+            lines.append(f"    const {T} {v(i)}in[{len(n) - 1}] = {{{', '.join(v(x) for x in n[1:])}}};")
+            lines.append(f"    {T} {v(i)}[{len(n) - 1}];")
+            lines.append(f"    codelet_simd::transpose_c({v(i)}in, {v(i)});")
+            continue
+        if op == "ptout":
+            e = f"{v(n[1])}[{n[2]}]"
+        elif op == "padd":
+            e = f"{P}add{S}({v(n[1])}, {v(n[2])})"
         elif op == "psub":
-            e = f"_mm_sub{S}({v(n[1])}, {v(n[2])})"
+            e = f"{P}sub{S}({v(n[1])}, {v(n[2])})"
         elif op == "paddsub":
-            e = f"_mm_addsub{S}({v(n[1])}, {v(n[2])})"
+            e = f"{P}addsub{S}({v(n[1])}, {v(n[2])})"
         elif op == "psubadd":
-            e = f"_mm_fmsubadd{S}({v(n[1])}, {const(Vc((1.0, 1.0)))}, {v(n[2])})"
+            e = f"{P}fmsubadd{S}({v(n[1])}, {const(Vc([1.0] * lanes))}, {v(n[2])})"
         elif op == "pswap":
-            e = f"_mm_permute_ps({v(n[1])}, 0xB1)" if prec == "f" else f"_mm_permute_pd({v(n[1])}, 1)"
+            if prec == "f":
+                e = f"{P}permute_ps({v(n[1])}, 0xB1)"
+            else:
+                e = f"{P}permute_pd({v(n[1])}, {5 if wide else 1})"
         elif op == "pmul":
-            e = f"_mm_mul{S}({const(n[1])}, {v(n[2])})"
+            e = f"{P}mul{S}({const(n[1])}, {v(n[2])})"
         elif op == "pfma":
-            e = f"_mm_fmadd{S}({const(n[1])}, {v(n[2])}, {v(n[3])})"
+            e = f"{P}fmadd{S}({const(n[1])}, {v(n[2])}, {v(n[3])})"
         elif op == "pmulv":
-            e = f"_mm_mul{S}(vs, {v(n[1])})"
+            e = f"{P}mul{S}(vs, {v(n[1])})"
         elif op == "pfmav":
             k = n[1]
-            sv = "vs" if k == Vc((1, 1)) else f"_mm_mul{S}(vs, {const(Vc(float(x) for x in k))})"
-            e = f"_mm_fmadd{S}({sv}, {v(n[2])}, {v(n[3])})"
+            sv = "vs" if all(x == 1 for x in k) else f"{P}mul{S}(vs, {const(Vc(float(x) for x in k))})"
+            e = f"{P}fmadd{S}({sv}, {v(n[2])}, {v(n[3])})"
         elif op == "pxor":
-            e = f"_mm_xor{S}({const(n[1])}, {v(n[2])})"
+            e = f"{P}xor{S}({const(n[1])}, {v(n[2])})"
         lines.append(f"    const {T} {v(i)} = {e};")
     if any(isinstance(t, tuple) for _, t in outs):
         lines.append("    const bool aligned = ((reinterpret_cast<std::uintptr_t>(src) | "
                      "reinterpret_cast<std::uintptr_t>(dst)) & 15) == 0;")
     for k, t in outs:
         val = f"(aligned ? {v(t[1])} : {v(t[2])})" if isinstance(t, tuple) else v(t)
-        if prec == "f":
+        if wide:
+            lines.append(f"    {P}storeu{S}(d + {2 * k}, {val});")
+        elif prec == "f":
             lines.append(f"    _mm_store_sd(reinterpret_cast<double*>(d + {2 * k}), _mm_castps_pd({val}));")
         else:
             lines.append(f"    _mm_storeu_pd(d + {2 * k}, {val});")
     return lines
+
+
+def order56_pairs(tag, N, inverse, scaled):
+    """The interleaved 32- and 64-point codelets on registers of four (single) or two (double)
+    complex values: consecutive columns r side by side in the first stage, consecutive
+    harmonics k in the second, blocks of complex values transposed between them. No part of a
+    value leaves its pair, so loads and stores move the data as it lies."""
+    prec = "f" if tag.startswith("32") else "d"
+    B = 4 if prec == "f" else 2
+    g = Graph(prec)
+    dirn = 1 if inverse else -1
+    o = POps(g, dirn, scaled, B)
+    rc = Recipe(prec)
+    L = N // 8
+    A = []
+    for b in range(8 // B):
+        col = [PV(g.node(("pload", 8 * j + B * b))) for j in range(L)]
+        Ab = q4(o, *col, fmain=scaled) if L == 4 else p8(o, rc, col, fmain=scaled)
+        for k in range(1, L):
+            cs = [pow2_cs(prec, N, (B * b + l) * k, lowered=True) for l in range(B)]
+            Ab[k] = o.tw(Ab[k], Vc(c for c, _ in cs), Vc(dirn * sn for _, sn in cs))
+        A.append(Ab)
+    W = [[None] * 8 for _ in range(L // B)]
+    for b in range(8 // B):
+        for c in range(L // B):
+            grp = g.node(("ptgrp",) + tuple(o.out(A[b][B * c + j]) for j in range(B)))
+            for l in range(B):
+                W[c][B * b + l] = PV(g.node(("ptout", grp, l)))
+    outs = []
+    for c in range(L // B):
+        Z = p8(o, rc, W[c])
+        for q in range(8):
+            outs.append((L * q + B * c, o.out(Z[q])))
+    return g, outs
+
+
+def emit_pairs56_file(tag):
+    prec = "f" if tag.startswith("32") else "d"
+    T = ctype(prec)
+    bodies = []
+    for (N, inverse, scaled) in order56_members(tag):
+        g, outs = order56_pairs(tag, N, inverse, scaled)
+        name = complex_name(tag, N, inverse, scaled)
+        head = [signature(tag, name, scaled) + " {",
+                f"    const {T}* s = reinterpret_cast<const {T}*>(src);",
+                f"    {T}* d = reinterpret_cast<{T}*>(dst);"]
+        bodies.append(head + pair_body(g, outs, prec, 4 if prec == "f" else 2) + ["}", ""])
+    out = [f"// Generated by: {CMD} order56_{tag}",
+           f"// Complex 32- and 64-point codelets, {tag}, on 256-bit registers of complex values;",
+           "// do not edit by hand.",
+           "#include <immintrin.h>",
+           "",
+           '#include "transforms/codelets/codelet_decls.h"',
+           '#include "transforms/codelets/simd.h"',
+           "",
+           "namespace qrxs {",
+           ""]
+    for b in bodies:
+        out += b
+    out += ["}  // namespace qrxs", ""]
+    return "\n".join(out)
 
 
 def emit_pair_file(tag):
@@ -1639,6 +1728,8 @@ def main():
         text = emit_complex_file(part, complex_members(part),
                                  lambda t, N, i, s: complex_codelet(t, N, i, s, None),
                                  f"Complex codelets of lengths 1 to 16, {part}")
+    elif part in ("order56_32fc", "order56_64fc"):
+        text = emit_pairs56_file(part.split("_")[1])
     elif part.startswith("order56_"):
         text = emit_vector_file(part)
     elif part.startswith("real_"):
