@@ -945,6 +945,10 @@ def order56_members(tag):
     return [(N, inv, sc) for inv in (False, True) for sc in (False, True) for N in (32, 64)]
 
 
+# The split codelets of lengths other than 16 keep (re, im) pairs in 128-bit registers.
+SPLIT_IN_PAIRS = True
+
+
 def emit_complex_file(part, members, builder, title):
     tag = part.split("_")[-1]
     prec = "f" if tag.startswith("32") else "d"
@@ -957,6 +961,11 @@ def emit_complex_file(part, members, builder, title):
             g, vouts = split16_vector(tag, inverse, scaled)
             name = complex_name(tag, N, inverse, scaled)
             bodies.append([signature(tag, name, scaled) + " {"] + vector_body(g, vouts, prec, False) + ["}", ""])
+            continue
+        if not interleaved and SPLIT_IN_PAIRS:
+            g, pouts = pair_codelet(tag, N, inverse, scaled)
+            name = complex_name(tag, N, inverse, scaled)
+            bodies.append([signature(tag, name, scaled) + " {"] + pair_body(g, pouts, prec, split=True) + ["}", ""])
             continue
         g, y = builder(tag, N, inverse, scaled)
         outs = complex_outs(y, interleaved)
@@ -1125,7 +1134,7 @@ def pair_codelet(tag, N, inverse, scaled):
     prec = "f" if tag.startswith("32") else "d"
     g = Graph(prec)
     o = POps(g, 1 if inverse else -1, scaled)
-    rc = complex_recipe(tag)
+    rc = split_inverse_recipe(tag) if inverse and tag in ("32f", "64f") else complex_recipe(tag)
     x = [PV(g.node(("pload", n))) for n in range(N)]
     smode = scale_mode(tag, N, inverse) if scaled else None
     inner = smode if smode in ("first", "fmain", "pfa2") else None
@@ -1144,7 +1153,7 @@ def pair_codelet(tag, N, inverse, scaled):
     return g, outs
 
 
-def pair_body(g, outs, prec, batch=1):
+def pair_body(g, outs, prec, batch=1, split=False):
     wide = batch > 1
     T = ("__m256" if wide else "__m128") if prec == "f" else ("__m256d" if wide else "__m128d")
     S = "_ps" if prec == "f" else "_pd"
@@ -1190,7 +1199,12 @@ def pair_body(g, outs, prec, batch=1):
         lines.append(f"    const {T} vs = {P}set1{S}(scale);")
     for i in loads:
         j = g.nodes[i][1]
-        if wide:
+        if split:
+            if prec == "f":
+                e = f"_mm_unpacklo_ps(_mm_load_ss(srcRe + {j}), _mm_load_ss(srcIm + {j}))"
+            else:
+                e = f"_mm_unpacklo_pd(_mm_load_sd(srcRe + {j}), _mm_load_sd(srcIm + {j}))"
+        elif wide:
             e = f"{P}loadu{S}(s + {2 * j})"
         elif prec == "f":
             e = f"_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + {2 * j})))"
@@ -1240,7 +1254,14 @@ def pair_body(g, outs, prec, batch=1):
                      "reinterpret_cast<std::uintptr_t>(dst)) & 15) == 0;")
     for k, t in outs:
         val = f"(aligned ? {v(t[1])} : {v(t[2])})" if isinstance(t, tuple) else v(t)
-        if wide:
+        if split:
+            if prec == "f":
+                lines.append(f"    _mm_store_ss(dstRe + {k}, {val});")
+                lines.append(f"    _mm_store_ss(dstIm + {k}, _mm_movehdup_ps({val}));")
+            else:
+                lines.append(f"    _mm_store_sd(dstRe + {k}, {val});")
+                lines.append(f"    _mm_storeh_pd(dstIm + {k}, {val});")
+        elif wide:
             lines.append(f"    {P}storeu{S}(d + {2 * k}, {val});")
         elif prec == "f":
             lines.append(f"    _mm_store_sd(reinterpret_cast<double*>(d + {2 * k}), _mm_castps_pd({val}));")
