@@ -239,6 +239,17 @@ TEST(ComplexCodeletInfinities, UnitFactorsOfLengths8And16) {
         EXPECT_EQ(y[q].imag(), inf);
         EXPECT_TRUE(std::isnan(y[3 * q].real()));
         EXPECT_EQ(y[3 * q].imag(), -inf);
+        // Column 0 takes no product: an infinite x0 reaches every output as inf + 0i.
+        for (bool inverse : {false, true}) {
+            Cv<double> x0(n, 0.0);
+            x0[0] = inf;
+            for (const auto& v : run(*find(all64, n, inverse, false, false), x0, 1.0))
+                EXPECT_TRUE(v.real() == inf && v.imag() == 0) << n;
+            Cv<float> x0f(n, 0.0f);
+            x0f[0] = std::numeric_limits<float>::infinity();
+            for (const auto& v : run(*find(all32, n, inverse, false, false), x0f, 1.0f))
+                EXPECT_TRUE(std::isinf(v.real()) && v.imag() == 0) << n;
+        }
         Cv<float> xf(n, 0.0f);
         xf[1] = std::numeric_limits<float>::infinity();
         const Cv<float> yf = run(*find(all32, n, true, false, false), xf, 1.0f);
