@@ -9,11 +9,20 @@ usage: gen_codelets.py PART > FILE
         tables                   the codelet tables
 
 Each codelet is built from a recipe (butterfly blocks, prime-factor maps, twiddle forms, chain
-orders and where the scale enters) as a graph of scalar operations: additions, products, fused
+orders and where the scale enters) as a graph of operations: additions, products, fused
 multiply-adds. Negations are folded into the operations and constants (exact under
 round-to-nearest), equal operations are shared, and only what reaches an output is written out
 as straight-line code: every input is loaded first and every output stored last, so each codelet
-may run in place.
+may run in place. The same recipes are written in one of three forms, which give the same
+results bit for bit because every lane performs the recipe's own operation on its part:
+  - scalar code (the real codelets);
+  - paired values: (re, im) of a complex value side by side in a register, the exchanges and
+    sign changes of the factors +-i kept symbolic until an operation needs them; a register
+    may hold several complex values that undergo the same operations (interleaved 16, 32 and
+    64 points, split single-precision 32 and 64 points);
+  - split vectors: real and imaginary parts in separate vectors whose lanes carry the columns
+    of a two-stage transform, transposed between the stages (split 16, and 32 and 64 points
+    in double precision).
 """
 import math
 import sys
@@ -324,7 +333,6 @@ def bp(o, rc, u, first=False, cos_order=None):
     """Odd prime block on u[0..P-1]; returns the P outputs (output 0 may be a pair of
     alternatives, chosen by the alignment of the arrays). cos_order maps k to the order of j
     of the cosine chain where it differs from the family's."""
-    g = o.g
     P = len(u)
     M = (P - 1) // 2
     cs = {m: prime_cs(rc.prec, P, m) for m in range(1, M + 1)}
@@ -864,22 +872,6 @@ def split_inverse_recipe(tag):
     return rc
 
 
-def complex_codelet(tag, N, inverse, scaled, em):
-    prec = "f" if tag.startswith("32") else "d"
-    g = Graph(prec)
-    sc = g.load("scale") if scaled else None
-    o = Ops(g, 1 if inverse else -1, sc)
-    rc = split_inverse_recipe(tag) if inverse and tag in ("32f", "64f") else complex_recipe(tag)
-    x = [Cx(g.load(("re", n)), g.load(("im", n))) for n in range(N)]
-    smode = scale_mode(tag, N, inverse) if scaled else None
-    inner = smode if smode in ("first", "fmain", "pfa2") else None
-    if N == 1 and scaled:
-        y = [o.scale(x[0])]
-    else:
-        y = dft_small(o, rc, x, N, inner)
-        if smode == "out":
-            y = [scale_out(o, t) for t in y]
-    return g, y
 
 
 def scale_out(o, t):
@@ -896,17 +888,6 @@ def scale_out(o, t):
 
 
 
-def complex_outs(y, interleaved):
-    outs = []
-    for k, t in enumerate(y):
-        if isinstance(t, tuple) and t[0] == "alt":
-            a, b = t[1], t[2]
-            outs.append((("re", k), ("alt", a.re, b.re)))
-            outs.append((("im", k), ("alt", a.im, b.im)))
-        else:
-            outs.append((("re", k), t.re))
-            outs.append((("im", k), t.im))
-    return outs
 
 
 def complex_name(tag, N, inverse, scaled):
@@ -948,46 +929,35 @@ def order56_members(tag):
 # The split codelets of lengths other than 16 keep (re, im) pairs in 128-bit registers; the
 # single-precision ones of 32 and 64 points work on registers of complex values as the
 # interleaved ones do (faster there), the double-precision ones on split vectors.
-SPLIT_IN_PAIRS = True
 SPLIT56_IN_PAIRS = ("order56_32f",)
 
 
-def emit_complex_file(part, members, builder, title):
-    tag = part.split("_")[-1]
+def emit_split_file(tag):
     prec = "f" if tag.startswith("32") else "d"
-    em = Emitter(prec)
-    interleaved = tag.endswith("c")
-    T = ctype(prec)
     bodies = []
-    for (N, inverse, scaled) in members:
-        if N == 16 and not interleaved:
-            g, vouts = split16_vector(tag, inverse, scaled)
-            name = complex_name(tag, N, inverse, scaled)
-            bodies.append([signature(tag, name, scaled) + " {"] + vector_body(g, vouts, prec, False) + ["}", ""])
-            continue
-        if not interleaved and SPLIT_IN_PAIRS:
-            g, pouts = pair_codelet(tag, N, inverse, scaled)
-            name = complex_name(tag, N, inverse, scaled)
-            bodies.append([signature(tag, name, scaled) + " {"] + pair_body(g, pouts, prec, split=True) + ["}", ""])
-            continue
-        g, y = builder(tag, N, inverse, scaled)
-        outs = complex_outs(y, interleaved)
-        if interleaved:
-            le = lambda k: f"s[{2 * k[1] + (1 if k[0] == 'im' else 0)}]" if k != "scale" else "scale"
-            se = lambda k: f"d[{2 * k[1] + (1 if k[0] == 'im' else 0)}]"
-        else:
-            le = lambda k: (f"srcRe[{k[1]}]" if k[0] == "re" else f"srcIm[{k[1]}]") if k != "scale" else "scale"
-            se = lambda k: f"dstRe[{k[1]}]" if k[0] == "re" else f"dstIm[{k[1]}]"
-        align = ("((reinterpret_cast<std::uintptr_t>(src) | reinterpret_cast<std::uintptr_t>(dst))"
-                 " & 15) == 0")
-        lines = em.body(g, outs, le, se, align)
+    for (N, inverse, scaled) in complex_members(tag):
         name = complex_name(tag, N, inverse, scaled)
-        head = [signature(tag, name, scaled) + " {"]
-        if interleaved:
-            head += [f"    const {T}* s = reinterpret_cast<const {T}*>(src);",
-                     f"    {T}* d = reinterpret_cast<{T}*>(dst);"]
-        bodies.append(head + lines + ["}", ""])
-    return file_text(part, title, em, bodies)
+        if N == 16:
+            g, vouts = split16_vector(tag, inverse, scaled)
+            lines = vector_body(g, vouts, prec, False)
+        else:
+            g, pouts = pair_codelet(tag, N, inverse, scaled)
+            lines = pair_body(g, pouts, prec, split=True)
+        bodies.append([signature(tag, name, scaled) + " {"] + lines + ["}", ""])
+    out = [f"// Generated by: {CMD} {tag}",
+           f"// Complex codelets of lengths 1 to 16, split {tag}, (re, im) pairs in 128-bit registers",
+           "// (length 16: columns in the lanes of vectors); do not edit by hand.",
+           "#include <immintrin.h>",
+           "",
+           '#include "transforms/codelets/codelet_decls.h"',
+           '#include "transforms/codelets/simd.h"',
+           "",
+           "namespace qrxs {",
+           ""]
+    for b in bodies:
+        out += b
+    out += ["}  // namespace qrxs", ""]
+    return "\n".join(out)
 
 
 def emit_real_file(part):
@@ -1015,13 +985,9 @@ def emit_real_file(part):
 def file_text(part, title, em, bodies):
     out = [f"// Generated by: {CMD} {part}",
            f"// {title}; do not edit by hand.",
-           "#include <immintrin.h>",
-           "",
            "#include <cmath>",
-           "#include <cstdint>",
            "",
            '#include "transforms/codelets/codelet_decls.h"',
-           '#include "transforms/codelets/simd.h"',
            "",
            "namespace qrxs {",
            "namespace {",
@@ -1814,9 +1780,7 @@ def main():
     if part in ("32fc", "64fc"):
         text = emit_pair_file(part)
     elif part in TAGS:
-        text = emit_complex_file(part, complex_members(part),
-                                 lambda t, N, i, s: complex_codelet(t, N, i, s, None),
-                                 f"Complex codelets of lengths 1 to 16, {part}")
+        text = emit_split_file(part)
     elif part in ("order56_32fc", "order56_64fc") or part in SPLIT56_IN_PAIRS:
         text = emit_pairs56_file(part.split("_")[1])
     elif part.startswith("order56_"):
