@@ -205,6 +205,37 @@ TYPED_TEST(ComplexCodelets, ScaledConstantOf32And64Points) {
     }
 }
 
+// Every input is read before the first output is written, so the 32- and 64-point codelets
+// also accept a destination that overlaps its source in part.
+TYPED_TEST(ComplexCodelets, PartialOverlapOf32And64Points) {
+    using T = TypeParam;
+    for (const auto& c : this->all()) {
+        if (c.n < 32) continue;
+        const Cv<T> x = random_cv<T>(c.n, 29 + c.n);
+        const T s = this->scale_for(c.n);
+        const Cv<T> want = run(c, x, s);
+        for (int shift : {-5, 3}) {
+            const int n = c.n, lo = shift < 0 ? -shift : 0;
+            std::vector<T> re(2 * n), im(2 * n);
+            std::vector<std::complex<T>> il(2 * n);
+            for (int i = 0; i < n; ++i) {
+                re[lo + i] = x[i].real();
+                im[lo + i] = x[i].imag();
+                il[lo + i] = x[i];
+            }
+            Cv<T> y(n);
+            if (c.split) {
+                c.split_fn(&re[lo], &im[lo], &re[lo + shift], &im[lo + shift], s);
+                for (int i = 0; i < n; ++i) y[i] = {re[lo + shift + i], im[lo + shift + i]};
+            } else {
+                c.il_fn(&il[lo], &il[lo + shift], s);
+                for (int i = 0; i < n; ++i) y[i] = il[lo + shift + i];
+            }
+            EXPECT_TRUE(same_bits(y, want)) << c.name << " shift " << shift;
+        }
+    }
+}
+
 // The 5-point double-precision codelets use the correctly rounded cosines and sines of the
 // double angles 2*pi*m/5, not the nearest doubles to the exact values.
 TEST(ComplexCodeletConstants, FivePointDoubleConstants) {
