@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "support/fpstate.h"
 #include "transforms/codelet_harness.h"
 #include "transforms/codelets/codelets.h"
 
@@ -233,6 +234,26 @@ TYPED_TEST(ComplexCodelets, PartialOverlapOf32And64Points) {
             }
             EXPECT_TRUE(same_bits(y, want)) << c.name << " shift " << shift;
         }
+    }
+}
+
+// The codelets compute in the caller's rounding mode and leave the control state as it was.
+TEST(ComplexCodeletEnvironment, CallersRoundingModeAndControlStateKept) {
+    const auto all = complex_codelets_64();
+    for (const auto* c : {find(all, 13, false, false, false), find(all, 64, true, true, true)}) {
+        const Cv<double> x = random_cv<double>(c->n, 3);
+        const Cv<double> nearest = run(*c, x, 0.3);
+        const uint32_t toward_zero = (get_mxcsr() & ~0x6000u) | 0x6000u;
+        Cv<double> rz;
+        {
+            ScopedMxcsr mode(toward_zero);
+            const FpState before = capture_fp_state();
+            rz = run(*c, x, 0.3);
+            const FpState after = capture_fp_state();
+            EXPECT_EQ(after.mxcsr & ~0x3Fu, before.mxcsr & ~0x3Fu) << c->name;
+            EXPECT_EQ(after.x87_cw, before.x87_cw) << c->name;
+        }
+        EXPECT_FALSE(same_bits(rz, nearest)) << c->name;
     }
 }
 
