@@ -1,6 +1,7 @@
 // The small-length DFT codelets (lengths 2..16, 32 and 64) against FFTW plans of the same size
-// (FFTW_MEASURE, new-array execute), forward, in every layout and precision. Our codelets are
-// reached through their tables, as the transforms reach them.
+// (FFTW_MEASURE, new-array execute), forward, in every layout and precision, and the real
+// forward codelets (2..16) against FFTW's real-to-complex plans. Our codelets are reached
+// through their tables, as the transforms reach them.
 // Benchmark names are "case/implementation/length"; bench/run pairs them into a table.
 #include <benchmark/benchmark.h>
 
@@ -81,7 +82,39 @@ void fwd_64f_qrxs(benchmark::State& s) {
     set_rate<double>(s, n);
 }
 
+void real_32f_qrxs(benchmark::State& s) {
+    const int n = n_of(s.range(0));
+    Buffer<float> x(n), y(n + 2);
+    auto f = qrxs::ownsDFTFwdLenTab_RToPerm_32f[n - 1];
+    for (auto _ : s) {
+        f(x.p, y.p);
+        benchmark::ClobberMemory();
+    }
+    set_rate<float>(s, n);
+}
+void real_64f_qrxs(benchmark::State& s) {
+    const int n = n_of(s.range(0));
+    Buffer<double> x(n), y(n + 2);
+    auto f = qrxs::ownsDFTFwdLenTab_RToPerm_64f[n - 1];
+    for (auto _ : s) {
+        f(x.p, y.p);
+        benchmark::ClobberMemory();
+    }
+    set_rate<double>(s, n);
+}
+
 #ifdef QRXS_HAVE_FFTW3F
+void real_32f_fftw(benchmark::State& s) {
+    const int n = n_of(s.range(0));
+    Buffer<float> x(n), y(n + 2);
+    fftwf_plan p = fftwf_plan_dft_r2c_1d(n, x.p, reinterpret_cast<fftwf_complex*>(y.p), FFTW_MEASURE);
+    for (auto _ : s) {
+        fftwf_execute_dft_r2c(p, x.p, reinterpret_cast<fftwf_complex*>(y.p));
+        benchmark::ClobberMemory();
+    }
+    fftwf_destroy_plan(p);
+    set_rate<float>(s, n);
+}
 void fwd_32fc_fftw(benchmark::State& s) {
     const int n = n_of(s.range(0));
     Buffer<float> x(2 * n), y(2 * n);
@@ -110,6 +143,17 @@ void fwd_32f_fftw(benchmark::State& s) {
 }
 #endif
 #ifdef QRXS_HAVE_FFTW3
+void real_64f_fftw(benchmark::State& s) {
+    const int n = n_of(s.range(0));
+    Buffer<double> x(n), y(n + 2);
+    fftw_plan p = fftw_plan_dft_r2c_1d(n, x.p, reinterpret_cast<fftw_complex*>(y.p), FFTW_MEASURE);
+    for (auto _ : s) {
+        fftw_execute_dft_r2c(p, x.p, reinterpret_cast<fftw_complex*>(y.p));
+        benchmark::ClobberMemory();
+    }
+    fftw_destroy_plan(p);
+    set_rate<double>(s, n);
+}
 void fwd_64fc_fftw(benchmark::State& s) {
     const int n = n_of(s.range(0));
     Buffer<double> x(2 * n), y(2 * n);
@@ -142,6 +186,9 @@ void lengths(benchmark::internal::Benchmark* b) {
     for (int n = 2; n <= 16; ++n) b->Arg(n);
     b->Arg(32)->Arg(64);
 }
+void real_lengths(benchmark::internal::Benchmark* b) {
+    for (int n = 2; n <= 16; ++n) b->Arg(n);
+}
 
 }  // namespace
 
@@ -149,13 +196,17 @@ BENCHMARK(fwd_32fc_qrxs)->Name("fwd_32fc/qrxs")->Apply(lengths);
 BENCHMARK(fwd_64fc_qrxs)->Name("fwd_64fc/qrxs")->Apply(lengths);
 BENCHMARK(fwd_32f_qrxs)->Name("fwd_32f/qrxs")->Apply(lengths);
 BENCHMARK(fwd_64f_qrxs)->Name("fwd_64f/qrxs")->Apply(lengths);
+BENCHMARK(real_32f_qrxs)->Name("real_32f/qrxs")->Apply(real_lengths);
+BENCHMARK(real_64f_qrxs)->Name("real_64f/qrxs")->Apply(real_lengths);
 #ifdef QRXS_HAVE_FFTW3F
 BENCHMARK(fwd_32fc_fftw)->Name("fwd_32fc/fftw")->Apply(lengths);
 BENCHMARK(fwd_32f_fftw)->Name("fwd_32f/fftw")->Apply(lengths);
+BENCHMARK(real_32f_fftw)->Name("real_32f/fftw")->Apply(real_lengths);
 #endif
 #ifdef QRXS_HAVE_FFTW3
 BENCHMARK(fwd_64fc_fftw)->Name("fwd_64fc/fftw")->Apply(lengths);
 BENCHMARK(fwd_64f_fftw)->Name("fwd_64f/fftw")->Apply(lengths);
+BENCHMARK(real_64f_fftw)->Name("real_64f/fftw")->Apply(real_lengths);
 #endif
 
 BENCHMARK_MAIN();

@@ -9,11 +9,20 @@ usage: gen_codelets.py PART > FILE
         tables                   the codelet tables
 
 Each codelet is built from a recipe (butterfly blocks, prime-factor maps, twiddle forms, chain
-orders and where the scale enters) as a graph of scalar operations: additions, products, fused
+orders and where the scale enters) as a graph of operations: additions, products, fused
 multiply-adds. Negations are folded into the operations and constants (exact under
 round-to-nearest), equal operations are shared, and only what reaches an output is written out
 as straight-line code: every input is loaded first and every output stored last, so each codelet
-may run in place.
+may run in place. The same recipes are written in one of three forms, which give the same
+results bit for bit because every lane performs the recipe's own operation on its part:
+  - scalar code (the real codelets);
+  - paired values: (re, im) of a complex value side by side in a register, the exchanges and
+    sign changes of the factors +-i kept symbolic until an operation needs them; a register
+    may hold several complex values that undergo the same operations (interleaved 16, 32 and
+    64 points, split single-precision 32 and 64 points);
+  - split vectors: real and imaginary parts in separate vectors whose lanes carry the columns
+    of a two-stage transform, transposed between the stages (split 16, and 32 and 64 points
+    in double precision).
 """
 import math
 import sys
@@ -273,6 +282,8 @@ class Recipe:
         self.units8 = units8     # length 8 'prod': also the factors 1 and i as products
         self.units16 = set(units16)  # (r, u) pairs of length 16 whose unit factors are products
         self.scale_mode = scale_mode  # function N -> 'out', 'first', 'fmain', 'pfa2' or None
+        self.y0_path = None      # 13 points, double: None (both sums, chosen when storing),
+                                 # 'aligned' or 'other' (one instruction path each)
 
 
 def b2(o, u0, u1):
@@ -324,7 +335,6 @@ def bp(o, rc, u, first=False, cos_order=None):
     """Odd prime block on u[0..P-1]; returns the P outputs (output 0 may be a pair of
     alternatives, chosen by the alignment of the arrays). cos_order maps k to the order of j
     of the cosine chain where it differs from the family's."""
-    g = o.g
     P = len(u)
     M = (P - 1) // 2
     cs = {m: prime_cs(rc.prec, P, m) for m in range(1, M + 1)}
@@ -359,7 +369,11 @@ def bp(o, rc, u, first=False, cos_order=None):
 
         def y0_head_first():
             return o.add(o.add(plus_head(a[1]), o.add(a[2], a[3])), o.add(o.add(a[4], a[5]), a[6]))
-        if rc.bpv == "il64":
+        if rc.bpv == "il64" and rc.y0_path == "aligned":
+            y0 = y0_head_first()
+        elif rc.bpv == "il64" and rc.y0_path == "other":
+            y0 = y0_pairs_first()
+        elif rc.bpv == "il64":
             y0 = ("alt", y0_head_first(), y0_pairs_first())
         elif split_style:
             y0 = y0_head_first()
@@ -864,22 +878,6 @@ def split_inverse_recipe(tag):
     return rc
 
 
-def complex_codelet(tag, N, inverse, scaled, em):
-    prec = "f" if tag.startswith("32") else "d"
-    g = Graph(prec)
-    sc = g.load("scale") if scaled else None
-    o = Ops(g, 1 if inverse else -1, sc)
-    rc = split_inverse_recipe(tag) if inverse and tag in ("32f", "64f") else complex_recipe(tag)
-    x = [Cx(g.load(("re", n)), g.load(("im", n))) for n in range(N)]
-    smode = scale_mode(tag, N, inverse) if scaled else None
-    inner = smode if smode in ("first", "fmain", "pfa2") else None
-    if N == 1 and scaled:
-        y = [o.scale(x[0])]
-    else:
-        y = dft_small(o, rc, x, N, inner)
-        if smode == "out":
-            y = [scale_out(o, t) for t in y]
-    return g, y
 
 
 def scale_out(o, t):
@@ -896,17 +894,6 @@ def scale_out(o, t):
 
 
 
-def complex_outs(y, interleaved):
-    outs = []
-    for k, t in enumerate(y):
-        if isinstance(t, tuple) and t[0] == "alt":
-            a, b = t[1], t[2]
-            outs.append((("re", k), ("alt", a.re, b.re)))
-            outs.append((("im", k), ("alt", a.im, b.im)))
-        else:
-            outs.append((("re", k), t.re))
-            outs.append((("im", k), t.im))
-    return outs
 
 
 def complex_name(tag, N, inverse, scaled):
@@ -945,37 +932,38 @@ def order56_members(tag):
     return [(N, inv, sc) for inv in (False, True) for sc in (False, True) for N in (32, 64)]
 
 
-def emit_complex_file(part, members, builder, title):
-    tag = part.split("_")[-1]
+# The split codelets of lengths other than 16 keep (re, im) pairs in 128-bit registers; the
+# single-precision ones of 32 and 64 points work on registers of complex values as the
+# interleaved ones do (faster there), the double-precision ones on split vectors.
+SPLIT56_IN_PAIRS = ("order56_32f",)
+
+
+def emit_split_file(tag):
     prec = "f" if tag.startswith("32") else "d"
-    em = Emitter(prec)
-    interleaved = tag.endswith("c")
-    T = ctype(prec)
     bodies = []
-    for (N, inverse, scaled) in members:
-        if N == 16 and not interleaved:
-            g, vouts = split16_vector(tag, inverse, scaled)
-            name = complex_name(tag, N, inverse, scaled)
-            bodies.append([signature(tag, name, scaled) + " {"] + vector_body(g, vouts, prec, False) + ["}", ""])
-            continue
-        g, y = builder(tag, N, inverse, scaled)
-        outs = complex_outs(y, interleaved)
-        if interleaved:
-            le = lambda k: f"s[{2 * k[1] + (1 if k[0] == 'im' else 0)}]" if k != "scale" else "scale"
-            se = lambda k: f"d[{2 * k[1] + (1 if k[0] == 'im' else 0)}]"
-        else:
-            le = lambda k: (f"srcRe[{k[1]}]" if k[0] == "re" else f"srcIm[{k[1]}]") if k != "scale" else "scale"
-            se = lambda k: f"dstRe[{k[1]}]" if k[0] == "re" else f"dstIm[{k[1]}]"
-        align = ("((reinterpret_cast<std::uintptr_t>(src) | reinterpret_cast<std::uintptr_t>(dst))"
-                 " & 15) == 0")
-        lines = em.body(g, outs, le, se, align)
+    for (N, inverse, scaled) in complex_members(tag):
         name = complex_name(tag, N, inverse, scaled)
-        head = [signature(tag, name, scaled) + " {"]
-        if interleaved:
-            head += [f"    const {T}* s = reinterpret_cast<const {T}*>(src);",
-                     f"    {T}* d = reinterpret_cast<{T}*>(dst);"]
-        bodies.append(head + lines + ["}", ""])
-    return file_text(part, title, em, bodies)
+        if N == 16:
+            g, vouts = split16_vector(tag, inverse, scaled)
+            lines = vector_body(g, vouts, prec, False)
+        else:
+            g, pouts = pair_codelet(tag, N, inverse, scaled)
+            lines = pair_body(g, pouts, prec, split=True)
+        bodies.append([signature(tag, name, scaled) + " {"] + lines + ["}", ""])
+    out = [f"// Generated by: {CMD} {tag}",
+           f"// Complex codelets of lengths 1 to 16, split {tag}, (re, im) pairs in 128-bit registers",
+           "// (length 16: columns in the lanes of vectors); do not edit by hand.",
+           "#include <immintrin.h>",
+           "",
+           '#include "transforms/codelets/codelet_decls.h"',
+           '#include "transforms/codelets/simd.h"',
+           "",
+           "namespace qrxs {",
+           ""]
+    for b in bodies:
+        out += b
+    out += ["}  // namespace qrxs", ""]
+    return "\n".join(out)
 
 
 def emit_real_file(part):
@@ -1003,13 +991,9 @@ def emit_real_file(part):
 def file_text(part, title, em, bodies):
     out = [f"// Generated by: {CMD} {part}",
            f"// {title}; do not edit by hand.",
-           "#include <immintrin.h>",
-           "",
            "#include <cmath>",
-           "#include <cstdint>",
            "",
            '#include "transforms/codelets/codelet_decls.h"',
-           '#include "transforms/codelets/simd.h"',
            "",
            "namespace qrxs {",
            "namespace {",
@@ -1038,10 +1022,15 @@ class PV:
 
 
 class POps:
-    def __init__(self, g, direction, scaled):
+    """Operations on paired values; a register holds `batch` complex values side by side, which
+    undergo the same operations with constants of their own (a constant is a number or a Vc
+    with one number per complex value)."""
+
+    def __init__(self, g, direction, scaled, batch=1):
         self.g = g
         self.dir = direction
         self.sc = True if scaled else None
+        self.batch = batch
 
     def node(self, key):
         return self.g.node(key)
@@ -1061,12 +1050,13 @@ class POps:
 
     def lanes(self, sw, per_part):
         """Physical-lane tuple of a per-part pair of values."""
-        return Vc(per_part[p ^ sw] for p in range(2))
+        at = lambda v, i: v[i] if isinstance(v, Vc) else v
+        return Vc(at(per_part[p ^ sw], i) for i in range(self.batch) for p in range(2))
 
     def add(self, a, b):
         a, b = self.unify(a, b)
         op = self.lanes(a.sw, (a.s[0] * b.s[0], a.s[1] * b.s[1]))
-        kind = {(1, 1): "padd", (-1, -1): "psub", (-1, 1): "paddsub", (1, -1): "psubadd"}[tuple(op)]
+        kind = {(1, 1): "padd", (-1, -1): "psub", (-1, 1): "paddsub", (1, -1): "psubadd"}[tuple(op[:2])]
         return PV(self.node((kind, a.id, b.id)), a.sw, a.s)
 
     def neg(self, a):
@@ -1107,19 +1097,24 @@ class POps:
         k = self.lanes(w.sw, (z.s[0] * w.s[0], z.s[1] * w.s[1]))
         return PV(self.node(("pfmav", k, z.id, w.id)), w.sw, w.s)
 
+    def blend(self, a, b, take_b):
+        """Per complex value, b where take_b says so, else a."""
+        return PV(self.node(("pblend", self.out(a), self.out(b), tuple(take_b))))
+
     def out(self, a):
         """The register holding the value in place and with its own signs."""
         a = self.aligned(a, 0)
         if a.s == (1, 1):
             return a.id
-        return self.node(("pxor", Vc(float(-0.0 if x < 0 else 0.0) for x in a.s), a.id))
+        return self.node(("pxor", self.lanes(0, tuple(-0.0 if x < 0 else 0.0 for x in a.s)), a.id))
 
 
-def pair_codelet(tag, N, inverse, scaled):
+def pair_codelet(tag, N, inverse, scaled, y0_path=None):
     prec = "f" if tag.startswith("32") else "d"
     g = Graph(prec)
     o = POps(g, 1 if inverse else -1, scaled)
-    rc = complex_recipe(tag)
+    rc = split_inverse_recipe(tag) if inverse and tag in ("32f", "64f") else complex_recipe(tag)
+    rc.y0_path = y0_path
     x = [PV(g.node(("pload", n))) for n in range(N)]
     smode = scale_mode(tag, N, inverse) if scaled else None
     inner = smode if smode in ("first", "fmain", "pfa2") else None
@@ -1138,9 +1133,12 @@ def pair_codelet(tag, N, inverse, scaled):
     return g, outs
 
 
-def pair_body(g, outs, prec):
-    T = "__m128" if prec == "f" else "__m128d"
+def pair_body(g, outs, prec, batch=1, split=False):
+    wide = batch > 1
+    T = ("__m256" if wide else "__m128") if prec == "f" else ("__m256d" if wide else "__m128d")
     S = "_ps" if prec == "f" else "_pd"
+    P = "_mm256_" if wide else "_mm_"
+    lanes = 2 * batch
     used = set()
     stack = []
     for _, t in outs:
@@ -1159,24 +1157,40 @@ def pair_body(g, outs, prec):
             stack.append(n[2])
         elif n[0] in ("pfma", "pfmav"):
             stack += [n[2], n[3]]
+        elif n[0] == "ptgrp":
+            stack += list(n[1:])
+        elif n[0] == "pblend":
+            stack += [n[1], n[2]]
+        elif n[0] == "ptout":
+            stack.append(n[1])
     lines = []
     consts = {}
 
     def const(k):
         if k not in consts:
             name = f"k{len(consts)}"
-            vals = ", ".join(lit(x, prec) for x in (list(k) * (2 if prec == "f" else 1)))
-            lines.append(f"    const {T} {name} = _mm_setr{S}({vals});")
+            full = list(k) * ((4 if prec == "f" else 2) // len(k)) if not wide else list(k)
+            vals = ", ".join(lit(x, prec) for x in full)
+            lines.append(f"    const {T} {name} = {P}setr{S}({vals});")
             consts[k] = name
         return consts[k]
     v = lambda i: f"v{i}"
     order = sorted(used)
     loads = [i for i in order if g.nodes[i][0] == "pload"]
     if any(g.nodes[i][0] in ("pmulv", "pfmav") for i in order):
-        lines.append(f"    const {T} vs = _mm_set1{S}(scale);")
+        lines.append(f"    const {T} vs = {P}set1{S}(scale);")
     for i in loads:
         j = g.nodes[i][1]
-        if prec == "f":
+        if split and wide:
+            e = f"codelet_simd::load_pairs(srcRe + {j}, srcIm + {j})"
+        elif split:
+            if prec == "f":
+                e = f"_mm_unpacklo_ps(_mm_load_ss(srcRe + {j}), _mm_load_ss(srcIm + {j}))"
+            else:
+                e = f"_mm_unpacklo_pd(_mm_load_sd(srcRe + {j}), _mm_load_sd(srcIm + {j}))"
+        elif wide:
+            e = f"{P}loadu{S}(s + {2 * j})"
+        elif prec == "f":
             e = f"_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + {2 * j})))"
         else:
             e = f"_mm_loadu_pd(s + {2 * j})"
@@ -1186,39 +1200,170 @@ def pair_body(g, outs, prec):
         op = n[0]
         if op == "pload":
             continue
-        if op == "padd":
-            e = f"_mm_add{S}({v(n[1])}, {v(n[2])})"
+        if op == "ptgrp":
+            lines.append(f"    const {T} {v(i)}in[{len(n) - 1}] = {{{', '.join(v(x) for x in n[1:])}}};")
+            lines.append(f"    {T} {v(i)}[{len(n) - 1}];")
+            lines.append(f"    codelet_simd::transpose_c({v(i)}in, {v(i)});")
+            continue
+        if op == "ptout":
+            e = f"{v(n[1])}[{n[2]}]"
+        elif op == "padd":
+            e = f"{P}add{S}({v(n[1])}, {v(n[2])})"
         elif op == "psub":
-            e = f"_mm_sub{S}({v(n[1])}, {v(n[2])})"
+            e = f"{P}sub{S}({v(n[1])}, {v(n[2])})"
         elif op == "paddsub":
-            e = f"_mm_addsub{S}({v(n[1])}, {v(n[2])})"
+            e = f"{P}addsub{S}({v(n[1])}, {v(n[2])})"
         elif op == "psubadd":
-            e = f"_mm_fmsubadd{S}({v(n[1])}, {const(Vc((1.0, 1.0)))}, {v(n[2])})"
+            e = f"{P}fmsubadd{S}({v(n[1])}, {const(Vc([1.0] * lanes))}, {v(n[2])})"
         elif op == "pswap":
-            e = f"_mm_permute_ps({v(n[1])}, 0xB1)" if prec == "f" else f"_mm_permute_pd({v(n[1])}, 1)"
+            if prec == "f":
+                e = f"{P}permute_ps({v(n[1])}, 0xB1)"
+            else:
+                e = f"{P}permute_pd({v(n[1])}, {5 if wide else 1})"
         elif op == "pmul":
-            e = f"_mm_mul{S}({const(n[1])}, {v(n[2])})"
+            e = f"{P}mul{S}({const(n[1])}, {v(n[2])})"
         elif op == "pfma":
-            e = f"_mm_fmadd{S}({const(n[1])}, {v(n[2])}, {v(n[3])})"
+            e = f"{P}fmadd{S}({const(n[1])}, {v(n[2])}, {v(n[3])})"
         elif op == "pmulv":
-            e = f"_mm_mul{S}(vs, {v(n[1])})"
+            e = f"{P}mul{S}(vs, {v(n[1])})"
         elif op == "pfmav":
             k = n[1]
-            sv = "vs" if k == Vc((1, 1)) else f"_mm_mul{S}(vs, {const(Vc(float(x) for x in k))})"
-            e = f"_mm_fmadd{S}({sv}, {v(n[2])}, {v(n[3])})"
+            sv = "vs" if all(x == 1 for x in k) else f"{P}mul{S}(vs, {const(Vc(float(x) for x in k))})"
+            e = f"{P}fmadd{S}({sv}, {v(n[2])}, {v(n[3])})"
         elif op == "pxor":
-            e = f"_mm_xor{S}({const(n[1])}, {v(n[2])})"
+            e = f"{P}xor{S}({const(n[1])}, {v(n[2])})"
+        elif op == "pblend":
+            per = 2 if prec == "f" else 2  # lanes per complex value
+            imm = sum(1 << (per * l + k) for l, t in enumerate(n[3]) if t for k in range(per))
+            e = f"{P}blend{S}({v(n[1])}, {v(n[2])}, {imm:#x})"
         lines.append(f"    const {T} {v(i)} = {e};")
     if any(isinstance(t, tuple) for _, t in outs):
         lines.append("    const bool aligned = ((reinterpret_cast<std::uintptr_t>(src) | "
                      "reinterpret_cast<std::uintptr_t>(dst)) & 15) == 0;")
     for k, t in outs:
         val = f"(aligned ? {v(t[1])} : {v(t[2])})" if isinstance(t, tuple) else v(t)
-        if prec == "f":
+        if split and wide:
+            lines.append(f"    codelet_simd::store_pairs(dstRe + {k}, dstIm + {k}, {val});")
+        elif split:
+            if prec == "f":
+                lines.append(f"    _mm_store_ss(dstRe + {k}, {val});")
+                lines.append(f"    _mm_store_ss(dstIm + {k}, _mm_movehdup_ps({val}));")
+            else:
+                lines.append(f"    _mm_store_sd(dstRe + {k}, {val});")
+                lines.append(f"    _mm_storeh_pd(dstIm + {k}, {val});")
+        elif wide:
+            lines.append(f"    {P}storeu{S}(d + {2 * k}, {val});")
+        elif prec == "f":
             lines.append(f"    _mm_store_sd(reinterpret_cast<double*>(d + {2 * k}), _mm_castps_pd({val}));")
         else:
             lines.append(f"    _mm_storeu_pd(d + {2 * k}, {val});")
     return lines
+
+
+def order56_pairs(tag, N, inverse, scaled):
+    """The interleaved 32- and 64-point codelets on registers of four (single) or two (double)
+    complex values: consecutive columns r side by side in the first stage, consecutive
+    harmonics k in the second, blocks of complex values transposed between them. No part of a
+    value leaves its pair, so loads and stores move the data as it lies."""
+    prec = "f" if tag.startswith("32") else "d"
+    B = 4 if prec == "f" else 2
+    g = Graph(prec)
+    dirn = 1 if inverse else -1
+    o = POps(g, dirn, scaled, B)
+    rc = Recipe(prec)
+    L = N // 8
+    split = not tag.endswith("c")
+    fmain = scaled and not split
+    level2 = scaled and split and prec == "f"
+    A = []
+    for b in range(8 // B):
+        col = [PV(g.node(("pload", 8 * j + B * b))) for j in range(L)]
+        Ab = q4(o, *col, fmain=fmain) if L == 4 else p8(o, rc, col, fmain=fmain)
+        for k in range(1, L):
+            cs = [pow2_cs(prec, N, (B * b + l) * k, lowered=True) for l in range(B)]
+            Ab[k] = o.tw(Ab[k], Vc(c for c, _ in cs), Vc(dirn * sn for _, sn in cs))
+        A.append(Ab)
+    W = [[None] * 8 for _ in range(L // B)]
+    for b in range(8 // B):
+        for c in range(L // B):
+            grp = g.node(("ptgrp",) + tuple(o.out(A[b][B * c + j]) for j in range(B)))
+            for l in range(B):
+                W[c][B * b + l] = PV(g.node(("ptout", grp, l)))
+    outs = []
+    for c in range(L // B):
+        Z = p8(o, rc, W[c], level2=level2)
+        for q in range(8):
+            z = o.scale(Z[q]) if scaled and split and not level2 else Z[q]
+            outs.append((L * q + B * c, o.out(z)))
+    return g, outs
+
+
+def emit_pairs56_file(tag):
+    prec = "f" if tag.startswith("32") else "d"
+    T = ctype(prec)
+    bodies = []
+    for (N, inverse, scaled) in order56_members(tag):
+        g, outs = order56_pairs(tag, N, inverse, scaled)
+        name = complex_name(tag, N, inverse, scaled)
+        split = not tag.endswith("c")
+        head = [signature(tag, name, scaled) + " {"]
+        if not split:
+            head += [f"    const {T}* s = reinterpret_cast<const {T}*>(src);",
+                     f"    {T}* d = reinterpret_cast<{T}*>(dst);"]
+        bodies.append(head + pair_body(g, outs, prec, 4 if prec == "f" else 2, split=split) + ["}", ""])
+    out = [f"// Generated by: {CMD} order56_{tag}",
+           f"// Complex 32- and 64-point codelets, {tag}, on 256-bit registers of complex values;",
+           "// do not edit by hand.",
+           "#include <immintrin.h>",
+           "",
+           '#include "transforms/codelets/codelet_decls.h"',
+           '#include "transforms/codelets/simd.h"',
+           "",
+           "namespace qrxs {",
+           ""]
+    for b in bodies:
+        out += b
+    out += ["}  // namespace qrxs", ""]
+    return "\n".join(out)
+
+
+def il16_pairs(tag, inverse, scaled):
+    """The interleaved 16-point codelets as 4 x 4 on registers of four (two) complex values:
+    columns side by side in the first stage, rows in the second. A column whose factor is 1
+    keeps its unmultiplied value (a blend), so the products are exactly those of the recipe."""
+    prec = "f" if tag.startswith("32") else "d"
+    B = 4 if prec == "f" else 2
+    g = Graph(prec)
+    dirn = 1 if inverse else -1
+    o = POps(g, dirn, scaled, B)
+    rc = complex_recipe(tag)
+    smode = scale_mode(tag, 16, inverse) if scaled else None
+    P = []
+    for b in range(4 // B):
+        cols = [B * b + l for l in range(B)]
+        Pb = b4(o, *[PV(g.node(("pload", 4 * j + B * b))) for j in range(4)],
+                first="fma" if smode == "fmain" else None)
+        for q in range(4):
+            need = [(c * q) % 16 != 0 or (c, q) in rc.units16 for c in cols]
+            if not any(need):
+                continue
+            cs = [pow2_cs(prec, 16, c * q) for c in cols]
+            t = o.tw(Pb[q], Vc(c for c, _ in cs), Vc(dirn * sn for _, sn in cs))
+            Pb[q] = t if all(need) else o.blend(Pb[q], t, need)
+        P.append(Pb)
+    W = [[None] * 4 for _ in range(4 // B)]
+    for b in range(4 // B):
+        for cq in range(4 // B):
+            grp = g.node(("ptgrp",) + tuple(o.out(P[b][B * cq + j]) for j in range(B)))
+            for l in range(B):
+                W[cq][B * b + l] = PV(g.node(("ptout", grp, l)))
+    outs = []
+    for cq in range(4 // B):
+        H = b4(o, *W[cq])
+        for p_ in range(4):
+            z = o.scale(H[p_]) if smode == "out" else H[p_]
+            outs.append((4 * p_ + B * cq, o.out(z)))
+    return g, outs
 
 
 def emit_pair_file(tag):
@@ -1226,12 +1371,28 @@ def emit_pair_file(tag):
     T = ctype(prec)
     bodies = []
     for (N, inverse, scaled) in complex_members(tag):
-        g, outs = pair_codelet(tag, N, inverse, scaled)
+        batch = 1
         name = complex_name(tag, N, inverse, scaled)
         head = [signature(tag, name, scaled) + " {",
                 f"    const {T}* s = reinterpret_cast<const {T}*>(src);",
                 f"    {T}* d = reinterpret_cast<{T}*>(dst);"]
-        bodies.append(head + pair_body(g, outs, prec) + ["}", ""])
+        if N == 13 and prec == "d":
+            # Two instruction paths, src and dst both 16-byte aligned or not; they differ only
+            # in the order of the sum that forms Y0.
+            paths = []
+            for path in ("aligned", "other"):
+                g, outs = pair_codelet(tag, N, inverse, scaled, y0_path=path)
+                paths.append(["    " + ln for ln in pair_body(g, outs, prec)])
+            head.append("    if (((reinterpret_cast<std::uintptr_t>(src) | reinterpret_cast<std::uintptr_t>(dst)) "
+                        "& 15) == 0) {")
+            bodies.append(head + paths[0] + ["    } else {"] + paths[1] + ["    }", "}", ""])
+            continue
+        if N == 16:
+            g, outs = il16_pairs(tag, inverse, scaled)
+            batch = 4 if prec == "f" else 2
+        else:
+            g, outs = pair_codelet(tag, N, inverse, scaled)
+        bodies.append(head + pair_body(g, outs, prec, batch) + ["}", ""])
     out = [f"// Generated by: {CMD} {tag}",
            f"// Complex codelets of lengths 1 to 16, {tag}, one complex value per 128-bit register;",
            "// do not edit by hand.",
@@ -1240,6 +1401,7 @@ def emit_pair_file(tag):
            "#include <cstdint>",
            "",
            '#include "transforms/codelets/codelet_decls.h"',
+           '#include "transforms/codelets/simd.h"',
            "",
            "namespace qrxs {",
            ""]
@@ -1636,9 +1798,9 @@ def main():
     if part in ("32fc", "64fc"):
         text = emit_pair_file(part)
     elif part in TAGS:
-        text = emit_complex_file(part, complex_members(part),
-                                 lambda t, N, i, s: complex_codelet(t, N, i, s, None),
-                                 f"Complex codelets of lengths 1 to 16, {part}")
+        text = emit_split_file(part)
+    elif part in ("order56_32fc", "order56_64fc") or part in SPLIT56_IN_PAIRS:
+        text = emit_pairs56_file(part.split("_")[1])
     elif part.startswith("order56_"):
         text = emit_vector_file(part)
     elif part.startswith("real_"):

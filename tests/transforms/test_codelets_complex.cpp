@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "support/fpstate.h"
 #include "transforms/codelet_harness.h"
 #include "transforms/codelets/codelets.h"
 
@@ -205,6 +206,57 @@ TYPED_TEST(ComplexCodelets, ScaledConstantOf32And64Points) {
     }
 }
 
+// Every input is read before the first output is written, so the 32- and 64-point codelets
+// also accept a destination that overlaps its source in part.
+TYPED_TEST(ComplexCodelets, PartialOverlapOf32And64Points) {
+    using T = TypeParam;
+    for (const auto& c : this->all()) {
+        if (c.n < 32) continue;
+        const Cv<T> x = random_cv<T>(c.n, 29 + c.n);
+        const T s = this->scale_for(c.n);
+        const Cv<T> want = run(c, x, s);
+        for (int shift : {-5, 3}) {
+            const int n = c.n, lo = shift < 0 ? -shift : 0;
+            std::vector<T> re(2 * n), im(2 * n);
+            std::vector<std::complex<T>> il(2 * n);
+            for (int i = 0; i < n; ++i) {
+                re[lo + i] = x[i].real();
+                im[lo + i] = x[i].imag();
+                il[lo + i] = x[i];
+            }
+            Cv<T> y(n);
+            if (c.split) {
+                c.split_fn(&re[lo], &im[lo], &re[lo + shift], &im[lo + shift], s);
+                for (int i = 0; i < n; ++i) y[i] = {re[lo + shift + i], im[lo + shift + i]};
+            } else {
+                c.il_fn(&il[lo], &il[lo + shift], s);
+                for (int i = 0; i < n; ++i) y[i] = il[lo + shift + i];
+            }
+            EXPECT_TRUE(same_bits(y, want)) << c.name << " shift " << shift;
+        }
+    }
+}
+
+// The codelets compute in the caller's rounding mode and leave the control state as it was.
+TEST(ComplexCodeletEnvironment, CallersRoundingModeAndControlStateKept) {
+    const auto all = complex_codelets_64();
+    for (const auto* c : {find(all, 13, false, false, false), find(all, 64, true, true, true)}) {
+        const Cv<double> x = random_cv<double>(c->n, 3);
+        const Cv<double> nearest = run(*c, x, 0.3);
+        const uint32_t toward_zero = (get_mxcsr() & ~0x6000u) | 0x6000u;
+        Cv<double> rz;
+        {
+            ScopedMxcsr mode(toward_zero);
+            const FpState before = capture_fp_state();
+            rz = run(*c, x, 0.3);
+            const FpState after = capture_fp_state();
+            EXPECT_EQ(after.mxcsr & ~0x3Fu, before.mxcsr & ~0x3Fu) << c->name;
+            EXPECT_EQ(after.x87_cw, before.x87_cw) << c->name;
+        }
+        EXPECT_FALSE(same_bits(rz, nearest)) << c->name;
+    }
+}
+
 // The 5-point double-precision codelets use the correctly rounded cosines and sines of the
 // double angles 2*pi*m/5, not the nearest doubles to the exact values.
 TEST(ComplexCodeletConstants, FivePointDoubleConstants) {
@@ -239,6 +291,17 @@ TEST(ComplexCodeletInfinities, UnitFactorsOfLengths8And16) {
         EXPECT_EQ(y[q].imag(), inf);
         EXPECT_TRUE(std::isnan(y[3 * q].real()));
         EXPECT_EQ(y[3 * q].imag(), -inf);
+        // Column 0 takes no product: an infinite x0 reaches every output as inf + 0i.
+        for (bool inverse : {false, true}) {
+            Cv<double> x0(n, 0.0);
+            x0[0] = inf;
+            for (const auto& v : run(*find(all64, n, inverse, false, false), x0, 1.0))
+                EXPECT_TRUE(v.real() == inf && v.imag() == 0) << n;
+            Cv<float> x0f(n, 0.0f);
+            x0f[0] = std::numeric_limits<float>::infinity();
+            for (const auto& v : run(*find(all32, n, inverse, false, false), x0f, 1.0f))
+                EXPECT_TRUE(std::isinf(v.real()) && v.imag() == 0) << n;
+        }
         Cv<float> xf(n, 0.0f);
         xf[1] = std::numeric_limits<float>::infinity();
         const Cv<float> yf = run(*find(all32, n, true, false, false), xf, 1.0f);

@@ -28,12 +28,16 @@
 //    where the scale enters the first butterflies: scale*a +- round(scale*b);
 //  - split layouts: lengths 1, 2, 8 (and 16 in single precision) multiply each output last;
 //    the other lengths scale the first-stage values (pair sums and differences, block heads);
-//  - 32 and 64 points: interleaved forms fold the scale into the first butterflies, split forms
-//    multiply each output last;
+//  - 32 and 64 points: the interleaved forms fold the scale into the first butterflies, the
+//    split single-precision forms into the second level of the last 8-point transforms, the
+//    split double-precision forms multiply each output last;
 //  - real codelets scale the first-stage values.
-// With scale 1 every form gives its unscaled twin's result, bit for bit, for the families that
-// scale outputs or use the fused first butterflies; the first-stage families agree with their
-// unscaled twins to rounding.
+// With scale 1 every complex codelet gives its unscaled twin's result bit for bit; a power of
+// two scales that result exactly (barring overflow and underflow).
+//
+// Non-finite inputs follow the IEEE rules through the arithmetic; the double-precision
+// interleaved codelets of lengths 8 and 16 (and the 32- and 64-point ones) form their unit
+// factors as products, so an infinity there turns the parts it meets with 0 into NaN.
 #pragma once
 
 #include "qrxs.h"

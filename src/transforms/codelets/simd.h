@@ -92,4 +92,39 @@ inline void transpose(const __m256d (&in)[4], __m256d (&out)[4]) {
     out[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
 
+// Blocks of complex values: out[j] element i = in[i] element j, 4 x 4 complex floats (each a
+// 64-bit unit) and 2 x 2 complex doubles (each a 128-bit unit).
+inline void transpose_c(const __m256 (&in)[4], __m256 (&out)[4]) {
+    const __m256d a[4] = {_mm256_castps_pd(in[0]), _mm256_castps_pd(in[1]), _mm256_castps_pd(in[2]),
+                          _mm256_castps_pd(in[3])};
+    __m256d t[4];
+    transpose(a, t);
+    for (int i = 0; i < 4; ++i) out[i] = _mm256_castpd_ps(t[i]);
+}
+inline void transpose_c(const __m256d (&in)[2], __m256d (&out)[2]) {
+    out[0] = _mm256_permute2f128_pd(in[0], in[1], 0x20);
+    out[1] = _mm256_permute2f128_pd(in[0], in[1], 0x31);
+}
+
+// Split arrays to and from registers of complex values: four floats (two doubles) of each
+// array into (re, im) pairs side by side, and back.
+inline __m256 load_pairs(const float* re, const float* im) {
+    const __m128 r = _mm_loadu_ps(re), i = _mm_loadu_ps(im);
+    return _mm256_set_m128(_mm_unpackhi_ps(r, i), _mm_unpacklo_ps(r, i));
+}
+inline __m256d load_pairs(const double* re, const double* im) {
+    const __m128d r = _mm_loadu_pd(re), i = _mm_loadu_pd(im);
+    return _mm256_set_m128d(_mm_unpackhi_pd(r, i), _mm_unpacklo_pd(r, i));
+}
+inline void store_pairs(float* re, float* im, __m256 v) {
+    const __m128 lo = _mm256_castps256_ps128(v), hi = _mm256_extractf128_ps(v, 1);
+    _mm_storeu_ps(re, _mm_shuffle_ps(lo, hi, 0x88));
+    _mm_storeu_ps(im, _mm_shuffle_ps(lo, hi, 0xDD));
+}
+inline void store_pairs(double* re, double* im, __m256d v) {
+    const __m128d lo = _mm256_castpd256_pd128(v), hi = _mm256_extractf128_pd(v, 1);
+    _mm_storeu_pd(re, _mm_unpacklo_pd(lo, hi));
+    _mm_storeu_pd(im, _mm_unpackhi_pd(lo, hi));
+}
+
 }  // namespace qrxs::codelet_simd
