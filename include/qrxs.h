@@ -809,8 +809,9 @@ QRXS_API qrxsStatus qrxsReplaceNAN_64f_I(qrxs64f* srcDst, int len, qrxs64f value
    that finishes segments of at most 9 elements by selection (not stable). 8u vectors of 128
    elements or more are sorted by counting. Floating keys compare as IEEE values, so -0.0 and
    +0.0 are equal keys that keep their bit patterns; vectors that hold NaN are left as some
-   permutation of the input. Segments partitioned far deeper than any ordinary input needs are
-   finished by heapsort, so no input can make the work quadratic. Validation: pSrcDst null
+   permutation of the input. Once the partitions have done far more work than any ordinary
+   input needs, the segments left are finished by heapsort, so no input can make the work
+   quadratic. Validation: pSrcDst null
    (qrxsErrNullPtr), then len < 1 (qrxsErrSize); len = 1 leaves the element as it is. */
 QRXS_API qrxsStatus qrxsSortAscend_8u_I(qrxs8u* pSrcDst, int len);
 QRXS_API qrxsStatus qrxsSortAscend_16u_I(qrxs16u* pSrcDst, int len);

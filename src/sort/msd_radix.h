@@ -155,7 +155,7 @@ void sort_keys(void* data, int32_t len) {
     using Key = radix::OrderKey<U, kKind, kDescend>;
     using A = radix::alias_t<U>;
     A* x = static_cast<A*>(data);
-    if (len <= kSmallMax<U>) {
+    if (len > kInsertionMax && len <= kSmallMax<U>) {
         struct Map {
             static U to(U v) { return Key::to(v); }
             static U from(U v) { return Key::from(v); }

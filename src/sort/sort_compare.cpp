@@ -1,5 +1,11 @@
 // Comparison sorts in place (qrxsSortAscend_*_I, qrxsSortDescend_*_I) and with the sorting
 // permutation (qrxsSortIndexAscend_*_I, qrxsSortIndexDescend_*_I).
+//
+// The quicksort of compare_sort.h fixes where equal keys end up: the order of -0.0 and +0.0,
+// and the indexes of equal keys. Where that cannot be seen, because equal keys are equal bit
+// patterns (integer keys; floating keys without zeros and NaN), the in-place forms reach the
+// same sorted sequence by byte digits instead (msd_radix.h); 8u vectors of 128 elements or more
+// are counted.
 #include <cstring>
 #include <type_traits>
 

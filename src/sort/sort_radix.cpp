@@ -3,7 +3,9 @@
 //
 // 16-, 32- and 64-bit keys: one pass counts all digits of every key's order key at once; then
 // one stable placement pass per digit moves order keys between the vector and a temporary array
-// in the buffer, the last pass storing keys again.
+// in the buffer, the last pass storing keys again. Long vectors of 32-bit keys place their top
+// digit first and sort each bucket by its low digits (see radix_sort_top_first). An in-place
+// sort's result is the one sorted sequence of bit patterns, whatever the order of the passes.
 // 8u keys are counted and the vector rewritten as runs.
 #include <cstring>
 
@@ -63,8 +65,8 @@ void radix_sort_in_place(void* data, int32_t len, unsigned char* buffer) {
 }
 
 // 32-bit keys, from 512 Ki keys on: the top 11 bits are placed first, into the temporary array,
-// so that each bucket is then sorted by its low bits while it stays in the caches; a bucket too
-// large for that is split by the next 11 bits back into the vector. Small buckets are finished by
+// so that each bucket (up to 1 Mi keys) is then sorted by its low bits while it stays in the
+// caches; a larger bucket is split by the next 11 bits back into the vector first. Small buckets are finished by
 // byte digits through a copy on the stack. The histogram regions of the buffer hold the top
 // level's positions (2056 words), the second level's (2056) and the low digits' (1032), or two
 // low digits (2056 + 1032) for a bucket sorted straight away.
