@@ -22,7 +22,7 @@ template <> struct K7<double> {
 
 struct Bf7 {
     static constexpr int R = 7;
-    template <class V> static void run(const CV<V>* a, CV<V>* y) {
+    template <class V> [[gnu::always_inline]] static inline void run(const CV<V>* a, CV<V>* y) {
         using K = K7<typename Lanes<V>::T>;
         const V c1 = cst<V>(K::c1), c2 = cst<V>(K::c2), c3 = cst<V>(K::c3);
         const V s1 = cst<V>(K::s1), s2 = cst<V>(K::s2), s3 = cst<V>(K::s3);
