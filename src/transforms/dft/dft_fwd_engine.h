@@ -377,8 +377,8 @@ template <int R, bool blk> struct TwStep<R, __m256d, blk> {
 
 // ---- twiddled and last passes -----------------------------------------------------------
 // Bf::run<V>(x, y) maps the R inputs x of one column (already multiplied) to its R outputs y.
-// Bf::run_first_col<V> is used instead for column 0 of an odd count where a radix sums it
-// differently (it defaults to run).
+// Where a radix sums column 0 of an odd count in another order than the multiplied columns, it
+// provides Bf::run_odd_col0<V> for that column.
 
 template <class Bf, class V, bool blk, class Out>
 QRXS_DFT_INLINE void column_step(const typename Lanes<V>::T* in, std::ptrdiff_t base, int c, int k,

@@ -19,8 +19,8 @@ template <int R> struct OddCoefficients {
     static constexpr bool neg(int j, int k) { return j * k % R > H; }
 };
 
-// K holds c[1..H] and s[1..H] of the precision. Even(v, A, x0, j) forms E_j; the odd chain and
-// the combination are common to both radices.
+// The odd part O_j of radix R from the differences B_1 .. B_H; K holds the stored c[1..H] and
+// s[1..H] of the precision. The even parts differ between the radices and stay with them.
 template <int R, class K, class V> inline CV<V> odd_part(const CV<V>* B, int j) {
     using Co = OddCoefficients<R>;
     auto S = [&](int k) {

@@ -19,7 +19,7 @@ template <> struct K5<double> {
 
 struct Bf5 {
     static constexpr int R = 5;
-    template <class V> static void run(const CV<V>* a, CV<V>* y) {
+    template <class V> [[gnu::always_inline]] static inline void run(const CV<V>* a, CV<V>* y) {
         using K = K5<typename Lanes<V>::T>;
         const V c1 = cst<V>(K::c1), c2 = cst<V>(K::c2), s1 = cst<V>(K::s1), s2 = cst<V>(K::s2);
         const CV<V> g1 = cadd(a[1], a[4]), g2 = cadd(a[2], a[3]);

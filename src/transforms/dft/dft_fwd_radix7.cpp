@@ -22,7 +22,7 @@ template <> struct K7<double> {
 
 struct Bf7 {
     static constexpr int R = 7;
-    template <class V> static void run(const CV<V>* a, CV<V>* y) {
+    template <class V> [[gnu::always_inline]] static inline void run(const CV<V>* a, CV<V>* y) {
         using K = K7<typename Lanes<V>::T>;
         const V c1 = cst<V>(K::c1), c2 = cst<V>(K::c2), c3 = cst<V>(K::c3);
         const V s1 = cst<V>(K::s1), s2 = cst<V>(K::s2), s3 = cst<V>(K::s3);
@@ -30,21 +30,25 @@ struct Bf7 {
         const CV<V> d1 = csub(a[1], a[6]), d2 = csub(a[2], a[5]), d3 = csub(a[3], a[4]);
         y[0] = cadd(a[0], cadd(g3, cadd(g1, g2)));
         // Per component: cosine sums from a0 (σ3 term first), sine sums from the rounded δ2 product.
-        auto half = [&](V a0, V g1c, V g2c, V g3c, V d1c, V d2c, V d3c, V* Rk, V* Tk) {
-            Rk[0] = fma(c1, g1c, fma(c2, g2c, fma(c3, g3c, a0)));
-            Rk[1] = fma(c2, g1c, fma(c3, g2c, fma(c1, g3c, a0)));
-            Rk[2] = fma(c3, g1c, fma(c1, g2c, fma(c2, g3c, a0)));
-            Tk[0] = fma(s3, d3c, fma(s1, d1c, mul(s2, d2c)));
-            Tk[1] = fnma(s1, d3c, fms(s2, d1c, mul(s3, d2c)));
-            Tk[2] = fma(s2, d3c, fms(s3, d1c, mul(s1, d2c)));
-        };
-        V Rr[3], Ri[3], Tr[3], Ti[3];
-        half(a[0].re, g1.re, g2.re, g3.re, d1.re, d2.re, d3.re, Rr, Tr);
-        half(a[0].im, g1.im, g2.im, g3.im, d1.im, d2.im, d3.im, Ri, Ti);
-        for (int k = 0; k < 3; ++k) {
-            y[k + 1] = {add(Rr[k], Ti[k]), sub(Ri[k], Tr[k])};
-            y[6 - k] = {sub(Rr[k], Ti[k]), add(Ri[k], Tr[k])};
-        }
+        const V r1r = fma(c1, g1.re, fma(c2, g2.re, fma(c3, g3.re, a[0].re)));
+        const V r1i = fma(c1, g1.im, fma(c2, g2.im, fma(c3, g3.im, a[0].im)));
+        const V r2r = fma(c2, g1.re, fma(c3, g2.re, fma(c1, g3.re, a[0].re)));
+        const V r2i = fma(c2, g1.im, fma(c3, g2.im, fma(c1, g3.im, a[0].im)));
+        const V r3r = fma(c3, g1.re, fma(c1, g2.re, fma(c2, g3.re, a[0].re)));
+        const V r3i = fma(c3, g1.im, fma(c1, g2.im, fma(c2, g3.im, a[0].im)));
+        const V t1r = fma(s3, d3.re, fma(s1, d1.re, mul(s2, d2.re)));
+        const V t1i = fma(s3, d3.im, fma(s1, d1.im, mul(s2, d2.im)));
+        const V t2r = fnma(s1, d3.re, fms(s2, d1.re, mul(s3, d2.re)));
+        const V t2i = fnma(s1, d3.im, fms(s2, d1.im, mul(s3, d2.im)));
+        const V t3r = fma(s2, d3.re, fms(s3, d1.re, mul(s1, d2.re)));
+        const V t3i = fma(s2, d3.im, fms(s3, d1.im, mul(s1, d2.im)));
+        // y_k = R_k - i·T_k, y_(7-k) = R_k + i·T_k.
+        y[1] = {add(r1r, t1i), sub(r1i, t1r)};
+        y[6] = {sub(r1r, t1i), add(r1i, t1r)};
+        y[2] = {add(r2r, t2i), sub(r2i, t2r)};
+        y[5] = {sub(r2r, t2i), add(r2i, t2r)};
+        y[3] = {add(r3r, t3i), sub(r3i, t3r)};
+        y[4] = {sub(r3r, t3i), add(r3i, t3r)};
     }
 };
 
