@@ -55,12 +55,14 @@ struct Firsts {
     FirstS32 s32;
 };
 Firsts first_of(int r) {
-#define QRXS_B_FIRST(R)                                                                       \
-    case R: return {qrxs::ownsDFTInvRadix##R##First_32fc, qrxs::ownsDFTInvRadix##R##First_64fc, \
-                    qrxs::ownsDFTInvRadix##R##First_C_32f};
+#define QRXS_B_FIRST(R)                                                                     \
+    case R:                                                                                 \
+        return {qrxs::ownsDFTInvRadix##R##First_32fc, qrxs::ownsDFTInvRadix##R##First_64fc, \
+                qrxs::ownsDFTInvRadix##R##First_C_32f};
     switch (r) {
-        QRXS_B_FIRST(3) QRXS_B_FIRST(4) QRXS_B_FIRST(5) QRXS_B_FIRST(6) QRXS_B_FIRST(7)
-        QRXS_B_FIRST(8) QRXS_B_FIRST(11) QRXS_B_FIRST(13) QRXS_B_FIRST(16)
+        QRXS_B_FIRST(3)
+        QRXS_B_FIRST(4) QRXS_B_FIRST(5) QRXS_B_FIRST(6) QRXS_B_FIRST(7) QRXS_B_FIRST(8)
+            QRXS_B_FIRST(11) QRXS_B_FIRST(13) QRXS_B_FIRST(16)
     }
 #undef QRXS_B_FIRST
     std::abort();
@@ -71,10 +73,13 @@ struct Passes {
     Last32 l32;
 };
 Passes pass_of(int r) {
-#define QRXS_B_PASS(R)                                                                        \
-    case R: return {qrxs::ownsDFTInvRadix##R##Twiddled_32fc, qrxs::ownsDFTInvRadix##R##Twiddled_64fc, \
-                    qrxs::ownsDFTInvRadix##R##Last_C_32f};
-    switch (r) { QRXS_B_PASS(3) QRXS_B_PASS(4) QRXS_B_PASS(5) QRXS_B_PASS(7) QRXS_B_PASS(11) QRXS_B_PASS(13) }
+#define QRXS_B_PASS(R)                                                                            \
+    case R:                                                                                       \
+        return {qrxs::ownsDFTInvRadix##R##Twiddled_32fc, qrxs::ownsDFTInvRadix##R##Twiddled_64fc, \
+                qrxs::ownsDFTInvRadix##R##Last_C_32f};
+    switch (r) {
+        QRXS_B_PASS(3) QRXS_B_PASS(4) QRXS_B_PASS(5) QRXS_B_PASS(7) QRXS_B_PASS(11) QRXS_B_PASS(13)
+    }
 #undef QRXS_B_PASS
     std::abort();
 }
@@ -121,7 +126,8 @@ struct Chain {
         for (int k = 0; k <= L; ++k) {
             std::vector<T> t(2 * std::size_t(r[k] - 1) * c[k], T(0));
             for (int m = 1; m < r[k]; ++m)
-                for (int j = sizeof(T) == 4 ? (c[k] & 1) : 0; j < c[k]; ++j) {  // single: odd counts skip column 0
+                for (int j = sizeof(T) == 4 ? (c[k] & 1) : 0; j < c[k];
+                     ++j) {  // single: odd counts skip column 0
                     double a = 2 * M_PI * double((long(m) * j * s[k]) % n) / n;
                     t[tw_re(r[k], c[k], m, j)] = T(std::cos(a));
                     t[tw_re(r[k], c[k], m, j) + tw_step(c[k])] = T(-std::sin(a));
@@ -131,7 +137,9 @@ struct Chain {
     }
 };
 
-double flops(int n) { return 5.0 * n * std::log2(double(n)); }
+double flops(int n) {
+    return 5.0 * n * std::log2(double(n));
+}
 
 int plan_n(std::size_t idx) {
     int n = 1;
@@ -155,7 +163,8 @@ void inter32_qrxs(benchmark::State& st) {
     for (auto _ : st) {
         f.i32(src.p, ch.s[ch.L], dst.p, ch.r[ch.L], ch.s[ch.L], ch.perm.data());
         float* w = reinterpret_cast<float*>(dst.p);
-        for (int k = ch.L; k >= 1; --k) pass_of(ch.r[k]).t32(w, w, ch.c[k], ch.s[k], ch.tw[k].data());
+        for (int k = ch.L; k >= 1; --k)
+            pass_of(ch.r[k]).t32(w, w, ch.c[k], ch.s[k], ch.tw[k].data());
         pass_of(ch.r[0]).t32(w, w, ch.c[0], nb0, ch.tw[0].data());
         benchmark::ClobberMemory();
     }
@@ -171,7 +180,8 @@ void inter64_qrxs(benchmark::State& st) {
     for (auto _ : st) {
         f.i64(src.p, ch.s[ch.L], dst.p, ch.r[ch.L], ch.s[ch.L], ch.perm.data());
         double* w = reinterpret_cast<double*>(dst.p);
-        for (int k = ch.L; k >= 1; --k) pass_of(ch.r[k]).t64(w, w, ch.c[k], ch.s[k], ch.tw[k].data());
+        for (int k = ch.L; k >= 1; --k)
+            pass_of(ch.r[k]).t64(w, w, ch.c[k], ch.s[k], ch.tw[k].data());
         pass_of(ch.r[0]).t64(w, w, ch.c[0], nb0, ch.tw[0].data());
         benchmark::ClobberMemory();
     }
@@ -274,8 +284,10 @@ void twiddled_pass(benchmark::State& st) {
     for (std::size_t i = 0; i < w.size(); ++i) w[i] = T(std::sin(double(i)));
     const Passes p = pass_of(r);
     for (auto _ : st) {
-        if constexpr (sizeof(T) == 4) p.t32(w.data(), w.data(), count, nb, ch.tw[0].data());
-        else p.t64(w.data(), w.data(), count, nb, ch.tw[0].data());
+        if constexpr (sizeof(T) == 4)
+            p.t32(w.data(), w.data(), count, nb, ch.tw[0].data());
+        else
+            p.t64(w.data(), w.data(), count, nb, ch.tw[0].data());
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(int64_t(st.iterations()) * nb * r * count);
@@ -303,10 +315,44 @@ void first_pass(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(twiddled_pass<float>)->Name("twiddled_32fc/qrxs")->Arg(3)->Arg(4)->Arg(5)->Arg(7)->Arg(11)->Arg(13);
-BENCHMARK(twiddled_pass<double>)->Name("twiddled_64fc/qrxs")->Arg(3)->Arg(4)->Arg(5)->Arg(7)->Arg(11)->Arg(13);
-BENCHMARK(first_pass<float>)->Name("first_32fc/qrxs")->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Arg(8)->Arg(11)->Arg(13)->Arg(16);
-BENCHMARK(first_pass<double>)->Name("first_64fc/qrxs")->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Arg(8)->Arg(11)->Arg(13)->Arg(16);
+BENCHMARK(twiddled_pass<float>)
+    ->Name("twiddled_32fc/qrxs")
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Arg(7)
+    ->Arg(11)
+    ->Arg(13);
+BENCHMARK(twiddled_pass<double>)
+    ->Name("twiddled_64fc/qrxs")
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Arg(7)
+    ->Arg(11)
+    ->Arg(13);
+BENCHMARK(first_pass<float>)
+    ->Name("first_32fc/qrxs")
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Arg(6)
+    ->Arg(7)
+    ->Arg(8)
+    ->Arg(11)
+    ->Arg(13)
+    ->Arg(16);
+BENCHMARK(first_pass<double>)
+    ->Name("first_64fc/qrxs")
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Arg(6)
+    ->Arg(7)
+    ->Arg(8)
+    ->Arg(11)
+    ->Arg(13)
+    ->Arg(16);
 BENCHMARK(inter32_qrxs)->Name("inv_32fc/qrxs")->Apply(cases);
 BENCHMARK(inter64_qrxs)->Name("inv_64fc/qrxs")->Apply(cases);
 BENCHMARK(split32_qrxs)->Name("inv_split_32f/qrxs")->Apply(cases);
