@@ -953,7 +953,21 @@ inline void flat_pass(const T* in, PassOut<T> out, int count, int nB, const T* t
     const int64_t total = int64_t(nB) * ncols;
     const bool odd = count & 1;
     const int64_t row = 2 * int64_t(count);  // elements from one row to the next
-    int64_t b = 0;                           // block and column index of the step's first lane
+    // Per column of the list: offsets within block 0 (a block is a whole number of layout groups,
+    // so block b adds 2 b R count elements; split output has one block) and its twiddle offset.
+    // Column 0 of an odd count has no twiddles: its lanes read those of column 1 and keep their
+    // untwiddled values.
+    int64_t col_in[2 * W + 1], col_out[2 * W + 1], col_tw[2 * W + 1];
+    bool col_skip[2 * W + 1];
+    for (int c = 0; c < ncols; ++c) {
+        const int j = cols[c];
+        col_skip[c] = odd && j == 0;
+        col_in[c] = re_at<T, L>(j);
+        col_out[c] = O == Out::Split ? j : re_at<T, OL>(j);
+        col_tw[c] = tw_re_at<T, L>(R, count, 1, col_skip[c] ? 1 : j);
+    }
+    const int64_t bstep = 2 * int64_t(R) * count;  // elements per block
+    int64_t base = 0;                              // block offset and column index of the next lane
     int ci = 0;
     for (int64_t q0 = 0; q0 < total; q0 += W) {
         const int n = total - q0 < W ? int(total - q0) : W;
@@ -961,19 +975,14 @@ inline void flat_pass(const T* in, PassOut<T> out, int count, int nB, const T* t
         LaneMask<T> keep;
         int n_skip = 0;
         for (int l = 0; l < n; ++l) {
-            const int64_t j = cols[ci];
-            const int64_t pos = b * R * count + j;
-            const bool skip = odd && j == 0;
-            io.v[l] = re_at<T, L>(pos);
-            oo.v[l] = O == Out::Split ? pos : re_at<T, OL>(pos);
-            // Column 0 of an odd count has no twiddles: its lanes read those of column 1 and
-            // keep their untwiddled values.
-            to.v[l] = tw_re_at<T, L>(R, count, 1, skip ? 1 : j);
-            keep.v[l] = skip ? -1 : 0;
-            n_skip += skip;
+            io.v[l] = base + col_in[ci];
+            oo.v[l] = base + col_out[ci];
+            to.v[l] = col_tw[ci];
+            keep.v[l] = col_skip[ci] ? -1 : 0;
+            n_skip += col_skip[ci];
             if (++ci == ncols) {
                 ci = 0;
-                ++b;
+                base += bstep;
             }
         }
         for (int l = n; l < W; ++l) {  // idle lanes repeat lane 0
