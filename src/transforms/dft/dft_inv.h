@@ -835,11 +835,10 @@ inline Cx<T> load_lanes(const T* p, const Offsets<T>& o, int64_t add) {
     }
 }
 
-// W lanes of R outputs to W consecutive rows of R values from rp, in row layout RL, transposed in
+// W lanes of R outputs to the rows of R values at rp[0..W), in row layout RL, transposed in
 // registers.
 template <class T, int R, Lay RL>
-inline void store_rows(T* rp, const Cx<T>* y) {
-    constexpr std::ptrdiff_t rs = 2 * R;  // elements per row
+inline void store_rows(T* const* rp, const Cx<T>* y) {
     if constexpr (sizeof(T) == 4 && RL == Lay::Inter) {
         int k = 0;
         for (; k + 1 < R; k += 2) {
@@ -852,9 +851,8 @@ inline void store_rows(T* rp, const Cx<T>* y) {
             const __m256d v[4] = {_mm256_unpacklo_pd(l0, l1), _mm256_unpackhi_pd(l0, l1),
                                   _mm256_unpacklo_pd(h0, h1), _mm256_unpackhi_pd(h0, h1)};
             for (int l = 0; l < 4; ++l) {
-                _mm_storeu_ps(rp + l * rs + 2 * k, _mm_castpd_ps(_mm256_castpd256_pd128(v[l])));
-                _mm_storeu_ps(rp + (l + 4) * rs + 2 * k,
-                              _mm_castpd_ps(_mm256_extractf128_pd(v[l], 1)));
+                _mm_storeu_ps(rp[l] + 2 * k, _mm_castpd_ps(_mm256_castpd256_pd128(v[l])));
+                _mm_storeu_ps(rp[l + 4] + 2 * k, _mm_castpd_ps(_mm256_extractf128_pd(v[l], 1)));
             }
         }
         if (k < R) {
@@ -864,7 +862,7 @@ inline void store_rows(T* rp, const Cx<T>* y) {
             const __m128 b = _mm_castpd_ps(_mm256_extractf128_pd(l0, 1));
             const __m128 c = _mm_castpd_ps(_mm256_castpd256_pd128(h0));
             const __m128 d = _mm_castpd_ps(_mm256_extractf128_pd(h0, 1));
-            auto at = [&](int l) { return reinterpret_cast<__m64*>(rp + l * rs + 2 * k); };
+            auto at = [&](int l) { return reinterpret_cast<__m64*>(rp[l] + 2 * k); };
             _mm_storel_pi(at(0), a);
             _mm_storeh_pi(at(1), a);
             _mm_storel_pi(at(2), c);
@@ -899,9 +897,8 @@ inline void store_rows(T* rp, const Cx<T>* y) {
                 w[3] = _mm256_shuffle_ps(t1, t3, 0xee);
             }
             for (int l = 0; l < 4; ++l) {
-                _mm256_storeu_ps(rp + l * rs + 8 * g, _mm256_permute2f128_ps(u[l], w[l], 0x20));
-                _mm256_storeu_ps(rp + (l + 4) * rs + 8 * g,
-                                 _mm256_permute2f128_ps(u[l], w[l], 0x31));
+                _mm256_storeu_ps(rp[l] + 8 * g, _mm256_permute2f128_ps(u[l], w[l], 0x20));
+                _mm256_storeu_ps(rp[l + 4] + 8 * g, _mm256_permute2f128_ps(u[l], w[l], 0x31));
             }
         }
     } else if constexpr (RL == Lay::Inter) {
@@ -911,18 +908,18 @@ inline void store_rows(T* rp, const Cx<T>* y) {
                           b0 = _mm256_unpackhi_pd(y[k].re, y[k].im);
             const __m256d a1 = _mm256_unpacklo_pd(y[k + 1].re, y[k + 1].im);
             const __m256d b1 = _mm256_unpackhi_pd(y[k + 1].re, y[k + 1].im);
-            _mm256_storeu_pd(rp + 0 * rs + 2 * k, _mm256_permute2f128_pd(a0, a1, 0x20));
-            _mm256_storeu_pd(rp + 2 * rs + 2 * k, _mm256_permute2f128_pd(a0, a1, 0x31));
-            _mm256_storeu_pd(rp + 1 * rs + 2 * k, _mm256_permute2f128_pd(b0, b1, 0x20));
-            _mm256_storeu_pd(rp + 3 * rs + 2 * k, _mm256_permute2f128_pd(b0, b1, 0x31));
+            _mm256_storeu_pd(rp[0] + 2 * k, _mm256_permute2f128_pd(a0, a1, 0x20));
+            _mm256_storeu_pd(rp[2] + 2 * k, _mm256_permute2f128_pd(a0, a1, 0x31));
+            _mm256_storeu_pd(rp[1] + 2 * k, _mm256_permute2f128_pd(b0, b1, 0x20));
+            _mm256_storeu_pd(rp[3] + 2 * k, _mm256_permute2f128_pd(b0, b1, 0x31));
         }
         if (k < R) {
             const __m256d a0 = _mm256_unpacklo_pd(y[k].re, y[k].im),
                           b0 = _mm256_unpackhi_pd(y[k].re, y[k].im);
-            _mm_storeu_pd(rp + 0 * rs + 2 * k, _mm256_castpd256_pd128(a0));
-            _mm_storeu_pd(rp + 2 * rs + 2 * k, _mm256_extractf128_pd(a0, 1));
-            _mm_storeu_pd(rp + 1 * rs + 2 * k, _mm256_castpd256_pd128(b0));
-            _mm_storeu_pd(rp + 3 * rs + 2 * k, _mm256_extractf128_pd(b0, 1));
+            _mm_storeu_pd(rp[0] + 2 * k, _mm256_castpd256_pd128(a0));
+            _mm_storeu_pd(rp[2] + 2 * k, _mm256_extractf128_pd(a0, 1));
+            _mm_storeu_pd(rp[1] + 2 * k, _mm256_castpd256_pd128(b0));
+            _mm_storeu_pd(rp[3] + 2 * k, _mm256_extractf128_pd(b0, 1));
         }
     } else {
         for (int g = 0; g < R / 2; ++g) {
@@ -931,10 +928,10 @@ inline void store_rows(T* rp, const Cx<T>* y) {
                           b = _mm256_unpackhi_pd(z[0].re, z[1].re);
             const __m256d c = _mm256_unpacklo_pd(z[0].im, z[1].im),
                           d = _mm256_unpackhi_pd(z[0].im, z[1].im);
-            _mm256_storeu_pd(rp + 0 * rs + 4 * g, _mm256_permute2f128_pd(a, c, 0x20));
-            _mm256_storeu_pd(rp + 2 * rs + 4 * g, _mm256_permute2f128_pd(a, c, 0x31));
-            _mm256_storeu_pd(rp + 1 * rs + 4 * g, _mm256_permute2f128_pd(b, d, 0x20));
-            _mm256_storeu_pd(rp + 3 * rs + 4 * g, _mm256_permute2f128_pd(b, d, 0x31));
+            _mm256_storeu_pd(rp[0] + 4 * g, _mm256_permute2f128_pd(a, c, 0x20));
+            _mm256_storeu_pd(rp[2] + 4 * g, _mm256_permute2f128_pd(a, c, 0x31));
+            _mm256_storeu_pd(rp[1] + 4 * g, _mm256_permute2f128_pd(b, d, 0x20));
+            _mm256_storeu_pd(rp[3] + 4 * g, _mm256_permute2f128_pd(b, d, 0x31));
         }
     }
 }
@@ -1093,39 +1090,32 @@ inline void last_split(const T* work, T* dstRe, T* dstIm, int count, const T* tw
 // Source access: Inter reads (re, im) pairs from one array, Split reads two arrays at one offset.
 enum class Src { Inter, Split };
 
-// The lanes run over consecutive rows of the work area, across entries: row e*count + j is
-// transform j of entry e, whose point m is at perm[e] + j*stride + m*count*stride. mixed_b:
-// double-precision interleaved radix 8 and 16, whose transform pairs of an entry use the radix-2
-// form and whose last transform of an odd count the radix-4 form.
-template <class T, int R, Src S, Lay RL, bool mixed_b = false>
-inline void first_pass(const T* sre, const T* sim, int stride, T* work, int count, int nEntries,
-                       const uint32_t* perm) {
-    if (count <= 0 || nEntries <= 0) return;
+// Transforms jlo..jhi-1 of every entry, in the scheme sc: the lanes run over them entry after
+// entry. Transform j of entry e is row e*count + j of the work area, and its point m is at
+// perm[e] + j*stride + m*count*stride.
+template <class T, int R, Src S, Lay RL, Scheme SC>
+inline void first_range(const T* sre, const T* sim, int stride, T* work, int count, int nEntries,
+                        const uint32_t* perm, int jlo, int jhi) {
     constexpr int W = Simd<T>::W;
     constexpr int es = S == Src::Inter ? 2 : 1;  // elements per point
-    const int64_t rows = int64_t(nEntries) * count;
+    const int width = jhi - jlo;
+    if (width <= 0) return;
+    const int64_t total = int64_t(nEntries) * width;
     const int64_t mstep = es * int64_t(count) * stride;  // elements from point m to m + 1
-    int64_t e = 0, j = 0;  // entry and transform of the step's first lane
-    for (int64_t r0 = 0; r0 < rows; r0 += W) {
-        const int n = rows - r0 < W ? int(rows - r0) : W;
+    int64_t e = 0, j = jlo;                              // entry and transform of the next lane
+    for (int64_t q0 = 0; q0 < total; q0 += W) {
+        const int n = total - q0 < W ? int(total - q0) : W;
         Offsets<T> so;
-        LaneMask<T> use_a;
-        int n_a = 0;
-        for (int l = 0; l < W; ++l) {
-            if (l < n) {
-                so.v[l] = es * (int64_t(perm[e]) + j * stride);
-                const bool a = mixed_b && (count & 1) && j == count - 1;
-                use_a.v[l] = a ? -1 : 0;
-                n_a += a;
-                if (++j == count) {
-                    j = 0;
-                    ++e;
-                }
-            } else {
-                so.v[l] = so.v[0];
-                use_a.v[l] = 0;
+        T* rows[W];
+        for (int l = 0; l < n; ++l) {
+            so.v[l] = es * (int64_t(perm[e]) + j * stride);
+            rows[l] = work + 2 * (e * count + j) * R;
+            if (++j == jhi) {
+                j = jlo;
+                ++e;
             }
         }
+        for (int l = n; l < W; ++l) so.v[l] = so.v[0];  // idle lanes repeat lane 0
         Cx<T> x[R], y[R];
 #pragma GCC unroll 16
         for (int m = 0; m < R; ++m) {
@@ -1134,25 +1124,9 @@ inline void first_pass(const T* sre, const T* sim, int stride, T* work, int coun
             else
                 x[m] = {gather(sre, so, m * mstep), gather(sim, so, m * mstep)};
         }
-        if constexpr (mixed_b) {
-            if (n_a == n) {
-                bfly<T, R, Scheme::A>(x, y);
-            } else {
-                bfly<T, R, Scheme::B>(x, y);
-                if (n_a) {
-                    Cx<T> ya[R];
-                    bfly<T, R, Scheme::A>(x, ya);
-#pragma GCC unroll 16
-                    for (int k = 0; k < R; ++k)
-                        y[k] = {pick(y[k].re, ya[k].re, use_a), pick(y[k].im, ya[k].im, use_a)};
-                }
-            }
-        } else {
-            bfly<T, R, Scheme::A>(x, y);
-        }
-        // Rows r0 .. r0 + n - 1 are contiguous: lane l's row starts at element 2 (r0 + l) R.
+        bfly<T, R, SC>(x, y);
         if (n == W) {
-            store_rows<T, R, RL>(work + 2 * r0 * R, y);
+            store_rows<T, R, RL>(rows, y);
             continue;
         }
         alignas(32) T yr[R][W], yi[R][W];
@@ -1161,14 +1135,32 @@ inline void first_pass(const T* sre, const T* sim, int stride, T* work, int coun
             storev(yr[k], y[k].re);
             storev(yi[k], y[k].im);
         }
-        T* rp = work + 2 * r0 * R;
-        for (int l = 0; l < n; ++l, rp += 2 * R) {
+        for (int l = 0; l < n; ++l) {
 #pragma GCC unroll 16
             for (int k = 0; k < R; ++k) {
-                rp[re_at<T, RL>(k)] = yr[k][l];
-                rp[re_at<T, RL>(k) + im_step<T, RL>()] = yi[k][l];
+                rows[l][re_at<T, RL>(k)] = yr[k][l];
+                rows[l][re_at<T, RL>(k) + im_step<T, RL>()] = yi[k][l];
             }
         }
+    }
+}
+
+// mixed_b: double-precision interleaved radix 8 and 16, whose transform pairs of an entry use the
+// radix-2 form and whose last transform of an odd count the radix-4 form; the two sets run
+// separately, so that no step needs both forms.
+template <class T, int R, Src S, Lay RL, bool mixed_b = false>
+inline void first_pass(const T* sre, const T* sim, int stride, T* work, int count, int nEntries,
+                       const uint32_t* perm) {
+    if (count <= 0 || nEntries <= 0) return;
+    if constexpr (mixed_b) {
+        const int paired = count & ~1;
+        first_range<T, R, S, RL, Scheme::B>(sre, sim, stride, work, count, nEntries, perm, 0,
+                                            paired);
+        first_range<T, R, S, RL, Scheme::A>(sre, sim, stride, work, count, nEntries, perm, paired,
+                                            count);
+    } else {
+        first_range<T, R, S, RL, Scheme::A>(sre, sim, stride, work, count, nEntries, perm, 0,
+                                            count);
     }
 }
 
