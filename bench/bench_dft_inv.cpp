@@ -1,7 +1,8 @@
 // Inverse mixed-radix DFT kernels chained as the drivers chain them (first pass, twiddled passes,
 // record 0 into interleaved or split output), against FFTW's backward transform of the same
 // length (FFTW_MEASURE). The plans are chosen so that one radix carries most passes. Names are
-// "case/implementation/N"; the rate is 5 N log2 N flops per transform (items/s).
+// "case/implementation/N"; the rate is 5 N log2 N flops per transform (items/s). Single passes
+// per radix follow, without a peer.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -54,12 +55,14 @@ struct Firsts {
     FirstS32 s32;
 };
 Firsts first_of(int r) {
-#define QRXS_B_FIRST(R)                                                                       \
-    case R: return {qrxs::ownsDFTInvRadix##R##First_32fc, qrxs::ownsDFTInvRadix##R##First_64fc, \
-                    qrxs::ownsDFTInvRadix##R##First_C_32f};
+#define QRXS_B_FIRST(R)                                                                     \
+    case R:                                                                                 \
+        return {qrxs::ownsDFTInvRadix##R##First_32fc, qrxs::ownsDFTInvRadix##R##First_64fc, \
+                qrxs::ownsDFTInvRadix##R##First_C_32f};
     switch (r) {
-        QRXS_B_FIRST(3) QRXS_B_FIRST(4) QRXS_B_FIRST(5) QRXS_B_FIRST(6) QRXS_B_FIRST(7)
-        QRXS_B_FIRST(8) QRXS_B_FIRST(11) QRXS_B_FIRST(13) QRXS_B_FIRST(16)
+        QRXS_B_FIRST(3)
+        QRXS_B_FIRST(4) QRXS_B_FIRST(5) QRXS_B_FIRST(6) QRXS_B_FIRST(7) QRXS_B_FIRST(8)
+            QRXS_B_FIRST(11) QRXS_B_FIRST(13) QRXS_B_FIRST(16)
     }
 #undef QRXS_B_FIRST
     std::abort();
@@ -70,10 +73,13 @@ struct Passes {
     Last32 l32;
 };
 Passes pass_of(int r) {
-#define QRXS_B_PASS(R)                                                                        \
-    case R: return {qrxs::ownsDFTInvRadix##R##Twiddled_32fc, qrxs::ownsDFTInvRadix##R##Twiddled_64fc, \
-                    qrxs::ownsDFTInvRadix##R##Last_C_32f};
-    switch (r) { QRXS_B_PASS(3) QRXS_B_PASS(4) QRXS_B_PASS(5) QRXS_B_PASS(7) QRXS_B_PASS(11) QRXS_B_PASS(13) }
+#define QRXS_B_PASS(R)                                                                            \
+    case R:                                                                                       \
+        return {qrxs::ownsDFTInvRadix##R##Twiddled_32fc, qrxs::ownsDFTInvRadix##R##Twiddled_64fc, \
+                qrxs::ownsDFTInvRadix##R##Last_C_32f};
+    switch (r) {
+        QRXS_B_PASS(3) QRXS_B_PASS(4) QRXS_B_PASS(5) QRXS_B_PASS(7) QRXS_B_PASS(11) QRXS_B_PASS(13)
+    }
 #undef QRXS_B_PASS
     std::abort();
 }
@@ -120,7 +126,8 @@ struct Chain {
         for (int k = 0; k <= L; ++k) {
             std::vector<T> t(2 * std::size_t(r[k] - 1) * c[k], T(0));
             for (int m = 1; m < r[k]; ++m)
-                for (int j = sizeof(T) == 4 ? (c[k] & 1) : 0; j < c[k]; ++j) {  // single: odd counts skip column 0
+                for (int j = sizeof(T) == 4 ? (c[k] & 1) : 0; j < c[k];
+                     ++j) {  // single: odd counts skip column 0
                     double a = 2 * M_PI * double((long(m) * j * s[k]) % n) / n;
                     t[tw_re(r[k], c[k], m, j)] = T(std::cos(a));
                     t[tw_re(r[k], c[k], m, j) + tw_step(c[k])] = T(-std::sin(a));
@@ -130,10 +137,24 @@ struct Chain {
     }
 };
 
-double flops(int n) { return 5.0 * n * std::log2(double(n)); }
+double flops(int n) {
+    return 5.0 * n * std::log2(double(n));
+}
+
+int plan_n(std::size_t idx) {
+    int n = 1;
+    for (int x : kPlans[idx]) n *= x;
+    return n;
+}
+// The plan of length n.
+const std::vector<int>& plan_of(int64_t n) {
+    for (std::size_t i = 0; i < kPlans.size(); ++i)
+        if (plan_n(i) == n) return kPlans[i];
+    std::abort();
+}
 
 void inter32_qrxs(benchmark::State& st) {
-    const Chain<float> ch(kPlans[st.range(0)]);
+    const Chain<float> ch(plan_of(st.range(0)));
     const int n = ch.n;
     Buffer<qrxs32fc> src(n), dst(n);
     for (int i = 0; i < n; ++i) src.p[i] = {float(std::sin(i)), float(std::cos(3 * i))};
@@ -142,15 +163,15 @@ void inter32_qrxs(benchmark::State& st) {
     for (auto _ : st) {
         f.i32(src.p, ch.s[ch.L], dst.p, ch.r[ch.L], ch.s[ch.L], ch.perm.data());
         float* w = reinterpret_cast<float*>(dst.p);
-        for (int k = ch.L; k >= 1; --k) pass_of(ch.r[k]).t32(w, w, ch.c[k], ch.s[k], ch.tw[k].data());
+        for (int k = ch.L; k >= 1; --k)
+            pass_of(ch.r[k]).t32(w, w, ch.c[k], ch.s[k], ch.tw[k].data());
         pass_of(ch.r[0]).t32(w, w, ch.c[0], nb0, ch.tw[0].data());
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(int64_t(st.iterations() * flops(n)));
-    st.SetLabel("N=" + std::to_string(n));
 }
 void inter64_qrxs(benchmark::State& st) {
-    const Chain<double> ch(kPlans[st.range(0)]);
+    const Chain<double> ch(plan_of(st.range(0)));
     const int n = ch.n;
     Buffer<qrxs64fc> src(n), dst(n);
     for (int i = 0; i < n; ++i) src.p[i] = {std::sin(i), std::cos(3 * i)};
@@ -159,15 +180,15 @@ void inter64_qrxs(benchmark::State& st) {
     for (auto _ : st) {
         f.i64(src.p, ch.s[ch.L], dst.p, ch.r[ch.L], ch.s[ch.L], ch.perm.data());
         double* w = reinterpret_cast<double*>(dst.p);
-        for (int k = ch.L; k >= 1; --k) pass_of(ch.r[k]).t64(w, w, ch.c[k], ch.s[k], ch.tw[k].data());
+        for (int k = ch.L; k >= 1; --k)
+            pass_of(ch.r[k]).t64(w, w, ch.c[k], ch.s[k], ch.tw[k].data());
         pass_of(ch.r[0]).t64(w, w, ch.c[0], nb0, ch.tw[0].data());
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(int64_t(st.iterations() * flops(n)));
-    st.SetLabel("N=" + std::to_string(n));
 }
 void split32_qrxs(benchmark::State& st) {
-    const Chain<float> ch(kPlans[st.range(0)]);
+    const Chain<float> ch(plan_of(st.range(0)));
     const int n = ch.n;
     Buffer<float> re(n), im(n), ore(n), oim(n), buf(2 * n);
     for (int i = 0; i < n; ++i) {
@@ -183,17 +204,11 @@ void split32_qrxs(benchmark::State& st) {
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(int64_t(st.iterations() * flops(n)));
-    st.SetLabel("N=" + std::to_string(n));
 }
 
 #ifdef QRXS_BENCH_FFTW
-int plan_n(int idx) {
-    int n = 1;
-    for (int x : kPlans[idx]) n *= x;
-    return n;
-}
 void inter32_fftw(benchmark::State& st) {
-    const int n = plan_n(int(st.range(0)));
+    const int n = int(st.range(0));
     fftwf_complex* in = fftwf_alloc_complex(n);
     fftwf_complex* out = fftwf_alloc_complex(n);
     fftwf_plan p = fftwf_plan_dft_1d(n, in, out, FFTW_BACKWARD, FFTW_MEASURE);
@@ -211,7 +226,7 @@ void inter32_fftw(benchmark::State& st) {
     st.SetItemsProcessed(int64_t(st.iterations() * flops(n)));
 }
 void inter64_fftw(benchmark::State& st) {
-    const int n = plan_n(int(st.range(0)));
+    const int n = int(st.range(0));
     fftw_complex* in = fftw_alloc_complex(n);
     fftw_complex* out = fftw_alloc_complex(n);
     fftw_plan p = fftw_plan_dft_1d(n, in, out, FFTW_BACKWARD, FFTW_MEASURE);
@@ -231,7 +246,7 @@ void inter64_fftw(benchmark::State& st) {
 // Split arrays through the guru interface; the backward direction swaps the real and imaginary
 // arrays.
 void split32_fftw(benchmark::State& st) {
-    const int n = plan_n(int(st.range(0)));
+    const int n = int(st.range(0));
     float* re = fftwf_alloc_real(n);
     float* im = fftwf_alloc_real(n);
     float* ore = fftwf_alloc_real(n);
@@ -256,11 +271,88 @@ void split32_fftw(benchmark::State& st) {
 #endif
 
 void cases(benchmark::internal::Benchmark* b) {
-    for (int i = 0; i < int(kPlans.size()); ++i) b->Arg(i);
+    for (std::size_t i = 0; i < kPlans.size(); ++i) b->Arg(plan_n(i));
+}
+
+// One pass by itself, per radix: a twiddled pass over 8 blocks of 64 columns (the blocked layout
+// in both precisions), and a first pass of count 7 over 16 entries. Items are complex values.
+template <class T>
+void twiddled_pass(benchmark::State& st) {
+    const int r = int(st.range(0)), count = 64, nb = 8;
+    const Chain<T> ch({r, count});
+    std::vector<T> w(2 * std::size_t(nb) * r * count);
+    for (std::size_t i = 0; i < w.size(); ++i) w[i] = T(std::sin(double(i)));
+    const Passes p = pass_of(r);
+    for (auto _ : st) {
+        if constexpr (sizeof(T) == 4)
+            p.t32(w.data(), w.data(), count, nb, ch.tw[0].data());
+        else
+            p.t64(w.data(), w.data(), count, nb, ch.tw[0].data());
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * nb * r * count);
+}
+template <class T>
+void first_pass(benchmark::State& st) {
+    const int r = int(st.range(0)), count = 7, entries = 16;
+    const int n = r * count * entries;
+    std::vector<T> src(2 * std::size_t(n)), w(2 * std::size_t(n));
+    for (std::size_t i = 0; i < src.size(); ++i) src[i] = T(std::sin(double(i)));
+    std::vector<uint32_t> perm(entries);
+    for (int e = 0; e < entries; ++e) perm[e] = uint32_t(e);
+    const Firsts f = first_of(r);
+    for (auto _ : st) {
+        if constexpr (sizeof(T) == 4)
+            f.i32(reinterpret_cast<const qrxs32fc*>(src.data()), entries,
+                  reinterpret_cast<qrxs32fc*>(w.data()), count, entries, perm.data());
+        else
+            f.i64(reinterpret_cast<const qrxs64fc*>(src.data()), entries,
+                  reinterpret_cast<qrxs64fc*>(w.data()), count, entries, perm.data());
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * n);
 }
 
 }  // namespace
 
+BENCHMARK(twiddled_pass<float>)
+    ->Name("twiddled_32fc/qrxs")
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Arg(7)
+    ->Arg(11)
+    ->Arg(13);
+BENCHMARK(twiddled_pass<double>)
+    ->Name("twiddled_64fc/qrxs")
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Arg(7)
+    ->Arg(11)
+    ->Arg(13);
+BENCHMARK(first_pass<float>)
+    ->Name("first_32fc/qrxs")
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Arg(6)
+    ->Arg(7)
+    ->Arg(8)
+    ->Arg(11)
+    ->Arg(13)
+    ->Arg(16);
+BENCHMARK(first_pass<double>)
+    ->Name("first_64fc/qrxs")
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Arg(6)
+    ->Arg(7)
+    ->Arg(8)
+    ->Arg(11)
+    ->Arg(13)
+    ->Arg(16);
 BENCHMARK(inter32_qrxs)->Name("inv_32fc/qrxs")->Apply(cases);
 BENCHMARK(inter64_qrxs)->Name("inv_64fc/qrxs")->Apply(cases);
 BENCHMARK(split32_qrxs)->Name("inv_split_32f/qrxs")->Apply(cases);

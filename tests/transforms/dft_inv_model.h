@@ -19,15 +19,25 @@ struct Z {
 };
 
 template <class T>
-Z<T> add(Z<T> a, Z<T> b) { return {a.re + b.re, a.im + b.im}; }
+Z<T> add(Z<T> a, Z<T> b) {
+    return {a.re + b.re, a.im + b.im};
+}
 template <class T>
-Z<T> sub(Z<T> a, Z<T> b) { return {a.re - b.re, a.im - b.im}; }
+Z<T> sub(Z<T> a, Z<T> b) {
+    return {a.re - b.re, a.im - b.im};
+}
 template <class T>
-Z<T> addi(Z<T> a, Z<T> t) { return {a.re - t.im, a.im + t.re}; }  // a + i t
+Z<T> addi(Z<T> a, Z<T> t) {
+    return {a.re - t.im, a.im + t.re};
+}  // a + i t
 template <class T>
-Z<T> subi(Z<T> a, Z<T> t) { return {a.re + t.im, a.im - t.re}; }  // a - i t
+Z<T> subi(Z<T> a, Z<T> t) {
+    return {a.re + t.im, a.im - t.re};
+}  // a - i t
 template <class T>
-Z<T> fmaz(T c, Z<T> v, Z<T> w) { return {std::fma(c, v.re, w.re), std::fma(c, v.im, w.im)}; }
+Z<T> fmaz(T c, Z<T> v, Z<T> w) {
+    return {std::fma(c, v.re, w.re), std::fma(c, v.im, w.im)};
+}
 template <class T>
 Z<T> mulz(T c, Z<T> v) {
     T r = c * v.re, i = c * v.im;
@@ -47,44 +57,77 @@ template <>
 struct K<float> {
     static float c(int r, int j) {
         switch (r * 100 + j) {
-            case 501: return 0.309017f;
-            case 502: return -0.809017f;
-            case 701: return 0.6234898f;
-            case 702: return -0.22252093f;
-            case 703: return -0.90096885f;
-            case 1101: return 0.8412535f;
-            case 1102: return 0.41541502f;
-            case 1103: return -0.14231484f;
-            case 1104: return -0.65486073f;
-            case 1105: return -0.959493f;
-            case 1301: return 0.885456f;
-            case 1302: return 0.56806475f;
-            case 1303: return 0.12053668f;
-            case 1304: return -0.3546049f;
-            case 1305: return -0.7485108f;
-            case 1306: return -0.97094184f;
+            case 501:
+                return 0.309017f;
+            case 502:
+                return -0.809017f;
+            case 701:
+                return 0.6234898f;
+            case 702:
+                return -0.22252093f;
+            case 703:
+                return -0.90096885f;
+            case 1101:
+                return 0.8412535f;
+            case 1102:
+                return 0.41541502f;
+            case 1103:
+                return -0.14231484f;
+            case 1104:
+                return -0.65486073f;
+            case 1105:
+                return -0.959493f;
+            case 1301:
+                return 0.885456f;
+            case 1302:
+                return 0.56806475f;
+            case 1303:
+                return 0.12053668f;
+            case 1304:
+                return -0.3546049f;
+            case 1305:
+                return -0.7485108f;
+            case 1306:
+                return -0.97094184f;
         }
         std::abort();
     }
     static float s(int r, int j) {
         switch (r * 100 + j) {
-            case 301: return 0.8660254f;
-            case 501: return 0.95105654f;
-            case 502: return 0.58778524f;
-            case 701: return 0.7818315f;
-            case 702: return 0.9749279f;
-            case 703: return 0.43388373f;
-            case 1101: return 0.54064083f;
-            case 1102: return 0.90963197f;
-            case 1103: return 0.98982143f;
-            case 1104: return 0.7557496f;
-            case 1105: return 0.28173256f;
-            case 1301: return 0.46472317f;
-            case 1302: return 0.82298386f;
-            case 1303: return 0.99270886f;
-            case 1304: return 0.9350162f;
-            case 1305: return 0.66312265f;
-            case 1306: return 0.23931566f;
+            case 301:
+                return 0.8660254f;
+            case 501:
+                return 0.95105654f;
+            case 502:
+                return 0.58778524f;
+            case 701:
+                return 0.7818315f;
+            case 702:
+                return 0.9749279f;
+            case 703:
+                return 0.43388373f;
+            case 1101:
+                return 0.54064083f;
+            case 1102:
+                return 0.90963197f;
+            case 1103:
+                return 0.98982143f;
+            case 1104:
+                return 0.7557496f;
+            case 1105:
+                return 0.28173256f;
+            case 1301:
+                return 0.46472317f;
+            case 1302:
+                return 0.82298386f;
+            case 1303:
+                return 0.99270886f;
+            case 1304:
+                return 0.9350162f;
+            case 1305:
+                return 0.66312265f;
+            case 1306:
+                return 0.23931566f;
         }
         std::abort();
     }
@@ -94,44 +137,77 @@ template <>
 struct K<double> {
     static double c(int r, int j) {
         switch (r * 100 + j) {
-            case 501: return 0.30901699437494745;
-            case 502: return -0.8090169943749473;
-            case 701: return 0.6234898018587336;
-            case 702: return -0.22252093395631434;
-            case 703: return -0.900968867902419;
-            case 1101: return 0.8412535328311812;
-            case 1102: return 0.41541501300188644;
-            case 1103: return -0.142314838273285;
-            case 1104: return -0.654860733945285;
-            case 1105: return -0.9594929736144974;
-            case 1301: return 0.8854560256532099;
-            case 1302: return 0.5680647467311559;
-            case 1303: return 0.120536680255323;
-            case 1304: return -0.35460488704253545;
-            case 1305: return -0.7485107481711012;
-            case 1306: return -0.970941817426052;
+            case 501:
+                return 0.30901699437494745;
+            case 502:
+                return -0.8090169943749473;
+            case 701:
+                return 0.6234898018587336;
+            case 702:
+                return -0.22252093395631434;
+            case 703:
+                return -0.900968867902419;
+            case 1101:
+                return 0.8412535328311812;
+            case 1102:
+                return 0.41541501300188644;
+            case 1103:
+                return -0.142314838273285;
+            case 1104:
+                return -0.654860733945285;
+            case 1105:
+                return -0.9594929736144974;
+            case 1301:
+                return 0.8854560256532099;
+            case 1302:
+                return 0.5680647467311559;
+            case 1303:
+                return 0.120536680255323;
+            case 1304:
+                return -0.35460488704253545;
+            case 1305:
+                return -0.7485107481711012;
+            case 1306:
+                return -0.970941817426052;
         }
         std::abort();
     }
     static double s(int r, int j) {
         switch (r * 100 + j) {
-            case 301: return 0.8660254037844386;
-            case 501: return 0.9510565162951535;
-            case 502: return 0.5877852522924732;
-            case 701: return 0.7818314824680298;
-            case 702: return 0.9749279121818236;
-            case 703: return 0.43388373911755823;
-            case 1101: return 0.5406408174555976;
-            case 1102: return 0.9096319953545183;
-            case 1103: return 0.9898214418809328;
-            case 1104: return 0.7557495743542583;
-            case 1105: return 0.28173255684142967;
-            case 1301: return 0.4647231720437685;
-            case 1302: return 0.8229838658936564;
-            case 1303: return 0.992708874098054;
-            case 1304: return 0.9350162426854148;
-            case 1305: return 0.6631226582407952;
-            case 1306: return 0.23931566428755768;
+            case 301:
+                return 0.8660254037844386;
+            case 501:
+                return 0.9510565162951535;
+            case 502:
+                return 0.5877852522924732;
+            case 701:
+                return 0.7818314824680298;
+            case 702:
+                return 0.9749279121818236;
+            case 703:
+                return 0.43388373911755823;
+            case 1101:
+                return 0.5406408174555976;
+            case 1102:
+                return 0.9096319953545183;
+            case 1103:
+                return 0.9898214418809328;
+            case 1104:
+                return 0.7557495743542583;
+            case 1105:
+                return 0.28173255684142967;
+            case 1301:
+                return 0.4647231720437685;
+            case 1302:
+                return 0.8229838658936564;
+            case 1303:
+                return 0.992708874098054;
+            case 1304:
+                return 0.9350162426854148;
+            case 1305:
+                return 0.6631226582407952;
+            case 1306:
+                return 0.23931566428755768;
         }
         std::abort();
     }
@@ -247,9 +323,8 @@ void bf8a(const Z<T>* x, Z<T>* y) {
 template <class T>
 void bf8b(const Z<T>* x, Z<T>* y) {
     T c = K<T>::r2;
-    Z<T> a04 = add(x[0], x[4]), d04 = sub(x[0], x[4]), a26 = add(x[2], x[6]),
-         d26 = sub(x[2], x[6]), a15 = add(x[1], x[5]), d15 = sub(x[1], x[5]),
-         a37 = add(x[3], x[7]), d37 = sub(x[3], x[7]);
+    Z<T> a04 = add(x[0], x[4]), d04 = sub(x[0], x[4]), a26 = add(x[2], x[6]), d26 = sub(x[2], x[6]),
+         a15 = add(x[1], x[5]), d15 = sub(x[1], x[5]), a37 = add(x[3], x[7]), d37 = sub(x[3], x[7]);
     Z<T> e = add(a04, a26), f = sub(a04, a26), g = add(a15, a37), w = sub(a15, a37);
     y[0] = add(e, g);
     y[4] = sub(e, g);
@@ -314,13 +389,26 @@ void bf16b(const Z<T>* x, Z<T>* y) {
 template <class T>
 void bfly(int r, const Z<T>* x, Z<T>* y, bool scheme_b = false, bool alt_y0 = false) {
     switch (r) {
-        case 3: bf3(x, y); break;
-        case 4: bf4(x, y); break;
-        case 6: bf6(x, y); break;
-        case 8: scheme_b ? bf8b(x, y) : bf8a(x, y); break;
-        case 16: scheme_b ? bf16b(x, y) : bf16a(x, y); break;
-        case 13: bf13(x, y, alt_y0); break;
-        default: bf_odd(r, x, y);
+        case 3:
+            bf3(x, y);
+            break;
+        case 4:
+            bf4(x, y);
+            break;
+        case 6:
+            bf6(x, y);
+            break;
+        case 8:
+            scheme_b ? bf8b(x, y) : bf8a(x, y);
+            break;
+        case 16:
+            scheme_b ? bf16b(x, y) : bf16a(x, y);
+            break;
+        case 13:
+            bf13(x, y, alt_y0);
+            break;
+        default:
+            bf_odd(r, x, y);
     }
 }
 
@@ -333,8 +421,12 @@ int group_of(int c) {
     return c % 2 == 0 ? 2 : 1;
 }
 // Element offsets of the real and imaginary parts of complex position p, group size g.
-inline std::size_t re_off(std::size_t p, int g) { return g == 1 ? 2 * p : 2 * g * (p / g) + p % g; }
-inline std::size_t im_off(std::size_t p, int g) { return re_off(p, g) + (g == 1 ? 1 : g); }
+inline std::size_t re_off(std::size_t p, int g) {
+    return g == 1 ? 2 * p : 2 * g * (p / g) + p % g;
+}
+inline std::size_t im_off(std::size_t p, int g) {
+    return re_off(p, g) + (g == 1 ? 1 : g);
+}
 
 template <class T>
 Z<T> get(const std::vector<T>& v, std::size_t p, int g) {

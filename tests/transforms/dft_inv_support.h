@@ -21,7 +21,8 @@ struct Placement {
     Guard guard;
     std::size_t slack;
 };
-inline constexpr Placement kPlacements[] = {{Guard::After, 0}, {Guard::Before, 8}, {Guard::After, 20}};
+inline constexpr Placement kPlacements[] = {
+    {Guard::After, 0}, {Guard::Before, 8}, {Guard::After, 20}};
 
 template <class T>
 void fill(Guarded<T>& g, const std::vector<T>& v) {
@@ -43,13 +44,15 @@ long first_mismatch(const std::vector<T>& a, const std::vector<T>& b) {
     return -1;
 }
 
-#define EXPECT_SAME_BITS(got, want, what)                                                   \
-    do {                                                                                    \
-        long at_ = dft_inv_test::first_mismatch(got, want);                                 \
-        EXPECT_EQ(at_, -1) << (what) << ": element " << at_ << " is "                       \
-                           << (at_ >= 0 && std::size_t(at_) < (got).size() ? double((got)[at_]) : 0) \
-                           << ", expected "                                                 \
-                           << (at_ >= 0 && std::size_t(at_) < (want).size() ? double((want)[at_]) : 0); \
+#define EXPECT_SAME_BITS(got, want, what)                                                         \
+    do {                                                                                          \
+        long at_ = dft_inv_test::first_mismatch(got, want);                                       \
+        EXPECT_EQ(at_, -1) << (what) << ": element " << at_ << " is "                             \
+                           << (at_ >= 0 && std::size_t(at_) < (got).size() ? double((got)[at_])   \
+                                                                           : 0)                   \
+                           << ", expected "                                                       \
+                           << (at_ >= 0 && std::size_t(at_) < (want).size() ? double((want)[at_]) \
+                                                                            : 0);                 \
     } while (0)
 
 }  // namespace dft_inv_test

@@ -42,27 +42,29 @@ struct Pass {
     LastFn<T> last;
 };
 
-#define QRXS_T_FIRST(R, P, S) {R, qrxs::ownsDFTInvRadix##R##First_##P, qrxs::ownsDFTInvRadix##R##First_C_##S}
-#define QRXS_T_PASS(R, P, S) {R, qrxs::ownsDFTInvRadix##R##Twiddled_##P, qrxs::ownsDFTInvRadix##R##Last_C_##S}
+#define QRXS_T_FIRST(R, P, S) \
+    { R, qrxs::ownsDFTInvRadix##R##First_##P, qrxs::ownsDFTInvRadix##R##First_C_##S }
+#define QRXS_T_PASS(R, P, S) \
+    { R, qrxs::ownsDFTInvRadix##R##Twiddled_##P, qrxs::ownsDFTInvRadix##R##Last_C_##S }
 
 template <class T>
 inline const First<T>* firsts();
 template <>
 inline const First<float>* firsts<float>() {
-    static const First<float> t[] = {
-        QRXS_T_FIRST(3, 32fc, 32f),  QRXS_T_FIRST(4, 32fc, 32f),  QRXS_T_FIRST(5, 32fc, 32f),
-        QRXS_T_FIRST(6, 32fc, 32f),  QRXS_T_FIRST(7, 32fc, 32f),  QRXS_T_FIRST(8, 32fc, 32f),
-        QRXS_T_FIRST(11, 32fc, 32f), QRXS_T_FIRST(13, 32fc, 32f), QRXS_T_FIRST(16, 32fc, 32f),
-        {0, nullptr, nullptr}};
+    static const First<float> t[] = {QRXS_T_FIRST(3, 32fc, 32f),  QRXS_T_FIRST(4, 32fc, 32f),
+                                     QRXS_T_FIRST(5, 32fc, 32f),  QRXS_T_FIRST(6, 32fc, 32f),
+                                     QRXS_T_FIRST(7, 32fc, 32f),  QRXS_T_FIRST(8, 32fc, 32f),
+                                     QRXS_T_FIRST(11, 32fc, 32f), QRXS_T_FIRST(13, 32fc, 32f),
+                                     QRXS_T_FIRST(16, 32fc, 32f), {0, nullptr, nullptr}};
     return t;
 }
 template <>
 inline const First<double>* firsts<double>() {
-    static const First<double> t[] = {
-        QRXS_T_FIRST(3, 64fc, 64f),  QRXS_T_FIRST(4, 64fc, 64f),  QRXS_T_FIRST(5, 64fc, 64f),
-        QRXS_T_FIRST(6, 64fc, 64f),  QRXS_T_FIRST(7, 64fc, 64f),  QRXS_T_FIRST(8, 64fc, 64f),
-        QRXS_T_FIRST(11, 64fc, 64f), QRXS_T_FIRST(13, 64fc, 64f), QRXS_T_FIRST(16, 64fc, 64f),
-        {0, nullptr, nullptr}};
+    static const First<double> t[] = {QRXS_T_FIRST(3, 64fc, 64f),  QRXS_T_FIRST(4, 64fc, 64f),
+                                      QRXS_T_FIRST(5, 64fc, 64f),  QRXS_T_FIRST(6, 64fc, 64f),
+                                      QRXS_T_FIRST(7, 64fc, 64f),  QRXS_T_FIRST(8, 64fc, 64f),
+                                      QRXS_T_FIRST(11, 64fc, 64f), QRXS_T_FIRST(13, 64fc, 64f),
+                                      QRXS_T_FIRST(16, 64fc, 64f), {0, nullptr, nullptr}};
     return t;
 }
 template <class T>

@@ -62,8 +62,8 @@ struct Chain {
 };
 
 const Plan kPlans[] = {
-    {{3, 5, 7}},  {{13, 11}},   {{3, 5, 4}},   {{3, 5, 6}},    {{3, 7, 8}},
-    {{5, 3, 16}}, {{3, 4, 8}},  {{11, 13, 4}}, {{5, 5, 5}},    {{7, 3, 3}},
+    {{3, 5, 7}},   {{13, 11}},      {{3, 5, 4}},     {{3, 5, 6}},  {{3, 7, 8}},
+    {{5, 3, 16}},  {{3, 4, 8}},     {{11, 13, 4}},   {{5, 5, 5}},  {{7, 3, 3}},
     {{13, 5, 11}}, {{3, 3, 5, 13}}, {{3, 5, 3, 16}}, {{7, 4, 16}}, {{5, 7, 3, 5}},
 };
 
@@ -90,9 +90,11 @@ TYPED_TEST(DftInvChain, InverseOfForwardIsNTimesInput) {
         auto rel_err = [&](const std::vector<T>& re, const std::vector<T>& im) {
             long double e = 0, a = 0;
             for (int i = 0; i < n; ++i) {
-                long double dr = re[i] - (long double)n * x[2 * i], di = im[i] - (long double)n * x[2 * i + 1];
+                long double dr = re[i] - (long double)n * x[2 * i],
+                            di = im[i] - (long double)n * x[2 * i + 1];
                 e += dr * dr + di * di;
-                a += (long double)n * n * (x[2 * i] * (long double)x[2 * i] + x[2 * i + 1] * (long double)x[2 * i + 1]);
+                a += (long double)n * n *
+                     (x[2 * i] * (long double)x[2 * i] + x[2 * i + 1] * (long double)x[2 * i + 1]);
             }
             return double(std::sqrt(e / a));
         };

@@ -25,14 +25,23 @@ TYPED_TEST_SUITE(DftInvFirst, Precisions);
 template <class T>
 std::vector<int> counts_for(int r) {
     switch (r) {
-        case 3: return {3};
-        case 5: return {3, 5};
-        case 7: return sizeof(T) == 4 ? std::vector<int>{1, 3, 5, 7} : std::vector<int>{1, 3, 5, 7, 9};
-        case 11: return {3, 5, 7, 11};
-        case 13: return {3, 5, 7, 11, 13};
-        case 4: return {3, 5, 7, 9, 149};
-        case 6: return sizeof(T) == 4 ? std::vector<int>{1, 2, 3, 5, 47} : std::vector<int>{1, 2, 3, 5, 89};
-        default: return {1, 2, 3, 4, 5, 17, 149};  // 8 and 16
+        case 3:
+            return {3};
+        case 5:
+            return {3, 5};
+        case 7:
+            return sizeof(T) == 4 ? std::vector<int>{1, 3, 5, 7} : std::vector<int>{1, 3, 5, 7, 9};
+        case 11:
+            return {3, 5, 7, 11};
+        case 13:
+            return {3, 5, 7, 11, 13};
+        case 4:
+            return {3, 5, 7, 9, 149};
+        case 6:
+            return sizeof(T) == 4 ? std::vector<int>{1, 2, 3, 5, 47}
+                                  : std::vector<int>{1, 2, 3, 5, 89};
+        default:
+            return {1, 2, 3, 4, 5, 17, 149};  // 8 and 16
     }
 }
 
@@ -50,7 +59,8 @@ void check_first(const TB::First<T>& k, bool split, int count, const Run& run, P
     std::size_t max_base = 0;
     for (uint32_t p : run.perm) max_base = std::max<std::size_t>(max_base, p);
     const std::size_t points = max_base + std::size_t(count * R - 1) * run.stride + 1;
-    std::vector<T> re = M::random_values<T>(points, seed), im = M::random_values<T>(points, seed + 1);
+    std::vector<T> re = M::random_values<T>(points, seed),
+                   im = M::random_values<T>(points, seed + 1);
     auto src = [&](std::size_t q) { return M::Z<T>{re[q], im[q]}; };
     const bool mixed_b = !split && sizeof(T) == 8 && (R == 8 || R == 16);
     std::vector<T> want = M::first<T>(R, src, run.stride, count, n_entries, run.perm, mixed_b);
@@ -108,8 +118,7 @@ TYPED_TEST(DftInvFirst, SchemesDifferOnTheTestInputs) {
             for (int m = 0; m < R; ++m) x[m] = {v[2 * m], v[2 * m + 1]};
             M::bfly(R, x, ya, false);
             M::bfly(R, x, yb, true);
-            for (int m = 0; m < R; ++m)
-                differ += ya[m].re != yb[m].re || ya[m].im != yb[m].im;
+            for (int m = 0; m < R; ++m) differ += ya[m].re != yb[m].re || ya[m].im != yb[m].im;
         }
         EXPECT_GT(differ, 0) << "radix " << R;
     }
@@ -154,7 +163,8 @@ TYPED_TEST(DftInvFirst, AdvancedSourceEqualsOffsetEntry) {
         TB::first_of<T>(R).inter(s + k, stride, reinterpret_cast<C*>(a.data()), count, 1, &p0);
         TB::first_of<T>(R).inter(s, stride, reinterpret_cast<C*>(b.data()), count, 1, &pk);
         EXPECT_SAME_BITS(a, b, "radix " + std::to_string(R));
-        TB::first_of<T>(R).split(src.data() + k, src.data() + k + 1, stride, a.data(), count, 1, &p0);
+        TB::first_of<T>(R).split(src.data() + k, src.data() + k + 1, stride, a.data(), count, 1,
+                                 &p0);
         TB::first_of<T>(R).split(src.data(), src.data() + 1, stride, b.data(), count, 1, &pk);
         EXPECT_SAME_BITS(a, b, "split radix " + std::to_string(R));
     }
@@ -169,8 +179,8 @@ TYPED_TEST(DftInvFirst, NoEntriesTouchNothing) {
     for (const TB::First<T>* k = TB::firsts<T>(); k->radix; ++k)
         for (int n : {0, -1}) {
             std::vector<T> work = sentinel;
-            k->inter(reinterpret_cast<const C*>(src.data()), 1, reinterpret_cast<C*>(work.data()), 3,
-                     n, nullptr);
+            k->inter(reinterpret_cast<const C*>(src.data()), 1, reinterpret_cast<C*>(work.data()),
+                     3, n, nullptr);
             k->split(src.data(), src.data(), 1, work.data(), 3, n, nullptr);
             EXPECT_EQ(work, sentinel) << "radix " << k->radix;
         }
@@ -189,7 +199,8 @@ TYPED_TEST(DftInvFirst, ConstantAndImpulseRows) {
         for (int m = 0; m < R; ++m) one[2 * m] = T(1);
         imp[2] = T(1);
         const int g = M::group_of<T>(R);
-        k->inter(reinterpret_cast<const C*>(one.data()), 1, reinterpret_cast<C*>(w.data()), 1, 1, &p0);
+        k->inter(reinterpret_cast<const C*>(one.data()), 1, reinterpret_cast<C*>(w.data()), 1, 1,
+                 &p0);
         EXPECT_EQ(w[M::re_off(0, g)], T(R)) << R;
         EXPECT_EQ(w[M::im_off(0, g)], T(0)) << R;
         const bool exact = R == 3 || R == 4 || R == 6 || R == 8 || R == 16;
@@ -198,7 +209,8 @@ TYPED_TEST(DftInvFirst, ConstantAndImpulseRows) {
             EXPECT_LE(std::fabs(w[M::re_off(m, g)]), tol) << R << " " << m;
             EXPECT_LE(std::fabs(w[M::im_off(m, g)]), tol) << R << " " << m;
         }
-        k->inter(reinterpret_cast<const C*>(imp.data()), 1, reinterpret_cast<C*>(w.data()), 1, 1, &p0);
+        k->inter(reinterpret_cast<const C*>(imp.data()), 1, reinterpret_cast<C*>(w.data()), 1, 1,
+                 &p0);
         for (int m = 0; m < R; ++m) {
             const long double a = 2 * 3.141592653589793238462643383279502884L * m / R;
             const double t = 4 * std::numeric_limits<T>::epsilon();
@@ -222,7 +234,8 @@ TEST(DftInvFirst64, SchemeByPositionShowsInInfinities) {
     for (int j = 0; j < 3; ++j) src[j + 3] = {inf, 0};  // x(1) of every transform
     std::vector<double> w(2 * 24);
     const uint32_t p0 = 0;
-    qrxs::ownsDFTInvRadix8First_64fc(src.data(), 1, reinterpret_cast<qrxs64fc*>(w.data()), 3, 1, &p0);
+    qrxs::ownsDFTInvRadix8First_64fc(src.data(), 1, reinterpret_cast<qrxs64fc*>(w.data()), 3, 1,
+                                     &p0);
     // DFTBlock2Layout: Im y(0) of row j at element 16 j + 2.
     EXPECT_EQ(w[0 * 16 + 2], 0.0);
     EXPECT_EQ(w[1 * 16 + 2], 0.0);

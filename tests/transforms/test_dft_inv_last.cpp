@@ -25,7 +25,8 @@ TYPED_TEST_SUITE(DftInvLast, Precisions);
 
 template <class T>
 std::vector<int> counts_for(int r) {
-    if (r == 4) return sizeof(T) == 4 ? std::vector<int>{8, 16, 24} : std::vector<int>{2, 4, 6, 8, 10};
+    if (r == 4)
+        return sizeof(T) == 4 ? std::vector<int>{8, 16, 24} : std::vector<int>{2, 4, 6, 8, 10};
     return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 20, 24, 31, 36};
 }
 
@@ -47,7 +48,8 @@ TYPED_TEST(DftInvLast, MatchModelBitForBit) {
             fill(gw, work);
             fill(gtw, tw);
             k->last(gw.data(), gre.data(), gim.data(), count, gtw.data());
-            const std::string what = "radix " + std::to_string(r) + " count " + std::to_string(count);
+            const std::string what =
+                "radix " + std::to_string(r) + " count " + std::to_string(count);
             EXPECT_SAME_BITS(read(gre), wre, what + " re");
             EXPECT_SAME_BITS(read(gim), wim, what + " im");
             EXPECT_TRUE(gre.slack_intact() && gim.slack_intact()) << what;
@@ -61,7 +63,8 @@ TEST(DftInvLast64, Radix13OddCountOrdersDiffer) {
     int differ = 0;
     for (int count : {3, 5, 7, 9, 11, 13, 31}) {
         const std::size_t n = 13 * std::size_t(count);
-        const std::vector<double> tw = M::twiddles<double>(13, count, 1, M::dft_table<double>(long(n)));
+        const std::vector<double> tw =
+            M::twiddles<double>(13, count, 1, M::dft_table<double>(long(n)));
         const std::vector<double> work = M::random_values<double>(2 * n, 77 + count);
         std::vector<double> are, aim, bre, bim;
         M::last<double>(13, work, count, tw, are, aim, true);
@@ -129,7 +132,8 @@ TYPED_TEST(DftInvLast, ColumnZeroRule) {
             } else {
                 EXPECT_TRUE(std::isnan(im[0])) << r << " " << count;
                 for (int m = 0; m < r; ++m)
-                    EXPECT_TRUE(std::isnan(re[m * count]) || std::isnan(im[m * count])) << r << " " << m;
+                    EXPECT_TRUE(std::isnan(re[m * count]) || std::isnan(im[m * count]))
+                        << r << " " << m;
             }
         }
     }

@@ -52,9 +52,11 @@ TYPED_TEST(DftInvModel, TwiddleLayoutsAreOneToOne) {
             const std::size_t size = 2 * std::size_t(r - 1) * count;
             for (int m = 1; m < r; ++m)
                 for (int j = (count & 1) ? 1 : 0; j < count; ++j) {
-                    std::size_t a = M::tw_re_off<T>(r, count, m, j), b = M::tw_im_off<T>(r, count, m, j);
+                    std::size_t a = M::tw_re_off<T>(r, count, m, j),
+                                b = M::tw_im_off<T>(r, count, m, j);
                     EXPECT_LT(std::max(a, b), size);
-                    EXPECT_TRUE(used.insert(a).second && used.insert(b).second) << r << " " << count;
+                    EXPECT_TRUE(used.insert(a).second && used.insert(b).second)
+                        << r << " " << count;
                 }
             if (count & 1) {
                 EXPECT_EQ(used.size(), size - 2 * std::size_t(r - 1));

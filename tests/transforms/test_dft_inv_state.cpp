@@ -44,8 +44,10 @@ TYPED_TEST(DftInvState, EveryRoundingModeMatchesTheModel) {
                 EXPECT_EQ(qrxs_test::capture_fp_state(), before) << what;
                 EXPECT_SAME_BITS(out, M::twiddled<T>(r, in, count, 1, tw), what + " twiddled");
                 if (r == 13 && count == 12) {  // the modes must show in the results
-                    if (mode == kModes[0]) nearest = out;
-                    else EXPECT_NE(first_mismatch(out, nearest), -1) << what;
+                    if (mode == kModes[0])
+                        nearest = out;
+                    else
+                        EXPECT_NE(first_mismatch(out, nearest), -1) << what;
                 }
                 M::last<T>(r, in, count, tw, wre, wim, sizeof(T) == 8 && r == 13);
                 EXPECT_SAME_BITS(re, wre, what + " last");
@@ -63,7 +65,8 @@ TYPED_TEST(DftInvState, EveryRoundingModeMatchesTheModel) {
             TB::first_of<T>(R).inter(reinterpret_cast<const C*>(src.data()), stride,
                                      reinterpret_cast<C*>(work.data()), count, 2, perm.data());
             EXPECT_EQ(qrxs_test::capture_fp_state(), before) << what;
-            EXPECT_SAME_BITS(work, M::first<T>(R, at, stride, count, 2, perm, sizeof(T) == 8 && R != 6),
+            EXPECT_SAME_BITS(work,
+                             M::first<T>(R, at, stride, count, 2, perm, sizeof(T) == 8 && R != 6),
                              what + " first radix " + std::to_string(R));
         }
     }

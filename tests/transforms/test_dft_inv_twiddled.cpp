@@ -27,7 +27,8 @@ TYPED_TEST_SUITE(DftInvTwiddled, Precisions);
 // pair, odd counts. Radix 4 takes multiples of 8 (single) or even counts (double).
 template <class T>
 std::vector<int> counts_for(int r) {
-    if (r == 4) return sizeof(T) == 4 ? std::vector<int>{8, 16, 24} : std::vector<int>{2, 4, 6, 8, 10};
+    if (r == 4)
+        return sizeof(T) == 4 ? std::vector<int>{8, 16, 24} : std::vector<int>{2, 4, 6, 8, 10};
     return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 20, 24, 31, 36};
 }
 
@@ -52,15 +53,18 @@ TYPED_TEST(DftInvTwiddled, MatchModelBitForBit) {
             for (int nblocks : {0, 1, 3}) {
                 if (nblocks == 0 && !accepts_zero_blocks<T>(r, count)) continue;
                 const int nb = nblocks ? nblocks : 1;
-                const std::vector<T> in = M::random_values<T>(2 * std::size_t(nb) * r * count, seed);
+                const std::vector<T> in =
+                    M::random_values<T>(2 * std::size_t(nb) * r * count, seed);
                 const std::vector<T> want = M::twiddled<T>(r, in, count, nblocks, tw);
                 const std::string what = "radix " + std::to_string(r) + " count " +
-                                         std::to_string(count) + " nBlocks " + std::to_string(nblocks);
+                                         std::to_string(count) + " nBlocks " +
+                                         std::to_string(nblocks);
                 const Placement& pl = kPlacements[seed++ % 3];
                 Guarded<T> gtw(tw.size(), pl.guard, pl.slack);
                 fill(gtw, tw);
                 {  // out of place
-                    Guarded<T> gin(in.size(), pl.guard, pl.slack), gout(in.size(), pl.guard, pl.slack);
+                    Guarded<T> gin(in.size(), pl.guard, pl.slack),
+                        gout(in.size(), pl.guard, pl.slack);
                     fill(gin, in);
                     k->twiddled(gin.data(), gout.data(), count, nblocks, gtw.data());
                     EXPECT_SAME_BITS(read(gout), want, what);
@@ -133,7 +137,8 @@ TYPED_TEST(DftInvTwiddled, ColumnZeroRule) {
                 EXPECT_TRUE(std::isnan(out[M::im_off(0, g)])) << r << " " << count;
                 for (int m = 0; m < r; ++m) {
                     const std::size_t p = std::size_t(m) * count;
-                    EXPECT_TRUE(std::isnan(out[M::re_off(p, g)]) || std::isnan(out[M::im_off(p, g)]))
+                    EXPECT_TRUE(std::isnan(out[M::re_off(p, g)]) ||
+                                std::isnan(out[M::im_off(p, g)]))
                         << r << " " << count << " " << m;
                 }
             }
@@ -163,10 +168,13 @@ TYPED_TEST(DftInvTwiddled, ImpulseGivesTheInverseRotation) {
                             const std::size_t p = std::size_t(kk) * count + j;
                             std::complex<long double> want = 0;
                             if (j == j0)
-                                want = std::polar(1.0L, 2 * 3.141592653589793238462643383279502884L *
-                                                            ((long(m0) * (j0 + kk * count)) % n) / n);
-                            EXPECT_NEAR(out[M::re_off(p, g)], double(want.real()), tol) << r << " " << count;
-                            EXPECT_NEAR(out[M::im_off(p, g)], double(want.imag()), tol) << r << " " << count;
+                                want =
+                                    std::polar(1.0L, 2 * 3.141592653589793238462643383279502884L *
+                                                         ((long(m0) * (j0 + kk * count)) % n) / n);
+                            EXPECT_NEAR(out[M::re_off(p, g)], double(want.real()), tol)
+                                << r << " " << count;
+                            EXPECT_NEAR(out[M::im_off(p, g)], double(want.imag()), tol)
+                                << r << " " << count;
                         }
                 }
         }

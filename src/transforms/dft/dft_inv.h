@@ -26,16 +26,16 @@ namespace qrxs {
 // ---- First passes, interleaved source ------------------------------------------------------
 // For each entry e < nEntries and transform j < count: the inverse R-point DFT of the points
 // src[perm[e] + j*stride + m*count*stride], m = 0..R-1, stored as row e*count + j of work.
-#define QRXS_DFT_INV_FIRST(R)                                                                 \
-    void ownsDFTInvRadix##R##First_32fc(const qrxs32fc* src, int stride, qrxs32fc* work,     \
-                                        int count, int nEntries, const uint32_t* perm);      \
-    void ownsDFTInvRadix##R##First_64fc(const qrxs64fc* src, int stride, qrxs64fc* work,     \
-                                        int count, int nEntries, const uint32_t* perm);      \
-    void ownsDFTInvRadix##R##First_C_32f(const float* srcRe, const float* srcIm, int stride, \
-                                         float* work, int count, int nEntries,               \
-                                         const uint32_t* perm);                              \
-    void ownsDFTInvRadix##R##First_C_64f(const double* srcRe, const double* srcIm,           \
-                                         int stride, double* work, int count, int nEntries,  \
+#define QRXS_DFT_INV_FIRST(R)                                                                  \
+    void ownsDFTInvRadix##R##First_32fc(const qrxs32fc* src, int stride, qrxs32fc* work,       \
+                                        int count, int nEntries, const uint32_t* perm);        \
+    void ownsDFTInvRadix##R##First_64fc(const qrxs64fc* src, int stride, qrxs64fc* work,       \
+                                        int count, int nEntries, const uint32_t* perm);        \
+    void ownsDFTInvRadix##R##First_C_32f(const float* srcRe, const float* srcIm, int stride,   \
+                                         float* work, int count, int nEntries,                 \
+                                         const uint32_t* perm);                                \
+    void ownsDFTInvRadix##R##First_C_64f(const double* srcRe, const double* srcIm, int stride, \
+                                         double* work, int count, int nEntries,                \
                                          const uint32_t* perm);
 QRXS_DFT_INV_FIRST(3)
 QRXS_DFT_INV_FIRST(4)
@@ -54,14 +54,14 @@ QRXS_DFT_INV_FIRST(16)
 // whose results are written as interleaved pairs; a negative nBlocks does nothing. out is in or a
 // region that does not overlap it.
 // Last: one block, results in natural order into dstRe and dstIm.
-#define QRXS_DFT_INV_PASS(R)                                                                   \
-    void ownsDFTInvRadix##R##Twiddled_32fc(const float* in, float* out, int count, int nBlocks, \
-                                           const float* tw);                                   \
-    void ownsDFTInvRadix##R##Twiddled_64fc(const double* in, double* out, int count,           \
-                                           int nBlocks, const double* tw);                     \
-    void ownsDFTInvRadix##R##Last_C_32f(const float* work, float* dstRe, float* dstIm,         \
-                                        int count, const float* tw);                           \
-    void ownsDFTInvRadix##R##Last_C_64f(const double* work, double* dstRe, double* dstIm,      \
+#define QRXS_DFT_INV_PASS(R)                                                                      \
+    void ownsDFTInvRadix##R##Twiddled_32fc(const float* in, float* out, int count, int nBlocks,   \
+                                           const float* tw);                                      \
+    void ownsDFTInvRadix##R##Twiddled_64fc(const double* in, double* out, int count, int nBlocks, \
+                                           const double* tw);                                     \
+    void ownsDFTInvRadix##R##Last_C_32f(const float* work, float* dstRe, float* dstIm, int count, \
+                                        const float* tw);                                         \
+    void ownsDFTInvRadix##R##Last_C_64f(const double* work, double* dstRe, double* dstIm,         \
                                         int count, const double* tw);
 QRXS_DFT_INV_PASS(3)
 QRXS_DFT_INV_PASS(4)
@@ -78,25 +78,69 @@ namespace qrxs::dft_inv_detail {
 // ---- Butterfly constants -------------------------------------------------------------------
 // cos(2 pi j/r) and sin(2 pi j/r), j = 1..(r-1)/2. Single precision: the nearest floats. Double
 // precision: fixed values, some of which are one ulp from the nearest double; the results depend
-// on them in the last bits. Decimal forms beside each pair.
+// on them in the last bits. Decimal forms beside each value.
 template <class T>
 struct Const;
 
 template <>
 struct Const<float> {
     static constexpr float s3 = 0x1.bb67aep-1f;  // 0.8660254
-    static constexpr float c5[3] = {0, 0x1.3c6ef4p-2f, -0x1.9e377ap-1f};
-    static constexpr float s5[3] = {0, 0x1.e6f0e2p-1f, 0x1.2cf230p-1f};
-    static constexpr float c7[4] = {0, 0x1.3f3a0ep-1f, -0x1.c7b90ep-3f, -0x1.cd4bcap-1f};
-    static constexpr float s7[4] = {0, 0x1.904c38p-1f, 0x1.f329c0p-1f, 0x1.bc4c04p-2f};
-    static constexpr float c11[6] = {0, 0x1.aeb8c8p-1f, 0x1.a9628ep-2f, -0x1.2375f6p-3f,
-                                     -0x1.4f49e8p-1f, -0x1.eb42aap-1f};
-    static constexpr float s11[6] = {0, 0x1.14cee0p-1f, 0x1.d1bb48p-1f, 0x1.fac9e0p-1f,
-                                     0x1.82f19cp-1f, 0x1.207e80p-2f};
-    static constexpr float c13[7] = {0, 0x1.c55a7ep-1f, 0x1.22d962p-1f, 0x1.edb7dep-4f,
-                                     -0x1.6b1d8cp-2f, -0x1.7f3ccep-1f, -0x1.f11f4ap-1f};
-    static constexpr float s13[7] = {0, 0x1.dbe064p-2f, 0x1.a55e24p-1f, 0x1.fc4456p-1f,
-                                     0x1.deba72p-1f, 0x1.5384d0p-1f, 0x1.ea1e54p-3f};
+    static constexpr float c5[3] = {
+        0,
+        0x1.3c6ef4p-2f,   // 0.309017
+        -0x1.9e377ap-1f,  // -0.809017
+    };
+    static constexpr float s5[3] = {
+        0,
+        0x1.e6f0e2p-1f,  // 0.95105654
+        0x1.2cf23p-1f,   // 0.58778524
+    };
+    static constexpr float c7[4] = {
+        0,
+        0x1.3f3a0ep-1f,   // 0.6234898
+        -0x1.c7b90ep-3f,  // -0.22252093
+        -0x1.cd4bcap-1f,  // -0.90096885
+    };
+    static constexpr float s7[4] = {
+        0,
+        0x1.904c38p-1f,  // 0.7818315
+        0x1.f329cp-1f,   // 0.9749279
+        0x1.bc4c04p-2f,  // 0.43388373
+    };
+    static constexpr float c11[6] = {
+        0,
+        0x1.aeb8c8p-1f,   // 0.8412535
+        0x1.a9628ep-2f,   // 0.41541502
+        -0x1.2375f6p-3f,  // -0.14231484
+        -0x1.4f49e8p-1f,  // -0.65486073
+        -0x1.eb42aap-1f,  // -0.959493
+    };
+    static constexpr float s11[6] = {
+        0,
+        0x1.14ceep-1f,   // 0.54064083
+        0x1.d1bb48p-1f,  // 0.90963197
+        0x1.fac9ep-1f,   // 0.98982143
+        0x1.82f19cp-1f,  // 0.7557496
+        0x1.207e8p-2f,   // 0.28173256
+    };
+    static constexpr float c13[7] = {
+        0,
+        0x1.c55a7ep-1f,   // 0.885456
+        0x1.22d962p-1f,   // 0.56806475
+        0x1.edb7dep-4f,   // 0.12053668
+        -0x1.6b1d8cp-2f,  // -0.3546049
+        -0x1.7f3ccep-1f,  // -0.7485108
+        -0x1.f11f4ap-1f,  // -0.97094184
+    };
+    static constexpr float s13[7] = {
+        0,
+        0x1.dbe064p-2f,  // 0.46472317
+        0x1.a55e24p-1f,  // 0.82298386
+        0x1.fc4456p-1f,  // 0.99270886
+        0x1.deba72p-1f,  // 0.9350162
+        0x1.5384dp-1f,   // 0.66312265
+        0x1.ea1e54p-3f,  // 0.23931566
+    };
     static constexpr float r2 = 0x1.6a09e6p-1f;  // sqrt(1/2) = 0.70710677
     static constexpr float c1 = 0x1.d906bcp-1f;  // cos(pi/8) = 0.9238795
     static constexpr float s1 = 0x1.87de2ap-2f;  // sin(pi/8) = 0.38268343
@@ -105,36 +149,62 @@ struct Const<float> {
 template <>
 struct Const<double> {
     static constexpr double s3 = 0x1.bb67ae8584caap-1;  // 0.8660254037844386
-    // 0.30901699437494745, -0.8090169943749473
-    static constexpr double c5[3] = {0, 0x1.3c6ef372fe950p-2, -0x1.9e3779b97f4a7p-1};
-    // 0.9510565162951535, 0.5877852522924732
-    static constexpr double s5[3] = {0, 0x1.e6f0e134454ffp-1, 0x1.2cf2304755a5fp-1};
-    // 0.6234898018587336, -0.22252093395631434, -0.900968867902419
-    static constexpr double c7[4] = {0, 0x1.3f3a0e28bedd2p-1, -0x1.c7b90e3024580p-3,
-                                     -0x1.cd4bca9cb5c70p-1};
-    // 0.7818314824680298, 0.9749279121818236, 0.43388373911755823
-    static constexpr double s7[4] = {0, 0x1.904c37505de4bp-1, 0x1.f329c0558e969p-1,
-                                     0x1.bc4c04d71abc3p-2};
-    // 0.8412535328311812, 0.41541501300188644, -0.142314838273285, -0.654860733945285,
-    // -0.9594929736144974
-    static constexpr double c11[6] = {0, 0x1.aeb8c8764f0bap-1, 0x1.a9628d9c712b6p-2,
-                                      -0x1.2375f640f44d6p-3, -0x1.4f49e7f775886p-1,
-                                      -0x1.eb42a9bcd5057p-1};
-    // 0.5406408174555976, 0.9096319953545183, 0.9898214418809328, 0.7557495743542583,
-    // 0.28173255684142967
-    static constexpr double s11[6] = {0, 0x1.14cedf8bb580bp-1, 0x1.d1bb48eee2c13p-1,
-                                      0x1.fac9e043842f0p-1, 0x1.82f19bb3a28a1p-1,
-                                      0x1.207e7fd768dbfp-2};
-    // 0.8854560256532099, 0.5680647467311559, 0.120536680255323, -0.35460488704253545,
-    // -0.7485107481711012, -0.970941817426052
-    static constexpr double c13[7] = {0, 0x1.c55a7e00740e9p-1, 0x1.22d961ea7111ap-1,
-                                      0x1.edb7debaa3ed5p-4, -0x1.6b1d8b2365d9ep-2,
-                                      -0x1.7f3ccd0032e0dp-1, -0x1.f11f493053d00p-1};
-    // 0.4647231720437685, 0.8229838658936564, 0.992708874098054, 0.9350162426854148,
-    // 0.6631226582407952, 0.23931566428755768
-    static constexpr double s13[7] = {0, 0x1.dbe064267c47bp-2, 0x1.a55e242a4c3d2p-1,
-                                      0x1.fc44566966769p-1, 0x1.deba72ef20147p-1,
-                                      0x1.5384d024c2f84p-1, 0x1.ea1e54bc48dbcp-3};
+    static constexpr double c5[3] = {
+        0,
+        0x1.3c6ef372fe950p-2,   // 0.30901699437494745
+        -0x1.9e3779b97f4a7p-1,  // -0.8090169943749473, one ulp off the nearest
+    };
+    static constexpr double s5[3] = {
+        0,
+        0x1.e6f0e134454ffp-1,  // 0.9510565162951535
+        0x1.2cf2304755a5fp-1,  // 0.5877852522924732, one ulp off the nearest
+    };
+    static constexpr double c7[4] = {
+        0,
+        0x1.3f3a0e28bedd2p-1,   // 0.6234898018587336, one ulp off the nearest
+        -0x1.c7b90e3024580p-3,  // -0.22252093395631434, one ulp off the nearest
+        -0x1.cd4bca9cb5c70p-1,  // -0.900968867902419, one ulp off the nearest
+    };
+    static constexpr double s7[4] = {
+        0,
+        0x1.904c37505de4bp-1,  // 0.7818314824680298
+        0x1.f329c0558e969p-1,  // 0.9749279121818236
+        0x1.bc4c04d71abc3p-2,  // 0.43388373911755823, one ulp off the nearest
+    };
+    static constexpr double c11[6] = {
+        0,
+        0x1.aeb8c8764f0bap-1,   // 0.8412535328311812
+        0x1.a9628d9c712b6p-2,   // 0.41541501300188644
+        -0x1.2375f640f44d6p-3,  // -0.142314838273285, one ulp off the nearest
+        -0x1.4f49e7f775886p-1,  // -0.654860733945285, one ulp off the nearest
+        -0x1.eb42a9bcd5057p-1,  // -0.9594929736144974
+    };
+    static constexpr double s11[6] = {
+        0,
+        0x1.14cedf8bb580bp-1,  // 0.5406408174555976
+        0x1.d1bb48eee2c13p-1,  // 0.9096319953545183
+        0x1.fac9e043842f0p-1,  // 0.9898214418809328, one ulp off the nearest
+        0x1.82f19bb3a28a1p-1,  // 0.7557495743542583
+        0x1.207e7fd768dbfp-2,  // 0.28173255684142967
+    };
+    static constexpr double c13[7] = {
+        0,
+        0x1.c55a7e00740e9p-1,   // 0.8854560256532099
+        0x1.22d961ea7111ap-1,   // 0.5680647467311559, one ulp off the nearest
+        0x1.edb7debaa3ed5p-4,   // 0.120536680255323, one ulp off the nearest
+        -0x1.6b1d8b2365d9ep-2,  // -0.35460488704253545, one ulp off the nearest
+        -0x1.7f3ccd0032e0dp-1,  // -0.7485107481711012, one ulp off the nearest
+        -0x1.f11f493053d00p-1,  // -0.970941817426052
+    };
+    static constexpr double s13[7] = {
+        0,
+        0x1.dbe064267c47bp-2,  // 0.4647231720437685, one ulp off the nearest
+        0x1.a55e242a4c3d2p-1,  // 0.8229838658936564
+        0x1.fc44566966769p-1,  // 0.992708874098054
+        0x1.deba72ef20147p-1,  // 0.9350162426854148
+        0x1.5384d024c2f84p-1,  // 0.6631226582407952
+        0x1.ea1e54bc48dbcp-3,  // 0.23931566428755768, one ulp off the nearest
+    };
     static constexpr double r2 = 0x1.6a09e667f3bcdp-1;  // 0.7071067811865476
     static constexpr double c1 = 0x1.d906bcf328d46p-1;  // 0.9238795325112867
     static constexpr double s1 = 0x1.87de2a6aea963p-2;  // 0.3826834323650898
@@ -145,10 +215,14 @@ template <class T, int R>
 constexpr T cos_r(int j) {
     j %= R;
     if (j > R / 2) j = R - j;
-    if constexpr (R == 5) return Const<T>::c5[j];
-    else if constexpr (R == 7) return Const<T>::c7[j];
-    else if constexpr (R == 11) return Const<T>::c11[j];
-    else return Const<T>::c13[j];
+    if constexpr (R == 5)
+        return Const<T>::c5[j];
+    else if constexpr (R == 7)
+        return Const<T>::c7[j];
+    else if constexpr (R == 11)
+        return Const<T>::c11[j];
+    else
+        return Const<T>::c13[j];
 }
 template <class T, int R>
 constexpr T sin_r(int j) {
@@ -156,10 +230,14 @@ constexpr T sin_r(int j) {
     bool neg = j > R / 2;
     if (neg) j = R - j;
     T s;
-    if constexpr (R == 5) s = Const<T>::s5[j];
-    else if constexpr (R == 7) s = Const<T>::s7[j];
-    else if constexpr (R == 11) s = Const<T>::s11[j];
-    else s = Const<T>::s13[j];
+    if constexpr (R == 5)
+        s = Const<T>::s5[j];
+    else if constexpr (R == 7)
+        s = Const<T>::s7[j];
+    else if constexpr (R == 11)
+        s = Const<T>::s11[j];
+    else
+        s = Const<T>::s13[j];
     return neg ? -s : s;
 }
 
@@ -179,20 +257,48 @@ struct Simd<double> {
     static constexpr int W = 4;
 };
 
-inline __m256 vadd(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
-inline __m256 vsub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
-inline __m256 vmul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
-inline __m256 vfma(__m256 a, __m256 b, __m256 c) { return _mm256_fmadd_ps(a, b, c); }   // ab + c
-inline __m256 vfms(__m256 a, __m256 b, __m256 c) { return _mm256_fmsub_ps(a, b, c); }   // ab - c
-inline __m256 vfnma(__m256 a, __m256 b, __m256 c) { return _mm256_fnmadd_ps(a, b, c); } // c - ab
-inline __m256d vadd(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
-inline __m256d vsub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
-inline __m256d vmul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
-inline __m256d vfma(__m256d a, __m256d b, __m256d c) { return _mm256_fmadd_pd(a, b, c); }
-inline __m256d vfms(__m256d a, __m256d b, __m256d c) { return _mm256_fmsub_pd(a, b, c); }
-inline __m256d vfnma(__m256d a, __m256d b, __m256d c) { return _mm256_fnmadd_pd(a, b, c); }
-inline __m256 splat(float x) { return _mm256_set1_ps(x); }
-inline __m256d splat(double x) { return _mm256_set1_pd(x); }
+inline __m256 vadd(__m256 a, __m256 b) {
+    return _mm256_add_ps(a, b);
+}
+inline __m256 vsub(__m256 a, __m256 b) {
+    return _mm256_sub_ps(a, b);
+}
+inline __m256 vmul(__m256 a, __m256 b) {
+    return _mm256_mul_ps(a, b);
+}
+inline __m256 vfma(__m256 a, __m256 b, __m256 c) {
+    return _mm256_fmadd_ps(a, b, c);
+}  // ab + c
+inline __m256 vfms(__m256 a, __m256 b, __m256 c) {
+    return _mm256_fmsub_ps(a, b, c);
+}  // ab - c
+inline __m256 vfnma(__m256 a, __m256 b, __m256 c) {
+    return _mm256_fnmadd_ps(a, b, c);
+}  // c - ab
+inline __m256d vadd(__m256d a, __m256d b) {
+    return _mm256_add_pd(a, b);
+}
+inline __m256d vsub(__m256d a, __m256d b) {
+    return _mm256_sub_pd(a, b);
+}
+inline __m256d vmul(__m256d a, __m256d b) {
+    return _mm256_mul_pd(a, b);
+}
+inline __m256d vfma(__m256d a, __m256d b, __m256d c) {
+    return _mm256_fmadd_pd(a, b, c);
+}
+inline __m256d vfms(__m256d a, __m256d b, __m256d c) {
+    return _mm256_fmsub_pd(a, b, c);
+}
+inline __m256d vfnma(__m256d a, __m256d b, __m256d c) {
+    return _mm256_fnmadd_pd(a, b, c);
+}
+inline __m256 splat(float x) {
+    return _mm256_set1_ps(x);
+}
+inline __m256d splat(double x) {
+    return _mm256_set1_pd(x);
+}
 
 template <class T>
 struct Cx {
@@ -200,14 +306,22 @@ struct Cx {
 };
 
 template <class T>
-inline Cx<T> operator+(Cx<T> a, Cx<T> b) { return {vadd(a.re, b.re), vadd(a.im, b.im)}; }
+inline Cx<T> operator+(Cx<T> a, Cx<T> b) {
+    return {vadd(a.re, b.re), vadd(a.im, b.im)};
+}
 template <class T>
-inline Cx<T> operator-(Cx<T> a, Cx<T> b) { return {vsub(a.re, b.re), vsub(a.im, b.im)}; }
+inline Cx<T> operator-(Cx<T> a, Cx<T> b) {
+    return {vsub(a.re, b.re), vsub(a.im, b.im)};
+}
 // a + i*t and a - i*t: no multiplication.
 template <class T>
-inline Cx<T> add_i(Cx<T> a, Cx<T> t) { return {vsub(a.re, t.im), vadd(a.im, t.re)}; }
+inline Cx<T> add_i(Cx<T> a, Cx<T> t) {
+    return {vsub(a.re, t.im), vadd(a.im, t.re)};
+}
 template <class T>
-inline Cx<T> sub_i(Cx<T> a, Cx<T> t) { return {vadd(a.re, t.im), vsub(a.im, t.re)}; }
+inline Cx<T> sub_i(Cx<T> a, Cx<T> t) {
+    return {vadd(a.re, t.im), vsub(a.im, t.re)};
+}
 // c*v + w with one rounding per part, and the rounded product c*v, for a real constant c.
 template <class T>
 inline Cx<T> cfma(typename Simd<T>::V c, Cx<T> v, Cx<T> w) {
@@ -403,7 +517,8 @@ inline void bfly16a(const Cx<T>* x, Cx<T>* y) {
 // outputs are the radix-8 scheme B of the sums.
 template <class T>
 inline void bfly16b(const Cx<T>* x, Cx<T>* y) {
-    const typename Simd<T>::V c = splat(Const<T>::r2), c1 = splat(Const<T>::c1), s1 = splat(Const<T>::s1);
+    const typename Simd<T>::V c = splat(Const<T>::r2), c1 = splat(Const<T>::c1),
+                              s1 = splat(Const<T>::s1);
     Cx<T> a[8], d[8], ye[8];
 #pragma GCC unroll 8
     for (int n = 0; n < 8; ++n) {
@@ -439,15 +554,24 @@ enum class Scheme { A, B };
 // y(0) order of radix 13.
 template <class T, int R, Scheme S = Scheme::A, bool alt_y0 = false>
 inline void bfly(const Cx<T>* x, Cx<T>* y) {
-    if constexpr (R == 3) bfly3<T>(x, y);
-    else if constexpr (R == 4) bfly4(x[0], x[1], x[2], x[3], &y[0], &y[1], &y[2], &y[3]);
-    else if constexpr (R == 6) bfly6<T>(x, y);
-    else if constexpr (R == 8 && S == Scheme::A) bfly8a<T>(x, y);
-    else if constexpr (R == 8) bfly8b<T>(x, y);
-    else if constexpr (R == 16 && S == Scheme::A) bfly16a<T>(x, y);
-    else if constexpr (R == 16) bfly16b<T>(x, y);
-    else if constexpr (R == 13) bfly13<T, alt_y0>(x, y);
-    else bfly_odd<T, R>(x, y);
+    if constexpr (R == 3)
+        bfly3<T>(x, y);
+    else if constexpr (R == 4)
+        bfly4(x[0], x[1], x[2], x[3], &y[0], &y[1], &y[2], &y[3]);
+    else if constexpr (R == 6)
+        bfly6<T>(x, y);
+    else if constexpr (R == 8 && S == Scheme::A)
+        bfly8a<T>(x, y);
+    else if constexpr (R == 8)
+        bfly8b<T>(x, y);
+    else if constexpr (R == 16 && S == Scheme::A)
+        bfly16a<T>(x, y);
+    else if constexpr (R == 16)
+        bfly16b<T>(x, y);
+    else if constexpr (R == 13)
+        bfly13<T, alt_y0>(x, y);
+    else
+        bfly_odd<T, R>(x, y);
 }
 
 // ---- Layouts ---------------------------------------------------------------------------------
@@ -456,24 +580,31 @@ inline void bfly(const Cx<T>* x, Cx<T>* y) {
 enum class Lay { Inter, Block };
 
 template <class T>
-constexpr int block_size() { return sizeof(T) == 4 ? 4 : 2; }
+constexpr int block_size() {
+    return sizeof(T) == 4 ? 4 : 2;
+}
 
 // Offset in elements of the real part of the value at complex position pos (the imaginary part
 // follows at +1 in Inter and at +block_size in Block). Rows start at block boundaries.
 template <class T, Lay L>
 inline std::ptrdiff_t re_at(std::ptrdiff_t pos) {
-    if constexpr (L == Lay::Inter) return 2 * pos;
+    if constexpr (L == Lay::Inter)
+        return 2 * pos;
     else {
         constexpr int B = block_size<T>();
         return 2 * B * (pos / B) + pos % B;
     }
 }
 template <class T, Lay L>
-constexpr int im_step() { return L == Lay::Inter ? 1 : block_size<T>(); }
+constexpr int im_step() {
+    return L == Lay::Inter ? 1 : block_size<T>();
+}
 
 // The work-area layout of a row of c values: blocks when the block size divides c.
 template <class T>
-inline bool blocked(int c) { return c % block_size<T>() == 0; }
+inline bool blocked(int c) {
+    return c % block_size<T>() == 0;
+}
 
 // Twiddle t(m, j) (m >= 1) of a pass of radix r and count: offset of its real part, and of its
 // imaginary part from the real one.
@@ -485,18 +616,23 @@ inline bool blocked(int c) { return c % block_size<T>() == 0; }
 template <class T, Lay L>
 inline std::ptrdiff_t tw_re_at(int r, int count, int m, std::ptrdiff_t j) {
     if constexpr (sizeof(T) == 4) {
-        if constexpr (L == Lay::Block) return 8 * (r - 1) * (j / 4) + 8 * (m - 1) + j % 4;
+        if constexpr (L == Lay::Block)
+            return 8 * (r - 1) * (j / 4) + 8 * (m - 1) + j % 4;
         else {
             std::ptrdiff_t js = j - ((j - (count & 1)) & 1);
             return 2 * (r - 1) * js + 4 * (m - 1) + 2 * (j - js);
         }
     } else {
-        if constexpr (L == Lay::Block) return 4 * (r - 1) * (j / 2) + 4 * (m - 1) + j % 2;
-        else return 2 * (r - 1) * j + 2 * (m - 1);
+        if constexpr (L == Lay::Block)
+            return 4 * (r - 1) * (j / 2) + 4 * (m - 1) + j % 2;
+        else
+            return 2 * (r - 1) * j + 2 * (m - 1);
     }
 }
 template <class T, Lay L>
-constexpr int tw_im_step() { return L == Lay::Inter ? 1 : block_size<T>(); }
+constexpr int tw_im_step() {
+    return L == Lay::Inter ? 1 : block_size<T>();
+}
 
 // Two vectors holding W interleaved values (lo: the first half) to split form, and back.
 inline Cx<float> deinterleave(__m256 a, __m256 b) {
@@ -525,20 +661,34 @@ inline Cx<double> unblock(__m256d a, __m256d b) {
     return {_mm256_permute2f128_pd(a, b, 0x20), _mm256_permute2f128_pd(a, b, 0x31)};
 }
 
-inline __m256 loadv(const float* p) { return _mm256_loadu_ps(p); }
-inline __m256d loadv(const double* p) { return _mm256_loadu_pd(p); }
-inline void storev(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
-inline void storev(double* p, __m256d v) { _mm256_storeu_pd(p, v); }
-inline __m256 load2(const float* lo, const float* hi) { return _mm256_loadu2_m128(hi, lo); }
-inline __m256d load2(const double* lo, const double* hi) { return _mm256_loadu2_m128d(hi, lo); }
+inline __m256 loadv(const float* p) {
+    return _mm256_loadu_ps(p);
+}
+inline __m256d loadv(const double* p) {
+    return _mm256_loadu_pd(p);
+}
+inline void storev(float* p, __m256 v) {
+    _mm256_storeu_ps(p, v);
+}
+inline void storev(double* p, __m256d v) {
+    _mm256_storeu_pd(p, v);
+}
+inline __m256 load2(const float* lo, const float* hi) {
+    return _mm256_loadu2_m128(hi, lo);
+}
+inline __m256d load2(const double* lo, const double* hi) {
+    return _mm256_loadu2_m128d(hi, lo);
+}
 
 // W consecutive values from complex position pos in layout L (pos at a block boundary).
 template <class T, Lay L>
 inline Cx<T> load_full(const T* p, std::ptrdiff_t pos) {
     const T* q = p + 2 * pos;
     constexpr int H = Simd<T>::W;  // elements in half of the 2W
-    if constexpr (L == Lay::Inter) return deinterleave(loadv(q), loadv(q + H));
-    else return unblock(loadv(q), loadv(q + H));
+    if constexpr (L == Lay::Inter)
+        return deinterleave(loadv(q), loadv(q + H));
+    else
+        return unblock(loadv(q), loadv(q + H));
 }
 template <class T, Lay L>
 inline void store_full(T* p, std::ptrdiff_t pos, Cx<T> v) {
@@ -563,8 +713,7 @@ inline void store_full(T* p, std::ptrdiff_t pos, Cx<T> v) {
 // Twiddles of row m for the W columns from j (j at the start of a twiddle group or pair), split
 // into cosines and negated sines.
 template <class T, Lay L>
-inline Cx<T> load_tw_full(const T* tw, int r, int count, int m,
-                                            std::ptrdiff_t j) {
+inline Cx<T> load_tw_full(const T* tw, int r, int count, int m, std::ptrdiff_t j) {
     if constexpr (L == Lay::Block) {
         constexpr int G = 2 * block_size<T>();  // elements of one twiddle group
         const T* q = tw + tw_re_at<T, L>(r, count, m, j);
@@ -631,13 +780,14 @@ inline void pass_step(const T* in, PassOut<T> out, int count, const T* tw, std::
 }
 
 // ---- Lanes over blocks, columns or rows ------------------------------------------------------
-// Short rows (fewer columns than a vector has lanes) and first passes take each lane's values
-// through gathers at per-lane element offsets, so that every lane holds work whatever the count.
+// Short rows (fewer columns than a vector has lanes), the columns left over from the groups of W,
+// and the first passes load each lane's values from its own element offset, so that every lane
+// holds work whatever the count.
 template <class T>
 struct Offsets {
     alignas(32) int64_t v[Simd<T>::W];
 };
-// Lanes to include (all bits set) or leave out (zero): 32-bit lanes for float, 64-bit for double.
+// Lanes to pick (all bits set) or not (zero): 32-bit lanes for float, 64-bit for double.
 template <class T>
 struct LaneMask {
     alignas(32) std::conditional_t<sizeof(T) == 4, int32_t, int64_t> v[Simd<T>::W];
@@ -656,10 +806,12 @@ inline __m256d gather(const double* p, const Offsets<double>& o, int64_t add) {
 }
 // The lanes of b where the mask is set, of a elsewhere.
 inline __m256 pick(__m256 a, __m256 b, const LaneMask<float>& m) {
-    return _mm256_blendv_ps(a, b, _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(m.v))));
+    return _mm256_blendv_ps(
+        a, b, _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(m.v))));
 }
 inline __m256d pick(__m256d a, __m256d b, const LaneMask<double>& m) {
-    return _mm256_blendv_pd(a, b, _mm256_castsi256_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(m.v))));
+    return _mm256_blendv_pd(
+        a, b, _mm256_castsi256_pd(_mm256_load_si256(reinterpret_cast<const __m256i*>(m.v))));
 }
 
 // The values of the W lanes at element offsets o + add: real parts there, imaginary parts one
@@ -671,105 +823,115 @@ inline Cx<T> load_lanes(const T* p, const Offsets<T>& o, int64_t add) {
     } else if constexpr (sizeof(T) == 4) {
         // A pair of floats is one 64-bit element; separate loads beat a gather here.
         auto pair2 = [&](int l) {
-            const double* a = reinterpret_cast<const double*>(p + o.v[l] + add);
-            const double* b = reinterpret_cast<const double*>(p + o.v[l + 1] + add);
-            return _mm_loadh_pd(_mm_load_sd(a), b);
+            const __m64* a = reinterpret_cast<const __m64*>(p + o.v[l] + add);
+            const __m64* b = reinterpret_cast<const __m64*>(p + o.v[l + 1] + add);
+            return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), a), b);
         };
-        return deinterleave(_mm256_castpd_ps(_mm256_set_m128d(pair2(2), pair2(0))),
-                            _mm256_castpd_ps(_mm256_set_m128d(pair2(6), pair2(4))));
+        return deinterleave(_mm256_set_m128(pair2(2), pair2(0)),
+                            _mm256_set_m128(pair2(6), pair2(4)));
     } else {
         return deinterleave(load2(p + o.v[0] + add, p + o.v[1] + add),
                             load2(p + o.v[2] + add, p + o.v[3] + add));
     }
 }
 
-// W lanes of R outputs to W consecutive rows of R values from rp, in row layout RL, transposed in
+// W lanes of R outputs to the rows of R values at rp[0..W), in row layout RL, transposed in
 // registers.
 template <class T, int R, Lay RL>
-inline void store_rows(T* rp, const Cx<T>* y) {
-    constexpr std::ptrdiff_t rs = 2 * R;  // elements per row
+inline void store_rows(T* const* rp, const Cx<T>* y) {
     if constexpr (sizeof(T) == 4 && RL == Lay::Inter) {
         int k = 0;
         for (; k + 1 < R; k += 2) {
-            const __m256d l0 = _mm256_castps_pd(_mm256_unpacklo_ps(y[k].re, y[k].im));      // lanes 0 1 | 4 5
-            const __m256d h0 = _mm256_castps_pd(_mm256_unpackhi_ps(y[k].re, y[k].im));      // lanes 2 3 | 6 7
+            const __m256d l0 =
+                _mm256_castps_pd(_mm256_unpacklo_ps(y[k].re, y[k].im));  // lanes 0 1 | 4 5
+            const __m256d h0 =
+                _mm256_castps_pd(_mm256_unpackhi_ps(y[k].re, y[k].im));  // lanes 2 3 | 6 7
             const __m256d l1 = _mm256_castps_pd(_mm256_unpacklo_ps(y[k + 1].re, y[k + 1].im));
             const __m256d h1 = _mm256_castps_pd(_mm256_unpackhi_ps(y[k + 1].re, y[k + 1].im));
             const __m256d v[4] = {_mm256_unpacklo_pd(l0, l1), _mm256_unpackhi_pd(l0, l1),
                                   _mm256_unpacklo_pd(h0, h1), _mm256_unpackhi_pd(h0, h1)};
             for (int l = 0; l < 4; ++l) {
-                _mm_storeu_pd(reinterpret_cast<double*>(rp + l * rs + 2 * k), _mm256_castpd256_pd128(v[l]));
-                _mm_storeu_pd(reinterpret_cast<double*>(rp + (l + 4) * rs + 2 * k), _mm256_extractf128_pd(v[l], 1));
+                _mm_storeu_ps(rp[l] + 2 * k, _mm_castpd_ps(_mm256_castpd256_pd128(v[l])));
+                _mm_storeu_ps(rp[l + 4] + 2 * k, _mm_castpd_ps(_mm256_extractf128_pd(v[l], 1)));
             }
         }
         if (k < R) {
             const __m256d l0 = _mm256_castps_pd(_mm256_unpacklo_ps(y[k].re, y[k].im));
             const __m256d h0 = _mm256_castps_pd(_mm256_unpackhi_ps(y[k].re, y[k].im));
-            const __m128d a = _mm256_castpd256_pd128(l0), b = _mm256_extractf128_pd(l0, 1);
-            const __m128d c = _mm256_castpd256_pd128(h0), d = _mm256_extractf128_pd(h0, 1);
-            double* q = reinterpret_cast<double*>(rp + 2 * k);
-            const std::ptrdiff_t qs = rs / 2;
-            _mm_storel_pd(q, a);
-            _mm_storeh_pd(q + qs, a);
-            _mm_storel_pd(q + 2 * qs, c);
-            _mm_storeh_pd(q + 3 * qs, c);
-            _mm_storel_pd(q + 4 * qs, b);
-            _mm_storeh_pd(q + 5 * qs, b);
-            _mm_storel_pd(q + 6 * qs, d);
-            _mm_storeh_pd(q + 7 * qs, d);
+            const __m128 a = _mm_castpd_ps(_mm256_castpd256_pd128(l0));
+            const __m128 b = _mm_castpd_ps(_mm256_extractf128_pd(l0, 1));
+            const __m128 c = _mm_castpd_ps(_mm256_castpd256_pd128(h0));
+            const __m128 d = _mm_castpd_ps(_mm256_extractf128_pd(h0, 1));
+            auto at = [&](int l) { return reinterpret_cast<__m64*>(rp[l] + 2 * k); };
+            _mm_storel_pi(at(0), a);
+            _mm_storeh_pi(at(1), a);
+            _mm_storel_pi(at(2), c);
+            _mm_storeh_pi(at(3), c);
+            _mm_storel_pi(at(4), b);
+            _mm_storeh_pi(at(5), b);
+            _mm_storel_pi(at(6), d);
+            _mm_storeh_pi(at(7), d);
         }
     } else if constexpr (sizeof(T) == 4) {
         for (int g = 0; g < R / 4; ++g) {
             const Cx<T>* z = y + 4 * g;
             __m256 u[4], w[4];
             {
-                const __m256 t0 = _mm256_unpacklo_ps(z[0].re, z[1].re), t1 = _mm256_unpackhi_ps(z[0].re, z[1].re);
-                const __m256 t2 = _mm256_unpacklo_ps(z[2].re, z[3].re), t3 = _mm256_unpackhi_ps(z[2].re, z[3].re);
+                const __m256 t0 = _mm256_unpacklo_ps(z[0].re, z[1].re),
+                             t1 = _mm256_unpackhi_ps(z[0].re, z[1].re);
+                const __m256 t2 = _mm256_unpacklo_ps(z[2].re, z[3].re),
+                             t3 = _mm256_unpackhi_ps(z[2].re, z[3].re);
                 u[0] = _mm256_shuffle_ps(t0, t2, 0x44);
                 u[1] = _mm256_shuffle_ps(t0, t2, 0xee);
                 u[2] = _mm256_shuffle_ps(t1, t3, 0x44);
                 u[3] = _mm256_shuffle_ps(t1, t3, 0xee);
             }
             {
-                const __m256 t0 = _mm256_unpacklo_ps(z[0].im, z[1].im), t1 = _mm256_unpackhi_ps(z[0].im, z[1].im);
-                const __m256 t2 = _mm256_unpacklo_ps(z[2].im, z[3].im), t3 = _mm256_unpackhi_ps(z[2].im, z[3].im);
+                const __m256 t0 = _mm256_unpacklo_ps(z[0].im, z[1].im),
+                             t1 = _mm256_unpackhi_ps(z[0].im, z[1].im);
+                const __m256 t2 = _mm256_unpacklo_ps(z[2].im, z[3].im),
+                             t3 = _mm256_unpackhi_ps(z[2].im, z[3].im);
                 w[0] = _mm256_shuffle_ps(t0, t2, 0x44);
                 w[1] = _mm256_shuffle_ps(t0, t2, 0xee);
                 w[2] = _mm256_shuffle_ps(t1, t3, 0x44);
                 w[3] = _mm256_shuffle_ps(t1, t3, 0xee);
             }
             for (int l = 0; l < 4; ++l) {
-                _mm256_storeu_ps(rp + l * rs + 8 * g, _mm256_permute2f128_ps(u[l], w[l], 0x20));
-                _mm256_storeu_ps(rp + (l + 4) * rs + 8 * g, _mm256_permute2f128_ps(u[l], w[l], 0x31));
+                _mm256_storeu_ps(rp[l] + 8 * g, _mm256_permute2f128_ps(u[l], w[l], 0x20));
+                _mm256_storeu_ps(rp[l + 4] + 8 * g, _mm256_permute2f128_ps(u[l], w[l], 0x31));
             }
         }
     } else if constexpr (RL == Lay::Inter) {
         int k = 0;
         for (; k + 1 < R; k += 2) {
-            const __m256d a0 = _mm256_unpacklo_pd(y[k].re, y[k].im), b0 = _mm256_unpackhi_pd(y[k].re, y[k].im);
+            const __m256d a0 = _mm256_unpacklo_pd(y[k].re, y[k].im),
+                          b0 = _mm256_unpackhi_pd(y[k].re, y[k].im);
             const __m256d a1 = _mm256_unpacklo_pd(y[k + 1].re, y[k + 1].im);
             const __m256d b1 = _mm256_unpackhi_pd(y[k + 1].re, y[k + 1].im);
-            _mm256_storeu_pd(rp + 0 * rs + 2 * k, _mm256_permute2f128_pd(a0, a1, 0x20));
-            _mm256_storeu_pd(rp + 2 * rs + 2 * k, _mm256_permute2f128_pd(a0, a1, 0x31));
-            _mm256_storeu_pd(rp + 1 * rs + 2 * k, _mm256_permute2f128_pd(b0, b1, 0x20));
-            _mm256_storeu_pd(rp + 3 * rs + 2 * k, _mm256_permute2f128_pd(b0, b1, 0x31));
+            _mm256_storeu_pd(rp[0] + 2 * k, _mm256_permute2f128_pd(a0, a1, 0x20));
+            _mm256_storeu_pd(rp[2] + 2 * k, _mm256_permute2f128_pd(a0, a1, 0x31));
+            _mm256_storeu_pd(rp[1] + 2 * k, _mm256_permute2f128_pd(b0, b1, 0x20));
+            _mm256_storeu_pd(rp[3] + 2 * k, _mm256_permute2f128_pd(b0, b1, 0x31));
         }
         if (k < R) {
-            const __m256d a0 = _mm256_unpacklo_pd(y[k].re, y[k].im), b0 = _mm256_unpackhi_pd(y[k].re, y[k].im);
-            _mm_storeu_pd(rp + 0 * rs + 2 * k, _mm256_castpd256_pd128(a0));
-            _mm_storeu_pd(rp + 2 * rs + 2 * k, _mm256_extractf128_pd(a0, 1));
-            _mm_storeu_pd(rp + 1 * rs + 2 * k, _mm256_castpd256_pd128(b0));
-            _mm_storeu_pd(rp + 3 * rs + 2 * k, _mm256_extractf128_pd(b0, 1));
+            const __m256d a0 = _mm256_unpacklo_pd(y[k].re, y[k].im),
+                          b0 = _mm256_unpackhi_pd(y[k].re, y[k].im);
+            _mm_storeu_pd(rp[0] + 2 * k, _mm256_castpd256_pd128(a0));
+            _mm_storeu_pd(rp[2] + 2 * k, _mm256_extractf128_pd(a0, 1));
+            _mm_storeu_pd(rp[1] + 2 * k, _mm256_castpd256_pd128(b0));
+            _mm_storeu_pd(rp[3] + 2 * k, _mm256_extractf128_pd(b0, 1));
         }
     } else {
         for (int g = 0; g < R / 2; ++g) {
             const Cx<T>* z = y + 2 * g;
-            const __m256d a = _mm256_unpacklo_pd(z[0].re, z[1].re), b = _mm256_unpackhi_pd(z[0].re, z[1].re);
-            const __m256d c = _mm256_unpacklo_pd(z[0].im, z[1].im), d = _mm256_unpackhi_pd(z[0].im, z[1].im);
-            _mm256_storeu_pd(rp + 0 * rs + 4 * g, _mm256_permute2f128_pd(a, c, 0x20));
-            _mm256_storeu_pd(rp + 2 * rs + 4 * g, _mm256_permute2f128_pd(a, c, 0x31));
-            _mm256_storeu_pd(rp + 1 * rs + 4 * g, _mm256_permute2f128_pd(b, d, 0x20));
-            _mm256_storeu_pd(rp + 3 * rs + 4 * g, _mm256_permute2f128_pd(b, d, 0x31));
+            const __m256d a = _mm256_unpacklo_pd(z[0].re, z[1].re),
+                          b = _mm256_unpackhi_pd(z[0].re, z[1].re);
+            const __m256d c = _mm256_unpacklo_pd(z[0].im, z[1].im),
+                          d = _mm256_unpackhi_pd(z[0].im, z[1].im);
+            _mm256_storeu_pd(rp[0] + 4 * g, _mm256_permute2f128_pd(a, c, 0x20));
+            _mm256_storeu_pd(rp[2] + 4 * g, _mm256_permute2f128_pd(a, c, 0x31));
+            _mm256_storeu_pd(rp[1] + 4 * g, _mm256_permute2f128_pd(b, d, 0x20));
+            _mm256_storeu_pd(rp[3] + 4 * g, _mm256_permute2f128_pd(b, d, 0x31));
         }
     }
 }
@@ -788,7 +950,21 @@ inline void flat_pass(const T* in, PassOut<T> out, int count, int nB, const T* t
     const int64_t total = int64_t(nB) * ncols;
     const bool odd = count & 1;
     const int64_t row = 2 * int64_t(count);  // elements from one row to the next
-    int64_t b = 0;  // block and column index of the step's first lane
+    // Per column of the list: offsets within block 0 (a block is a whole number of layout groups,
+    // so block b adds 2 b R count elements; split output has one block) and its twiddle offset.
+    // Column 0 of an odd count has no twiddles: its lanes read those of column 1 and keep their
+    // untwiddled values.
+    int64_t col_in[2 * W + 1], col_out[2 * W + 1], col_tw[2 * W + 1];
+    bool col_skip[2 * W + 1];
+    for (int c = 0; c < ncols; ++c) {
+        const int j = cols[c];
+        col_skip[c] = odd && j == 0;
+        col_in[c] = re_at<T, L>(j);
+        col_out[c] = O == Out::Split ? j : re_at<T, OL>(j);
+        col_tw[c] = tw_re_at<T, L>(R, count, 1, col_skip[c] ? 1 : j);
+    }
+    const int64_t bstep = 2 * int64_t(R) * count;  // elements per block
+    int64_t base = 0;                              // block offset and column index of the next lane
     int ci = 0;
     for (int64_t q0 = 0; q0 < total; q0 += W) {
         const int n = total - q0 < W ? int(total - q0) : W;
@@ -796,19 +972,14 @@ inline void flat_pass(const T* in, PassOut<T> out, int count, int nB, const T* t
         LaneMask<T> keep;
         int n_skip = 0;
         for (int l = 0; l < n; ++l) {
-            const int64_t j = cols[ci];
-            const int64_t pos = b * R * count + j;
-            const bool skip = odd && j == 0;
-            io.v[l] = re_at<T, L>(pos);
-            oo.v[l] = O == Out::Split ? pos : re_at<T, OL>(pos);
-            // Column 0 of an odd count has no twiddles: its lanes read those of column 1 and
-            // keep their untwiddled values.
-            to.v[l] = tw_re_at<T, L>(R, count, 1, skip ? 1 : j);
-            keep.v[l] = skip ? -1 : 0;
-            n_skip += skip;
+            io.v[l] = base + col_in[ci];
+            oo.v[l] = base + col_out[ci];
+            to.v[l] = col_tw[ci];
+            keep.v[l] = col_skip[ci] ? -1 : 0;
+            n_skip += col_skip[ci];
             if (++ci == ncols) {
                 ci = 0;
-                ++b;
+                base += bstep;
             }
         }
         for (int l = n; l < W; ++l) {  // idle lanes repeat lane 0
@@ -818,8 +989,7 @@ inline void flat_pass(const T* in, PassOut<T> out, int count, int nB, const T* t
         }
         Cx<T> x[R], y[R];
 #pragma GCC unroll 16
-        for (int m = 0; m < R; ++m)
-            x[m] = load_lanes<T, L>(in, io, m * row);
+        for (int m = 0; m < R; ++m) x[m] = load_lanes<T, L>(in, io, m * row);
         if (n_skip < n) {
 #pragma GCC unroll 16
             for (int m = 1; m < R; ++m) {
@@ -851,7 +1021,8 @@ inline void flat_pass(const T* in, PassOut<T> out, int count, int nB, const T* t
                 for (int l = 0; l < n; ++l) {
                     if constexpr (sizeof(T) == 4)
                         _mm_storel_pi(reinterpret_cast<__m64*>(out.p + oo.v[l] + k * row),
-                                      _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pr + 2 * l))));
+                                      _mm_loadl_pi(_mm_setzero_ps(),
+                                                   reinterpret_cast<const __m64*>(pr + 2 * l)));
                     else
                         _mm_storeu_pd(out.p + oo.v[l] + k * row, _mm_load_pd(pr + 2 * l));
                 }
@@ -897,7 +1068,8 @@ template <class T, int R>
 inline void twiddled(const T* in, T* out, int count, int nBlocks, const T* tw) {
     if (nBlocks < 0 || count <= 0) return;
     if (!blocked<T>(count))
-        pass_blocks<T, R, Lay::Inter, Out::Inter>(in, {out, nullptr}, count, nBlocks ? nBlocks : 1, tw);
+        pass_blocks<T, R, Lay::Inter, Out::Inter>(in, {out, nullptr}, count, nBlocks ? nBlocks : 1,
+                                                  tw);
     else if (nBlocks == 0)
         pass_blocks<T, R, Lay::Block, Out::Inter>(in, {out, nullptr}, count, 1, tw);
     else
@@ -910,71 +1082,51 @@ inline void last_split(const T* work, T* dstRe, T* dstIm, int count, const T* tw
     if (blocked<T>(count))
         pass_blocks<T, R, Lay::Block, Out::Split>(work, {dstRe, dstIm}, count, 1, tw);
     else
-        pass_blocks<T, R, Lay::Inter, Out::Split, alt_y0_paired>(work, {dstRe, dstIm}, count, 1, tw);
+        pass_blocks<T, R, Lay::Inter, Out::Split, alt_y0_paired>(work, {dstRe, dstIm}, count, 1,
+                                                                 tw);
 }
 
 // ---- First passes ------------------------------------------------------------------------------
 // Source access: Inter reads (re, im) pairs from one array, Split reads two arrays at one offset.
 enum class Src { Inter, Split };
 
-// The lanes run over consecutive rows of the work area, across entries: row e*count + j is
-// transform j of entry e, whose point m is at perm[e] + j*stride + m*count*stride. mixed_b:
-// double-precision interleaved radix 8 and 16, whose transform pairs of an entry use the radix-2
-// form and whose last transform of an odd count the radix-4 form.
-template <class T, int R, Src S, Lay RL, bool mixed_b = false>
-inline void first_pass(const T* sre, const T* sim, int stride, T* work, int count, int nEntries,
-                       const uint32_t* perm) {
-    if (count <= 0 || nEntries <= 0) return;
+// Transforms jlo..jhi-1 of every entry, in the scheme sc: the lanes run over them entry after
+// entry. Transform j of entry e is row e*count + j of the work area, and its point m is at
+// perm[e] + j*stride + m*count*stride.
+template <class T, int R, Src S, Lay RL, Scheme SC>
+inline void first_range(const T* sre, const T* sim, int stride, T* work, int count, int nEntries,
+                        const uint32_t* perm, int jlo, int jhi) {
     constexpr int W = Simd<T>::W;
     constexpr int es = S == Src::Inter ? 2 : 1;  // elements per point
-    const int64_t rows = int64_t(nEntries) * count;
+    const int width = jhi - jlo;
+    if (width <= 0) return;
+    const int64_t total = int64_t(nEntries) * width;
     const int64_t mstep = es * int64_t(count) * stride;  // elements from point m to m + 1
-    int64_t e = 0, j = 0;  // entry and transform of the step's first lane
-    for (int64_t r0 = 0; r0 < rows; r0 += W) {
-        const int n = rows - r0 < W ? int(rows - r0) : W;
+    int64_t e = 0, j = jlo;                              // entry and transform of the next lane
+    for (int64_t q0 = 0; q0 < total; q0 += W) {
+        const int n = total - q0 < W ? int(total - q0) : W;
         Offsets<T> so;
-        LaneMask<T> use_a;
-        int n_a = 0;
-        for (int l = 0; l < W; ++l) {
-            if (l < n) {
-                so.v[l] = es * (int64_t(perm[e]) + j * stride);
-                const bool a = mixed_b && (count & 1) && j == count - 1;
-                use_a.v[l] = a ? -1 : 0;
-                n_a += a;
-                if (++j == count) {
-                    j = 0;
-                    ++e;
-                }
-            } else {
-                so.v[l] = so.v[0];
-                use_a.v[l] = 0;
+        T* rows[W];
+        for (int l = 0; l < n; ++l) {
+            so.v[l] = es * (int64_t(perm[e]) + j * stride);
+            rows[l] = work + 2 * (e * count + j) * R;
+            if (++j == jhi) {
+                j = jlo;
+                ++e;
             }
         }
+        for (int l = n; l < W; ++l) so.v[l] = so.v[0];  // idle lanes repeat lane 0
         Cx<T> x[R], y[R];
 #pragma GCC unroll 16
         for (int m = 0; m < R; ++m) {
-            if constexpr (S == Src::Inter) x[m] = load_lanes<T, Lay::Inter>(sre, so, m * mstep);
-            else x[m] = {gather(sre, so, m * mstep), gather(sim, so, m * mstep)};
+            if constexpr (S == Src::Inter)
+                x[m] = load_lanes<T, Lay::Inter>(sre, so, m * mstep);
+            else
+                x[m] = {gather(sre, so, m * mstep), gather(sim, so, m * mstep)};
         }
-        if constexpr (mixed_b) {
-            if (n_a == n) {
-                bfly<T, R, Scheme::A>(x, y);
-            } else {
-                bfly<T, R, Scheme::B>(x, y);
-                if (n_a) {
-                    Cx<T> ya[R];
-                    bfly<T, R, Scheme::A>(x, ya);
-#pragma GCC unroll 16
-                    for (int k = 0; k < R; ++k)
-                        y[k] = {pick(y[k].re, ya[k].re, use_a), pick(y[k].im, ya[k].im, use_a)};
-                }
-            }
-        } else {
-            bfly<T, R, Scheme::A>(x, y);
-        }
-        // Rows r0 .. r0 + n - 1 are contiguous: lane l's row starts at element 2 (r0 + l) R.
+        bfly<T, R, SC>(x, y);
         if (n == W) {
-            store_rows<T, R, RL>(work + 2 * r0 * R, y);
+            store_rows<T, R, RL>(rows, y);
             continue;
         }
         alignas(32) T yr[R][W], yi[R][W];
@@ -983,14 +1135,32 @@ inline void first_pass(const T* sre, const T* sim, int stride, T* work, int coun
             storev(yr[k], y[k].re);
             storev(yi[k], y[k].im);
         }
-        T* rp = work + 2 * r0 * R;
-        for (int l = 0; l < n; ++l, rp += 2 * R) {
+        for (int l = 0; l < n; ++l) {
 #pragma GCC unroll 16
             for (int k = 0; k < R; ++k) {
-                rp[re_at<T, RL>(k)] = yr[k][l];
-                rp[re_at<T, RL>(k) + im_step<T, RL>()] = yi[k][l];
+                rows[l][re_at<T, RL>(k)] = yr[k][l];
+                rows[l][re_at<T, RL>(k) + im_step<T, RL>()] = yi[k][l];
             }
         }
+    }
+}
+
+// mixed_b: double-precision interleaved radix 8 and 16, whose transform pairs of an entry use the
+// radix-2 form and whose last transform of an odd count the radix-4 form; the two sets run
+// separately, so that no step needs both forms.
+template <class T, int R, Src S, Lay RL, bool mixed_b = false>
+inline void first_pass(const T* sre, const T* sim, int stride, T* work, int count, int nEntries,
+                       const uint32_t* perm) {
+    if (count <= 0 || nEntries <= 0) return;
+    if constexpr (mixed_b) {
+        const int paired = count & ~1;
+        first_range<T, R, S, RL, Scheme::B>(sre, sim, stride, work, count, nEntries, perm, 0,
+                                            paired);
+        first_range<T, R, S, RL, Scheme::A>(sre, sim, stride, work, count, nEntries, perm, paired,
+                                            count);
+    } else {
+        first_range<T, R, S, RL, Scheme::A>(sre, sim, stride, work, count, nEntries, perm, 0,
+                                            count);
     }
 }
 

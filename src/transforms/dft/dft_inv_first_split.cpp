@@ -9,18 +9,16 @@ using dft_inv_detail::first_pass;
 using dft_inv_detail::Lay;
 using dft_inv_detail::Src;
 
-#define QRXS_FIRST_C(R, L32, L64)                                                               \
-    void ownsDFTInvRadix##R##First_C_32f(const float* srcRe, const float* srcIm, int stride,   \
-                                         float* work, int count, int nEntries,                 \
-                                         const uint32_t* perm) {                               \
-        first_pass<float, R, Src::Split, L32>(srcRe, srcIm, stride, work, count, nEntries,     \
-                                              perm);                                           \
-    }                                                                                          \
-    void ownsDFTInvRadix##R##First_C_64f(const double* srcRe, const double* srcIm,             \
-                                         int stride, double* work, int count, int nEntries,    \
-                                         const uint32_t* perm) {                               \
-        first_pass<double, R, Src::Split, L64>(srcRe, srcIm, stride, work, count, nEntries,    \
-                                               perm);                                          \
+#define QRXS_FIRST_C(R, L32, L64)                                                                  \
+    void ownsDFTInvRadix##R##First_C_32f(const float* srcRe, const float* srcIm, int stride,       \
+                                         float* work, int count, int nEntries,                     \
+                                         const uint32_t* perm) {                                   \
+        first_pass<float, R, Src::Split, L32>(srcRe, srcIm, stride, work, count, nEntries, perm);  \
+    }                                                                                              \
+    void ownsDFTInvRadix##R##First_C_64f(const double* srcRe, const double* srcIm, int stride,     \
+                                         double* work, int count, int nEntries,                    \
+                                         const uint32_t* perm) {                                   \
+        first_pass<double, R, Src::Split, L64>(srcRe, srcIm, stride, work, count, nEntries, perm); \
     }
 QRXS_FIRST_C(3, Lay::Inter, Lay::Inter)
 QRXS_FIRST_C(4, Lay::Block, Lay::Block)

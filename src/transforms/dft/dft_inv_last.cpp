@@ -6,14 +6,14 @@ namespace qrxs {
 
 using dft_inv_detail::last_split;
 
-#define QRXS_LAST(R, ALT64)                                                                     \
-    void ownsDFTInvRadix##R##Last_C_32f(const float* work, float* dstRe, float* dstIm,         \
-                                        int count, const float* tw) {                          \
-        last_split<float, R>(work, dstRe, dstIm, count, tw);                                   \
-    }                                                                                          \
-    void ownsDFTInvRadix##R##Last_C_64f(const double* work, double* dstRe, double* dstIm,      \
-                                        int count, const double* tw) {                         \
-        last_split<double, R, ALT64>(work, dstRe, dstIm, count, tw);                           \
+#define QRXS_LAST(R, ALT64)                                                                       \
+    void ownsDFTInvRadix##R##Last_C_32f(const float* work, float* dstRe, float* dstIm, int count, \
+                                        const float* tw) {                                        \
+        last_split<float, R>(work, dstRe, dstIm, count, tw);                                      \
+    }                                                                                             \
+    void ownsDFTInvRadix##R##Last_C_64f(const double* work, double* dstRe, double* dstIm,         \
+                                        int count, const double* tw) {                            \
+        last_split<double, R, ALT64>(work, dstRe, dstIm, count, tw);                              \
     }
 QRXS_LAST(3, false)
 QRXS_LAST(4, false)

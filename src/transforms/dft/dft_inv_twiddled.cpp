@@ -6,14 +6,14 @@ namespace qrxs {
 
 using dft_inv_detail::twiddled;
 
-#define QRXS_TWIDDLED(R)                                                                        \
-    void ownsDFTInvRadix##R##Twiddled_32fc(const float* in, float* out, int count, int nBlocks, \
-                                           const float* tw) {                                  \
-        twiddled<float, R>(in, out, count, nBlocks, tw);                                       \
-    }                                                                                          \
-    void ownsDFTInvRadix##R##Twiddled_64fc(const double* in, double* out, int count,           \
-                                           int nBlocks, const double* tw) {                    \
-        twiddled<double, R>(in, out, count, nBlocks, tw);                                      \
+#define QRXS_TWIDDLED(R)                                                                          \
+    void ownsDFTInvRadix##R##Twiddled_32fc(const float* in, float* out, int count, int nBlocks,   \
+                                           const float* tw) {                                     \
+        twiddled<float, R>(in, out, count, nBlocks, tw);                                          \
+    }                                                                                             \
+    void ownsDFTInvRadix##R##Twiddled_64fc(const double* in, double* out, int count, int nBlocks, \
+                                           const double* tw) {                                    \
+        twiddled<double, R>(in, out, count, nBlocks, tw);                                         \
     }
 QRXS_TWIDDLED(3)
 QRXS_TWIDDLED(4)
