@@ -769,6 +769,37 @@ QRXS_API qrxsStatus qrxsReplaceNAN_64f_I(qrxs64f* srcDst, int len, qrxs64f value
 /* ---- end of logic, shifts, bit strings, reversal, byte swapping, NaN replacement ---- */
 
 /* ---- Division ------------------------------------------------------------------------- */
+/* Elementwise quotients dst = src2 / src1 (the first vector is the divisor; in place
+   srcDst = srcDst / src). A zero divisor gives an infinity with the dividend's sign, or a NaN
+   for a zero or NaN dividend (complex: NaN in both parts), and qrxsWarnZeroDivisor. The 32f
+   and 32fc quotients come from a refined reciprocal estimate and 64f and 64fc share one
+   division among several elements: they are within a few units in the last place, not
+   correctly rounded. */
+QRXS_API qrxsStatus qrxsDiv_32f(const qrxs32f* src1, const qrxs32f* src2, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsDiv_32f_I(const qrxs32f* src, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsDiv_64f(const qrxs64f* src1, const qrxs64f* src2, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsDiv_64f_I(const qrxs64f* src, qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsDiv_32fc(const qrxs32fc* src1, const qrxs32fc* src2, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsDiv_32fc_I(const qrxs32fc* src, qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsDiv_64fc(const qrxs64fc* src1, const qrxs64fc* src2, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsDiv_64fc_I(const qrxs64fc* src, qrxs64fc* srcDst, int len);
+
+/* Division by a constant, dst = src / val: a product with the reciprocal of val (for complex
+   val, conj(val) / |val|^2), so each result carries a second rounding. A zero val (or a complex
+   val whose squared magnitude is zero in the element precision) is qrxsErrZeroDivisor. */
+QRXS_API qrxsStatus qrxsDivC_32f(const qrxs32f* src, qrxs32f val, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsDivC_32f_I(qrxs32f val, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsDivC_64f(const qrxs64f* src, qrxs64f val, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsDivC_64f_I(qrxs64f val, qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsDivC_32fc(const qrxs32fc* src, qrxs32fc val, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsDivC_32fc_I(qrxs32fc val, qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsDivC_64fc(const qrxs64fc* src, qrxs64fc val, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsDivC_64fc_I(qrxs64fc val, qrxs64fc* srcDst, int len);
+
+/* dst = val / src. A zero element gives +-infinity by the sign of val (the NaN 0x7fc00000 for
+   a zero or NaN val) and qrxsWarnZeroDivisor. */
+QRXS_API qrxsStatus qrxsDivCRev_32f(const qrxs32f* src, qrxs32f val, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsDivCRev_32f_I(qrxs32f val, qrxs32f* srcDst, int len);
 /* ---- end of division ---- */
 
 /* ---- Squares, roots, exponentials, logarithms, arctangents, normalisation ------------- */
