@@ -800,6 +800,23 @@ QRXS_API qrxsStatus qrxsDivC_64fc_I(qrxs64fc val, qrxs64fc* srcDst, int len);
    a zero or NaN val) and qrxsWarnZeroDivisor. */
 QRXS_API qrxsStatus qrxsDivCRev_32f(const qrxs32f* src, qrxs32f val, qrxs32f* dst, int len);
 QRXS_API qrxsStatus qrxsDivCRev_32f_I(qrxs32f val, qrxs32f* srcDst, int len);
+/* Integer quotients with a scale factor: dst = src2 / src1 * 2^-scaleFactor (in place
+   srcDst = srcDst / src * 2^-scaleFactor), rounded in the caller's rounding mode (to nearest,
+   ties to even, by default) and saturated; every scale factor is accepted. A zero divisor
+   gives the type's maximum for a positive dividend, its minimum for a negative one and 0 for a
+   zero dividend (16sc: 0 + 0i for a divisor 0 + 0i), and qrxsWarnZeroDivisor. */
+QRXS_API qrxsStatus qrxsDiv_8u_Sfs(const qrxs8u* src1, const qrxs8u* src2, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_8u_ISfs(const qrxs8u* src, qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16u_Sfs(const qrxs16u* src1, const qrxs16u* src2, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16u_ISfs(const qrxs16u* src, qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16s_Sfs(const qrxs16s* src1, const qrxs16s* src2, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16s_ISfs(const qrxs16s* src, qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16sc_Sfs(const qrxs16sc* src1, const qrxs16sc* src2, qrxs16sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16sc_ISfs(const qrxs16sc* src, qrxs16sc* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_32s_Sfs(const qrxs32s* src1, const qrxs32s* src2, qrxs32s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_32s_ISfs(const qrxs32s* src, qrxs32s* srcDst, int len, int scaleFactor);
+/* A 32s dividend over a 16s divisor into 16s. */
+QRXS_API qrxsStatus qrxsDiv_32s16s_Sfs(const qrxs16s* src1, const qrxs32s* src2, qrxs16s* dst, int len, int scaleFactor);
 /* ---- end of division ---- */
 
 /* ---- Squares, roots, exponentials, logarithms, arctangents, normalisation ------------- */

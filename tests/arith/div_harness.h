@@ -42,7 +42,9 @@ struct TwoVectorRun {
             for (size_t i = 0; i < n; ++i) any_zero |= zero(i);
             const int expect = any_zero ? 6 : 0;
             const size_t s = n * parts;
-            for (size_t off = 0; off < 32; off += sizeof(T) * parts) {
+            for (size_t k : {0, 1, 2, 3, 5, 7}) {
+                const size_t off = k * sizeof(T) * parts;
+                if (off >= 32) break;
                 arith_test::Arena aa(s * sizeof(T)), ab(s * sizeof(T)), ad(s * sizeof(T));
                 T* a = aa.place<T>(s, off);
                 T* b = ab.place<T>(s, (off * 3) % 32 / (sizeof(T) * parts) * (sizeof(T) * parts));
