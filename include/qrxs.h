@@ -769,6 +769,54 @@ QRXS_API qrxsStatus qrxsReplaceNAN_64f_I(qrxs64f* srcDst, int len, qrxs64f value
 /* ---- end of logic, shifts, bit strings, reversal, byte swapping, NaN replacement ---- */
 
 /* ---- Division ------------------------------------------------------------------------- */
+/* Elementwise quotients dst = src2 / src1 (the first vector is the divisor; in place
+   srcDst = srcDst / src). A zero divisor gives an infinity with the dividend's sign, or a NaN
+   for a zero or NaN dividend (complex: NaN in both parts), and qrxsWarnZeroDivisor. The 32f
+   and 32fc quotients come from a refined reciprocal estimate and 64f and 64fc share one
+   division among several elements: they are within a few units in the last place, not
+   correctly rounded. */
+QRXS_API qrxsStatus qrxsDiv_32f(const qrxs32f* src1, const qrxs32f* src2, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsDiv_32f_I(const qrxs32f* src, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsDiv_64f(const qrxs64f* src1, const qrxs64f* src2, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsDiv_64f_I(const qrxs64f* src, qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsDiv_32fc(const qrxs32fc* src1, const qrxs32fc* src2, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsDiv_32fc_I(const qrxs32fc* src, qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsDiv_64fc(const qrxs64fc* src1, const qrxs64fc* src2, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsDiv_64fc_I(const qrxs64fc* src, qrxs64fc* srcDst, int len);
+
+/* Division by a constant, dst = src / val: a product with the reciprocal of val (for complex
+   val, conj(val) / |val|^2), so each result carries a second rounding. A zero val (or a complex
+   val whose squared magnitude is zero in the element precision) is qrxsErrZeroDivisor. */
+QRXS_API qrxsStatus qrxsDivC_32f(const qrxs32f* src, qrxs32f val, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsDivC_32f_I(qrxs32f val, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsDivC_64f(const qrxs64f* src, qrxs64f val, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsDivC_64f_I(qrxs64f val, qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsDivC_32fc(const qrxs32fc* src, qrxs32fc val, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsDivC_32fc_I(qrxs32fc val, qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsDivC_64fc(const qrxs64fc* src, qrxs64fc val, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsDivC_64fc_I(qrxs64fc val, qrxs64fc* srcDst, int len);
+
+/* dst = val / src. A zero element gives +-infinity by the sign of val (the NaN 0x7fc00000 for
+   a zero or NaN val) and qrxsWarnZeroDivisor. */
+QRXS_API qrxsStatus qrxsDivCRev_32f(const qrxs32f* src, qrxs32f val, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsDivCRev_32f_I(qrxs32f val, qrxs32f* srcDst, int len);
+/* Integer quotients with a scale factor: dst = src2 / src1 * 2^-scaleFactor (in place
+   srcDst = srcDst / src * 2^-scaleFactor), rounded in the caller's rounding mode (to nearest,
+   ties to even, by default) and saturated; every scale factor is accepted. A zero divisor
+   gives the type's maximum for a positive dividend, its minimum for a negative one and 0 for a
+   zero dividend (16sc: 0 + 0i for a divisor 0 + 0i), and qrxsWarnZeroDivisor. */
+QRXS_API qrxsStatus qrxsDiv_8u_Sfs(const qrxs8u* src1, const qrxs8u* src2, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_8u_ISfs(const qrxs8u* src, qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16u_Sfs(const qrxs16u* src1, const qrxs16u* src2, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16u_ISfs(const qrxs16u* src, qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16s_Sfs(const qrxs16s* src1, const qrxs16s* src2, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16s_ISfs(const qrxs16s* src, qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16sc_Sfs(const qrxs16sc* src1, const qrxs16sc* src2, qrxs16sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16sc_ISfs(const qrxs16sc* src, qrxs16sc* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_32s_Sfs(const qrxs32s* src1, const qrxs32s* src2, qrxs32s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_32s_ISfs(const qrxs32s* src, qrxs32s* srcDst, int len, int scaleFactor);
+/* A 32s dividend over a 16s divisor into 16s. */
+QRXS_API qrxsStatus qrxsDiv_32s16s_Sfs(const qrxs16s* src1, const qrxs32s* src2, qrxs16s* dst, int len, int scaleFactor);
 /* ---- end of division ---- */
 
 /* ---- Squares, roots, exponentials, logarithms, arctangents, normalisation ------------- */
