@@ -817,6 +817,27 @@ QRXS_API qrxsStatus qrxsDiv_32s_Sfs(const qrxs32s* src1, const qrxs32s* src2, qr
 QRXS_API qrxsStatus qrxsDiv_32s_ISfs(const qrxs32s* src, qrxs32s* srcDst, int len, int scaleFactor);
 /* A 32s dividend over a 16s divisor into 16s. */
 QRXS_API qrxsStatus qrxsDiv_32s16s_Sfs(const qrxs16s* src1, const qrxs32s* src2, qrxs16s* dst, int len, int scaleFactor);
+/* Division by a constant with a scale factor: dst = src / val * 2^-scaleFactor (in place
+   srcDst = srcDst / val * 2^-scaleFactor), saturated; a zero val is qrxsErrZeroDivisor. The
+   quotient is a product with one factor 2^-scaleFactor / val formed per call and converted in
+   the caller's rounding mode: 8u and 16sc results are the exactly rounded quotients in the
+   default mode, 16u and 16s ones may be one off at or very near a half-way quotient. */
+QRXS_API qrxsStatus qrxsDivC_8u_Sfs(const qrxs8u* src, qrxs8u val, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDivC_8u_ISfs(qrxs8u val, qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDivC_16u_Sfs(const qrxs16u* src, qrxs16u val, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDivC_16u_ISfs(qrxs16u val, qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDivC_16s_Sfs(const qrxs16s* src, qrxs16s val, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDivC_16s_ISfs(qrxs16s val, qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDivC_16sc_Sfs(const qrxs16sc* src, qrxs16sc val, qrxs16sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDivC_16sc_ISfs(qrxs16sc val, qrxs16sc* srcDst, int len, int scaleFactor);
+/* 64s in place, in x87 extended precision with the caller's x87 rounding. A zero val is no
+   error: nonzero elements saturate by sign, and the status is qrxsWarnZeroDivisor. */
+QRXS_API qrxsStatus qrxsDivC_64s_ISfs(qrxs64s val, qrxs64s* srcDst, int len, int scaleFactor);
+
+/* dst = val / src, rounded in the caller's rounding mode. A zero element gives 65535 (0 for a
+   zero val) and qrxsWarnZeroDivisor. */
+QRXS_API qrxsStatus qrxsDivCRev_16u(const qrxs16u* src, qrxs16u val, qrxs16u* dst, int len);
+QRXS_API qrxsStatus qrxsDivCRev_16u_I(qrxs16u val, qrxs16u* srcDst, int len);
 /* ---- end of division ---- */
 
 /* ---- Squares, roots, exponentials, logarithms, arctangents, normalisation ------------- */

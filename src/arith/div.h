@@ -33,3 +33,17 @@ int ownsDiv_32s16s_Sfs(const int16_t* divisor, const int32_t* dividend, int16_t*
 int ownsDiv_16sc_Sfs(const qrxs16sc* divisor, const qrxs16sc* dividend, qrxs16sc* dst, std::size_t len, int sf);
 
 }  // namespace qrxs
+
+namespace qrxs {
+
+// ---- integer, by a constant ----------------------------------------------------------------------
+
+void ownsDivC_8u_Sfs(const uint8_t* src, int val, uint8_t* dst, std::size_t len, int sf);
+void ownsDivC_16u_Sfs(const uint16_t* src, int val, uint16_t* dst, std::size_t len, int sf);
+void ownsDivC_16u_ISfs(int val, uint16_t* srcDst, std::size_t len, int sf);
+void ownsDivC_16s_Sfs(const int16_t* src, int val, int16_t* dst, std::size_t len, int sf);
+void ownsDivC_16sc_Sfs(const qrxs16sc* src, uint32_t val, qrxs16sc* dst, std::size_t len, int sf);
+void ownsDivC_64s_ISfs(const int64_t* val, int64_t* srcDst, std::size_t len, int sf);
+int ownsDivCRev_16u(const uint16_t* src, int val, uint16_t* dst, std::size_t len);
+
+}  // namespace qrxs
