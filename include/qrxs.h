@@ -800,6 +800,28 @@ QRXS_API qrxsStatus qrxsSqr_32fc_I(qrxs32fc* srcDst, int len);
 QRXS_API qrxsStatus qrxsSqr_64fc(const qrxs64fc* src, qrxs64fc* dst, int len);
 QRXS_API qrxsStatus qrxsSqr_64fc_I(qrxs64fc* srcDst, int len);
 
+/* Integer squares: x^2 * 2^-scaleFactor (for 16sc: re = a^2 - b^2, im = 2ab), rounded to
+   nearest with ties to even, saturated to the element type. */
+QRXS_API qrxsStatus qrxsSqr_8u_Sfs(const qrxs8u* src, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_8u_ISfs(qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16u_Sfs(const qrxs16u* src, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16u_ISfs(qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16s_Sfs(const qrxs16s* src, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16s_ISfs(qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16sc_Sfs(const qrxs16sc* src, qrxs16sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16sc_ISfs(qrxs16sc* srcDst, int len, int scaleFactor);
+
+/* Integer square roots: sqrt(x) * 2^-scaleFactor rounded to nearest with ties to even,
+   saturated; the signed sources give 0 for a negative element and return
+   qrxsWarnSqrtNegative. */
+QRXS_API qrxsStatus qrxsSqrt_8u_Sfs(const qrxs8u* src, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_8u_ISfs(qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_16u_Sfs(const qrxs16u* src, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_16u_ISfs(qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_16s_Sfs(const qrxs16s* src, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_16s_ISfs(qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_32s16s_Sfs(const qrxs32s* src, qrxs16s* dst, int len, int scaleFactor);
+
 /* Square roots. The real forms give NaN for a negative element and return
    qrxsWarnSqrtNegative; the complex forms give the principal root (re >= 0, im with the sign
    of the source's imaginary part, -0 counting as positive). */
