@@ -841,6 +841,90 @@ QRXS_API qrxsStatus qrxsDivCRev_16u_I(qrxs16u val, qrxs16u* srcDst, int len);
 /* ---- end of division ---- */
 
 /* ---- Squares, roots, exponentials, logarithms, arctangents, normalisation ------------- */
+/* Normalisation: dst = (src - vSub) / vDiv, complex data part by part. The floating forms
+   reject |vDiv| below the smallest normal number, the 16-bit forms vDiv = 0 (ErrZeroDivisor);
+   the 16-bit forms give round((x - vSub) * 2^-scaleFactor / vDiv), ties to even, saturated. */
+QRXS_API qrxsStatus qrxsNormalize_32f(const qrxs32f* src, qrxs32f* dst, int len, qrxs32f vSub, qrxs32f vDiv);
+QRXS_API qrxsStatus qrxsNormalize_32f_I(qrxs32f* srcDst, int len, qrxs32f vSub, qrxs32f vDiv);
+QRXS_API qrxsStatus qrxsNormalize_64f(const qrxs64f* src, qrxs64f* dst, int len, qrxs64f vSub, qrxs64f vDiv);
+QRXS_API qrxsStatus qrxsNormalize_64f_I(qrxs64f* srcDst, int len, qrxs64f vSub, qrxs64f vDiv);
+QRXS_API qrxsStatus qrxsNormalize_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32fc vSub, qrxs32f vDiv);
+QRXS_API qrxsStatus qrxsNormalize_32fc_I(qrxs32fc* srcDst, int len, qrxs32fc vSub, qrxs32f vDiv);
+QRXS_API qrxsStatus qrxsNormalize_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64fc vSub, qrxs64f vDiv);
+QRXS_API qrxsStatus qrxsNormalize_64fc_I(qrxs64fc* srcDst, int len, qrxs64fc vSub, qrxs64f vDiv);
+QRXS_API qrxsStatus qrxsNormalize_16s_Sfs(const qrxs16s* src, qrxs16s* dst, int len, qrxs16s vSub, int vDiv,
+                                          int scaleFactor);
+QRXS_API qrxsStatus qrxsNormalize_16s_ISfs(qrxs16s* srcDst, int len, qrxs16s vSub, int vDiv, int scaleFactor);
+QRXS_API qrxsStatus qrxsNormalize_16sc_Sfs(const qrxs16sc* src, qrxs16sc* dst, int len, qrxs16sc vSub, int vDiv,
+                                           int scaleFactor);
+QRXS_API qrxsStatus qrxsNormalize_16sc_ISfs(qrxs16sc* srcDst, int len, qrxs16sc vSub, int vDiv, int scaleFactor);
+
+/* Squares: x * x; for complex z = (a, b): re = a*a - b*b, im = 2ab. */
+QRXS_API qrxsStatus qrxsSqr_32f(const qrxs32f* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsSqr_32f_I(qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsSqr_64f(const qrxs64f* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsSqr_64f_I(qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsSqr_32fc(const qrxs32fc* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsSqr_32fc_I(qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsSqr_64fc(const qrxs64fc* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsSqr_64fc_I(qrxs64fc* srcDst, int len);
+
+/* Integer squares: x^2 * 2^-scaleFactor (for 16sc: re = a^2 - b^2, im = 2ab), rounded to
+   nearest with ties to even, saturated to the element type. */
+QRXS_API qrxsStatus qrxsSqr_8u_Sfs(const qrxs8u* src, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_8u_ISfs(qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16u_Sfs(const qrxs16u* src, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16u_ISfs(qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16s_Sfs(const qrxs16s* src, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16s_ISfs(qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16sc_Sfs(const qrxs16sc* src, qrxs16sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16sc_ISfs(qrxs16sc* srcDst, int len, int scaleFactor);
+
+/* Integer square roots: sqrt(x) * 2^-scaleFactor rounded to nearest with ties to even,
+   saturated; the signed sources give 0 for a negative element and return
+   qrxsWarnSqrtNegative. */
+QRXS_API qrxsStatus qrxsSqrt_8u_Sfs(const qrxs8u* src, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_8u_ISfs(qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_16u_Sfs(const qrxs16u* src, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_16u_ISfs(qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_16s_Sfs(const qrxs16s* src, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_16s_ISfs(qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_32s16s_Sfs(const qrxs32s* src, qrxs16s* dst, int len, int scaleFactor);
+
+/* Square roots. The real forms give NaN for a negative element and return
+   qrxsWarnSqrtNegative; the complex forms give the principal root (re >= 0, im with the sign
+   of the source's imaginary part, -0 counting as positive). */
+QRXS_API qrxsStatus qrxsSqrt_32f(const qrxs32f* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsSqrt_32f_I(qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsSqrt_64f(const qrxs64f* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsSqrt_64f_I(qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsSqrt_32fc(const qrxs32fc* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsSqrt_32fc_I(qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsSqrt_64fc(const qrxs64fc* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsSqrt_64fc_I(qrxs64fc* srcDst, int len);
+
+/* Cube root, sign kept. */
+QRXS_API qrxsStatus qrxsCubrt_32f(const qrxs32f* src, qrxs32f* dst, int len);
+
+/* e^x; an overflowed result returns qrxsWarnOverflow, an underflowed one qrxsWarnUnderflow
+   (the later element decides when both occur). */
+QRXS_API qrxsStatus qrxsExp_32f(const qrxs32f* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsExp_32f_I(qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsExp_64f(const qrxs64f* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsExp_64f_I(qrxs64f* srcDst, int len);
+
+/* Natural logarithm: ln(+0) = -inf (qrxsWarnLnZero), a negative element NaN
+   (qrxsWarnLnNegative); the later such element decides the warning. */
+QRXS_API qrxsStatus qrxsLn_32f(const qrxs32f* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsLn_32f_I(qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsLn_64f(const qrxs64f* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsLn_64f_I(qrxs64f* srcDst, int len);
+
+/* Arctangent in radians. */
+QRXS_API qrxsStatus qrxsArctan_32f(const qrxs32f* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsArctan_32f_I(qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsArctan_64f(const qrxs64f* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsArctan_64f_I(qrxs64f* srcDst, int len);
 /* ---- end of squares, roots, exponentials, logarithms, arctangents, normalisation ---- */
 
 /* ---- Complex parts, magnitude, phase and polar forms ---------------------------------- */
