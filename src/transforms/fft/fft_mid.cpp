@@ -27,6 +27,7 @@ struct V8f {
     static R mul(R a, R b) { return _mm256_mul_ps(a, b); }
     static R fma(R a, R b, R c) { return _mm256_fmadd_ps(a, b, c); }
     static R fms(R a, R b, R c) { return _mm256_fmsub_ps(a, b, c); }
+    static R neg(R a) { return _mm256_xor_ps(a, _mm256_set1_ps(-0.0f)); }
     // (re, im) pairs of W values into 2W interleaved elements.
     static void store_interleaved(float* p, R re, R im) {
         const R lo = _mm256_unpacklo_ps(re, im), hi = _mm256_unpackhi_ps(re, im);
@@ -46,6 +47,7 @@ struct V4d {
     static R mul(R a, R b) { return _mm256_mul_pd(a, b); }
     static R fma(R a, R b, R c) { return _mm256_fmadd_pd(a, b, c); }
     static R fms(R a, R b, R c) { return _mm256_fmsub_pd(a, b, c); }
+    static R neg(R a) { return _mm256_xor_pd(a, _mm256_set1_pd(-0.0)); }
     static void store_interleaved(double* p, R re, R im) {
         const R lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
         _mm256_storeu_pd(p, _mm256_permute2f128_pd(lo, hi, 0x20));
@@ -149,73 +151,160 @@ void pass16_32f(float* data, const float* tw, int n) {
 
 // ---- first stages -------------------------------------------------------------------------
 
-template <class T>
-struct C1 {
-    T re, im;
-};
-template <class T> inline C1<T> operator+(C1<T> a, C1<T> b) { return {a.re + b.re, a.im + b.im}; }
-template <class T> inline C1<T> operator-(C1<T> a, C1<T> b) { return {a.re - b.re, a.im - b.im}; }
-// a - i*b and a + i*b.
-template <class T> inline C1<T> sub_i(C1<T> a, C1<T> b) { return {a.re + b.im, a.im - b.re}; }
-template <class T> inline C1<T> add_i(C1<T> a, C1<T> b) { return {a.re - b.im, a.im + b.re}; }
+// ---- vectorised first stages ----------------------------------------------------------------
+// A step takes W consecutive columns c0 .. c0 + W - 1 (one vector lane each, so the source is
+// read in contiguous runs), computes their R-point DFTs lane-wise, transposes, and writes lane l
+// as run rev(c0 + l) = rev(c0) + rev_w(l) * S, S = N/(R W).
 
-template <class T, bool Inv>
-inline void dft4(const C1<T> x[4], C1<T> y[4]) {
-    const C1<T> u = x[0] + x[2], v = x[0] - x[2], p = x[1] + x[3], q = x[1] - x[3];
+template <class O> inline Cx<O> operator+(Cx<O> a, Cx<O> b) { return {O::add(a.re, b.re), O::add(a.im, b.im)}; }
+template <class O> inline Cx<O> operator-(Cx<O> a, Cx<O> b) { return {O::sub(a.re, b.re), O::sub(a.im, b.im)}; }
+template <class O> inline Cx<O> vsub_i(Cx<O> a, Cx<O> b) { return {O::add(a.re, b.im), O::sub(a.im, b.re)}; }
+template <class O> inline Cx<O> vadd_i(Cx<O> a, Cx<O> b) { return {O::sub(a.re, b.im), O::add(a.im, b.re)}; }
+
+template <class O, bool Inv>
+inline void vdft4(const Cx<O> x[4], Cx<O> y[4]) {
+    const Cx<O> u = x[0] + x[2], v = x[0] - x[2], p = x[1] + x[3], q = x[1] - x[3];
     y[0] = u + p;
     y[2] = u - p;
-    y[1] = Inv ? add_i(v, q) : sub_i(v, q);
-    y[3] = Inv ? sub_i(v, q) : add_i(v, q);
+    y[1] = Inv ? vadd_i(v, q) : vsub_i(v, q);
+    y[3] = Inv ? vsub_i(v, q) : vadd_i(v, q);
 }
 
-template <class T, bool Inv>
-inline void dft8(const C1<T> x[8], C1<T> y[8]) {
-    const T h = sizeof(T) == 4 ? T(0.70710677f) : T(0.7071067811865476);
-    C1<T> a[4], b[4];
+template <class O, bool Inv>
+inline void vdft8(const Cx<O> x[8], Cx<O> y[8]) {
+    using R = typename O::R;
+    R h;
+    if constexpr (sizeof(typename O::T) == 4) h = _mm256_set1_ps(0.70710677f);
+    else h = _mm256_set1_pd(0.7071067811865476);
+    Cx<O> a[4], b[4];
     for (int j = 0; j < 4; ++j) {
         a[j] = x[j] + x[j + 4];
         b[j] = x[j] - x[j + 4];
     }
     // Odd outputs: b[j] times w^j (w = e^(-+2 pi i/8)), then a 4-point DFT.
-    C1<T> c[4];
+    Cx<O> c[4];
     c[0] = b[0];
+    const R s1 = O::add(b[1].re, b[1].im), d1 = O::sub(b[1].im, b[1].re);
+    const R s3 = O::add(b[3].re, b[3].im), d3 = O::sub(b[3].im, b[3].re);
     if (!Inv) {
-        c[1] = {(b[1].re + b[1].im) * h, (b[1].im - b[1].re) * h};
-        c[2] = {b[2].im, -b[2].re};
-        c[3] = {(b[3].im - b[3].re) * h, -((b[3].re + b[3].im) * h)};
+        c[1] = {O::mul(s1, h), O::mul(d1, h)};
+        c[2] = {b[2].im, O::neg(b[2].re)};
+        c[3] = {O::mul(d3, h), O::neg(O::mul(s3, h))};
     } else {
-        c[1] = {(b[1].re - b[1].im) * h, (b[1].im + b[1].re) * h};
-        c[2] = {-b[2].im, b[2].re};
-        c[3] = {-((b[3].re + b[3].im) * h), (b[3].re - b[3].im) * h};
+        c[1] = {O::neg(O::mul(d1, h)), O::mul(s1, h)};
+        c[2] = {O::neg(b[2].im), b[2].re};
+        c[3] = {O::neg(O::mul(s3, h)), O::neg(O::mul(d3, h))};
     }
-    C1<T> e[4], o[4];
-    dft4<T, Inv>(a, e);
-    dft4<T, Inv>(c, o);
+    Cx<O> e[4], o[4];
+    vdft4<O, Inv>(a, e);
+    vdft4<O, Inv>(c, o);
     for (int k = 0; k < 4; ++k) {
         y[2 * k] = e[k];
         y[2 * k + 1] = o[k];
     }
 }
 
-// Element offset of point p in runs of G.
-template <int G>
-inline int64_t run_pos(int64_t p) { return 2 * G * (p / G) + p % G; }
+inline void transpose8(__m256 r[8]) {
+    __m256 t[8], u[8];
+    for (int i = 0; i < 4; ++i) {
+        t[2 * i] = _mm256_unpacklo_ps(r[2 * i], r[2 * i + 1]);
+        t[2 * i + 1] = _mm256_unpackhi_ps(r[2 * i], r[2 * i + 1]);
+    }
+    for (int i = 0; i < 2; ++i) {
+        u[4 * i + 0] = _mm256_shuffle_ps(t[4 * i], t[4 * i + 2], 0x44);
+        u[4 * i + 1] = _mm256_shuffle_ps(t[4 * i], t[4 * i + 2], 0xEE);
+        u[4 * i + 2] = _mm256_shuffle_ps(t[4 * i + 1], t[4 * i + 3], 0x44);
+        u[4 * i + 3] = _mm256_shuffle_ps(t[4 * i + 1], t[4 * i + 3], 0xEE);
+    }
+    for (int i = 0; i < 4; ++i) {
+        r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
+        r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+    }
+}
 
-// First stage of radix R writing runs of G; Src reads value i of the source.
-template <class T, int R, int G, bool Inv, class Src>
-void first_stage(const Src& src, T* work, const int32_t* bitRev, int N) {
-    const int runs = N / R;
+inline void transpose4(__m256d r[4]) {
+    const __m256d t0 = _mm256_unpacklo_pd(r[0], r[1]), t1 = _mm256_unpackhi_pd(r[0], r[1]);
+    const __m256d t2 = _mm256_unpacklo_pd(r[2], r[3]), t3 = _mm256_unpackhi_pd(r[2], r[3]);
+    r[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+    r[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+    r[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+    r[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+inline void transpose4(__m128 r[4]) { _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]); }
+
+// W consecutive complex values into a (re, im) register pair.
+inline Cx<V8f> load_interleaved(const qrxs32fc* p) {
+    const __m256 a = _mm256_loadu_ps(&p[0].re), b = _mm256_loadu_ps(&p[4].re);
+    const __m256 re = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 im = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    return {_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(re), 0xD8)),
+            _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(im), 0xD8))};
+}
+inline Cx<V4d> load_interleaved(const qrxs64fc* p) {
+    const __m256d a = _mm256_loadu_pd(&p[0].re), b = _mm256_loadu_pd(&p[2].re);
+    return {_mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xD8), _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), 0xD8)};
+}
+inline Cx<V4f> load_interleaved4(const qrxs32fc* p) {
+    const __m128 a = _mm_loadu_ps(&p[0].re), b = _mm_loadu_ps(&p[2].re);
+    return {_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
+template <int W> constexpr int rev_lane(int l) {
+    return W == 8 ? ((l & 1) << 2 | (l & 2) | (l >> 2)) : ((l & 1) << 1 | (l >> 1));
+}
+
+// First stage of radix R on vectors O; Src(i) gives the register pair of values i .. i + W - 1.
+// Output runs: R = 8 single: one 8-run per unit; R = 8 double: two 4-runs; R = 4: one 4-run.
+template <class O, int R, bool Inv, class Src>
+void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int N) {
+    constexpr int W = O::W;
+    constexpr int w = W == 8 ? 3 : 2;
+    int n = 0;
+    while ((1 << n) < N) ++n;
+    const int m = n - (R == 8 ? 3 : 2);  // bits of a column index
+    const int shift = n - 1 - m + w;
     const int64_t stride = N / R;
-    const int shift = R == 8 ? 2 : 1;  // t[r] = 4 rev(r) over n - 3 bits, 2 rev(r) over n - 2
-    for (int r = 0; r < runs; ++r) {
-        const int64_t c = bitRev[r] >> shift;
-        C1<T> x[R], y[R];
-        for (int j = 0; j < R; ++j) x[j] = src(c + j * stride);
-        if constexpr (R == 8) dft8<T, Inv>(x, y); else dft4<T, Inv>(x, y);
+    const int64_t S = int64_t(1) << (m - w);
+    for (int64_t i = 0; i < stride / W; ++i) {
+        const int64_t c0 = i * W;
+        const int64_t r0 = bitRev[i] >> shift;
+        Cx<O> x[R], y[R];
+        for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
+        if constexpr (R == 8) vdft8<O, Inv>(x, y); else vdft4<O, Inv>(x, y);
+        typename O::R re[R], im[R];
         for (int k = 0; k < R; ++k) {
-            T* p = work + run_pos<G>(int64_t(r) * R + k);
-            p[0] = y[k].re;
-            p[G] = y[k].im;
+            re[k] = y[k].re;
+            im[k] = y[k].im;
+        }
+        if constexpr (R == 8 && W == 8) {
+            transpose8(re);
+            transpose8(im);
+            for (int l = 0; l < 8; ++l) {
+                typename O::T* p = work + 16 * (r0 + rev_lane<8>(l) * S);
+                O::store(p, re[l]);
+                O::store(p + 8, im[l]);
+            }
+        } else if constexpr (R == 8) {  // double: runs of 8 as two units of 4
+            transpose4(re);
+            transpose4(im);
+            transpose4(re + 4);
+            transpose4(im + 4);
+            for (int l = 0; l < 4; ++l) {
+                typename O::T* p = work + 16 * (r0 + rev_lane<4>(l) * S);
+                O::store(p, re[l]);
+                O::store(p + 4, im[l]);
+                O::store(p + 8, re[l + 4]);
+                O::store(p + 12, im[l + 4]);
+            }
+        } else {
+            transpose4(re);
+            transpose4(im);
+            for (int l = 0; l < 4; ++l) {
+                typename O::T* p = work + 8 * (r0 + rev_lane<4>(l) * S);
+                O::store(p, re[l]);
+                O::store(p + 4, im[l]);
+            }
         }
     }
 }
@@ -267,10 +356,10 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
                                  typename O::T* work) {
     using T = typename O::T;
     if (power_of_four(N)) {
-        if constexpr (sizeof(T) == 4) first_stage<T, 4, 4, Inv>(src, work, bitRev, N);
-        else first_stage<T, 4, 4, Inv>(src, work, bitRev, N);
+        if constexpr (sizeof(T) == 4) first_stage<V4f, 4, Inv>(src.quad, work, bitRev, N);
+        else first_stage<O, 4, Inv>(src.full, work, bitRev, N);
     } else {
-        first_stage<T, 8, O::W, Inv>(src, work, bitRev, N);
+        first_stage<O, 8, Inv>(src.full, work, bitRev, N);
     }
     if (N <= block_points<O>()) {
         int s;
@@ -303,14 +392,51 @@ void last_pass(const typename O::T* work, const Dst& dst, const typename O::T* t
     }
 }
 
+// Sources of the first stage: `full` reads W values, `quad` four (single-precision 4-point stage).
+template <class O, class C>
+struct InterleavedSrc {
+    const C* p;
+    struct Full {
+        const C* p;
+        Cx<O> operator()(int64_t i) const { return load_interleaved(p + i); }
+    };
+    struct Quad {
+        const C* p;
+        Cx<V4f> operator()(int64_t i) const {
+            if constexpr (sizeof(C) == 8) return load_interleaved4(p + i);
+            else return {_mm_setzero_ps(), _mm_setzero_ps()};  // never used: double has no quad stage
+        }
+    };
+    Full full{p};
+    Quad quad{p};
+};
+
+template <class O>
+struct SplitSrc {
+    const typename O::T* re;
+    const typename O::T* im;
+    struct Full {
+        const typename O::T *re, *im;
+        Cx<O> operator()(int64_t i) const { return {O::load(re + i), O::load(im + i)}; }
+    };
+    struct Quad {
+        const typename O::T *re, *im;
+        Cx<V4f> operator()(int64_t i) const {
+            if constexpr (sizeof(typename O::T) == 4) return {V4f::load(re + i), V4f::load(im + i)};
+            else return {_mm_setzero_ps(), _mm_setzero_ps()};  // never used: double has no quad stage
+        }
+    };
+    Full full{re, im};
+    Quad quad{re, im};
+};
+
 template <class O, bool Inv, class C>
 void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const int32_t* bitRev,
                      typename O::T* work) {
     using T = typename O::T;
     T* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<T*>(dst)
                                                                                  : work;
-    auto load = [src](int64_t i) { return C1<T>{src[i].re, src[i].im}; };
-    const T* last = run_to_last<O, Inv>(load, N, tw, bitRev, area);
+    const T* last = run_to_last<O, Inv>(InterleavedSrc<O, C>{src}, N, tw, bitRev, area);
     T* d = reinterpret_cast<T*>(dst);
     auto store = [d](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, v.re, v.im); };
     last_pass<O, Inv>(area, store, last, N / 4);
@@ -320,8 +446,7 @@ template <class O, bool Inv>
 void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                typename O::T* dstIm, int N, const typename O::T* tw, const int32_t* bitRev, typename O::T* work) {
     using T = typename O::T;
-    auto load = [srcRe, srcIm](int64_t i) { return C1<T>{srcRe[i], srcIm[i]}; };
-    const T* last = run_to_last<O, Inv>(load, N, tw, bitRev, work);
+    const T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
     auto store = [dstRe, dstIm](int64_t p, const Cx<O>& v) {
         O::store(dstRe + p, v.re);
         O::store(dstIm + p, v.im);
