@@ -931,6 +931,81 @@ QRXS_API qrxsStatus qrxsArctan_64f_I(qrxs64f* srcDst, int len);
 /* ---- end of complex parts, magnitude, phase and polar forms ---- */
 
 /* ---- FFT ------------------------------------------------------------------------------ */
+
+/* Power-of-two FFT of order n (N = 2^n points). Layouts: C_32fc and C_64fc interleaved complex,
+   C_32f and C_64f split complex (separate real and imaginary arrays), R_32f and R_64f real.
+   An FFT spec lives in caller memory at the first 64-byte boundary of the block; it must not be
+   moved or copied once built, and it is only read by the run functions, so one spec serves
+   any number of concurrent calls that each pass their own work buffer. */
+typedef struct qrxsFFTSpec qrxsFFTSpec;
+
+/* The three byte counts for a spec of the layout: spec block, spec buffer (scratch for Init
+   only) and work buffer (scratch for each run call); 0 means none is needed. flag is one of
+   qrxsDivFwdByN, qrxsDivInvByN, qrxsDivBySqrtN, qrxsNoDivByAny; hint is not read.
+   Errors: ErrFFTOrder (order outside 0..30, or above the layout's limit: 28 C_32fc/C_32f,
+   27 C_64fc/C_64f, 29 R_32f, 28 R_64f), ErrNullPtr, ErrNormFlag. */
+QRXS_API qrxsStatus qrxsFFTGetSize_C_32fc(int order, int flag, qrxsHintCode hint, int* pSpecSize,
+                                          int* pSpecBufferSize, int* pBufferSize);
+QRXS_API qrxsStatus qrxsFFTGetSize_C_32f(int order, int flag, qrxsHintCode hint, int* pSpecSize,
+                                         int* pSpecBufferSize, int* pBufferSize);
+QRXS_API qrxsStatus qrxsFFTGetSize_C_64fc(int order, int flag, qrxsHintCode hint, int* pSpecSize,
+                                          int* pSpecBufferSize, int* pBufferSize);
+QRXS_API qrxsStatus qrxsFFTGetSize_C_64f(int order, int flag, qrxsHintCode hint, int* pSpecSize,
+                                         int* pSpecBufferSize, int* pBufferSize);
+QRXS_API qrxsStatus qrxsFFTGetSize_R_32f(int order, int flag, qrxsHintCode hint, int* pSpecSize,
+                                         int* pSpecBufferSize, int* pBufferSize);
+QRXS_API qrxsStatus qrxsFFTGetSize_R_64f(int order, int flag, qrxsHintCode hint, int* pSpecSize,
+                                         int* pSpecBufferSize, int* pBufferSize);
+
+/* Builds a complex spec in pSpecMem (at least GetSize's spec size) and stores its address
+   through ppSpec on success. pSpecBuffer (at least GetSize's spec-buffer size) may be null
+   when that size is 0.
+   Orders 0..18 (single) and 0..17 (double) are built; higher orders answer ErrFFTOrder.
+   Errors: ErrNullPtr, ErrFFTOrder, ErrNormFlag; a failure after the block was touched leaves
+   a header that every run function rejects with ErrIdMismatch. */
+QRXS_API qrxsStatus qrxsFFTInit_C_32fc(qrxsFFTSpec** ppSpec, int order, int flag, qrxsHintCode hint,
+                                       qrxs8u* pSpecMem, qrxs8u* pSpecBuffer);
+QRXS_API qrxsStatus qrxsFFTInit_C_32f(qrxsFFTSpec** ppSpec, int order, int flag, qrxsHintCode hint,
+                                      qrxs8u* pSpecMem, qrxs8u* pSpecBuffer);
+QRXS_API qrxsStatus qrxsFFTInit_C_64fc(qrxsFFTSpec** ppSpec, int order, int flag, qrxsHintCode hint,
+                                       qrxs8u* pSpecMem, qrxs8u* pSpecBuffer);
+QRXS_API qrxsStatus qrxsFFTInit_C_64f(qrxsFFTSpec** ppSpec, int order, int flag, qrxsHintCode hint,
+                                      qrxs8u* pSpecMem, qrxs8u* pSpecBuffer);
+
+/* Complex transforms: forward X[k] = sum x[j] e^(-2 pi i jk/N), inverse with e^(+2 pi i jk/N),
+   multiplied by the scale of pSpec where its flag asks for it. pBuffer holds at least the work
+   size (null allowed when it is 0). The _I forms work in place. Errors, tested before anything
+   is written: ErrNullPtr (spec), ErrIdMismatch (a spec of another layout, or one whose Init
+   failed), ErrNullPtr (data pointers, then a null work buffer where pSpec needs one). */
+QRXS_API qrxsStatus qrxsFFTFwd_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec,
+                                         qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec,
+                                         qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_CToC_32fc_I(qrxs32fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_CToC_32fc_I(qrxs32fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_CToC_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dstRe,
+                                        qrxs32f* dstIm, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_CToC_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dstRe,
+                                        qrxs32f* dstIm, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_CToC_32f_I(qrxs32f* srcDstRe, qrxs32f* srcDstIm, const qrxsFFTSpec* pSpec,
+                                          qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_CToC_32f_I(qrxs32f* srcDstRe, qrxs32f* srcDstIm, const qrxsFFTSpec* pSpec,
+                                          qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec,
+                                         qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec,
+                                         qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_CToC_64fc_I(qrxs64fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_CToC_64fc_I(qrxs64fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_CToC_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dstRe,
+                                        qrxs64f* dstIm, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_CToC_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dstRe,
+                                        qrxs64f* dstIm, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_CToC_64f_I(qrxs64f* srcDstRe, qrxs64f* srcDstIm, const qrxsFFTSpec* pSpec,
+                                          qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_CToC_64f_I(qrxs64f* srcDstRe, qrxs64f* srcDstIm, const qrxsFFTSpec* pSpec,
+                                          qrxs8u* pBuffer);
+
 /* ---- end of FFT ---- */
 
 /* ---- DCT ------------------------------------------------------------------------------ */

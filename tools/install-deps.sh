@@ -8,7 +8,8 @@ packages=(g++ cmake make python3 pkg-config binutils)
 if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--bench" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev libgmp-dev
              python3-mpmath python3-numpy python3-scipy
-             libfftw3-dev libsleef-dev libvolk2-dev libliquid-dev libhwy-dev libsoxr-dev)
+             libfftw3-dev libsleef-dev libvolk2-dev libliquid-dev libhwy-dev libsoxr-dev
+             libkissfft-dev)
 fi
 if [ "${1:-}" = "--bench" ]; then
   packages+=(python3-matplotlib)

@@ -1,0 +1,100 @@
+// Power-of-two complex FFT: the FFT spec object, its tables and the mid-order engine.
+//
+// A spec lives at the first 64-byte boundary of the caller's block: a header, then the
+// bit-reversal table, then (at the next 64-byte boundary) the radix-4 twiddle blocks. The header
+// of both precisions keeps `id` at byte 0 and `workSize` at byte 20, so code that embeds a spec
+// reads them without knowing its precision.
+//
+// Work layouts of the mid-order engine: complex values in runs of G consecutive values, each run
+// stored as its G real parts followed by its G imaginary parts (G = 8 single, 4 double); value p
+// has its real part at element 2G*(p/G) + p%G. The single-precision 4-point first stage writes
+// runs of 4 (quads), which the 16-point pass turns into runs of 8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/common.h"
+
+#pragma GCC visibility push(hidden)
+
+struct qrxsFFTSpec {};  // opaque to callers; the headers below are what the block holds
+
+namespace qrxs {
+
+inline constexpr int kFFTIdC32fc = 4, kFFTIdC32f = 5, kFFTIdR32f = 6;
+inline constexpr int kFFTIdC64fc = 7, kFFTIdC64f = 8, kFFTIdR64f = 9;
+
+// Highest order the mid-order engine runs (the large-order driver is not built yet).
+inline constexpr int kFFTMidMax32 = 18, kFFTMidMax64 = 17;
+
+template <class T, int kLevels>
+struct FFTSpecHeader {
+    int32_t id;         // 0 until Init has succeeded
+    int32_t order;
+    int32_t fwdScaled;  // forward result multiplied by scale
+    int32_t invScaled;  // inverse result multiplied by scale
+    int32_t hint;       // stored, never read
+    int32_t workSize;   // bytes of work buffer from its first 64-byte boundary; 0 for none
+    T scale;
+    const int32_t* bitRevTable;
+    const T* twiddles;
+    const T* realFwdTwiddles;
+    const T* realInvTwiddles;
+    const T* levelTwiddles[kLevels];
+};
+using FFTSpec32 = FFTSpecHeader<float, 3>;
+using FFTSpec64 = FFTSpecHeader<double, 4>;
+static_assert(sizeof(FFTSpec32) == 88 && sizeof(FFTSpec64) == 96);
+static_assert(offsetof(FFTSpec32, workSize) == 20 && offsetof(FFTSpec64, workSize) == 20);
+static_assert(offsetof(FFTSpec32, bitRevTable) == 32 && offsetof(FFTSpec64, bitRevTable) == 32);
+
+inline std::uintptr_t align64_up(std::uintptr_t a) { return (a + 63) & ~std::uintptr_t(63); }
+template <class P>
+inline P* align64_up(P* p) {
+    return reinterpret_cast<P*>(align64_up(reinterpret_cast<std::uintptr_t>(p)));
+}
+
+// Quarter-wave sine tables of order 10: sin(2*pi*i/1024), i = 0..256.
+extern const float ownsFFTSin1024_32f[257];
+extern const double ownsFFTSin1024_64f[257];
+
+// Table builders. Each returns the first 64-byte boundary after what it wrote.
+float* ownsFFTSinTable_32f(int order, float* dst);
+double* ownsFFTSinTable_64f(int order, double* dst);
+int32_t* ownsFFTBitRevTable(int order, int32_t* dst);
+float* ownsFFTTwiddles_32f(int order, const float* sinTable, int tableOrder, float* dst);
+double* ownsFFTTwiddles_64f(int order, const double* sinTable, int tableOrder, double* dst);
+
+// Radix-4 passes in place over `count` groups of 4*span values (span a multiple of 8 single,
+// 4 double); every group reads the same twiddle level (6*span values).
+void ownsFFTFwdRadix4Pass_32f(float* data, const float* twiddles, int span, int count);
+void ownsFFTInvRadix4Pass_32f(float* data, const float* twiddles, int span, int count);
+void ownsFFTFwdRadix4Pass_64f(double* data, const double* twiddles, int span, int count);
+void ownsFFTInvRadix4Pass_64f(double* data, const double* twiddles, int span, int count);
+// 16-point passes over n values: single precision reads quads and writes runs of 8.
+void ownsFFTFwdPass16_32f(float* data, const float* twiddles, int n);
+void ownsFFTInvPass16_32f(float* data, const float* twiddles, int n);
+
+// Mid-order drivers, 7 <= log2 N <= 18 (single) or 17 (double): unnormalised DFT of N values
+// with the tables of that order. `work` holds 8N (single) or 16N (double) bytes.
+void ownsFFTFwdMid_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* twiddles,
+                        const int32_t* bitRevTable, float* work);
+void ownsFFTInvMid_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* twiddles,
+                        const int32_t* bitRevTable, float* work);
+void ownsFFTFwdMid_C_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, int N,
+                         const float* twiddles, const int32_t* bitRevTable, float* work);
+void ownsFFTInvMid_C_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, int N,
+                         const float* twiddles, const int32_t* bitRevTable, float* work);
+void ownsFFTFwdMid_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* twiddles,
+                        const int32_t* bitRevTable, double* work);
+void ownsFFTInvMid_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* twiddles,
+                        const int32_t* bitRevTable, double* work);
+void ownsFFTFwdMid_C_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
+                         int N, const double* twiddles, const int32_t* bitRevTable, double* work);
+void ownsFFTInvMid_C_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
+                         int N, const double* twiddles, const int32_t* bitRevTable, double* work);
+
+}  // namespace qrxs
+
+#pragma GCC visibility pop

@@ -1,0 +1,507 @@
+// Mid-order complex FFT: first stages fused with the bit reversal, the radix-4 passes, and the
+// eight drivers (direction x interleaved/split x precision).
+//
+// The transform is radix-4 decimation in time on bit-reversed input. The first stage reads
+// column c = rev(r) of the source (values x[c + j*N/R], j < R) and writes its R-point DFT as run
+// r of the work area; every later pass combines four runs of span s (holding the sub-transforms
+// of phases 0, 2, 1, 3) into one run of 4s. Runs up to one block (16 KB of data) are done pass
+// after pass; larger ones quarter by quarter, so all but the combining passes stay in L1.
+#include <immintrin.h>
+
+#include "transforms/fft/fft.h"
+
+namespace qrxs {
+
+namespace {
+
+// ---- vector vocabulary: one register of like components -------------------------------------
+
+struct V8f {
+    using T = float;
+    using R = __m256;
+    static constexpr int W = 8;
+    static R load(const float* p) { return _mm256_loadu_ps(p); }
+    static void store(float* p, R v) { _mm256_storeu_ps(p, v); }
+    static R add(R a, R b) { return _mm256_add_ps(a, b); }
+    static R sub(R a, R b) { return _mm256_sub_ps(a, b); }
+    static R mul(R a, R b) { return _mm256_mul_ps(a, b); }
+    static R fma(R a, R b, R c) { return _mm256_fmadd_ps(a, b, c); }
+    static R fms(R a, R b, R c) { return _mm256_fmsub_ps(a, b, c); }
+    static R neg(R a) { return _mm256_xor_ps(a, _mm256_set1_ps(-0.0f)); }
+    // (re, im) pairs of W values into 2W interleaved elements.
+    static void store_interleaved(float* p, R re, R im) {
+        const R lo = _mm256_unpacklo_ps(re, im), hi = _mm256_unpackhi_ps(re, im);
+        _mm256_storeu_ps(p, _mm256_permute2f128_ps(lo, hi, 0x20));
+        _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+    }
+};
+
+struct V4d {
+    using T = double;
+    using R = __m256d;
+    static constexpr int W = 4;
+    static R load(const double* p) { return _mm256_loadu_pd(p); }
+    static void store(double* p, R v) { _mm256_storeu_pd(p, v); }
+    static R add(R a, R b) { return _mm256_add_pd(a, b); }
+    static R sub(R a, R b) { return _mm256_sub_pd(a, b); }
+    static R mul(R a, R b) { return _mm256_mul_pd(a, b); }
+    static R fma(R a, R b, R c) { return _mm256_fmadd_pd(a, b, c); }
+    static R fms(R a, R b, R c) { return _mm256_fmsub_pd(a, b, c); }
+    static R neg(R a) { return _mm256_xor_pd(a, _mm256_set1_pd(-0.0)); }
+    static void store_interleaved(double* p, R re, R im) {
+        const R lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
+        _mm256_storeu_pd(p, _mm256_permute2f128_pd(lo, hi, 0x20));
+        _mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
+    }
+};
+
+// Four single-precision values: the quarters of the 16-point pass.
+struct V4f {
+    using T = float;
+    using R = __m128;
+    static constexpr int W = 4;
+    static R load(const float* p) { return _mm_loadu_ps(p); }
+    static void store(float* p, R v) { _mm_storeu_ps(p, v); }
+    static R add(R a, R b) { return _mm_add_ps(a, b); }
+    static R sub(R a, R b) { return _mm_sub_ps(a, b); }
+    static R mul(R a, R b) { return _mm_mul_ps(a, b); }
+    static R fma(R a, R b, R c) { return _mm_fmadd_ps(a, b, c); }
+    static R fms(R a, R b, R c) { return _mm_fmsub_ps(a, b, c); }
+};
+
+template <class O>
+struct Cx {
+    typename O::R re, im;
+};
+
+// z times the stored pair (c, d) = (cos, -sin): forward z*(c + id), inverse z*(c - id); one
+// product and one fused multiply-add per component.
+template <class O, bool Inv>
+inline Cx<O> twiddle(Cx<O> z, typename O::R c, typename O::R d) {
+    const auto p = O::mul(z.im, d), q = O::mul(z.re, d);
+    if constexpr (!Inv) return {O::fms(z.re, c, p), O::fma(z.im, c, q)};
+    else return {O::fma(z.re, c, p), O::fms(z.im, c, q)};
+}
+
+// The radix-4 butterfly of W consecutive k: q[0..3] hold the quarters (phases 0, 2, 1, 3) and
+// receive outputs k, k + s, k + 2s, k + 3s. rec is the twiddle record of these k.
+template <class O, bool Inv>
+inline void butterfly(Cx<O> q[4], const typename O::T* rec) {
+    constexpr int W = O::W;
+    const Cx<O> x = q[0];
+    const Cx<O> c = twiddle<O, Inv>(q[1], O::load(rec + 2 * W), O::load(rec + 3 * W));
+    const Cx<O> a = twiddle<O, Inv>(q[2], O::load(rec), O::load(rec + W));
+    const Cx<O> b = twiddle<O, Inv>(q[3], O::load(rec + 4 * W), O::load(rec + 5 * W));
+    const Cx<O> A{O::add(a.re, b.re), O::add(a.im, b.im)};
+    const Cx<O> D{O::sub(a.re, b.re), O::sub(a.im, b.im)};
+    const Cx<O> P{O::add(x.re, c.re), O::add(x.im, c.im)};
+    const Cx<O> M{O::sub(x.re, c.re), O::sub(x.im, c.im)};
+    q[0] = {O::add(P.re, A.re), O::add(P.im, A.im)};
+    q[2] = {O::sub(P.re, A.re), O::sub(P.im, A.im)};
+    const Cx<O> mMinusID{O::add(M.re, D.im), O::sub(M.im, D.re)};  // M - iD
+    const Cx<O> mPlusID{O::sub(M.re, D.im), O::add(M.im, D.re)};   // M + iD
+    q[1] = Inv ? mPlusID : mMinusID;
+    q[3] = Inv ? mMinusID : mPlusID;
+}
+
+// Radix-4 pass over count groups of 4*span values in runs of W (point p at element 2p when
+// p % W == 0). Every group restarts at the level's first record.
+template <class O, bool Inv>
+void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int count) {
+    constexpr int W = O::W;
+    for (int g = 0; g < count; ++g) {
+        typename O::T* grp = data + int64_t(8) * span * g;
+        for (int k = 0; k < span; k += W) {
+            const typename O::T* rec = tw + 6 * k;
+            Cx<O> q[4];
+            for (int j = 0; j < 4; ++j) {
+                const typename O::T* p = grp + 2 * (int64_t(j) * span + k);
+                q[j] = {O::load(p), O::load(p + W)};
+            }
+            butterfly<O, Inv>(q, rec);
+            for (int j = 0; j < 4; ++j) {
+                typename O::T* p = grp + 2 * (int64_t(j) * span + k);
+                O::store(p, q[j].re);
+                O::store(p + W, q[j].im);
+            }
+        }
+    }
+}
+
+// Single-precision 16-point pass: groups of four quads in, two runs of 8 out, in the same
+// 128 bytes.
+template <bool Inv>
+void pass16_32f(float* data, const float* tw, int n) {
+    if (n < 32) return;
+    for (int g = 0; g < n / 16; ++g) {
+        float* p = data + 32 * g;
+        Cx<V4f> q[4];
+        for (int j = 0; j < 4; ++j) q[j] = {V4f::load(p + 8 * j), V4f::load(p + 8 * j + 4)};
+        butterfly<V4f, Inv>(q, tw);
+        V4f::store(p, q[0].re);
+        V4f::store(p + 4, q[1].re);
+        V4f::store(p + 8, q[0].im);
+        V4f::store(p + 12, q[1].im);
+        V4f::store(p + 16, q[2].re);
+        V4f::store(p + 20, q[3].re);
+        V4f::store(p + 24, q[2].im);
+        V4f::store(p + 28, q[3].im);
+    }
+}
+
+// ---- first stages -------------------------------------------------------------------------
+
+// ---- vectorised first stages ----------------------------------------------------------------
+// A step takes W consecutive columns c0 .. c0 + W - 1 (one vector lane each, so the source is
+// read in contiguous runs), computes their R-point DFTs lane-wise, transposes, and writes lane l
+// as run rev(c0 + l) = rev(c0) + rev_w(l) * S, S = N/(R W).
+
+template <class O> inline Cx<O> operator+(Cx<O> a, Cx<O> b) { return {O::add(a.re, b.re), O::add(a.im, b.im)}; }
+template <class O> inline Cx<O> operator-(Cx<O> a, Cx<O> b) { return {O::sub(a.re, b.re), O::sub(a.im, b.im)}; }
+template <class O> inline Cx<O> vsub_i(Cx<O> a, Cx<O> b) { return {O::add(a.re, b.im), O::sub(a.im, b.re)}; }
+template <class O> inline Cx<O> vadd_i(Cx<O> a, Cx<O> b) { return {O::sub(a.re, b.im), O::add(a.im, b.re)}; }
+
+template <class O, bool Inv>
+inline void vdft4(const Cx<O> x[4], Cx<O> y[4]) {
+    const Cx<O> u = x[0] + x[2], v = x[0] - x[2], p = x[1] + x[3], q = x[1] - x[3];
+    y[0] = u + p;
+    y[2] = u - p;
+    y[1] = Inv ? vadd_i(v, q) : vsub_i(v, q);
+    y[3] = Inv ? vsub_i(v, q) : vadd_i(v, q);
+}
+
+template <class O, bool Inv>
+inline void vdft8(const Cx<O> x[8], Cx<O> y[8]) {
+    using R = typename O::R;
+    R h;
+    if constexpr (sizeof(typename O::T) == 4) h = _mm256_set1_ps(0.70710677f);
+    else h = _mm256_set1_pd(0.7071067811865476);
+    Cx<O> a[4], b[4];
+    for (int j = 0; j < 4; ++j) {
+        a[j] = x[j] + x[j + 4];
+        b[j] = x[j] - x[j + 4];
+    }
+    // Odd outputs: b[j] times w^j (w = e^(-+2 pi i/8)), then a 4-point DFT.
+    Cx<O> c[4];
+    c[0] = b[0];
+    const R s1 = O::add(b[1].re, b[1].im), d1 = O::sub(b[1].im, b[1].re);
+    const R s3 = O::add(b[3].re, b[3].im), d3 = O::sub(b[3].im, b[3].re);
+    if (!Inv) {
+        c[1] = {O::mul(s1, h), O::mul(d1, h)};
+        c[2] = {b[2].im, O::neg(b[2].re)};
+        c[3] = {O::mul(d3, h), O::neg(O::mul(s3, h))};
+    } else {
+        c[1] = {O::neg(O::mul(d1, h)), O::mul(s1, h)};
+        c[2] = {O::neg(b[2].im), b[2].re};
+        c[3] = {O::neg(O::mul(s3, h)), O::neg(O::mul(d3, h))};
+    }
+    Cx<O> e[4], o[4];
+    vdft4<O, Inv>(a, e);
+    vdft4<O, Inv>(c, o);
+    for (int k = 0; k < 4; ++k) {
+        y[2 * k] = e[k];
+        y[2 * k + 1] = o[k];
+    }
+}
+
+inline void transpose8(__m256 r[8]) {
+    __m256 t[8], u[8];
+    for (int i = 0; i < 4; ++i) {
+        t[2 * i] = _mm256_unpacklo_ps(r[2 * i], r[2 * i + 1]);
+        t[2 * i + 1] = _mm256_unpackhi_ps(r[2 * i], r[2 * i + 1]);
+    }
+    for (int i = 0; i < 2; ++i) {
+        u[4 * i + 0] = _mm256_shuffle_ps(t[4 * i], t[4 * i + 2], 0x44);
+        u[4 * i + 1] = _mm256_shuffle_ps(t[4 * i], t[4 * i + 2], 0xEE);
+        u[4 * i + 2] = _mm256_shuffle_ps(t[4 * i + 1], t[4 * i + 3], 0x44);
+        u[4 * i + 3] = _mm256_shuffle_ps(t[4 * i + 1], t[4 * i + 3], 0xEE);
+    }
+    for (int i = 0; i < 4; ++i) {
+        r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
+        r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+    }
+}
+
+inline void transpose4(__m256d r[4]) {
+    const __m256d t0 = _mm256_unpacklo_pd(r[0], r[1]), t1 = _mm256_unpackhi_pd(r[0], r[1]);
+    const __m256d t2 = _mm256_unpacklo_pd(r[2], r[3]), t3 = _mm256_unpackhi_pd(r[2], r[3]);
+    r[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+    r[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+    r[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+    r[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+inline void transpose4(__m128 r[4]) { _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]); }
+
+// W consecutive complex values into a (re, im) register pair.
+inline Cx<V8f> load_interleaved(const qrxs32fc* p) {
+    const __m256 a = _mm256_loadu_ps(&p[0].re), b = _mm256_loadu_ps(&p[4].re);
+    const __m256 re = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 im = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    return {_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(re), 0xD8)),
+            _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(im), 0xD8))};
+}
+inline Cx<V4d> load_interleaved(const qrxs64fc* p) {
+    const __m256d a = _mm256_loadu_pd(&p[0].re), b = _mm256_loadu_pd(&p[2].re);
+    return {_mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xD8), _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), 0xD8)};
+}
+inline Cx<V4f> load_interleaved4(const qrxs32fc* p) {
+    const __m128 a = _mm_loadu_ps(&p[0].re), b = _mm_loadu_ps(&p[2].re);
+    return {_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
+template <int W> constexpr int rev_lane(int l) {
+    return W == 8 ? ((l & 1) << 2 | (l & 2) | (l >> 2)) : ((l & 1) << 1 | (l >> 1));
+}
+
+// First stage of radix R on vectors O; Src(i) gives the register pair of values i .. i + W - 1.
+// Output runs: R = 8 single: one 8-run per unit; R = 8 double: two 4-runs; R = 4: one 4-run.
+template <class O, int R, bool Inv, class Src>
+void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int N) {
+    constexpr int W = O::W;
+    constexpr int w = W == 8 ? 3 : 2;
+    int n = 0;
+    while ((1 << n) < N) ++n;
+    const int m = n - (R == 8 ? 3 : 2);  // bits of a column index
+    const int shift = n - 1 - m + w;
+    const int64_t stride = N / R;
+    const int64_t S = int64_t(1) << (m - w);
+    for (int64_t i = 0; i < stride / W; ++i) {
+        const int64_t c0 = i * W;
+        const int64_t r0 = bitRev[i] >> shift;
+        Cx<O> x[R], y[R];
+        for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
+        if constexpr (R == 8) vdft8<O, Inv>(x, y); else vdft4<O, Inv>(x, y);
+        typename O::R re[R], im[R];
+        for (int k = 0; k < R; ++k) {
+            re[k] = y[k].re;
+            im[k] = y[k].im;
+        }
+        if constexpr (R == 8 && W == 8) {
+            transpose8(re);
+            transpose8(im);
+            for (int l = 0; l < 8; ++l) {
+                typename O::T* p = work + 16 * (r0 + rev_lane<8>(l) * S);
+                O::store(p, re[l]);
+                O::store(p + 8, im[l]);
+            }
+        } else if constexpr (R == 8) {  // double: runs of 8 as two units of 4
+            transpose4(re);
+            transpose4(im);
+            transpose4(re + 4);
+            transpose4(im + 4);
+            for (int l = 0; l < 4; ++l) {
+                typename O::T* p = work + 16 * (r0 + rev_lane<4>(l) * S);
+                O::store(p, re[l]);
+                O::store(p + 4, im[l]);
+                O::store(p + 8, re[l + 4]);
+                O::store(p + 12, im[l + 4]);
+            }
+        } else {
+            transpose4(re);
+            transpose4(im);
+            for (int l = 0; l < 4; ++l) {
+                typename O::T* p = work + 8 * (r0 + rev_lane<4>(l) * S);
+                O::store(p, re[l]);
+                O::store(p + 4, im[l]);
+            }
+        }
+    }
+}
+
+// ---- drivers --------------------------------------------------------------------------------
+
+template <class O>
+constexpr int block_points() { return sizeof(typename O::T) == 4 ? 2048 : 1024; }
+
+inline bool power_of_four(int N) { return (N & 0x55555555) != 0; }
+
+// The first pass over M values (16-point for powers of four, else 32-point); returns the
+// twiddle cursor past its level and sets s to the run length it leaves.
+template <class O, bool Inv>
+const typename O::T* first_pass(typename O::T* data, int M, const typename O::T* tw, int& s) {
+    if (power_of_four(M)) {
+        if constexpr (sizeof(typename O::T) == 4) pass16_32f<Inv>(data, tw, M);
+        else radix4_pass<O, Inv>(data, tw, 4, M / 16);
+        s = 16;
+        return tw + 24;
+    }
+    radix4_pass<O, Inv>(data, tw, 8, M / 32);
+    s = 32;
+    return tw + 48;
+}
+
+template <class O, bool Inv>
+const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw) {
+    if (M <= block_points<O>()) {
+        int s;
+        const typename O::T* cur = first_pass<O, Inv>(data, M, tw, s);
+        while (M / s > 4) {
+            radix4_pass<O, Inv>(data, cur, s, M / (4 * s));
+            cur += 6 * s;
+            s *= 4;
+        }
+        radix4_pass<O, Inv>(data, cur, s, 1);
+        return cur + 6 * s;
+    }
+    const typename O::T* c = nullptr;
+    for (int q = 0; q < 4; ++q) c = blocked<O, Inv>(data + int64_t(2) * q * (M / 4), M / 4, tw);
+    radix4_pass<O, Inv>(data, c, M / 4, 1);
+    return c + 6 * (M / 4);
+}
+
+// Everything up to the last pass; returns the last level's twiddles.
+template <class O, bool Inv, class Src>
+const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw, const int32_t* bitRev,
+                                 typename O::T* work) {
+    using T = typename O::T;
+    if (power_of_four(N)) {
+        if constexpr (sizeof(T) == 4) first_stage<V4f, 4, Inv>(src.quad, work, bitRev, N);
+        else first_stage<O, 4, Inv>(src.full, work, bitRev, N);
+    } else {
+        first_stage<O, 8, Inv>(src.full, work, bitRev, N);
+    }
+    if (N <= block_points<O>()) {
+        int s;
+        const T* cur = first_pass<O, Inv>(work, N, tw, s);
+        while (N / s > 4) {
+            radix4_pass<O, Inv>(work, cur, s, N / (4 * s));
+            cur += 6 * s;
+            s *= 4;
+        }
+        return cur;
+    }
+    const T* c = nullptr;
+    for (int q = 0; q < 4; ++q) c = blocked<O, Inv>(work + int64_t(2) * q * (N / 4), N / 4, tw);
+    return c;
+}
+
+// Last pass: one group of span N/4 from the work area into the destination; Dst stores W values
+// of one quarter at point p.
+template <class O, bool Inv, class Dst>
+void last_pass(const typename O::T* work, const Dst& dst, const typename O::T* tw, int span) {
+    constexpr int W = O::W;
+    for (int k = 0; k < span; k += W) {
+        Cx<O> q[4];
+        for (int j = 0; j < 4; ++j) {
+            const typename O::T* p = work + 2 * (int64_t(j) * span + k);
+            q[j] = {O::load(p), O::load(p + W)};
+        }
+        butterfly<O, Inv>(q, tw + 6 * k);
+        for (int j = 0; j < 4; ++j) dst(int64_t(j) * span + k, q[j]);
+    }
+}
+
+// Sources of the first stage: `full` reads W values, `quad` four (single-precision 4-point stage).
+template <class O, class C>
+struct InterleavedSrc {
+    const C* p;
+    struct Full {
+        const C* p;
+        Cx<O> operator()(int64_t i) const { return load_interleaved(p + i); }
+    };
+    struct Quad {
+        const C* p;
+        Cx<V4f> operator()(int64_t i) const {
+            if constexpr (sizeof(C) == 8) return load_interleaved4(p + i);
+            else return {_mm_setzero_ps(), _mm_setzero_ps()};  // never used: double has no quad stage
+        }
+    };
+    Full full{p};
+    Quad quad{p};
+};
+
+template <class O>
+struct SplitSrc {
+    const typename O::T* re;
+    const typename O::T* im;
+    struct Full {
+        const typename O::T *re, *im;
+        Cx<O> operator()(int64_t i) const { return {O::load(re + i), O::load(im + i)}; }
+    };
+    struct Quad {
+        const typename O::T *re, *im;
+        Cx<V4f> operator()(int64_t i) const {
+            if constexpr (sizeof(typename O::T) == 4) return {V4f::load(re + i), V4f::load(im + i)};
+            else return {_mm_setzero_ps(), _mm_setzero_ps()};  // never used: double has no quad stage
+        }
+    };
+    Full full{re, im};
+    Quad quad{re, im};
+};
+
+template <class O, bool Inv, class C>
+void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const int32_t* bitRev,
+                     typename O::T* work) {
+    using T = typename O::T;
+    T* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<T*>(dst)
+                                                                                 : work;
+    const T* last = run_to_last<O, Inv>(InterleavedSrc<O, C>{src}, N, tw, bitRev, area);
+    T* d = reinterpret_cast<T*>(dst);
+    auto store = [d](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, v.re, v.im); };
+    last_pass<O, Inv>(area, store, last, N / 4);
+}
+
+template <class O, bool Inv>
+void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
+               typename O::T* dstIm, int N, const typename O::T* tw, const int32_t* bitRev, typename O::T* work) {
+    using T = typename O::T;
+    const T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
+    auto store = [dstRe, dstIm](int64_t p, const Cx<O>& v) {
+        O::store(dstRe + p, v.re);
+        O::store(dstIm + p, v.im);
+    };
+    last_pass<O, Inv>(work, store, last, N / 4);
+}
+
+}  // namespace
+
+void ownsFFTFwdRadix4Pass_32f(float* data, const float* tw, int span, int count) {
+    radix4_pass<V8f, false>(data, tw, span, count);
+}
+void ownsFFTInvRadix4Pass_32f(float* data, const float* tw, int span, int count) {
+    radix4_pass<V8f, true>(data, tw, span, count);
+}
+void ownsFFTFwdRadix4Pass_64f(double* data, const double* tw, int span, int count) {
+    radix4_pass<V4d, false>(data, tw, span, count);
+}
+void ownsFFTInvRadix4Pass_64f(double* data, const double* tw, int span, int count) {
+    radix4_pass<V4d, true>(data, tw, span, count);
+}
+void ownsFFTFwdPass16_32f(float* data, const float* tw, int n) { pass16_32f<false>(data, tw, n); }
+void ownsFFTInvPass16_32f(float* data, const float* tw, int n) { pass16_32f<true>(data, tw, n); }
+
+void ownsFFTFwdMid_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* br,
+                        float* work) {
+    mid_interleaved<V8f, false>(src, dst, N, tw, br, work);
+}
+void ownsFFTInvMid_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* br,
+                        float* work) {
+    mid_interleaved<V8f, true>(src, dst, N, tw, br, work);
+}
+void ownsFFTFwdMid_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* br,
+                        double* work) {
+    mid_interleaved<V4d, false>(src, dst, N, tw, br, work);
+}
+void ownsFFTInvMid_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* br,
+                        double* work) {
+    mid_interleaved<V4d, true>(src, dst, N, tw, br, work);
+}
+void ownsFFTFwdMid_C_32f(const float* sr, const float* si, float* dr, float* di, int N, const float* tw,
+                         const int32_t* br, float* work) {
+    mid_split<V8f, false>(sr, si, dr, di, N, tw, br, work);
+}
+void ownsFFTInvMid_C_32f(const float* sr, const float* si, float* dr, float* di, int N, const float* tw,
+                         const int32_t* br, float* work) {
+    mid_split<V8f, true>(sr, si, dr, di, N, tw, br, work);
+}
+void ownsFFTFwdMid_C_64f(const double* sr, const double* si, double* dr, double* di, int N,
+                         const double* tw, const int32_t* br, double* work) {
+    mid_split<V4d, false>(sr, si, dr, di, N, tw, br, work);
+}
+void ownsFFTInvMid_C_64f(const double* sr, const double* si, double* dr, double* di, int N,
+                         const double* tw, const int32_t* br, double* work) {
+    mid_split<V4d, true>(sr, si, dr, di, N, tw, br, work);
+}
+
+}  // namespace qrxs

@@ -1,0 +1,142 @@
+// Complex FFT run functions: validation, the order tables up to 64 points, the mid-order
+// drivers with one scaling pass after them.
+#include "transforms/codelets/codelets.h"
+#include "transforms/fft/fft.h"
+
+namespace qrxs {
+
+namespace {
+
+template <class H>
+inline const H* header(const qrxsFFTSpec* pSpec) {
+    return reinterpret_cast<const H*>(pSpec);
+}
+
+template <class H>
+inline void* work_area(const H* h, qrxs8u* pBuffer) {
+    return h->workSize > 0 ? align64_up(pBuffer) : nullptr;
+}
+
+template <bool Inv, class C, class H, class Tab, class TabScaled, class Mid>
+Status run_interleaved(const C* src, C* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer, int id,
+                       const Tab* tab, const TabScaled* tabScaled, Mid mid) {
+    using T = decltype(H::scale);
+    if (!pSpec) return ErrNullPtr;
+    const H* h = header<H>(pSpec);
+    if (h->id != id) return ErrIdMismatch;
+    if (!src || !dst) return ErrNullPtr;
+    if (!pBuffer && h->workSize > 0) return ErrNullPtr;
+    const int order = h->order;
+    const bool scaled = (Inv ? h->invScaled : h->fwdScaled) != 0;
+    if (order <= 6) {
+        if (scaled) tabScaled[order](src, dst, h->scale);
+        else tab[order](src, dst);
+        return Success;
+    }
+    const int N = 1 << order;
+    mid(src, dst, N, h->twiddles, h->bitRevTable, static_cast<T*>(work_area(h, pBuffer)));
+    if (scaled) {
+        if constexpr (sizeof(T) == 4) qrxsMulC_32f_I(h->scale, reinterpret_cast<T*>(dst), 2 * N);
+        else qrxsMulC_64f_I(h->scale, reinterpret_cast<T*>(dst), 2 * N);
+    }
+    return Success;
+}
+
+template <bool Inv, class T, class H, class Tab, class TabScaled, class Mid>
+Status run_split(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const qrxsFFTSpec* pSpec,
+                 qrxs8u* pBuffer, int id, const Tab* tab, const TabScaled* tabScaled, Mid mid) {
+    if (!pSpec) return ErrNullPtr;
+    const H* h = header<H>(pSpec);
+    if (h->id != id) return ErrIdMismatch;
+    if (!srcRe || !srcIm || !dstRe || !dstIm) return ErrNullPtr;
+    if (!pBuffer && h->workSize > 0) return ErrNullPtr;
+    const int order = h->order;
+    const bool scaled = (Inv ? h->invScaled : h->fwdScaled) != 0;
+    if (order <= 6) {
+        if (scaled) tabScaled[order](srcRe, srcIm, dstRe, dstIm, h->scale);
+        else tab[order](srcRe, srcIm, dstRe, dstIm);
+        return Success;
+    }
+    const int N = 1 << order;
+    mid(srcRe, srcIm, dstRe, dstIm, N, h->twiddles, h->bitRevTable, static_cast<T*>(work_area(h, pBuffer)));
+    if (scaled) {
+        if constexpr (sizeof(T) == 4) {
+            qrxsMulC_32f_I(h->scale, dstRe, N);
+            qrxsMulC_32f_I(h->scale, dstIm, N);
+        } else {
+            qrxsMulC_64f_I(h->scale, dstRe, N);
+            qrxsMulC_64f_I(h->scale, dstIm, N);
+        }
+    }
+    return Success;
+}
+
+}  // namespace
+
+Status qrxsFFTFwd_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return run_interleaved<false, qrxs32fc, FFTSpec32>(src, dst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTFwdOrderTab_CToC_32fc,
+                                                      ownsFFTFwdOrderTabScaled_CToC_32fc, ownsFFTFwdMid_32fc);
+}
+Status qrxsFFTInv_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return run_interleaved<true, qrxs32fc, FFTSpec32>(src, dst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTInvOrderTab_CToC_32fc,
+                                                     ownsFFTInvOrderTabScaled_CToC_32fc, ownsFFTInvMid_32fc);
+}
+Status qrxsFFTFwd_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return run_interleaved<false, qrxs64fc, FFTSpec64>(src, dst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTFwdOrderTab_CToC_64fc,
+                                                      ownsFFTFwdOrderTabScaled_CToC_64fc, ownsFFTFwdMid_64fc);
+}
+Status qrxsFFTInv_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return run_interleaved<true, qrxs64fc, FFTSpec64>(src, dst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTInvOrderTab_CToC_64fc,
+                                                     ownsFFTInvOrderTabScaled_CToC_64fc, ownsFFTInvMid_64fc);
+}
+Status qrxsFFTFwd_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const qrxsFFTSpec* pSpec,
+                           qrxs8u* pBuffer) {
+    return run_split<false, float, FFTSpec32>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer, kFFTIdC32f,
+                                              ownsFFTFwdOrderTab_CToC_32f, ownsFFTFwdOrderTabScaled_CToC_32f,
+                                              ownsFFTFwdMid_C_32f);
+}
+Status qrxsFFTInv_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const qrxsFFTSpec* pSpec,
+                           qrxs8u* pBuffer) {
+    return run_split<true, float, FFTSpec32>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer, kFFTIdC32f,
+                                             ownsFFTInvOrderTab_CToC_32f, ownsFFTInvOrderTabScaled_CToC_32f,
+                                             ownsFFTInvMid_C_32f);
+}
+Status qrxsFFTFwd_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
+                           const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return run_split<false, double, FFTSpec64>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer, kFFTIdC64f,
+                                               ownsFFTFwdOrderTab_CToC_64f, ownsFFTFwdOrderTabScaled_CToC_64f,
+                                               ownsFFTFwdMid_C_64f);
+}
+Status qrxsFFTInv_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
+                           const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return run_split<true, double, FFTSpec64>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer, kFFTIdC64f,
+                                              ownsFFTInvOrderTab_CToC_64f, ownsFFTInvOrderTabScaled_CToC_64f,
+                                              ownsFFTInvMid_C_64f);
+}
+
+Status qrxsFFTFwd_CToC_32fc_I(qrxs32fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return qrxs::qrxsFFTFwd_CToC_32fc(srcDst, srcDst, pSpec, pBuffer);
+}
+Status qrxsFFTInv_CToC_32fc_I(qrxs32fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return qrxs::qrxsFFTInv_CToC_32fc(srcDst, srcDst, pSpec, pBuffer);
+}
+Status qrxsFFTFwd_CToC_64fc_I(qrxs64fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return qrxs::qrxsFFTFwd_CToC_64fc(srcDst, srcDst, pSpec, pBuffer);
+}
+Status qrxsFFTInv_CToC_64fc_I(qrxs64fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return qrxs::qrxsFFTInv_CToC_64fc(srcDst, srcDst, pSpec, pBuffer);
+}
+Status qrxsFFTFwd_CToC_32f_I(float* re, float* im, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return qrxs::qrxsFFTFwd_CToC_32f(re, im, re, im, pSpec, pBuffer);
+}
+Status qrxsFFTInv_CToC_32f_I(float* re, float* im, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return qrxs::qrxsFFTInv_CToC_32f(re, im, re, im, pSpec, pBuffer);
+}
+Status qrxsFFTFwd_CToC_64f_I(double* re, double* im, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return qrxs::qrxsFFTFwd_CToC_64f(re, im, re, im, pSpec, pBuffer);
+}
+Status qrxsFFTInv_CToC_64f_I(double* re, double* im, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return qrxs::qrxsFFTInv_CToC_64f(re, im, re, im, pSpec, pBuffer);
+}
+
+}  // namespace qrxs
