@@ -928,6 +928,53 @@ QRXS_API qrxsStatus qrxsArctan_64f_I(qrxs64f* srcDst, int len);
 /* ---- end of squares, roots, exponentials, logarithms, arctangents, normalisation ---- */
 
 /* ---- Complex parts, magnitude, phase and polar forms ---------------------------------- */
+
+/* Conjugates. Floating imaginary parts have their sign bit flipped (no exception, NaN payloads
+ * kept); a 16-bit imaginary part -32768 becomes 32767. src equal to dst conjugates in place. */
+QRXS_API qrxsStatus qrxsConj_16sc(const qrxs16sc* src, qrxs16sc* dst, int len);
+QRXS_API qrxsStatus qrxsConj_32fc(const qrxs32fc* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsConj_64fc(const qrxs64fc* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsConj_16sc_I(qrxs16sc* srcDst, int len);
+QRXS_API qrxsStatus qrxsConj_32fc_I(qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsConj_64fc_I(qrxs64fc* srcDst, int len);
+
+/* dst[k] = conj(src[len - 1 - k]); src and dst must not overlap. */
+QRXS_API qrxsStatus qrxsConjFlip_16sc(const qrxs16sc* src, qrxs16sc* dst, int len);
+QRXS_API qrxsStatus qrxsConjFlip_32fc(const qrxs32fc* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsConjFlip_64fc(const qrxs64fc* src, qrxs64fc* dst, int len);
+
+/* The half spectrum of a real signal of len points, in the CCS, Pack or Perm layout, expanded
+ * into the full conjugate-symmetric vector of len complex values. The CCS source holds
+ * 2 * (len / 2) + 2 values, Pack and Perm len values; Pack and Perm with src equal to dst (and
+ * the _I forms) expand in place, the packed values standing at the start of the vector. */
+QRXS_API qrxsStatus qrxsConjCcs_32fc(const qrxs32f* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsConjCcs_64fc(const qrxs64f* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsConjCcs_32fc_I(qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsConjCcs_64fc_I(qrxs64fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsConjPack_32fc(const qrxs32f* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsConjPack_64fc(const qrxs64f* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsConjPack_32fc_I(qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsConjPack_64fc_I(qrxs64fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsConjPerm_32fc(const qrxs32f* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsConjPerm_64fc(const qrxs64f* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsConjPerm_32fc_I(qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsConjPerm_64fc_I(qrxs64fc* srcDst, int len);
+
+/* Real and imaginary parts, copied bit for bit. */
+QRXS_API qrxsStatus qrxsReal_16sc(const qrxs16sc* src, qrxs16s* dstRe, int len);
+QRXS_API qrxsStatus qrxsReal_32fc(const qrxs32fc* src, qrxs32f* dstRe, int len);
+QRXS_API qrxsStatus qrxsReal_64fc(const qrxs64fc* src, qrxs64f* dstRe, int len);
+QRXS_API qrxsStatus qrxsImag_16sc(const qrxs16sc* src, qrxs16s* dstIm, int len);
+QRXS_API qrxsStatus qrxsImag_32fc(const qrxs32fc* src, qrxs32f* dstIm, int len);
+QRXS_API qrxsStatus qrxsImag_64fc(const qrxs64fc* src, qrxs64f* dstIm, int len);
+QRXS_API qrxsStatus qrxsCplxToReal_16sc(const qrxs16sc* src, qrxs16s* dstRe, qrxs16s* dstIm, int len);
+QRXS_API qrxsStatus qrxsCplxToReal_32fc(const qrxs32fc* src, qrxs32f* dstRe, qrxs32f* dstIm, int len);
+QRXS_API qrxsStatus qrxsCplxToReal_64fc(const qrxs64fc* src, qrxs64f* dstRe, qrxs64f* dstIm, int len);
+
+/* dst[k] = (srcRe[k], srcIm[k]); one null part is taken as zeros, both null is an error. */
+QRXS_API qrxsStatus qrxsRealToCplx_16s(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs16sc* dst, int len);
+QRXS_API qrxsStatus qrxsRealToCplx_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsRealToCplx_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64fc* dst, int len);
 /* ---- end of complex parts, magnitude, phase and polar forms ---- */
 
 /* ---- FFT ------------------------------------------------------------------------------ */
