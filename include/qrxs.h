@@ -790,6 +790,25 @@ QRXS_API qrxsStatus qrxsReplaceNAN_64f_I(qrxs64f* srcDst, int len, qrxs64f value
 /* ---- end of Hilbert and Goertzel ---- */
 
 /* ---- Statistics: extrema, sums, means, deviations ------------------------------------- */
+/* Sums and means. Integer forms sum exactly and round once under the scale factor (result
+   times 2^-scaleFactor, saturated); floating forms add in a fixed grouping of partial sums.
+   hint 1 (fast) sums single precision in single-precision partial sums, any other hint in double. */
+QRXS_API qrxsStatus qrxsSum_16s_Sfs(const qrxs16s* src, int len, qrxs16s* pSum, int scaleFactor);
+QRXS_API qrxsStatus qrxsSum_16s32s_Sfs(const qrxs16s* src, int len, qrxs32s* pSum, int scaleFactor);
+QRXS_API qrxsStatus qrxsSum_16sc_Sfs(const qrxs16sc* src, int len, qrxs16sc* pSum, int scaleFactor);
+QRXS_API qrxsStatus qrxsSum_16sc32sc_Sfs(const qrxs16sc* src, int len, qrxs32sc* pSum, int scaleFactor);
+QRXS_API qrxsStatus qrxsSum_32s_Sfs(const qrxs32s* src, int len, qrxs32s* pSum, int scaleFactor);
+QRXS_API qrxsStatus qrxsSum_32f(const qrxs32f* src, int len, qrxs32f* pSum, qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsSum_32fc(const qrxs32fc* src, int len, qrxs32fc* pSum, qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsSum_64f(const qrxs64f* src, int len, qrxs64f* pSum);
+QRXS_API qrxsStatus qrxsSum_64fc(const qrxs64fc* src, int len, qrxs64fc* pSum);
+QRXS_API qrxsStatus qrxsMean_16s_Sfs(const qrxs16s* src, int len, qrxs16s* pMean, int scaleFactor);
+QRXS_API qrxsStatus qrxsMean_16sc_Sfs(const qrxs16sc* src, int len, qrxs16sc* pMean, int scaleFactor);
+QRXS_API qrxsStatus qrxsMean_32s_Sfs(const qrxs32s* src, int len, qrxs32s* pMean, int scaleFactor);
+QRXS_API qrxsStatus qrxsMean_32f(const qrxs32f* src, int len, qrxs32f* pMean, qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsMean_32fc(const qrxs32fc* src, int len, qrxs32fc* pMean, qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsMean_64f(const qrxs64f* src, int len, qrxs64f* pMean);
+QRXS_API qrxsStatus qrxsMean_64fc(const qrxs64fc* src, int len, qrxs64fc* pMean);
 /* ---- end of statistics: extrema, sums, means, deviations ---- */
 
 /* ---- Statistics: norms, dot products, counts, zero crossings, window sums ------------- */
