@@ -1065,6 +1065,86 @@ QRXS_API qrxsStatus qrxsFFTInv_CToC_64f_I(qrxs64f* srcDstRe, qrxs64f* srcDstIm, 
 /* ---- end of Hilbert and Goertzel ---- */
 
 /* ---- Statistics: extrema, sums, means, deviations ------------------------------------- */
+/* Max and Min: the largest (smallest) element, bit for bit one of the elements. Floating forms
+   combine in lanes that start from src[0]; a NaN may or may not reach the result. */
+QRXS_API qrxsStatus qrxsMax_16s(const qrxs16s* src, int len, qrxs16s* pMax);
+QRXS_API qrxsStatus qrxsMax_32s(const qrxs32s* src, int len, qrxs32s* pMax);
+QRXS_API qrxsStatus qrxsMax_32f(const qrxs32f* src, int len, qrxs32f* pMax);
+QRXS_API qrxsStatus qrxsMax_64f(const qrxs64f* src, int len, qrxs64f* pMax);
+QRXS_API qrxsStatus qrxsMin_16s(const qrxs16s* src, int len, qrxs16s* pMin);
+QRXS_API qrxsStatus qrxsMin_32s(const qrxs32s* src, int len, qrxs32s* pMin);
+QRXS_API qrxsStatus qrxsMin_32f(const qrxs32f* src, int len, qrxs32f* pMin);
+QRXS_API qrxsStatus qrxsMin_64f(const qrxs64f* src, int len, qrxs64f* pMin);
+
+/* MaxIndx and MinIndx: the extreme and its first position (a NaN is never selected unless it is
+   src[0]); a null pIndx gives the plain form. */
+QRXS_API qrxsStatus qrxsMaxIndx_16s(const qrxs16s* src, int len, qrxs16s* pMax, int* pIndx);
+QRXS_API qrxsStatus qrxsMaxIndx_32s(const qrxs32s* src, int len, qrxs32s* pMax, int* pIndx);
+QRXS_API qrxsStatus qrxsMaxIndx_32f(const qrxs32f* src, int len, qrxs32f* pMax, int* pIndx);
+QRXS_API qrxsStatus qrxsMaxIndx_64f(const qrxs64f* src, int len, qrxs64f* pMax, int* pIndx);
+QRXS_API qrxsStatus qrxsMinIndx_16s(const qrxs16s* src, int len, qrxs16s* pMin, int* pIndx);
+QRXS_API qrxsStatus qrxsMinIndx_32s(const qrxs32s* src, int len, qrxs32s* pMin, int* pIndx);
+QRXS_API qrxsStatus qrxsMinIndx_32f(const qrxs32f* src, int len, qrxs32f* pMin, int* pIndx);
+QRXS_API qrxsStatus qrxsMinIndx_64f(const qrxs64f* src, int len, qrxs64f* pMin, int* pIndx);
+
+/* MaxAbs and MinAbs: the largest (smallest) magnitude; integer magnitudes saturate
+   (|-32768| = 32767, |-2^31| = 2^31 - 1); the index forms give its first position. */
+QRXS_API qrxsStatus qrxsMaxAbs_16s(const qrxs16s* src, int len, qrxs16s* pMaxAbs);
+QRXS_API qrxsStatus qrxsMaxAbs_32s(const qrxs32s* src, int len, qrxs32s* pMaxAbs);
+QRXS_API qrxsStatus qrxsMaxAbs_32f(const qrxs32f* src, int len, qrxs32f* pMaxAbs);
+QRXS_API qrxsStatus qrxsMaxAbs_64f(const qrxs64f* src, int len, qrxs64f* pMaxAbs);
+QRXS_API qrxsStatus qrxsMinAbs_16s(const qrxs16s* src, int len, qrxs16s* pMinAbs);
+QRXS_API qrxsStatus qrxsMinAbs_32s(const qrxs32s* src, int len, qrxs32s* pMinAbs);
+QRXS_API qrxsStatus qrxsMinAbs_32f(const qrxs32f* src, int len, qrxs32f* pMinAbs);
+QRXS_API qrxsStatus qrxsMinAbs_64f(const qrxs64f* src, int len, qrxs64f* pMinAbs);
+QRXS_API qrxsStatus qrxsMaxAbsIndx_16s(const qrxs16s* src, int len, qrxs16s* pMaxAbs, int* pIndx);
+QRXS_API qrxsStatus qrxsMaxAbsIndx_32s(const qrxs32s* src, int len, qrxs32s* pMaxAbs, int* pIndx);
+QRXS_API qrxsStatus qrxsMinAbsIndx_16s(const qrxs16s* src, int len, qrxs16s* pMinAbs, int* pIndx);
+QRXS_API qrxsStatus qrxsMinAbsIndx_32s(const qrxs32s* src, int len, qrxs32s* pMinAbs, int* pIndx);
+
+/* MinMax: the smallest and the largest element in one call; MinMaxIndx also their first
+   positions (index 0 for a NaN extreme). */
+QRXS_API qrxsStatus qrxsMinMax_8u(const qrxs8u* src, int len, qrxs8u* pMin, qrxs8u* pMax);
+QRXS_API qrxsStatus qrxsMinMax_16u(const qrxs16u* src, int len, qrxs16u* pMin, qrxs16u* pMax);
+QRXS_API qrxsStatus qrxsMinMax_16s(const qrxs16s* src, int len, qrxs16s* pMin, qrxs16s* pMax);
+QRXS_API qrxsStatus qrxsMinMax_32u(const qrxs32u* src, int len, qrxs32u* pMin, qrxs32u* pMax);
+QRXS_API qrxsStatus qrxsMinMax_32s(const qrxs32s* src, int len, qrxs32s* pMin, qrxs32s* pMax);
+QRXS_API qrxsStatus qrxsMinMax_32f(const qrxs32f* src, int len, qrxs32f* pMin, qrxs32f* pMax);
+QRXS_API qrxsStatus qrxsMinMax_64f(const qrxs64f* src, int len, qrxs64f* pMin, qrxs64f* pMax);
+QRXS_API qrxsStatus qrxsMinMaxIndx_8u(const qrxs8u* src, int len, qrxs8u* pMin, int* pMinIndx,
+                                       qrxs8u* pMax, int* pMaxIndx);
+QRXS_API qrxsStatus qrxsMinMaxIndx_16u(const qrxs16u* src, int len, qrxs16u* pMin, int* pMinIndx,
+                                       qrxs16u* pMax, int* pMaxIndx);
+QRXS_API qrxsStatus qrxsMinMaxIndx_16s(const qrxs16s* src, int len, qrxs16s* pMin, int* pMinIndx,
+                                       qrxs16s* pMax, int* pMaxIndx);
+QRXS_API qrxsStatus qrxsMinMaxIndx_32u(const qrxs32u* src, int len, qrxs32u* pMin, int* pMinIndx,
+                                       qrxs32u* pMax, int* pMaxIndx);
+QRXS_API qrxsStatus qrxsMinMaxIndx_32s(const qrxs32s* src, int len, qrxs32s* pMin, int* pMinIndx,
+                                       qrxs32s* pMax, int* pMaxIndx);
+QRXS_API qrxsStatus qrxsMinMaxIndx_32f(const qrxs32f* src, int len, qrxs32f* pMin, int* pMinIndx,
+                                       qrxs32f* pMax, int* pMaxIndx);
+QRXS_API qrxsStatus qrxsMinMaxIndx_64f(const qrxs64f* src, int len, qrxs64f* pMin, int* pMinIndx,
+                                       qrxs64f* pMax, int* pMaxIndx);
+
+/* Sums and means. Integer forms sum exactly and round once under the scale factor (result
+   times 2^-scaleFactor, saturated); floating forms add in a fixed grouping of partial sums.
+   hint 1 (fast) sums single precision in single-precision partial sums, any other hint in double. */
+QRXS_API qrxsStatus qrxsSum_16s_Sfs(const qrxs16s* src, int len, qrxs16s* pSum, int scaleFactor);
+QRXS_API qrxsStatus qrxsSum_16s32s_Sfs(const qrxs16s* src, int len, qrxs32s* pSum, int scaleFactor);
+QRXS_API qrxsStatus qrxsSum_16sc_Sfs(const qrxs16sc* src, int len, qrxs16sc* pSum, int scaleFactor);
+QRXS_API qrxsStatus qrxsSum_16sc32sc_Sfs(const qrxs16sc* src, int len, qrxs32sc* pSum, int scaleFactor);
+QRXS_API qrxsStatus qrxsSum_32s_Sfs(const qrxs32s* src, int len, qrxs32s* pSum, int scaleFactor);
+QRXS_API qrxsStatus qrxsSum_32f(const qrxs32f* src, int len, qrxs32f* pSum, qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsSum_32fc(const qrxs32fc* src, int len, qrxs32fc* pSum, qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsSum_64f(const qrxs64f* src, int len, qrxs64f* pSum);
+QRXS_API qrxsStatus qrxsSum_64fc(const qrxs64fc* src, int len, qrxs64fc* pSum);
+QRXS_API qrxsStatus qrxsMean_16s_Sfs(const qrxs16s* src, int len, qrxs16s* pMean, int scaleFactor);
+QRXS_API qrxsStatus qrxsMean_16sc_Sfs(const qrxs16sc* src, int len, qrxs16sc* pMean, int scaleFactor);
+QRXS_API qrxsStatus qrxsMean_32s_Sfs(const qrxs32s* src, int len, qrxs32s* pMean, int scaleFactor);
+QRXS_API qrxsStatus qrxsMean_32f(const qrxs32f* src, int len, qrxs32f* pMean, qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsMean_32fc(const qrxs32fc* src, int len, qrxs32fc* pMean, qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsMean_64f(const qrxs64f* src, int len, qrxs64f* pMean);
+QRXS_API qrxsStatus qrxsMean_64fc(const qrxs64fc* src, int len, qrxs64fc* pMean);
 /* ---- end of statistics: extrema, sums, means, deviations ---- */
 
 /* ---- Statistics: norms, dot products, counts, zero crossings, window sums ------------- */
