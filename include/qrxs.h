@@ -1148,6 +1148,28 @@ QRXS_API qrxsStatus qrxsMean_64fc(const qrxs64fc* src, int len, qrxs64fc* pMean)
 /* ---- end of statistics: extrema, sums, means, deviations ---- */
 
 /* ---- Statistics: norms, dot products, counts, zero crossings, window sums ------------- */
+/* Dot products: *pDp = sum of src1[i] * src2[i], i = 0 .. len-1. Complex products are plain
+   products (no conjugate); in the real-by-complex forms src1 is the real vector. 16-bit
+   integer products are summed exactly in 64 bits; the _Sfs forms scale the sum by
+   2^-scaleFactor, round to nearest (ties to even) and saturate. Null pointers give
+   qrxsErrNullPtr (src1, src2, pDp in that order), len < 1 qrxsErrSize; nothing is written
+   on an error. */
+QRXS_API qrxsStatus qrxsDotProd_16s64s(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs64s* pDp);
+QRXS_API qrxsStatus qrxsDotProd_16s32f(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32f* pDp);
+QRXS_API qrxsStatus qrxsDotProd_16s32s_Sfs(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32s* pDp, int scaleFactor);
+QRXS_API qrxsStatus qrxsDotProd_16s16sc64sc(const qrxs16s* src1, const qrxs16sc* src2, int len, qrxs64sc* pDp);
+QRXS_API qrxsStatus qrxsDotProd_16sc64sc(const qrxs16sc* src1, const qrxs16sc* src2, int len, qrxs64sc* pDp);
+QRXS_API qrxsStatus qrxsDotProd_16s32s32s_Sfs(const qrxs16s* src1, const qrxs32s* src2, int len, qrxs32s* pDp, int scaleFactor);
+QRXS_API qrxsStatus qrxsDotProd_32s_Sfs(const qrxs32s* src1, const qrxs32s* src2, int len, qrxs32s* pDp, int scaleFactor);
+QRXS_API qrxsStatus qrxsDotProd_32f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs32f* pDp);
+QRXS_API qrxsStatus qrxsDotProd_32f64f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs64f* pDp);
+QRXS_API qrxsStatus qrxsDotProd_32f32fc(const qrxs32f* src1, const qrxs32fc* src2, int len, qrxs32fc* pDp);
+QRXS_API qrxsStatus qrxsDotProd_32f32fc64fc(const qrxs32f* src1, const qrxs32fc* src2, int len, qrxs64fc* pDp);
+QRXS_API qrxsStatus qrxsDotProd_32fc(const qrxs32fc* src1, const qrxs32fc* src2, int len, qrxs32fc* pDp);
+QRXS_API qrxsStatus qrxsDotProd_32fc64fc(const qrxs32fc* src1, const qrxs32fc* src2, int len, qrxs64fc* pDp);
+QRXS_API qrxsStatus qrxsDotProd_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pDp);
+QRXS_API qrxsStatus qrxsDotProd_64f64fc(const qrxs64f* src1, const qrxs64fc* src2, int len, qrxs64fc* pDp);
+QRXS_API qrxsStatus qrxsDotProd_64fc(const qrxs64fc* src1, const qrxs64fc* src2, int len, qrxs64fc* pDp);
 /* ---- end of statistics: norms, dot products, counts, zero crossings, window sums ---- */
 
 /* ---- Statistics: thresholds, MaxEvery, MinEvery, MaxOrder ----------------------------- */
