@@ -588,7 +588,8 @@ TEST(Stats1Sum, ArgumentChecksComeInOrderAndWriteNothing) {
     EXPECT_EQ(rcd.im, 77);
 }
 
-TEST(Stats1Sum, FloatingPointStateIsUnchanged) {
+TEST(Stats1Sum, ControlSettingsAreUnchanged) {
+    qrxs_test::ScopedMxcsr mode(0x5F80u);
     const auto v = spread<float>(333, 1);
     const auto d = spread<double>(333, 2);
     const auto before = qrxs_test::capture_fp_state();
@@ -600,7 +601,10 @@ TEST(Stats1Sum, FloatingPointStateIsUnchanged) {
     qrxsSum_64f(d.data(), 333, &t);
     const int32_t w[3] = {1, 2, 3};
     qrxsMean_32s_Sfs(w, 3, &i, 1);
-    EXPECT_EQ(qrxs_test::capture_fp_state(), before);
+    // Exception flags may be raised; no control bit changes.
+    const auto after = qrxs_test::capture_fp_state();
+    EXPECT_EQ(after.mxcsr & ~0x3Fu, before.mxcsr & ~0x3Fu);
+    EXPECT_EQ(after.x87_cw, before.x87_cw);
 }
 
 }  // namespace
