@@ -9,13 +9,14 @@
 
 namespace qrxs::addproduct {
 
-// Long vectors are brought to a 32-byte boundary of srcDst from 256 bytes on and written
-// with ordinary stores (the accumulator is read anyway); the callers ask for prefetching 256
-// bytes ahead where the three arrays together pass 32 KiB.
-constexpr simd::Policy kFma{.long_from = 256, .stream_from = 0};
-constexpr simd::Policy kFmaPrefetch{.long_from = 256, .stream_from = 0, .prefetch = 256};
-constexpr simd::Policy kFmaComplex{.long_from = 256, .stream_from = 0, .group = 2};
-constexpr simd::Policy kFmaComplexPrefetch{.long_from = 256, .stream_from = 0, .prefetch = 256, .group = 2};
+// Vectors of 512 bytes and more are brought to a 32-byte boundary of srcDst and written with
+// ordinary stores (the accumulator is read anyway); shorter ones run the inline loop, which
+// measured at least as fast as a peel there. The callers ask for prefetching 256 bytes ahead
+// where the three arrays together pass 32 KiB.
+constexpr simd::Policy kFma{.long_from = 512, .stream_from = 0};
+constexpr simd::Policy kFmaPrefetch{.long_from = 512, .stream_from = 0, .prefetch = 256};
+constexpr simd::Policy kFmaComplex{.long_from = 512, .stream_from = 0, .group = 2};
+constexpr simd::Policy kFmaComplexPrefetch{.long_from = 512, .stream_from = 0, .prefetch = 256, .group = 2};
 
 template <simd::Policy P, simd::Policy PF, class K, class T, class B>
 QRXS_ALWAYS_INLINE void fma_run(const K& k, const T* a, B b, T* c, size_t n, int pf) {
