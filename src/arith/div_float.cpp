@@ -117,18 +117,15 @@ struct Div32fc {
         const __m256 t1 = ordered::mul(a, y);                                    // (ac, ad)
         const __m256 t2 = ordered::mul(_mm256_permute_ps(y, 0xB1), b);          // (db, cb)
         const __m256 num = ordered::addsub(t1, neg(t2));                         // (ac + db, ad - cb)
-        const __m256 two = _mm256_set1_ps(2.0f);
+        const __m256 r0 = _mm256_rcp_ps(m);
+        const __m256 inv = ordered::mul(ordered::sub(_mm256_set1_ps(2.0f), ordered::mul(m, r0)), r0);
+        // A zero, subnormal, huge, infinite or NaN squared magnitude: the group in double
+        // precision, zero divisors NaN.
+        const __m256i unsound = outside_estimate_range(m);
+        if (_mm256_testz_si256(unsound, unsound)) return ordered::mul(num, inv);
         const __m256 z = _mm256_cmp_ps(m, _mm256_setzero_ps(), _CMP_EQ_OQ);
-        const __m256 m2 = _mm256_blendv_ps(m, two, z);
-        const __m256 r0 = _mm256_rcp_ps(m2);
-        __m256 inv = ordered::mul(ordered::sub(two, ordered::mul(m2, r0)), r0);
-        if (_mm256_movemask_ps(z)) {
-            *zero = 1;
-            inv = _mm256_blendv_ps(inv, as_ps(_mm256_set1_epi32(0x7fc00000)), z);
-        }
-        const __m256i unsound = outside(abs_bits(m2), kMinNormal32, kEstimateTop32);
-        if (!_mm256_testz_si256(unsound, unsound)) return wide_32fc(x, y, z);
-        return ordered::mul(num, inv);
+        if (_mm256_movemask_ps(z)) *zero = 1;
+        return wide_32fc(x, y, z);
     }
 };
 
