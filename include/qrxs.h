@@ -838,6 +838,22 @@ QRXS_API qrxsStatus qrxsDivC_64s_ISfs(qrxs64s val, qrxs64s* srcDst, int len, int
    zero val) and qrxsWarnZeroDivisor. */
 QRXS_API qrxsStatus qrxsDivCRev_16u(const qrxs16u* src, qrxs16u val, qrxs16u* dst, int len);
 QRXS_API qrxsStatus qrxsDivCRev_16u_I(qrxs16u val, qrxs16u* srcDst, int len);
+/* Integer quotients with an explicit rounding mode: dst = src2 / src1 * 2^-scaleFactor rounded
+   by rndMode (qrxsRndZero, qrxsRndNear, qrxsRndAway; any other value is qrxsErrRoundMode after
+   the pointer and length checks) and saturated; the caller's rounding mode is back in force
+   on return. Zero divisors as for qrxsDiv_16s_Sfs. */
+QRXS_API qrxsStatus qrxsDiv_Round_8u_Sfs(const qrxs8u* src1, const qrxs8u* src2, qrxs8u* dst, int len,
+                                         qrxsRoundMode rndMode, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_Round_8u_ISfs(const qrxs8u* src, qrxs8u* srcDst, int len, qrxsRoundMode rndMode,
+                                          int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_Round_16u_Sfs(const qrxs16u* src1, const qrxs16u* src2, qrxs16u* dst, int len,
+                                          qrxsRoundMode rndMode, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_Round_16u_ISfs(const qrxs16u* src, qrxs16u* srcDst, int len, qrxsRoundMode rndMode,
+                                           int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_Round_16s_Sfs(const qrxs16s* src1, const qrxs16s* src2, qrxs16s* dst, int len,
+                                          qrxsRoundMode rndMode, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_Round_16s_ISfs(const qrxs16s* src, qrxs16s* srcDst, int len, qrxsRoundMode rndMode,
+                                           int scaleFactor);
 /* ---- end of division ---- */
 
 /* ---- Squares, roots, exponentials, logarithms, arctangents, normalisation ------------- */

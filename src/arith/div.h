@@ -47,3 +47,13 @@ void ownsDivC_64s_ISfs(const int64_t* val, int64_t* srcDst, std::size_t len, int
 int ownsDivCRev_16u(const uint16_t* src, int val, uint16_t* dst, std::size_t len);
 
 }  // namespace qrxs
+
+namespace qrxs {
+
+// ---- integer, with a rounding mode (0 toward zero, 1 nearest even, 2 half away from zero) --------
+
+int ownsDiv_Round_8u_Sfs(const uint8_t* src1, const uint8_t* src2, uint8_t* dst, std::size_t len, int mode, int sf);
+int ownsDiv_Round_16u_Sfs(const uint16_t* src1, const uint16_t* src2, uint16_t* dst, std::size_t len, int mode, int sf);
+int ownsDiv_Round_16s_Sfs(const int16_t* src1, const int16_t* src2, int16_t* dst, std::size_t len, int mode, int sf);
+
+}  // namespace qrxs

@@ -51,20 +51,34 @@ QRXS_ALWAYS_INLINE __m256 zero_divisor_32f(__m256 b) {
     return as_ps(_mm256_blendv_epi8(_mm256_set1_epi32(0x7fbfffff), inf, nonzero_number));
 }
 
+// Lanes whose magnitude bits lie outside [kMinNormal32, kEstimateTop32]: one unsigned
+// comparison, done as a signed one on the offset bits.
+QRXS_ALWAYS_INLINE __m256i outside_estimate_range(__m256 v) {
+    const __m256i t = _mm256_add_epi32(abs_bits(v), _mm256_set1_epi32(int32_t(0x80000000u - uint32_t(kMinNormal32))));
+    return _mm256_cmpgt_epi32(t, _mm256_set1_epi32(int32_t(0x80000000u + uint32_t(kEstimateTop32 - kMinNormal32))));
+}
+
 struct Div32f {
     int* zero;
     QRXS_ALWAYS_INLINE __m256 operator()(__m256 a, __m256 b) const {
         const __m256 one = _mm256_set1_ps(1.0f);
-        const __m256 z = _mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_EQ_OQ);
-        const __m256 a1 = _mm256_blendv_ps(a, one, z);
-        const __m256 r = _mm256_rcp_ps(a1);
+        const __m256 r = _mm256_rcp_ps(a);
         const __m256 q0 = ordered::mul(r, b);
-        const __m256 e = ordered::fmadd(_mm256_xor_ps(r, _mm256_set1_ps(-0.0f)), a1, one);
+        const __m256 e = _mm256_fnmadd_ps(r, a, one);  // 1 - r*a, one rounding
         const __m256 q1 = ordered::fmadd(e, q0, q0);
-        __m256 q = ordered::fmadd(e, q1, q0);
-        const __m256i unsound = _mm256_or_si256(outside(abs_bits(a1), kMinNormal32, kEstimateTop32),
-                                                _mm256_cmpgt_epi32(abs_bits(q), _mm256_set1_epi32(kMaxFinite32)));
-        if (!_mm256_testz_si256(unsound, unsound)) q = _mm256_div_ps(b, a1);
+        const __m256 q = ordered::fmadd(e, q1, q0);
+        // Zero, subnormal, huge, infinite and NaN divisors, and quotients that overflow: the
+        // whole group by true division, zero divisors then by their rule.
+        const __m256i unsound = _mm256_or_si256(
+            outside_estimate_range(a),
+            _mm256_castps_si256(_mm256_cmp_ps(_mm256_and_ps(q, as_ps(_mm256_set1_epi32(0x7fffffff))),
+                                              _mm256_set1_ps(std::numeric_limits<float>::max()), _CMP_NLE_UQ)));
+        if (_mm256_testz_si256(unsound, unsound)) return q;
+        return slow(a, b);
+    }
+    __m256 slow(__m256 a, __m256 b) const {
+        const __m256 z = _mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_EQ_OQ);
+        __m256 q = _mm256_div_ps(b, _mm256_blendv_ps(a, _mm256_set1_ps(1.0f), z));
         if (_mm256_movemask_ps(z)) {
             *zero = 1;
             q = _mm256_blendv_ps(q, zero_divisor_32f(b), z);
@@ -103,18 +117,15 @@ struct Div32fc {
         const __m256 t1 = ordered::mul(a, y);                                    // (ac, ad)
         const __m256 t2 = ordered::mul(_mm256_permute_ps(y, 0xB1), b);          // (db, cb)
         const __m256 num = ordered::addsub(t1, neg(t2));                         // (ac + db, ad - cb)
-        const __m256 two = _mm256_set1_ps(2.0f);
+        const __m256 r0 = _mm256_rcp_ps(m);
+        const __m256 inv = ordered::mul(ordered::sub(_mm256_set1_ps(2.0f), ordered::mul(m, r0)), r0);
+        // A zero, subnormal, huge, infinite or NaN squared magnitude: the group in double
+        // precision, zero divisors NaN.
+        const __m256i unsound = outside_estimate_range(m);
+        if (_mm256_testz_si256(unsound, unsound)) return ordered::mul(num, inv);
         const __m256 z = _mm256_cmp_ps(m, _mm256_setzero_ps(), _CMP_EQ_OQ);
-        const __m256 m2 = _mm256_blendv_ps(m, two, z);
-        const __m256 r0 = _mm256_rcp_ps(m2);
-        __m256 inv = ordered::mul(ordered::sub(two, ordered::mul(m2, r0)), r0);
-        if (_mm256_movemask_ps(z)) {
-            *zero = 1;
-            inv = _mm256_blendv_ps(inv, as_ps(_mm256_set1_epi32(0x7fc00000)), z);
-        }
-        const __m256i unsound = outside(abs_bits(m2), kMinNormal32, kEstimateTop32);
-        if (!_mm256_testz_si256(unsound, unsound)) return wide_32fc(x, y, z);
-        return ordered::mul(num, inv);
+        if (_mm256_movemask_ps(z)) *zero = 1;
+        return wide_32fc(x, y, z);
     }
 };
 

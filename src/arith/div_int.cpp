@@ -14,6 +14,7 @@
 
 #include "arith/div.h"
 #include "arith/div_int.h"
+#include "frame/fpenv.h"
 #include "frame/memory.h"
 #include "simd/elementwise.h"
 #include "simd/filled.h"
@@ -40,8 +41,9 @@ using div_int::Quot;
 
 // ---- kernels ----------------------------------------------------------------------------------
 
+template <bool away = false>
 struct Div8u {
-    Quot<float> q;
+    Quot<float, away> q;
     QRXS_ALWAYS_INLINE __m256i eighth(__m128i d, __m128i n) const {
         return q(_mm256_cvtepu8_epi32(n), _mm256_cvtepu8_epi32(d));
     }
@@ -55,9 +57,9 @@ struct Div8u {
 };
 
 // 16-bit elements, either signedness, single or double precision.
-template <class T, class P>
+template <class T, class P, bool away = false>
 struct Div16 {
-    Quot<P> q;
+    Quot<P, away> q;
     QRXS_ALWAYS_INLINE __m256i operator()(__m256i d, __m256i n) const {
         const __m256i lo = q(simd::widen<int32_t, T>(_mm256_castsi256_si128(n)),
                              simd::widen<int32_t, T>(_mm256_castsi256_si128(d)));
@@ -116,7 +118,7 @@ struct Div16sc {
 // ---- kernels, by type -------------------------------------------------------------------------
 
 int ownsDiv_8u_Sfs(const uint8_t* divisor, const uint8_t* dividend, uint8_t* dst, size_t len, int sf) {
-    simd::elementwise(Div8u{Quot<float>::make(sf, 0, 255)}, len, simd::out(dst), simd::in(divisor), simd::in(dividend));
+    simd::elementwise(Div8u<>{Quot<float>::make(sf, 0, 255)}, len, simd::out(dst), simd::in(divisor), simd::in(dividend));
     return div_int::any_zero(divisor, len);
 }
 
@@ -158,6 +160,59 @@ int ownsDiv_16sc_Sfs(const qrxs16sc* divisor, const qrxs16sc* dividend, qrxs16sc
     simd::elementwise(Div16sc{div_int::pow2(-sf)}, len, simd::out(reinterpret_cast<uint32_t*>(dst)),
                       simd::in_filled(a, uint32_t(1)), simd::in(reinterpret_cast<const uint32_t*>(dividend)));
     return div_int::any_zero_32(a, len);
+}
+
+// ---- an explicit rounding mode -------------------------------------------------------------------
+
+namespace {
+
+// 0 toward zero, 1 to nearest even: the kernels under that MXCSR rounding; 2 half away from
+// zero: kernels that truncate |q| + 0.5, in the caller's rounding.
+template <class T>
+__attribute__((noinline)) void div_round_body(const T* divisor, const T* dividend, T* dst, size_t len, int mode, int sf) {
+    if (mode != 2) {
+        if constexpr (sizeof(T) == 1) ownsDiv_8u_Sfs(divisor, dividend, dst, len, sf);
+        else div16(divisor, dividend, dst, len, sf);
+        return;
+    }
+    if constexpr (sizeof(T) == 1) {
+        simd::elementwise(Div8u<true>{Quot<float, true>::make(sf, 0, 255)}, len, simd::out(dst), simd::in(divisor),
+                          simd::in(dividend));
+    } else {
+        constexpr int lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+        const int single_from = std::is_signed_v<T> ? -5 : -4;
+        if (sf >= single_from && sf <= 15)
+            simd::elementwise(Div16<T, float, true>{Quot<float, true>::make(sf, lo, hi)}, len, simd::out(dst),
+                              simd::in(divisor), simd::in(dividend));
+        else
+            simd::elementwise(Div16<T, double, true>{Quot<double, true>::make(sf, lo, hi)}, len, simd::out(dst),
+                              simd::in(divisor), simd::in(dividend));
+    }
+}
+
+template <class T>
+int div_round(const T* divisor, const T* dividend, T* dst, size_t len, int mode, int sf) {
+    if (mode == 2) {
+        div_round_body(divisor, dividend, dst, len, mode, sf);
+    } else {
+        const uint32_t want = mode == 0 ? kMxcsrRoundToZero : 0;
+        const uint32_t kept = ownsSetMxcsrRounding(want);
+        div_round_body(divisor, dividend, dst, len, mode, sf);
+        if ((kept & kMxcsrRounding) != want) ownsRestoreMxcsr(kept);
+    }
+    return div_int::any_zero(divisor, len);
+}
+
+}  // namespace
+
+int ownsDiv_Round_8u_Sfs(const uint8_t* src1, const uint8_t* src2, uint8_t* dst, size_t len, int mode, int sf) {
+    return div_round(src1, src2, dst, len, mode, sf);
+}
+int ownsDiv_Round_16u_Sfs(const uint16_t* src1, const uint16_t* src2, uint16_t* dst, size_t len, int mode, int sf) {
+    return div_round(src1, src2, dst, len, mode, sf);
+}
+int ownsDiv_Round_16s_Sfs(const int16_t* src1, const int16_t* src2, int16_t* dst, size_t len, int mode, int sf) {
+    return div_round(src1, src2, dst, len, mode, sf);
 }
 
 // ---- exported ---------------------------------------------------------------------------------

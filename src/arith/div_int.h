@@ -26,12 +26,13 @@ inline double pow2(int e) {
 // n * 2^-s / d over eight 32-bit lanes, every operand exact in P: the dividend scaled by
 // 2^max(-s, 0) and the divisor by 2^max(s, 0) (single precision) or the dividend by 2^-s
 // (double precision); one division, limited to [lo, hi], converted in the caller's rounding
-// mode. A zero divisor gives hi for a positive dividend, lo for a negative one, 0 for zero.
-template <class P>
+// mode, or (away) rounded half away from zero whatever the mode: |q| + 0.5 with q's sign,
+// truncated. A zero divisor gives hi for a positive dividend, lo for a negative one, 0 for zero.
+template <class P, bool away = false>
 struct Quot;
 
-template <>
-struct Quot<float> {
+template <bool away>
+struct Quot<float, away> {
     __m256 pn, pd, lo, hi;
     int32_t ilo, ihi;
     static Quot make(int s, int32_t lo, int32_t hi) {
@@ -42,8 +43,14 @@ struct Quot<float> {
         const __m256i z = _mm256_cmpeq_epi32(d, _mm256_setzero_si256());
         const __m256 D = ordered::mul(_mm256_cvtepi32_ps(_mm256_blendv_epi8(d, _mm256_set1_epi32(1), z)), pd);
         const __m256 N = ordered::mul(_mm256_cvtepi32_ps(n), pn);
-        const __m256 q = _mm256_min_ps(_mm256_max_ps(_mm256_div_ps(N, D), lo), hi);
-        return patch(_mm256_cvtps_epi32(q), n, z);
+        __m256 q = _mm256_div_ps(N, D);
+        if constexpr (away) {
+            const __m256 sign = _mm256_set1_ps(-0.0f);
+            q = _mm256_or_ps(ordered::add(_mm256_andnot_ps(sign, q), _mm256_set1_ps(0.5f)), _mm256_and_ps(sign, q));
+            return patch(_mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(q, lo), hi)), n, z);
+        } else {
+            return patch(_mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(q, lo), hi)), n, z);
+        }
     }
     QRXS_ALWAYS_INLINE __m256i patch(__m256i r, __m256i n, __m256i z) const {
         const __m256i zr = _mm256_or_si256(
@@ -53,16 +60,22 @@ struct Quot<float> {
     }
 };
 
-template <>
-struct Quot<double> {
+template <bool away>
+struct Quot<double, away> {
     __m256d s, lo, hi;
     int32_t ilo, ihi;
     static Quot make(int sf, int32_t lo, int32_t hi) {
         return {_mm256_set1_pd(pow2(-sf)), _mm256_set1_pd(double(lo)), _mm256_set1_pd(double(hi)), lo, hi};
     }
     QRXS_ALWAYS_INLINE __m128i four(__m128i n, __m128i d) const {
-        const __m256d q = _mm256_div_pd(ordered::mul(_mm256_cvtepi32_pd(n), s), _mm256_cvtepi32_pd(d));
-        return _mm256_cvtpd_epi32(_mm256_min_pd(_mm256_max_pd(q, lo), hi));
+        __m256d q = _mm256_div_pd(ordered::mul(_mm256_cvtepi32_pd(n), s), _mm256_cvtepi32_pd(d));
+        if constexpr (away) {
+            const __m256d sign = _mm256_set1_pd(-0.0);
+            q = _mm256_or_pd(ordered::add(_mm256_andnot_pd(sign, q), _mm256_set1_pd(0.5)), _mm256_and_pd(sign, q));
+            return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(q, lo), hi));
+        } else {
+            return _mm256_cvtpd_epi32(_mm256_min_pd(_mm256_max_pd(q, lo), hi));
+        }
     }
     QRXS_ALWAYS_INLINE __m256i operator()(__m256i n, __m256i d) const {
         const __m256i z = _mm256_cmpeq_epi32(d, _mm256_setzero_si256());
