@@ -856,6 +856,13 @@ QRXS_API qrxsStatus qrxsArctan_32f(const qrxs32f* src, qrxs32f* dst, int len);
 QRXS_API qrxsStatus qrxsArctan_32f_I(qrxs32f* srcDst, int len);
 QRXS_API qrxsStatus qrxsArctan_64f(const qrxs64f* src, qrxs64f* dst, int len);
 QRXS_API qrxsStatus qrxsArctan_64f_I(qrxs64f* srcDst, int len);
+/* Sum of natural logarithms, accumulated in double precision. The first offending element
+   decides: a zero gives -inf and qrxsWarnLnZero, a negative one (for floating data any with
+   the sign bit set) NaN and qrxsWarnLnNegative, a NaN gives NaN; a +inf element gives +inf. */
+QRXS_API qrxsStatus qrxsSumLn_32f(const qrxs32f* src, int len, qrxs32f* pSum);
+QRXS_API qrxsStatus qrxsSumLn_64f(const qrxs64f* src, int len, qrxs64f* pSum);
+QRXS_API qrxsStatus qrxsSumLn_32f64f(const qrxs32f* src, int len, qrxs64f* pSum);
+QRXS_API qrxsStatus qrxsSumLn_16s32f(const qrxs16s* src, int len, qrxs32f* pSum);
 /* ---- end of squares, roots, exponentials, logarithms, arctangents, normalisation ---- */
 
 /* ---- Complex parts, magnitude, phase and polar forms ---------------------------------- */
