@@ -185,8 +185,7 @@ TEST(Sqrt, SpecialValuesAndWarning) {
     EXPECT_EQ(3.0f, v[0]);
 }
 
-// Within two ulp everywhere; correctly rounded for a block that holds a special value, and
-// subnormal inputs get their correctly rounded roots.
+// Correctly rounded everywhere, subnormal inputs included.
 TEST(Sqrt, SinglePrecisionAccuracy) {
     auto in = random_floats(4099, -126, 127, false, 4);
     for (size_t i = 0; i < in.size(); i += 97) in[i] = std::ldexp(1.0f + float(i) / 8192, -140);  // subnormal
@@ -196,8 +195,7 @@ TEST(Sqrt, SinglePrecisionAccuracy) {
             ASSERT_EQ(qrxsSuccess, st);
             for (size_t i = 0; i < n; ++i) {
                 const float want = float(std::sqrt(double(in[i])));  // double root rounds correctly
-                ASSERT_LE(ulp_distance(want, out[i]), 2) << i << " " << in[i];
-                if (std::fpclassify(in[i]) == FP_SUBNORMAL) { ASSERT_EQ(bits(want), bits(out[i])) << i; }
+                ASSERT_EQ(bits(want), bits(out[i])) << i << " " << in[i];
             }
         });
     float sub = std::numeric_limits<float>::denorm_min(), r;
