@@ -922,6 +922,10 @@ QRXS_API qrxsStatus qrxsSqrt_64fc_I(qrxs64fc* srcDst, int len);
 /* Cube root, sign kept. */
 QRXS_API qrxsStatus qrxsCubrt_32f(const qrxs32f* src, qrxs32f* dst, int len);
 
+/* Cube root of 32-bit integers into 16 bits: round(cbrt(x) * 2^-scaleFactor), computed in
+   single precision, saturated. */
+QRXS_API qrxsStatus qrxsCubrt_32s16s_Sfs(const qrxs32s* src, qrxs16s* dst, int len, int scaleFactor);
+
 /* e^x; an overflowed result returns qrxsWarnOverflow, an underflowed one qrxsWarnUnderflow
    (the later element decides when both occur). */
 QRXS_API qrxsStatus qrxsExp_32f(const qrxs32f* src, qrxs32f* dst, int len);
@@ -936,11 +940,26 @@ QRXS_API qrxsStatus qrxsLn_32f_I(qrxs32f* srcDst, int len);
 QRXS_API qrxsStatus qrxsLn_64f(const qrxs64f* src, qrxs64f* dst, int len);
 QRXS_API qrxsStatus qrxsLn_64f_I(qrxs64f* srcDst, int len);
 
+/* Integer natural logarithms: round(ln x * 2^-scaleFactor), saturated; x <= 0 gives the
+   type's minimum, and the first such element returns qrxsWarnLnZero (zero) or
+   qrxsWarnLnNegative (negative). */
+QRXS_API qrxsStatus qrxsLn_16s_Sfs(const qrxs16s* src, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsLn_16s_ISfs(qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsLn_32s_Sfs(const qrxs32s* src, qrxs32s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsLn_32s_ISfs(qrxs32s* srcDst, int len, int scaleFactor);
+
 /* Arctangent in radians. */
 QRXS_API qrxsStatus qrxsArctan_32f(const qrxs32f* src, qrxs32f* dst, int len);
 QRXS_API qrxsStatus qrxsArctan_32f_I(qrxs32f* srcDst, int len);
 QRXS_API qrxsStatus qrxsArctan_64f(const qrxs64f* src, qrxs64f* dst, int len);
 QRXS_API qrxsStatus qrxsArctan_64f_I(qrxs64f* srcDst, int len);
+/* Sum of natural logarithms, accumulated in double precision. The first offending element
+   decides: a zero gives -inf and qrxsWarnLnZero, a negative one (for floating data any with
+   the sign bit set) NaN and qrxsWarnLnNegative, a NaN gives NaN; a +inf element gives +inf. */
+QRXS_API qrxsStatus qrxsSumLn_32f(const qrxs32f* src, int len, qrxs32f* pSum);
+QRXS_API qrxsStatus qrxsSumLn_64f(const qrxs64f* src, int len, qrxs64f* pSum);
+QRXS_API qrxsStatus qrxsSumLn_32f64f(const qrxs32f* src, int len, qrxs64f* pSum);
+QRXS_API qrxsStatus qrxsSumLn_16s32f(const qrxs16s* src, int len, qrxs32f* pSum);
 /* ---- end of squares, roots, exponentials, logarithms, arctangents, normalisation ---- */
 
 /* ---- Complex parts, magnitude, phase and polar forms ---------------------------------- */

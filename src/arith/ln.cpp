@@ -45,3 +45,24 @@ Status qrxsArctan_64f_I(qrxs64f* srcDst, int len) { return checked(srcDst, srcDs
 Status qrxsCubrt_32f(const qrxs32f* src, qrxs32f* dst, int len) { return checked(src, dst, len, ownsVecCubrt_32f_Std); }
 
 }  // namespace qrxs
+
+namespace qrxs {
+
+// round(cbrt(x) * 2^-sf) in single precision: blocks of 256 converted to single, the cube
+// root taken in place, and the roots converted to 16 bits with the caller's scale factor,
+// rounded to nearest.
+Status qrxsCubrt_32s16s_Sfs(const qrxs32s* src, qrxs16s* dst, int len, int scaleFactor) {
+    if (any_null(src, dst)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    constexpr int kBlock = 256;
+    float buf[kBlock];
+    for (int at = 0; at < len; at += kBlock) {
+        const int m = len - at < kBlock ? len - at : kBlock;
+        qrxs::qrxsConvert_32s32f(src + at, buf, m);
+        ownsVecCubrt_32f_Std(buf, buf, m);
+        qrxs::qrxsConvert_32f16s_Sfs(buf, dst + at, m, qrxsRndNear, scaleFactor);
+    }
+    return Success;
+}
+
+}  // namespace qrxs

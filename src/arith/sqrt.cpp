@@ -1,10 +1,9 @@
 // Square roots of real and complex floating-point vectors.
 //
-// Single precision: a block of eight positive normal finite elements takes the reciprocal
-// square-root estimate with a second-order correction (within two units in the last place);
-// a block holding any other value (zero, negative, subnormal, infinite, NaN) takes the
-// correctly rounded square-root instruction, which also marks the negative lanes. Double
-// precision and the complex forms use the square-root instruction throughout.
+// The real forms use the square-root instruction: correctly rounded, and on the processors
+// we measured as fast as a refined reciprocal-root estimate, which would also need a second
+// path for zeros, subnormals and infinities. A negative element (ordered below zero, so not
+// -0.0 or NaN) is marked on the way. The complex forms take two roots and one division.
 #include <cmath>
 
 #include "arith/roots.h"
@@ -37,22 +36,8 @@ private:
 struct SqrtF32 {
     int* neg;
     QRXS_ALWAYS_INLINE __m256 operator()(__m256 x) const {
-        // Positive normal finite: bit patterns 0x00800000 .. 0x7F7FFFFF.
-        const __m256i bits = _mm256_castps_si256(x);
-        const __m256i off = _mm256_sub_epi32(bits, _mm256_set1_epi32(0x00800000));
-        const __m256i special = _mm256_cmpgt_epi32(_mm256_xor_si256(off, _mm256_set1_epi32(INT32_MIN)),
-                                                   _mm256_set1_epi32(int32_t(0x7EFFFFFFu ^ 0x80000000u)));
-        if (_mm256_movemask_epi8(special) != 0) {
-            *neg |= _mm256_movemask_ps(_mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_LT_OQ));
-            return _mm256_sqrt_ps(x);
-        }
-        const __m256 y0 = _mm256_rsqrt_ps(x);
-        const __m256 p = _mm256_mul_ps(x, y0);
-        const __m256 e = _mm256_fnmadd_ps(p, y0, _mm256_set1_ps(1.0f));
-        const __m256 c = _mm256_fmadd_ps(_mm256_set1_ps(0.375f), e, _mm256_set1_ps(0.5f));
-        const __m256 g = _mm256_mul_ps(y0, e);
-        const __m256 y1 = _mm256_fmadd_ps(c, g, y0);
-        return _mm256_mul_ps(x, y1);
+        *neg |= _mm256_movemask_ps(_mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_LT_OQ));
+        return _mm256_sqrt_ps(x);
     }
 };
 

@@ -185,8 +185,7 @@ TEST(Sqrt, SpecialValuesAndWarning) {
     EXPECT_EQ(3.0f, v[0]);
 }
 
-// Within two ulp everywhere; correctly rounded for a block that holds a special value, and
-// subnormal inputs get their correctly rounded roots.
+// Correctly rounded everywhere, subnormal inputs included.
 TEST(Sqrt, SinglePrecisionAccuracy) {
     auto in = random_floats(4099, -126, 127, false, 4);
     for (size_t i = 0; i < in.size(); i += 97) in[i] = std::ldexp(1.0f + float(i) / 8192, -140);  // subnormal
@@ -196,8 +195,7 @@ TEST(Sqrt, SinglePrecisionAccuracy) {
             ASSERT_EQ(qrxsSuccess, st);
             for (size_t i = 0; i < n; ++i) {
                 const float want = float(std::sqrt(double(in[i])));  // double root rounds correctly
-                ASSERT_LE(ulp_distance(want, out[i]), 2) << i << " " << in[i];
-                if (std::fpclassify(in[i]) == FP_SUBNORMAL) { ASSERT_EQ(bits(want), bits(out[i])) << i; }
+                ASSERT_EQ(bits(want), bits(out[i])) << i << " " << in[i];
             }
         });
     float sub = std::numeric_limits<float>::denorm_min(), r;
@@ -408,6 +406,34 @@ TEST(Elementary, DoublePrecisionAgainstMpfr) {
             ASSERT_LE(ulp_distance(mpfr_get_d(y.get(), MPFR_RNDN), out[i]), 4) << fn.name << " " << in[i];
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Integer cube roots through single precision: exact cubes give their roots across block
+// boundaries; other values are within one unit of round(cbrt(x) * 2^-sf).
+TEST(Cubrt, From32BitIntegers) {
+    std::vector<int32_t> cubes(300, 27);
+    std::vector<int16_t> r(300);
+    ASSERT_EQ(qrxsSuccess, qrxsCubrt_32s16s_Sfs(cubes.data(), r.data(), 300, 0));
+    for (int16_t v : r) ASSERT_EQ(3, v);
+    std::mt19937 rng(9);
+    std::vector<int32_t> in(700);
+    for (auto& v : in) v = int32_t(rng());
+    in[0] = INT32_MIN, in[1] = INT32_MAX, in[2] = -1000, in[3] = 0;
+    for (int sf : {-8, -3, 0, 2, 11}) {
+        std::vector<int16_t> out(in.size());
+        ASSERT_EQ(qrxsSuccess, qrxsCubrt_32s16s_Sfs(in.data(), out.data(), int(in.size()), sf));
+        for (size_t i = 0; i < in.size(); ++i) {
+            const double want = std::clamp(std::nearbyint(std::cbrt(double(in[i])) * std::ldexp(1.0, -sf)), -32768.0, 32767.0);
+            ASSERT_NEAR(want, out[i], 1.0) << in[i] << " sf " << sf;
+        }
+        EXPECT_EQ(-10 * std::ldexp(1.0, -sf) >= -32768 ? int16_t(std::nearbyint(-10 * std::ldexp(1.0, -sf))) : -32768, out[2]);
+    }
+    EXPECT_EQ(qrxsErrNullPtr, qrxsCubrt_32s16s_Sfs(nullptr, r.data(), 1, 0));
+    EXPECT_EQ(qrxsErrSize, qrxsCubrt_32s16s_Sfs(cubes.data(), r.data(), 0, 0));
 }
 
 }  // namespace
