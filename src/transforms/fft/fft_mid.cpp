@@ -59,20 +59,6 @@ struct V4d {
     }
 };
 
-// Four single-precision values: the quarters of the 16-point pass.
-struct V4f {
-    using T = float;
-    using R = __m128;
-    static constexpr int W = 4;
-    QRXS_FFT_INLINE static R load(const float* p) { return _mm_loadu_ps(p); }
-    QRXS_FFT_INLINE static void store(float* p, R v) { _mm_storeu_ps(p, v); }
-    QRXS_FFT_INLINE static R add(R a, R b) { return _mm_add_ps(a, b); }
-    QRXS_FFT_INLINE static R sub(R a, R b) { return _mm_sub_ps(a, b); }
-    QRXS_FFT_INLINE static R mul(R a, R b) { return _mm_mul_ps(a, b); }
-    QRXS_FFT_INLINE static R fma(R a, R b, R c) { return _mm_fmadd_ps(a, b, c); }
-    QRXS_FFT_INLINE static R fms(R a, R b, R c) { return _mm_fmsub_ps(a, b, c); }
-};
-
 template <class O>
 struct Cx {
     typename O::R re, im;
@@ -135,28 +121,44 @@ void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int cou
 }
 
 // Single-precision 16-point pass: groups of four quads in, two runs of 8 out, in the same
-// 128 bytes.
+// 128 bytes. Two groups per step: group g in the low halves, group g + 1 in the high halves.
 template <bool Inv>
 void pass16_32f(float* data, const float* tw, int n) {
     if (n < 32) return;
-    for (int g = 0; g < n / 16; ++g) {
+    __m256 w[6];
+#pragma GCC unroll 8
+    for (int i = 0; i < 6; ++i) w[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 4 * i));
+    for (int g = 0; g + 1 < n / 16; g += 2) {
         float* p = data + 32 * g;
-        Cx<V4f> q[4];
-        #pragma GCC unroll 8
-        for (int j = 0; j < 4; ++j) q[j] = {V4f::load(p + 8 * j), V4f::load(p + 8 * j + 4)};
-        butterfly<V4f, Inv>(q, tw);
-        V4f::store(p, q[0].re);
-        V4f::store(p + 4, q[1].re);
-        V4f::store(p + 8, q[0].im);
-        V4f::store(p + 12, q[1].im);
-        V4f::store(p + 16, q[2].re);
-        V4f::store(p + 20, q[3].re);
-        V4f::store(p + 24, q[2].im);
-        V4f::store(p + 28, q[3].im);
+        Cx<V8f> q[4];
+#pragma GCC unroll 8
+        for (int j = 0; j < 4; ++j)
+            q[j] = {_mm256_set_m128(_mm_loadu_ps(p + 32 + 8 * j), _mm_loadu_ps(p + 8 * j)),
+                    _mm256_set_m128(_mm_loadu_ps(p + 36 + 8 * j), _mm_loadu_ps(p + 4 + 8 * j))};
+        const Cx<V8f> x = q[0];
+        const Cx<V8f> c = twiddle<V8f, Inv>(q[1], w[2], w[3]);
+        const Cx<V8f> a = twiddle<V8f, Inv>(q[2], w[0], w[1]);
+        const Cx<V8f> bb = twiddle<V8f, Inv>(q[3], w[4], w[5]);
+        const Cx<V8f> A{V8f::add(a.re, bb.re), V8f::add(a.im, bb.im)};
+        const Cx<V8f> D{V8f::sub(a.re, bb.re), V8f::sub(a.im, bb.im)};
+        const Cx<V8f> P{V8f::add(x.re, c.re), V8f::add(x.im, c.im)};
+        const Cx<V8f> M{V8f::sub(x.re, c.re), V8f::sub(x.im, c.im)};
+        const Cx<V8f> o0{V8f::add(P.re, A.re), V8f::add(P.im, A.im)};
+        const Cx<V8f> o2{V8f::sub(P.re, A.re), V8f::sub(P.im, A.im)};
+        const Cx<V8f> mMinusID{V8f::add(M.re, D.im), V8f::sub(M.im, D.re)};
+        const Cx<V8f> mPlusID{V8f::sub(M.re, D.im), V8f::add(M.im, D.re)};
+        const Cx<V8f> o1 = Inv ? mPlusID : mMinusID;
+        const Cx<V8f> o3 = Inv ? mMinusID : mPlusID;
+        _mm256_storeu_ps(p, _mm256_permute2f128_ps(o0.re, o1.re, 0x20));
+        _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(o0.im, o1.im, 0x20));
+        _mm256_storeu_ps(p + 16, _mm256_permute2f128_ps(o2.re, o3.re, 0x20));
+        _mm256_storeu_ps(p + 24, _mm256_permute2f128_ps(o2.im, o3.im, 0x20));
+        _mm256_storeu_ps(p + 32, _mm256_permute2f128_ps(o0.re, o1.re, 0x31));
+        _mm256_storeu_ps(p + 40, _mm256_permute2f128_ps(o0.im, o1.im, 0x31));
+        _mm256_storeu_ps(p + 48, _mm256_permute2f128_ps(o2.re, o3.re, 0x31));
+        _mm256_storeu_ps(p + 56, _mm256_permute2f128_ps(o2.im, o3.im, 0x31));
     }
 }
-
-// ---- first stages -------------------------------------------------------------------------
 
 // ---- vectorised first stages ----------------------------------------------------------------
 // A step takes W consecutive columns c0 .. c0 + W - 1 (one vector lane each, so the source is
@@ -243,7 +245,15 @@ QRXS_FFT_INLINE void transpose4(__m256d r[4]) {
     r[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
 
-QRXS_FFT_INLINE void transpose4(__m128 r[4]) { _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]); }
+// Two 4x4 transposes at once, one per 128-bit half.
+QRXS_FFT_INLINE void transpose4_halves(__m256 r[4]) {
+    const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpacklo_ps(r[2], r[3]);
+    const __m256 t2 = _mm256_unpackhi_ps(r[0], r[1]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+    r[0] = _mm256_shuffle_ps(t0, t1, 0x44);
+    r[1] = _mm256_shuffle_ps(t0, t1, 0xEE);
+    r[2] = _mm256_shuffle_ps(t2, t3, 0x44);
+    r[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
+}
 
 // W consecutive complex values into a (re, im) register pair.
 QRXS_FFT_INLINE Cx<V8f> load_interleaved(const qrxs32fc* p) {
@@ -256,10 +266,6 @@ QRXS_FFT_INLINE Cx<V8f> load_interleaved(const qrxs32fc* p) {
 QRXS_FFT_INLINE Cx<V4d> load_interleaved(const qrxs64fc* p) {
     const __m256d a = _mm256_loadu_pd(&p[0].re), b = _mm256_loadu_pd(&p[2].re);
     return {_mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xD8), _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), 0xD8)};
-}
-QRXS_FFT_INLINE Cx<V4f> load_interleaved4(const qrxs32fc* p) {
-    const __m128 a = _mm_loadu_ps(&p[0].re), b = _mm_loadu_ps(&p[2].re);
-    return {_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 
 template <int W> constexpr int rev_lane(int l) {
@@ -312,6 +318,16 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
                 O::store(p + 4, im[l]);
                 O::store(p + 8, re[l + 4]);
                 O::store(p + 12, im[l + 4]);
+            }
+        } else if constexpr (W == 8) {  // single, R = 4: lane l sits in half l / 4 of row l % 4
+            transpose4_halves(re);
+            transpose4_halves(im);
+#pragma GCC unroll 8
+            for (int l = 0; l < 8; ++l) {
+                typename O::T* p = work + 8 * (r0 + rev_lane<8>(l) * S);
+                const int h = l >> 2;
+                _mm_storeu_ps(p, h ? _mm256_extractf128_ps(re[l & 3], 1) : _mm256_castps256_ps128(re[l & 3]));
+                _mm_storeu_ps(p + 4, h ? _mm256_extractf128_ps(im[l & 3], 1) : _mm256_castps256_ps128(im[l & 3]));
             }
         } else {
             transpose4(re);
@@ -374,8 +390,7 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
                                  typename O::T* work) {
     using T = typename O::T;
     if (power_of_four(N)) {
-        if constexpr (sizeof(T) == 4) first_stage<V4f, 4, Inv>(src.quad, work, bitRev, N);
-        else first_stage<O, 4, Inv>(src.full, work, bitRev, N);
+        first_stage<O, 4, Inv>(src.full, work, bitRev, N);
     } else {
         first_stage<O, 8, Inv>(src.full, work, bitRev, N);
     }
@@ -413,7 +428,7 @@ void last_pass(const typename O::T* work, const Dst& dst, const typename O::T* t
     }
 }
 
-// Sources of the first stage: `full` reads W values, `quad` four (single-precision 4-point stage).
+// Sources of the first stage: `full` reads W consecutive values into a register pair.
 template <class O, class C>
 struct InterleavedSrc {
     const C* p;
@@ -421,15 +436,7 @@ struct InterleavedSrc {
         const C* p;
         Cx<O> operator()(int64_t i) const { return load_interleaved(p + i); }
     };
-    struct Quad {
-        const C* p;
-        Cx<V4f> operator()(int64_t i) const {
-            if constexpr (sizeof(C) == 8) return load_interleaved4(p + i);
-            else return {_mm_setzero_ps(), _mm_setzero_ps()};  // never used: double has no quad stage
-        }
-    };
     Full full{p};
-    Quad quad{p};
 };
 
 template <class O>
@@ -440,15 +447,7 @@ struct SplitSrc {
         const typename O::T *re, *im;
         Cx<O> operator()(int64_t i) const { return {O::load(re + i), O::load(im + i)}; }
     };
-    struct Quad {
-        const typename O::T *re, *im;
-        Cx<V4f> operator()(int64_t i) const {
-            if constexpr (sizeof(typename O::T) == 4) return {V4f::load(re + i), V4f::load(im + i)};
-            else return {_mm_setzero_ps(), _mm_setzero_ps()};  // never used: double has no quad stage
-        }
-    };
     Full full{re, im};
-    Quad quad{re, im};
 };
 
 template <class O, bool Inv, class C>
