@@ -769,12 +769,212 @@ QRXS_API qrxsStatus qrxsReplaceNAN_64f_I(qrxs64f* srcDst, int len, qrxs64f value
 /* ---- end of logic, shifts, bit strings, reversal, byte swapping, NaN replacement ---- */
 
 /* ---- Division ------------------------------------------------------------------------- */
+/* Elementwise quotients dst = src2 / src1 (the first vector is the divisor; in place
+   srcDst = srcDst / src). A zero divisor gives an infinity with the dividend's sign, or a NaN
+   for a zero or NaN dividend (complex: NaN in both parts), and qrxsWarnZeroDivisor. The 32f
+   and 32fc quotients come from a refined reciprocal estimate and 64f and 64fc share one
+   division among several elements: they are within a few units in the last place, not
+   correctly rounded. */
+QRXS_API qrxsStatus qrxsDiv_32f(const qrxs32f* src1, const qrxs32f* src2, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsDiv_32f_I(const qrxs32f* src, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsDiv_64f(const qrxs64f* src1, const qrxs64f* src2, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsDiv_64f_I(const qrxs64f* src, qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsDiv_32fc(const qrxs32fc* src1, const qrxs32fc* src2, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsDiv_32fc_I(const qrxs32fc* src, qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsDiv_64fc(const qrxs64fc* src1, const qrxs64fc* src2, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsDiv_64fc_I(const qrxs64fc* src, qrxs64fc* srcDst, int len);
+
+/* Division by a constant, dst = src / val: a product with the reciprocal of val (for complex
+   val, conj(val) / |val|^2), so each result carries a second rounding. A zero val (or a complex
+   val whose squared magnitude is zero in the element precision) is qrxsErrZeroDivisor. */
+QRXS_API qrxsStatus qrxsDivC_32f(const qrxs32f* src, qrxs32f val, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsDivC_32f_I(qrxs32f val, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsDivC_64f(const qrxs64f* src, qrxs64f val, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsDivC_64f_I(qrxs64f val, qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsDivC_32fc(const qrxs32fc* src, qrxs32fc val, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsDivC_32fc_I(qrxs32fc val, qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsDivC_64fc(const qrxs64fc* src, qrxs64fc val, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsDivC_64fc_I(qrxs64fc val, qrxs64fc* srcDst, int len);
+
+/* dst = val / src. A zero element gives +-infinity by the sign of val (the NaN 0x7fc00000 for
+   a zero or NaN val) and qrxsWarnZeroDivisor. */
+QRXS_API qrxsStatus qrxsDivCRev_32f(const qrxs32f* src, qrxs32f val, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsDivCRev_32f_I(qrxs32f val, qrxs32f* srcDst, int len);
+/* Integer quotients with a scale factor: dst = src2 / src1 * 2^-scaleFactor (in place
+   srcDst = srcDst / src * 2^-scaleFactor), rounded in the caller's rounding mode (to nearest,
+   ties to even, by default) and saturated; every scale factor is accepted. A zero divisor
+   gives the type's maximum for a positive dividend, its minimum for a negative one and 0 for a
+   zero dividend (16sc: 0 + 0i for a divisor 0 + 0i), and qrxsWarnZeroDivisor. */
+QRXS_API qrxsStatus qrxsDiv_8u_Sfs(const qrxs8u* src1, const qrxs8u* src2, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_8u_ISfs(const qrxs8u* src, qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16u_Sfs(const qrxs16u* src1, const qrxs16u* src2, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16u_ISfs(const qrxs16u* src, qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16s_Sfs(const qrxs16s* src1, const qrxs16s* src2, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16s_ISfs(const qrxs16s* src, qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16sc_Sfs(const qrxs16sc* src1, const qrxs16sc* src2, qrxs16sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_16sc_ISfs(const qrxs16sc* src, qrxs16sc* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_32s_Sfs(const qrxs32s* src1, const qrxs32s* src2, qrxs32s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDiv_32s_ISfs(const qrxs32s* src, qrxs32s* srcDst, int len, int scaleFactor);
+/* A 32s dividend over a 16s divisor into 16s. */
+QRXS_API qrxsStatus qrxsDiv_32s16s_Sfs(const qrxs16s* src1, const qrxs32s* src2, qrxs16s* dst, int len, int scaleFactor);
+/* Division by a constant with a scale factor: dst = src / val * 2^-scaleFactor (in place
+   srcDst = srcDst / val * 2^-scaleFactor), saturated; a zero val is qrxsErrZeroDivisor. The
+   quotient is a product with one factor 2^-scaleFactor / val formed per call and converted in
+   the caller's rounding mode: 8u and 16sc results are the exactly rounded quotients in the
+   default mode, 16u and 16s ones may be one off at or very near a half-way quotient. */
+QRXS_API qrxsStatus qrxsDivC_8u_Sfs(const qrxs8u* src, qrxs8u val, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDivC_8u_ISfs(qrxs8u val, qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDivC_16u_Sfs(const qrxs16u* src, qrxs16u val, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDivC_16u_ISfs(qrxs16u val, qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDivC_16s_Sfs(const qrxs16s* src, qrxs16s val, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDivC_16s_ISfs(qrxs16s val, qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDivC_16sc_Sfs(const qrxs16sc* src, qrxs16sc val, qrxs16sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsDivC_16sc_ISfs(qrxs16sc val, qrxs16sc* srcDst, int len, int scaleFactor);
+/* 64s in place, in x87 extended precision with the caller's x87 rounding. A zero val is no
+   error: nonzero elements saturate by sign, and the status is qrxsWarnZeroDivisor. */
+QRXS_API qrxsStatus qrxsDivC_64s_ISfs(qrxs64s val, qrxs64s* srcDst, int len, int scaleFactor);
+
+/* dst = val / src, rounded in the caller's rounding mode. A zero element gives 65535 (0 for a
+   zero val) and qrxsWarnZeroDivisor. */
+QRXS_API qrxsStatus qrxsDivCRev_16u(const qrxs16u* src, qrxs16u val, qrxs16u* dst, int len);
+QRXS_API qrxsStatus qrxsDivCRev_16u_I(qrxs16u val, qrxs16u* srcDst, int len);
 /* ---- end of division ---- */
 
 /* ---- Squares, roots, exponentials, logarithms, arctangents, normalisation ------------- */
+/* Normalisation: dst = (src - vSub) / vDiv, complex data part by part. The floating forms
+   reject |vDiv| below the smallest normal number, the 16-bit forms vDiv = 0 (ErrZeroDivisor);
+   the 16-bit forms give round((x - vSub) * 2^-scaleFactor / vDiv), ties to even, saturated. */
+QRXS_API qrxsStatus qrxsNormalize_32f(const qrxs32f* src, qrxs32f* dst, int len, qrxs32f vSub, qrxs32f vDiv);
+QRXS_API qrxsStatus qrxsNormalize_32f_I(qrxs32f* srcDst, int len, qrxs32f vSub, qrxs32f vDiv);
+QRXS_API qrxsStatus qrxsNormalize_64f(const qrxs64f* src, qrxs64f* dst, int len, qrxs64f vSub, qrxs64f vDiv);
+QRXS_API qrxsStatus qrxsNormalize_64f_I(qrxs64f* srcDst, int len, qrxs64f vSub, qrxs64f vDiv);
+QRXS_API qrxsStatus qrxsNormalize_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32fc vSub, qrxs32f vDiv);
+QRXS_API qrxsStatus qrxsNormalize_32fc_I(qrxs32fc* srcDst, int len, qrxs32fc vSub, qrxs32f vDiv);
+QRXS_API qrxsStatus qrxsNormalize_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64fc vSub, qrxs64f vDiv);
+QRXS_API qrxsStatus qrxsNormalize_64fc_I(qrxs64fc* srcDst, int len, qrxs64fc vSub, qrxs64f vDiv);
+QRXS_API qrxsStatus qrxsNormalize_16s_Sfs(const qrxs16s* src, qrxs16s* dst, int len, qrxs16s vSub, int vDiv,
+                                          int scaleFactor);
+QRXS_API qrxsStatus qrxsNormalize_16s_ISfs(qrxs16s* srcDst, int len, qrxs16s vSub, int vDiv, int scaleFactor);
+QRXS_API qrxsStatus qrxsNormalize_16sc_Sfs(const qrxs16sc* src, qrxs16sc* dst, int len, qrxs16sc vSub, int vDiv,
+                                           int scaleFactor);
+QRXS_API qrxsStatus qrxsNormalize_16sc_ISfs(qrxs16sc* srcDst, int len, qrxs16sc vSub, int vDiv, int scaleFactor);
+
+/* Squares: x * x; for complex z = (a, b): re = a*a - b*b, im = 2ab. */
+QRXS_API qrxsStatus qrxsSqr_32f(const qrxs32f* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsSqr_32f_I(qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsSqr_64f(const qrxs64f* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsSqr_64f_I(qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsSqr_32fc(const qrxs32fc* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsSqr_32fc_I(qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsSqr_64fc(const qrxs64fc* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsSqr_64fc_I(qrxs64fc* srcDst, int len);
+
+/* Integer squares: x^2 * 2^-scaleFactor (for 16sc: re = a^2 - b^2, im = 2ab), rounded to
+   nearest with ties to even, saturated to the element type. */
+QRXS_API qrxsStatus qrxsSqr_8u_Sfs(const qrxs8u* src, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_8u_ISfs(qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16u_Sfs(const qrxs16u* src, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16u_ISfs(qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16s_Sfs(const qrxs16s* src, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16s_ISfs(qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16sc_Sfs(const qrxs16sc* src, qrxs16sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqr_16sc_ISfs(qrxs16sc* srcDst, int len, int scaleFactor);
+
+/* Integer square roots: sqrt(x) * 2^-scaleFactor rounded to nearest with ties to even,
+   saturated; the signed sources give 0 for a negative element and return
+   qrxsWarnSqrtNegative. */
+QRXS_API qrxsStatus qrxsSqrt_8u_Sfs(const qrxs8u* src, qrxs8u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_8u_ISfs(qrxs8u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_16u_Sfs(const qrxs16u* src, qrxs16u* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_16u_ISfs(qrxs16u* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_16s_Sfs(const qrxs16s* src, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_16s_ISfs(qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_32s16s_Sfs(const qrxs32s* src, qrxs16s* dst, int len, int scaleFactor);
+
+/* Square roots. The real forms give NaN for a negative element and return
+   qrxsWarnSqrtNegative; the complex forms give the principal root (re >= 0, im with the sign
+   of the source's imaginary part, -0 counting as positive). */
+QRXS_API qrxsStatus qrxsSqrt_32f(const qrxs32f* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsSqrt_32f_I(qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsSqrt_64f(const qrxs64f* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsSqrt_64f_I(qrxs64f* srcDst, int len);
+QRXS_API qrxsStatus qrxsSqrt_32fc(const qrxs32fc* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsSqrt_32fc_I(qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsSqrt_64fc(const qrxs64fc* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsSqrt_64fc_I(qrxs64fc* srcDst, int len);
+
+/* Cube root, sign kept. */
+QRXS_API qrxsStatus qrxsCubrt_32f(const qrxs32f* src, qrxs32f* dst, int len);
+
+/* e^x; an overflowed result returns qrxsWarnOverflow, an underflowed one qrxsWarnUnderflow
+   (the later element decides when both occur). */
+QRXS_API qrxsStatus qrxsExp_32f(const qrxs32f* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsExp_32f_I(qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsExp_64f(const qrxs64f* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsExp_64f_I(qrxs64f* srcDst, int len);
+
+/* Natural logarithm: ln(+0) = -inf (qrxsWarnLnZero), a negative element NaN
+   (qrxsWarnLnNegative); the later such element decides the warning. */
+QRXS_API qrxsStatus qrxsLn_32f(const qrxs32f* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsLn_32f_I(qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsLn_64f(const qrxs64f* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsLn_64f_I(qrxs64f* srcDst, int len);
+
+/* Arctangent in radians. */
+QRXS_API qrxsStatus qrxsArctan_32f(const qrxs32f* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsArctan_32f_I(qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsArctan_64f(const qrxs64f* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsArctan_64f_I(qrxs64f* srcDst, int len);
 /* ---- end of squares, roots, exponentials, logarithms, arctangents, normalisation ---- */
 
 /* ---- Complex parts, magnitude, phase and polar forms ---------------------------------- */
+
+/* Conjugates. Floating imaginary parts have their sign bit flipped (no exception, NaN payloads
+ * kept); a 16-bit imaginary part -32768 becomes 32767. src equal to dst conjugates in place. */
+QRXS_API qrxsStatus qrxsConj_16sc(const qrxs16sc* src, qrxs16sc* dst, int len);
+QRXS_API qrxsStatus qrxsConj_32fc(const qrxs32fc* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsConj_64fc(const qrxs64fc* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsConj_16sc_I(qrxs16sc* srcDst, int len);
+QRXS_API qrxsStatus qrxsConj_32fc_I(qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsConj_64fc_I(qrxs64fc* srcDst, int len);
+
+/* dst[k] = conj(src[len - 1 - k]); src and dst must not overlap. */
+QRXS_API qrxsStatus qrxsConjFlip_16sc(const qrxs16sc* src, qrxs16sc* dst, int len);
+QRXS_API qrxsStatus qrxsConjFlip_32fc(const qrxs32fc* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsConjFlip_64fc(const qrxs64fc* src, qrxs64fc* dst, int len);
+
+/* The half spectrum of a real signal of len points, in the CCS, Pack or Perm layout, expanded
+ * into the full conjugate-symmetric vector of len complex values. The CCS source holds
+ * 2 * (len / 2) + 2 values, Pack and Perm len values; Pack and Perm with src equal to dst (and
+ * the _I forms) expand in place, the packed values standing at the start of the vector. */
+QRXS_API qrxsStatus qrxsConjCcs_32fc(const qrxs32f* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsConjCcs_64fc(const qrxs64f* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsConjCcs_32fc_I(qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsConjCcs_64fc_I(qrxs64fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsConjPack_32fc(const qrxs32f* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsConjPack_64fc(const qrxs64f* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsConjPack_32fc_I(qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsConjPack_64fc_I(qrxs64fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsConjPerm_32fc(const qrxs32f* src, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsConjPerm_64fc(const qrxs64f* src, qrxs64fc* dst, int len);
+QRXS_API qrxsStatus qrxsConjPerm_32fc_I(qrxs32fc* srcDst, int len);
+QRXS_API qrxsStatus qrxsConjPerm_64fc_I(qrxs64fc* srcDst, int len);
+
+/* Real and imaginary parts, copied bit for bit. */
+QRXS_API qrxsStatus qrxsReal_16sc(const qrxs16sc* src, qrxs16s* dstRe, int len);
+QRXS_API qrxsStatus qrxsReal_32fc(const qrxs32fc* src, qrxs32f* dstRe, int len);
+QRXS_API qrxsStatus qrxsReal_64fc(const qrxs64fc* src, qrxs64f* dstRe, int len);
+QRXS_API qrxsStatus qrxsImag_16sc(const qrxs16sc* src, qrxs16s* dstIm, int len);
+QRXS_API qrxsStatus qrxsImag_32fc(const qrxs32fc* src, qrxs32f* dstIm, int len);
+QRXS_API qrxsStatus qrxsImag_64fc(const qrxs64fc* src, qrxs64f* dstIm, int len);
+QRXS_API qrxsStatus qrxsCplxToReal_16sc(const qrxs16sc* src, qrxs16s* dstRe, qrxs16s* dstIm, int len);
+QRXS_API qrxsStatus qrxsCplxToReal_32fc(const qrxs32fc* src, qrxs32f* dstRe, qrxs32f* dstIm, int len);
+QRXS_API qrxsStatus qrxsCplxToReal_64fc(const qrxs64fc* src, qrxs64f* dstRe, qrxs64f* dstIm, int len);
+
+/* dst[k] = (srcRe[k], srcIm[k]); one null part is taken as zeros, both null is an error. */
+QRXS_API qrxsStatus qrxsRealToCplx_16s(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs16sc* dst, int len);
+QRXS_API qrxsStatus qrxsRealToCplx_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsRealToCplx_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64fc* dst, int len);
 /* ---- end of complex parts, magnitude, phase and polar forms ---- */
 
 /* ---- FFT ------------------------------------------------------------------------------ */
@@ -865,9 +1065,111 @@ QRXS_API qrxsStatus qrxsFFTInv_CToC_64f_I(qrxs64f* srcDstRe, qrxs64f* srcDstIm, 
 /* ---- end of Hilbert and Goertzel ---- */
 
 /* ---- Statistics: extrema, sums, means, deviations ------------------------------------- */
+/* Max and Min: the largest (smallest) element, bit for bit one of the elements. Floating forms
+   combine in lanes that start from src[0]; a NaN may or may not reach the result. */
+QRXS_API qrxsStatus qrxsMax_16s(const qrxs16s* src, int len, qrxs16s* pMax);
+QRXS_API qrxsStatus qrxsMax_32s(const qrxs32s* src, int len, qrxs32s* pMax);
+QRXS_API qrxsStatus qrxsMax_32f(const qrxs32f* src, int len, qrxs32f* pMax);
+QRXS_API qrxsStatus qrxsMax_64f(const qrxs64f* src, int len, qrxs64f* pMax);
+QRXS_API qrxsStatus qrxsMin_16s(const qrxs16s* src, int len, qrxs16s* pMin);
+QRXS_API qrxsStatus qrxsMin_32s(const qrxs32s* src, int len, qrxs32s* pMin);
+QRXS_API qrxsStatus qrxsMin_32f(const qrxs32f* src, int len, qrxs32f* pMin);
+QRXS_API qrxsStatus qrxsMin_64f(const qrxs64f* src, int len, qrxs64f* pMin);
+
+/* MaxIndx and MinIndx: the extreme and its first position (a NaN is never selected unless it is
+   src[0]); a null pIndx gives the plain form. */
+QRXS_API qrxsStatus qrxsMaxIndx_16s(const qrxs16s* src, int len, qrxs16s* pMax, int* pIndx);
+QRXS_API qrxsStatus qrxsMaxIndx_32s(const qrxs32s* src, int len, qrxs32s* pMax, int* pIndx);
+QRXS_API qrxsStatus qrxsMaxIndx_32f(const qrxs32f* src, int len, qrxs32f* pMax, int* pIndx);
+QRXS_API qrxsStatus qrxsMaxIndx_64f(const qrxs64f* src, int len, qrxs64f* pMax, int* pIndx);
+QRXS_API qrxsStatus qrxsMinIndx_16s(const qrxs16s* src, int len, qrxs16s* pMin, int* pIndx);
+QRXS_API qrxsStatus qrxsMinIndx_32s(const qrxs32s* src, int len, qrxs32s* pMin, int* pIndx);
+QRXS_API qrxsStatus qrxsMinIndx_32f(const qrxs32f* src, int len, qrxs32f* pMin, int* pIndx);
+QRXS_API qrxsStatus qrxsMinIndx_64f(const qrxs64f* src, int len, qrxs64f* pMin, int* pIndx);
+
+/* MaxAbs and MinAbs: the largest (smallest) magnitude; integer magnitudes saturate
+   (|-32768| = 32767, |-2^31| = 2^31 - 1); the index forms give its first position. */
+QRXS_API qrxsStatus qrxsMaxAbs_16s(const qrxs16s* src, int len, qrxs16s* pMaxAbs);
+QRXS_API qrxsStatus qrxsMaxAbs_32s(const qrxs32s* src, int len, qrxs32s* pMaxAbs);
+QRXS_API qrxsStatus qrxsMaxAbs_32f(const qrxs32f* src, int len, qrxs32f* pMaxAbs);
+QRXS_API qrxsStatus qrxsMaxAbs_64f(const qrxs64f* src, int len, qrxs64f* pMaxAbs);
+QRXS_API qrxsStatus qrxsMinAbs_16s(const qrxs16s* src, int len, qrxs16s* pMinAbs);
+QRXS_API qrxsStatus qrxsMinAbs_32s(const qrxs32s* src, int len, qrxs32s* pMinAbs);
+QRXS_API qrxsStatus qrxsMinAbs_32f(const qrxs32f* src, int len, qrxs32f* pMinAbs);
+QRXS_API qrxsStatus qrxsMinAbs_64f(const qrxs64f* src, int len, qrxs64f* pMinAbs);
+QRXS_API qrxsStatus qrxsMaxAbsIndx_16s(const qrxs16s* src, int len, qrxs16s* pMaxAbs, int* pIndx);
+QRXS_API qrxsStatus qrxsMaxAbsIndx_32s(const qrxs32s* src, int len, qrxs32s* pMaxAbs, int* pIndx);
+QRXS_API qrxsStatus qrxsMinAbsIndx_16s(const qrxs16s* src, int len, qrxs16s* pMinAbs, int* pIndx);
+QRXS_API qrxsStatus qrxsMinAbsIndx_32s(const qrxs32s* src, int len, qrxs32s* pMinAbs, int* pIndx);
+
+/* MinMax: the smallest and the largest element in one call; MinMaxIndx also their first
+   positions (index 0 for a NaN extreme). */
+QRXS_API qrxsStatus qrxsMinMax_8u(const qrxs8u* src, int len, qrxs8u* pMin, qrxs8u* pMax);
+QRXS_API qrxsStatus qrxsMinMax_16u(const qrxs16u* src, int len, qrxs16u* pMin, qrxs16u* pMax);
+QRXS_API qrxsStatus qrxsMinMax_16s(const qrxs16s* src, int len, qrxs16s* pMin, qrxs16s* pMax);
+QRXS_API qrxsStatus qrxsMinMax_32u(const qrxs32u* src, int len, qrxs32u* pMin, qrxs32u* pMax);
+QRXS_API qrxsStatus qrxsMinMax_32s(const qrxs32s* src, int len, qrxs32s* pMin, qrxs32s* pMax);
+QRXS_API qrxsStatus qrxsMinMax_32f(const qrxs32f* src, int len, qrxs32f* pMin, qrxs32f* pMax);
+QRXS_API qrxsStatus qrxsMinMax_64f(const qrxs64f* src, int len, qrxs64f* pMin, qrxs64f* pMax);
+QRXS_API qrxsStatus qrxsMinMaxIndx_8u(const qrxs8u* src, int len, qrxs8u* pMin, int* pMinIndx,
+                                       qrxs8u* pMax, int* pMaxIndx);
+QRXS_API qrxsStatus qrxsMinMaxIndx_16u(const qrxs16u* src, int len, qrxs16u* pMin, int* pMinIndx,
+                                       qrxs16u* pMax, int* pMaxIndx);
+QRXS_API qrxsStatus qrxsMinMaxIndx_16s(const qrxs16s* src, int len, qrxs16s* pMin, int* pMinIndx,
+                                       qrxs16s* pMax, int* pMaxIndx);
+QRXS_API qrxsStatus qrxsMinMaxIndx_32u(const qrxs32u* src, int len, qrxs32u* pMin, int* pMinIndx,
+                                       qrxs32u* pMax, int* pMaxIndx);
+QRXS_API qrxsStatus qrxsMinMaxIndx_32s(const qrxs32s* src, int len, qrxs32s* pMin, int* pMinIndx,
+                                       qrxs32s* pMax, int* pMaxIndx);
+QRXS_API qrxsStatus qrxsMinMaxIndx_32f(const qrxs32f* src, int len, qrxs32f* pMin, int* pMinIndx,
+                                       qrxs32f* pMax, int* pMaxIndx);
+QRXS_API qrxsStatus qrxsMinMaxIndx_64f(const qrxs64f* src, int len, qrxs64f* pMin, int* pMinIndx,
+                                       qrxs64f* pMax, int* pMaxIndx);
+
+/* Sums and means. Integer forms sum exactly and round once under the scale factor (result
+   times 2^-scaleFactor, saturated); floating forms add in a fixed grouping of partial sums.
+   hint 1 (fast) sums single precision in single-precision partial sums, any other hint in double. */
+QRXS_API qrxsStatus qrxsSum_16s_Sfs(const qrxs16s* src, int len, qrxs16s* pSum, int scaleFactor);
+QRXS_API qrxsStatus qrxsSum_16s32s_Sfs(const qrxs16s* src, int len, qrxs32s* pSum, int scaleFactor);
+QRXS_API qrxsStatus qrxsSum_16sc_Sfs(const qrxs16sc* src, int len, qrxs16sc* pSum, int scaleFactor);
+QRXS_API qrxsStatus qrxsSum_16sc32sc_Sfs(const qrxs16sc* src, int len, qrxs32sc* pSum, int scaleFactor);
+QRXS_API qrxsStatus qrxsSum_32s_Sfs(const qrxs32s* src, int len, qrxs32s* pSum, int scaleFactor);
+QRXS_API qrxsStatus qrxsSum_32f(const qrxs32f* src, int len, qrxs32f* pSum, qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsSum_32fc(const qrxs32fc* src, int len, qrxs32fc* pSum, qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsSum_64f(const qrxs64f* src, int len, qrxs64f* pSum);
+QRXS_API qrxsStatus qrxsSum_64fc(const qrxs64fc* src, int len, qrxs64fc* pSum);
+QRXS_API qrxsStatus qrxsMean_16s_Sfs(const qrxs16s* src, int len, qrxs16s* pMean, int scaleFactor);
+QRXS_API qrxsStatus qrxsMean_16sc_Sfs(const qrxs16sc* src, int len, qrxs16sc* pMean, int scaleFactor);
+QRXS_API qrxsStatus qrxsMean_32s_Sfs(const qrxs32s* src, int len, qrxs32s* pMean, int scaleFactor);
+QRXS_API qrxsStatus qrxsMean_32f(const qrxs32f* src, int len, qrxs32f* pMean, qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsMean_32fc(const qrxs32fc* src, int len, qrxs32fc* pMean, qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsMean_64f(const qrxs64f* src, int len, qrxs64f* pMean);
+QRXS_API qrxsStatus qrxsMean_64fc(const qrxs64fc* src, int len, qrxs64fc* pMean);
 /* ---- end of statistics: extrema, sums, means, deviations ---- */
 
 /* ---- Statistics: norms, dot products, counts, zero crossings, window sums ------------- */
+/* Dot products: *pDp = sum of src1[i] * src2[i], i = 0 .. len-1. Complex products are plain
+   products (no conjugate); in the real-by-complex forms src1 is the real vector. 16-bit
+   integer products are summed exactly in 64 bits; the _Sfs forms scale the sum by
+   2^-scaleFactor, round to nearest (ties to even) and saturate. Null pointers give
+   qrxsErrNullPtr (src1, src2, pDp in that order), len < 1 qrxsErrSize; nothing is written
+   on an error. */
+QRXS_API qrxsStatus qrxsDotProd_16s64s(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs64s* pDp);
+QRXS_API qrxsStatus qrxsDotProd_16s32f(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32f* pDp);
+QRXS_API qrxsStatus qrxsDotProd_16s32s_Sfs(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32s* pDp, int scaleFactor);
+QRXS_API qrxsStatus qrxsDotProd_16s16sc64sc(const qrxs16s* src1, const qrxs16sc* src2, int len, qrxs64sc* pDp);
+QRXS_API qrxsStatus qrxsDotProd_16sc64sc(const qrxs16sc* src1, const qrxs16sc* src2, int len, qrxs64sc* pDp);
+QRXS_API qrxsStatus qrxsDotProd_16s32s32s_Sfs(const qrxs16s* src1, const qrxs32s* src2, int len, qrxs32s* pDp, int scaleFactor);
+QRXS_API qrxsStatus qrxsDotProd_32s_Sfs(const qrxs32s* src1, const qrxs32s* src2, int len, qrxs32s* pDp, int scaleFactor);
+QRXS_API qrxsStatus qrxsDotProd_32f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs32f* pDp);
+QRXS_API qrxsStatus qrxsDotProd_32f64f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs64f* pDp);
+QRXS_API qrxsStatus qrxsDotProd_32f32fc(const qrxs32f* src1, const qrxs32fc* src2, int len, qrxs32fc* pDp);
+QRXS_API qrxsStatus qrxsDotProd_32f32fc64fc(const qrxs32f* src1, const qrxs32fc* src2, int len, qrxs64fc* pDp);
+QRXS_API qrxsStatus qrxsDotProd_32fc(const qrxs32fc* src1, const qrxs32fc* src2, int len, qrxs32fc* pDp);
+QRXS_API qrxsStatus qrxsDotProd_32fc64fc(const qrxs32fc* src1, const qrxs32fc* src2, int len, qrxs64fc* pDp);
+QRXS_API qrxsStatus qrxsDotProd_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pDp);
+QRXS_API qrxsStatus qrxsDotProd_64f64fc(const qrxs64f* src1, const qrxs64fc* src2, int len, qrxs64fc* pDp);
+QRXS_API qrxsStatus qrxsDotProd_64fc(const qrxs64fc* src1, const qrxs64fc* src2, int len, qrxs64fc* pDp);
 /* ---- end of statistics: norms, dot products, counts, zero crossings, window sums ---- */
 
 /* ---- Statistics: thresholds, MaxEvery, MinEvery, MaxOrder ----------------------------- */

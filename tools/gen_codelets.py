@@ -932,12 +932,6 @@ def order56_members(tag):
     return [(N, inv, sc) for inv in (False, True) for sc in (False, True) for N in (32, 64)]
 
 
-# The split codelets of lengths other than 16 keep (re, im) pairs in 128-bit registers; the
-# single-precision ones of 32 and 64 points work on registers of complex values as the
-# interleaved ones do (faster there), the double-precision ones on split vectors.
-SPLIT56_IN_PAIRS = ("order56_32f",)
-
-
 def emit_split_file(tag):
     prec = "f" if tag.startswith("32") else "d"
     bodies = []
@@ -945,7 +939,7 @@ def emit_split_file(tag):
         name = complex_name(tag, N, inverse, scaled)
         if N == 16:
             g, vouts = split16_vector(tag, inverse, scaled)
-            lines = vector_body(g, vouts, prec, False)
+            lines = vector_body(g, vouts, prec)
         else:
             g, pouts = pair_codelet(tag, N, inverse, scaled)
             lines = pair_body(g, pouts, prec, split=True)
@@ -1412,73 +1406,52 @@ def emit_pair_file(tag):
 
 
 # ---------------------------------------------------------------------------------------------
-# Vector form of the 32- and 64-point codelets: the lanes of a register carry consecutive
-# columns r in the first stage and consecutive harmonics k in the second; the registers are
-# transposed between the stages. Every lane performs the scalar recipe's operations, so the
-# scalar recipe runs in every lane.
+# Split vectors: the lanes of a register carry consecutive columns of a two-stage transform in
+# the first stage and consecutive rows (harmonics) in the second; the registers are transposed
+# between the stages. Every lane performs the recipe's own operations.
 
 
 def order56_vector(tag, N, inverse, scaled):
-    prec = "f" if tag.startswith("32") else "d"
-    W = 8 if prec == "f" else 4
+    """The split double-precision 32- and 64-point codelets: four columns r side by side in the
+    first stage (two groups), four harmonics k in the second, 4 x 4 blocks transposed between
+    them; the scale multiplies each output."""
+    prec = "d"
     g = Graph(prec)
-    il = tag.endswith("c")
     dirn = 1 if inverse else -1
     L = N // 8
-    nb = 8 // W
     rc = Recipe(prec)
-    o1 = Ops(g, dirn, g.load(("scale", W)) if scaled else None)
+    o = Ops(g, dirn, g.load(("scale", 4)) if scaled else None)
 
-    def load(base, w):
-        if il:
-            grp = g.node(("ild", base, w))
-            return Cx((g.node(("ilre", grp)), 1), (g.node(("ilim", grp)), 1))
-        return Cx((g.node(("vload", "re", base, w)), 1), (g.node(("vload", "im", base, w)), 1))
+    def load(base):
+        return Cx((g.node(("vload", "re", base, 4)), 1), (g.node(("vload", "im", base, 4)), 1))
 
     def pos(t):
         return t[0] if t[1] > 0 else g.node(("neg", t[0]))
 
-    fmain = scaled and il
     A = []
-    for b in range(nb):
-        col = [load(8 * j + W * b, W) for j in range(L)]
-        Ab = q4(o1, *col, fmain=fmain) if L == 4 else p8(o1, rc, col, fmain=fmain)
+    for b in range(2):
+        col = [load(8 * j + 4 * b) for j in range(L)]
+        Ab = q4(o, *col) if L == 4 else p8(o, rc, col)
         for k in range(1, L):
-            cs = [pow2_cs(prec, N, (W * b + l) * k, lowered=True) for l in range(W)]
-            Ab[k] = o1.tw(Ab[k], Vc(c for c, _ in cs), Vc(dirn * sn for _, sn in cs))
+            cs = [pow2_cs(prec, N, (4 * b + l) * k, lowered=True) for l in range(4)]
+            Ab[k] = o.tw(Ab[k], Vc(c for c, _ in cs), Vc(dirn * sn for _, sn in cs))
         A.append(Ab)
-    W2 = L if prec == "f" else 4
-    nc = L // W2
-    kind = {("f", 32): "f4x8", ("f", 64): "f8x8", ("d", 32): "d4x4", ("d", 64): "d4x4"}[(prec, N)]
-    Wt = [[None] * 8 for _ in range(nc)]
+    nc = L // 4
+    Wt = [[Cx(None, None) for _ in range(8)] for _ in range(nc)]
     for part in ("re", "im"):
-        for b in range(nb):
+        for b in range(2):
             for c in range(nc):
-                if prec == "f":
-                    ins = [A[0][k] for k in range(L)]
-                else:
-                    ins = [A[b][4 * c + j] for j in range(4)]
-                grp = g.node(("tgrp", kind) + tuple(pos(getattr(z, part)) for z in ins))
-                for j in range(8 if prec == "f" else 4):
-                    r = j if prec == "f" else 4 * b + j
-                    t = (g.node(("tout", grp, j)), 1)
-                    if Wt[c][r] is None:
-                        Wt[c][r] = Cx(None, None)
-                    setattr(Wt[c][r], part, t)
-                if prec == "f":
-                    break
-    o2 = Ops(g, dirn, g.load(("scale", W2)) if scaled else None)
-    level2 = scaled and not il and prec == "f"
+                ins = [A[b][4 * c + j] for j in range(4)]
+                grp = g.node(("tgrp", "d4x4") + tuple(pos(getattr(z, part)) for z in ins))
+                for j in range(4):
+                    setattr(Wt[c][4 * b + j], part, (g.node(("tout", grp, j)), 1))
     outs = []
     for c in range(nc):
-        Z = p8(o2, rc, Wt[c], level2=level2)
+        Z = p8(o, rc, Wt[c])
         for q in range(8):
-            z = o2.scale(Z[q]) if scaled and not il and not level2 else Z[q]
-            base = L * q + W2 * c
-            if il:
-                outs.append((("il", base, W2), (z.re, z.im)))
-            else:
-                outs += [(("re", base, W2), z.re), (("im", base, W2), z.im)]
+            z = o.scale(Z[q]) if scaled else Z[q]
+            base = L * q + 4 * c
+            outs += [(("re", base, 4), z.re), (("im", base, 4), z.im)]
     return g, outs
 
 
@@ -1517,15 +1490,14 @@ def split16_vector(tag, inverse, scaled):
 
 VTYPES = {("f", 8): ("__m256", "_mm256_", "_ps"), ("f", 4): ("__m128", "_mm_", "_ps"),
           ("d", 4): ("__m256d", "_mm256_", "_pd")}
-TOUT = {"f8x8": (8, 8), "f4x8": (8, 4), "d4x4": (4, 4), "f4x4": (4, 4)}  # outputs, their width
+TOUT = {"d4x4": (4, 4), "f4x4": (4, 4)}  # outputs, their width
 
 
-def vector_body(g, outs, prec, il):
+def vector_body(g, outs, prec):
     used = set()
     stack = []
     for _, t in outs:
-        for x in (t if isinstance(t[0], tuple) else (t,)):
-            stack.append(x[0])
+        stack.append(t[0])
     while stack:
         i = stack.pop()
         if i in used:
@@ -1535,7 +1507,7 @@ def vector_body(g, outs, prec, il):
         op = n[0]
         if op in ("add", "sub", "mulv"):
             stack += [n[1], n[2]]
-        elif op in ("dbl", "neg", "ilre", "ilim"):
+        elif op in ("dbl", "neg"):
             stack.append(n[1])
         elif op == "mul":
             stack.append(n[2])
@@ -1569,7 +1541,7 @@ def vector_body(g, outs, prec, il):
         return consts[key]
     order = sorted(used)
     # loads first: every input is read before the first output is written
-    first = [i for i in order if g.nodes[i][0] in ("load", "vload", "ild", "ilre", "ilim")]
+    first = [i for i in order if g.nodes[i][0] in ("load", "vload")]
     rest = [i for i in order if i not in set(first)]
     for i in first + rest:
         n = g.nodes[i]
@@ -1582,14 +1554,6 @@ def vector_body(g, outs, prec, il):
             _, arr, base, w = n
             T, P, S = vt(w)
             lines.append(f"    const {T} {v(i)} = {P}loadu{S}({'srcRe' if arr == 're' else 'srcIm'} + {base});")
-        elif op == "ild":
-            _, base, w = n
-            T, P, S = vt(w)
-            lines.append(f"    {T} {v(i)}r, {v(i)}i;")
-            lines.append(f"    codelet_simd::load_il(s + {2 * base}, {v(i)}r, {v(i)}i);")
-        elif op in ("ilre", "ilim"):
-            w = g.nodes[n[1]][2]
-            lines.append(f"    const {vt(w)[0]} {v(i)} = {v(n[1])}{'r' if op == 'ilre' else 'i'};")
         elif op == "tgrp":
             kind = n[1]
             win = width[n[2]]
@@ -1627,10 +1591,8 @@ def vector_body(g, outs, prec, il):
             lines.append(f"    const {T} {v(i)} = {e};")
         if op == "load":
             width[i] = n[1][1]
-        elif op in ("vload", "ild"):
+        elif op == "vload":
             width[i] = n[-1]
-        elif op in ("ilre", "ilim"):
-            width[i] = g.nodes[n[1]][2]
         elif op == "tout":
             width[i] = TOUT[g.nodes[n[1]][1]][1]
         else:
@@ -1641,28 +1603,18 @@ def vector_body(g, outs, prec, il):
     for tgt, t in outs:
         w = tgt[2]
         T, P, S = vt(w)
-        if tgt[0] == "il":
-            lines.append(f"    codelet_simd::store_il(d + {2 * tgt[1]}, {term(t[0])}, {term(t[1])});")
-        else:
-            arr = "dstRe" if tgt[0] == "re" else "dstIm"
-            lines.append(f"    {P}storeu{S}({arr} + {tgt[1]}, {term(t)});")
+        arr = "dstRe" if tgt[0] == "re" else "dstIm"
+        lines.append(f"    {P}storeu{S}({arr} + {tgt[1]}, {term(t)});")
     return lines
 
 
 def emit_vector_file(part):
     tag = part.split("_")[1]
-    prec = "f" if tag.startswith("32") else "d"
-    T = ctype(prec)
-    il = tag.endswith("c")
     bodies = []
     for (N, inverse, scaled) in order56_members(tag):
         g, outs = order56_vector(tag, N, inverse, scaled)
         name = complex_name(tag, N, inverse, scaled)
-        head = [signature(tag, name, scaled) + " {"]
-        if il:
-            head += [f"    const {T}* s = reinterpret_cast<const {T}*>(src);",
-                     f"    {T}* d = reinterpret_cast<{T}*>(dst);"]
-        bodies.append(head + vector_body(g, outs, prec, il) + ["}", ""])
+        bodies.append([signature(tag, name, scaled) + " {"] + vector_body(g, outs, "d") + ["}", ""])
     out = [f"// Generated by: {CMD} {part}",
            f"// Complex 32- and 64-point codelets, {tag}, in 256-bit vectors; do not edit by hand.",
            "#include <immintrin.h>",
@@ -1799,10 +1751,10 @@ def main():
         text = emit_pair_file(part)
     elif part in TAGS:
         text = emit_split_file(part)
-    elif part in ("order56_32fc", "order56_64fc") or part in SPLIT56_IN_PAIRS:
-        text = emit_pairs56_file(part.split("_")[1])
-    elif part.startswith("order56_"):
+    elif part == "order56_64f":
         text = emit_vector_file(part)
+    elif part.startswith("order56_"):
+        text = emit_pairs56_file(part.split("_")[1])
     elif part.startswith("real_"):
         text = emit_real_file(part)
     elif part == "decls":

@@ -306,83 +306,6 @@ def gen_powc():
     return out
 
 
-# ---- sine and cosine -----------------------------------------------------------------------
-
-def nearest_pow2(q):
-    """The signed power of two nearest to q (0 for 0)."""
-    if q == 0:
-        return Fraction(0)
-    a = abs(q)
-    e = a.numerator.bit_length() - a.denominator.bit_length()
-    if Fraction(2)**e > a:
-        e -= 1
-    lo, hi = Fraction(2)**e, Fraction(2)**(e + 1)
-    p = lo if a - lo <= hi - a else hi
-    return p if q > 0 else -p
-
-
-def angle_rows(count, slo_rule):
-    """(Clo, Chi, Shi, Slo) of the angles pi j / (count/2), j < count."""
-    out = []
-    for j in range(count):
-        th = mpmath.mpf(2) * mpmath.pi * j / count
-        c, s_ = (Fraction(0), Fraction(0))
-        if j % (count // 4) == 0:  # multiples of pi/2 are exact
-            c, s_ = [(1, 0), (0, 1), (-1, 0), (0, -1)][j // (count // 4)]
-            c, s_ = Fraction(c), Fraction(s_)
-        else:
-            c, s_ = frac(mpmath.cos(th)), frac(mpmath.sin(th))
-        chi = nearest_pow2(c)
-        shi = Fraction(rn(s_))
-        out.append((rn(c - chi), float(chi), float(shi), float(slo_rule(s_ - shi))))
-    return out
-
-
-def gen_sincos():
-    out = []
-    header('sincos', out)
-    mpmath.mp.prec = 1400
-    quad = lambda r: '{%s, %s, %s, %s}' % tuple(hexd(v) for v in r)
-
-    t512 = angle_rows(512, lambda q: trunc_bits(q, 24))
-    check(t512[0] == (0.0, 1.0, 0.0, 0.0) and t512[128] == (0.0, 0.0, 1.0, 0.0), 'sincos 512 rows 0, 128')
-    check(t512[256] == (0.0, -1.0, 0.0, 0.0) and t512[384] == (0.0, 0.0, -1.0, 0.0), 'sincos 512 rows 256, 384')
-    check(tuple(bits64(v) for v in t512[1]) == (0xBF13BD2C8DA49511, 0x3FF0000000000000, 0x3F8921D1FCDEC784,
-                                                 0x3C29878EA0000000), 'sincos 512 row 1')
-    check(tuple(bits64(v) for v in t512[64]) == (0x3FCA827999FCEF32, 0x3FE0000000000000, 0x3FE6A09E667F3BCD,
-                                                  0xBC8BDD3400000000), 'sincos 512 row 64')
-    rows(out, 'double ownsSinCosTable512_64f[512][4]', t512, quad)
-
-    # floor(2^(e-883) / (2 pi)) mod 2^192 for every biased exponent e.
-    inv2pi = 1 / (2 * mpmath.pi)
-    words = []
-    for e in range(2048):
-        w = int(mpmath.floor(mpmath.ldexp(inv2pi, e - 883))) % (1 << 192)
-        words.append((w >> 128, (w >> 64) & (2**64 - 1), w & (2**64 - 1)))
-    check(words[1075] == (0x28BE60DB9391054A, 0x7F09D5F47D4D3770, 0x36D8A5664F10E410), '1/(2 pi) row 1075')
-    rows(out, 'std::uint64_t ownsInv2PiTable_64f[2048][3]', words,
-         lambda r: '{0x%016XULL, 0x%016XULL, 0x%016XULL}' % r)
-
-    t64 = [(c, s_, sl, ch) for (c, ch, s_, sl) in angle_rows(64, lambda q: rn_bits(q, 24))]
-    check(tuple(bits64(v) for v in t64[1]) == (0xBF73B92E176D6D31, 0x3FB917A6BC29B42C, 0xBC3E2718E0000000,
-                                                0x3FF0000000000000), 'sincos 64 row 1')
-    rows(out, 'double ownsSinCosTable64_64f[64][4]', t64, quad)
-
-    # 25-bit pieces of (4/pi) 2^200: piece i holds the bits of weights 2^(225-25i) .. 2^(201-25i).
-    F = 4 / mpmath.pi * mpmath.mpf(2)**200
-    pieces = [0.0]
-    for i in range(1, 48):
-        lo = 201 - 25 * i
-        v = int(mpmath.floor(mpmath.ldexp(F, -lo))) % (1 << 25)
-        pieces.append(float(Fraction(v) * Fraction(2)**lo))
-    check(bits64(pieces[1]) == 0x4C745F3060000000 and bits64(pieces[2]) == 0x4AEB939100000000, '4/pi pieces 1, 2')
-    check(pieces[8] == 52462588.0, '4/pi piece 8')
-    rows(out, 'double ownsFourOverPiPieces_64f[48]', pieces, hexd, 4)
-    mpmath.mp.prec = 400
-    footer(out)
-    return out
-
-
 # ---- two-argument arctangent --------------------------------------------------------------
 
 def gen_atan2():
@@ -404,7 +327,7 @@ def gen_atan2():
 
 
 def main():
-    kinds = {'atan2': gen_atan2, 'sincos': gen_sincos, 'powc': gen_powc, 'exp': gen_exp, 'ln': gen_ln, 'sqrt': gen_sqrt, 'atan': gen_atan, 'cbrt': gen_cbrt,
+    kinds = {'atan2': gen_atan2, 'powc': gen_powc, 'exp': gen_exp, 'ln': gen_ln, 'sqrt': gen_sqrt, 'atan': gen_atan, 'cbrt': gen_cbrt,
              'sinhcosh': gen_sinhcosh}
     if len(sys.argv) != 2 or sys.argv[1] not in kinds:
         sys.exit('usage: gen_vecmath_tables.py {%s}' % '|'.join(kinds))

@@ -53,21 +53,8 @@ inline unsigned cmp_mask(D4 a, D4 b) { return unsigned(_mm256_movemask_pd(_mm256
 inline unsigned gt_mask32(I8 a, I8 b) { return unsigned(_mm256_movemask_ps(as_f32(_mm256_cmpgt_epi32(a, b)))); }
 inline unsigned gt_mask64(I8 a, I8 b) { return unsigned(_mm256_movemask_pd(as_f64(_mm256_cmpgt_epi64(a, b)))); }
 
-// Table reads, index in elements. (The masked forms with a defined source keep GCC from
-// warning about the unmasked forms' undefined one.)
-inline D4 gather(const double* base, __m128i idx) {
-    return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), base, idx, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
-}
-inline D4 gather(const double* base, I8 idx64) {
-    return _mm256_mask_i64gather_pd(_mm256_setzero_pd(), base, idx64, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
-}
-// The same with a byte offset per lane.
-inline D4 gather_bytes(const double* base, I8 off64) {
-    return _mm256_mask_i64gather_pd(_mm256_setzero_pd(), base, off64, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 1);
-}
-
-// The same by one scalar load per lane, which is faster than the gather instruction on
-// processors that split it into many micro-operations.
+// Table reads, index in elements, by one scalar load per lane: faster than the gather
+// instruction on processors that split it into many micro-operations.
 inline D4 lookup(const double* base, __m128i idx) {
     const long long i01 = _mm_cvtsi128_si64(idx), i23 = _mm_extract_epi64(idx, 1);
     const __m128d lo = _mm_loadh_pd(_mm_load_sd(base + int(i01)), base + int(i01 >> 32));

@@ -11,6 +11,7 @@
 #include "elementary/fp_bits.h"
 #include "elementary/vec_simd.h"
 #include "elementary/vec_tables.h"
+#include "elementary/vectrig_tables.h"
 #include "elementary/vecmath_frame.h"
 
 namespace qrxs {
@@ -34,7 +35,7 @@ struct Rows {
     D4 clo, chi, shi, slo;
 };
 inline Rows rows512(I8 i) {
-    const double* t = &ownsSinCosTable512_64f[0][0];
+    const double* t = &ownsSinTurnTab_64f[0][0];
     alignas(32) std::int64_t k[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(k), i);
     const D4 r0 = _mm256_loadu_pd(t + 4 * k[0]), r1 = _mm256_loadu_pd(t + 4 * k[1]);
@@ -76,7 +77,7 @@ double table_stage1(int i, double rhi, double rlo) {
     const double ps = rhi * (z * std::fma(z, f64(0x3F81110FABB3551C), f64(0xBFC5555555554448)));
     const double pc =
         z * std::fma(z, std::fma(z, f64(0xBF56C16AB163B2D7), f64(0x3FA5555555554CCF)), f64(0xBFE0000000000000));
-    const double* t = ownsSinCosTable512_64f[i];
+    const double* t = ownsSinTurnTab_64f[i];
     const double clo = t[0], chi = t[1], shi = t[2], slo = t[3];
     const double C = clo + chi;
     const double h1 = std::fma(chi, rhi, shi);
@@ -97,7 +98,7 @@ void large_argument(double x, double& s, double& c) {
     const std::uint64_t X = bits(x);
     const int e = int((X >> 52) & 0x7FF);
     const std::uint64_t M = (X & 0x000FFFFFFFFFFFFF) | 0x0010000000000000;
-    const std::uint64_t* w = ownsInv2PiTable_64f[e];
+    const std::uint64_t* w = ownsInv2PiBitsTab_64f[e];
     using U128 = unsigned __int128;
     // Bits 191 .. 64 of M * W mod 2^192 (128 fraction bits of |x|/(2 pi)).
     const U128 p2 = U128(M) * w[2], p1 = U128(M) * w[1], p0 = U128(M) * w[0];
@@ -230,7 +231,7 @@ struct SinCosHigh : SinCosBase {
 
 // The value of sin(theta_i + r + lambda) from the 64-angle table, theta_i = pi i/32.
 double table_stage64(int i, double r, double lambda, double ps, double pc) {
-    const double* t = ownsSinCosTable64_64f[i];
+    const double* t = ownsSinTurnTab64_64f[i];
     const double clo = t[0], shi = t[1], slo = t[2], chi = t[3];
     const double C = clo + chi;
     const double h1 = r * chi + shi;
@@ -261,7 +262,7 @@ void quarter_reduce(double a, double& rh, double& rl, std::int64_t& q) {
     // From 2^30 on: the 128 fraction bits of |x|/(2 pi) (as for the large-argument path), taken
     // in quarter turns: q the nearest quarter, the rest times pi/2 as a double-double.
     const std::uint64_t M = (bits(a) & 0x000FFFFFFFFFFFFF) | 0x0010000000000000;
-    const std::uint64_t* w = ownsInv2PiTable_64f[e];
+    const std::uint64_t* w = ownsInv2PiBitsTab_64f[e];
     using U128 = unsigned __int128;
     const U128 f = ((U128(M) * w[0]) << 64) + U128(M) * w[1] + ((U128(M) * w[2]) >> 64);
     q = std::int64_t(f >> 126);

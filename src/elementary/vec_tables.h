@@ -60,16 +60,7 @@ extern const double ownsVecPowCLog2Table_64f[1025][2];
 // 2^(j/2048) lowered by 7.16e-9 relative (row 0 exact), j = 0 ... 2048.
 extern const double ownsVecPowCFastExp2Table_64f[2049];
 
-// ---- sine and cosine (also the turn tables of the transforms and generators) ----
-// Angles pi j/256, a full turn: (Clo, Chi, Shi, Slo), Chi the power of two nearest cos, Clo the
-// rest; Shi sin rounded, Slo the rest truncated to 24 bits.
-extern const double ownsSinCosTable512_64f[512][4];
-// floor(2^(e-883) / (2 pi)) mod 2^192 as three words, most significant first, e = 0 ... 2047.
-extern const std::uint64_t ownsInv2PiTable_64f[2048][3];
-// Angles pi j/32: (Clo, Shi, Slo, Chi), Slo rounded to 24 bits.
-extern const double ownsSinCosTable64_64f[64][4];
-// P0 = 0, P_i = the i-th 25-bit piece of (4/pi) 2^200 with its weight.
-extern const double ownsFourOverPiPieces_64f[48];
+// The sine and cosine tables of the double bodies are in elementary/vectrig_tables.h.
 
 // ---- two-argument arctangent, single ----
 // atan(c_i) as hi (26 bits) + lo, c_i = 2^(floor(i/2) - 3) * (1.25 for even i, 1.75 for odd).

@@ -235,16 +235,13 @@ QRXS_ALWAYS_INLINE size_t blocks(const K& k, size_t n, D* d, const S&... s) {
                 (ahead(s), ...);
                 _mm_prefetch(reinterpret_cast<const char*>(d + i) + P.prefetch, _MM_HINT_T0);
             }
+            // Each block is stored as soon as it is formed: its own operands are read first,
+            // which is all that an in-place call needs.
+            put(i, k(s.template load<W>(i)...));
+            put(i + W, k(s.template load<W>(i + W)...));
             if constexpr (P.unroll == 4) {
-                const auto r0 = k(s.template load<W>(i)...);
-                const auto r1 = k(s.template load<W>(i + W)...);
-                const auto r2 = k(s.template load<W>(i + 2 * W)...);
-                const auto r3 = k(s.template load<W>(i + 3 * W)...);
-                put(i, r0), put(i + W, r1), put(i + 2 * W, r2), put(i + 3 * W, r3);
-            } else {
-                const auto r0 = k(s.template load<W>(i)...);
-                const auto r1 = k(s.template load<W>(i + W)...);
-                put(i, r0), put(i + W, r1);
+                put(i + 2 * W, k(s.template load<W>(i + 2 * W)...));
+                put(i + 3 * W, k(s.template load<W>(i + 3 * W)...));
             }
         }
     }
@@ -277,6 +274,19 @@ QRXS_ALWAYS_INLINE void body(const K& k, size_t n, D* d, const S&... s) {
 
 bool stream_worth(size_t bytes, size_t from);
 
+// Past the streaming threshold: streamed whole blocks when the test says so, then the rest.
+// Out of line, so that the long path itself makes no call and keeps a light frame.
+template <Policy P, size_t W, class K, class D, class... S>
+__attribute__((noinline)) void stream_path(K k, size_t n, D* d, S... s) {
+    if ((reinterpret_cast<uintptr_t>(d) & 31) == 0 && stream_worth(n * sizeof(D), P.stream_from)) {
+        const size_t i = blocks<P, W, true, false>(k, n, d, s...);
+        _mm_sfence();
+        if (i < n) body<P, W, false>(k, n - i, d + i, s.from(i)...);
+        return;
+    }
+    body<P, W, (P.prefetch > 0)>(k, n, d, s...);
+}
+
 template <Policy P, size_t W, class K, class D, class... S>
 __attribute__((noinline)) void long_path(K k, size_t n, D* d, S... s) {
     size_t head = 0;
@@ -289,12 +299,7 @@ __attribute__((noinline)) void long_path(K k, size_t n, D* d, S... s) {
     d += head;
     if (n == 0) return;
     if constexpr (P.stream_from != 0 && W * sizeof(D) == 32) {
-        if ((reinterpret_cast<uintptr_t>(d) & 31) == 0 && stream_worth(n * sizeof(D), P.stream_from)) {
-            const size_t i = blocks<P, W, true, false>(k, n, d, s.from(head)...);
-            _mm_sfence();
-            if (i < n) body<P, W, false>(k, n - i, d + i, s.from(head + i)...);
-            return;
-        }
+        if (n * sizeof(D) >= P.stream_from) return stream_path<P, W>(k, n, d, s.from(head)...);
     }
     body<P, W, (P.prefetch > 0)>(k, n, d, s.from(head)...);
 }

@@ -152,6 +152,15 @@ TEST(VecArctan2, LayoutsAndFrame) {
     }
 }
 
+// Under the caller's denormals-are-zero mode the lane routine sees a denormal as a zero.
+TEST(VecArctan2, DenormalsAreZeroMode) {
+    qrxs_test::ScopedMxcsr daz(0x1F80 | 0x40);
+    for (const auto& b : kBodies) {
+        EXPECT_EQ(qrxs_test::bits(run2(b.f, {1e-40f}, {1})[0]), 0u) << b.name;
+        EXPECT_EQ(qrxs_test::bits(run2(b.f, {-1e-40f}, {-1})[0]), 0xC0490FDBu) << b.name;
+    }
+}
+
 TEST(VecArctan2, TableRecord) {
     for (int s = 0; s < 3; ++s) EXPECT_EQ(ownsVecMathTable[13].body[s].twoarg32f, kBodies[s].f);
 }

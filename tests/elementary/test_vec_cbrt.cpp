@@ -107,6 +107,16 @@ TEST(VecCubrt, LayoutsFrameAndX87ControlWord) {
     }
 }
 
+// Under the caller's denormals-are-zero mode a denormal counts as a zero of its sign.
+TEST(VecCubrt, DenormalsAreZeroMode) {
+    qrxs_test::ScopedMxcsr daz(0x1F80 | 0x40);
+    for (const auto& b : kBodies) {
+        EXPECT_EQ(qrxs_test::bits(one(b.f, 1e-40f)), 0u) << b.name;
+        EXPECT_EQ(qrxs_test::bits(one(b.f, -1e-40f)), 0x80000000u) << b.name;
+        EXPECT_EQ(one(b.f, 8.0f), b.f == ownsVecCubrtKernel_32f_Fast ? f32(0x400001A9) : 2.0f) << b.name;
+    }
+}
+
 TEST(VecCubrt, TableRecord) {
     for (int s = 0; s < 3; ++s) EXPECT_EQ(ownsVecMathTable[2].body[s].unary32f, kBodies[s].f);
 }

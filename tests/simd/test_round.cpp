@@ -30,7 +30,7 @@ std::vector<T> samples(std::mt19937_64& g) {
     for (T x : {lo, T(lo + 1), T(-3), T(-2), T(-1), T(0), T(1), T(2), T(3), T(hi - 1), hi}) v.push_back(x);
     for (int k = 0; k < int(8 * sizeof(T)) - 1; ++k) {  // ties and their neighbours
         const T p = T(T(1) << k);
-        for (T x : {p, T(p + 1), T(p - 1), T(-p), T(-p - 1), T(1 - p), T(3 * p)}) v.push_back(x);
+        for (T x : {p, T(p + 1), T(p - 1), T(-p), T(-p - 1), T(1 - p), T(uint64_t(p) * 3)}) v.push_back(x);
     }
     for (int i = 0; i < 300; ++i) v.push_back(T(g()));
     return v;

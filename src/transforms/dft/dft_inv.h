@@ -606,8 +606,8 @@ inline bool blocked(int c) {
     return c % block_size<T>() == 0;
 }
 
-// Twiddle t(m, j) (m >= 1) of a pass of radix r and count: offset of its real part, and of its
-// imaginary part from the real one.
+// Twiddle t(m, j) (m >= 1) of a pass of radix r and count: offset of its real part (the imaginary
+// part follows at +1 in the paired forms and at +block_size in the grouped ones).
 //   float, 4 | count: groups of four columns, for each m four cosines then four negated sines;
 //   float, otherwise: pairs of columns (2p, 2p+1), or (2p+1, 2p+2) for an odd count, for each m
 //     the two (re, im) pairs;
@@ -628,10 +628,6 @@ inline std::ptrdiff_t tw_re_at(int r, int count, int m, std::ptrdiff_t j) {
         else
             return 2 * (r - 1) * j + 2 * (m - 1);
     }
-}
-template <class T, Lay L>
-constexpr int tw_im_step() {
-    return L == Lay::Inter ? 1 : block_size<T>();
 }
 
 // Two vectors holding W interleaved values (lo: the first half) to split form, and back.

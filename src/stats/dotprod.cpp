@@ -1,0 +1,551 @@
+// Dot products. Each form sums its products in one fixed order (lanes, rounds, lead-in and
+// tail as written beside each routine), so a result depends only on the data, the length and,
+// where a lead-in aligns the loop, on the one address named there.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "simd/fpstate.h"
+#include "stats/stats2.h"
+
+namespace qrxs {
+namespace stats2 {
+
+namespace {
+
+QRXS_ALWAYS_INLINE uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+// Elements of size `size` before p's next 32-byte boundary.
+QRXS_ALWAYS_INLINE size_t lead_to_32(const void* p, size_t size) { return ((0 - addr(p)) & 31) / size; }
+
+QRXS_ALWAYS_INLINE __m256i load16x16(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+
+// Eight complex single-precision elements as their real and imaginary parts, element order.
+QRXS_ALWAYS_INLINE void split8(const qrxs32fc* p, __m256& re, __m256& im) {
+    const __m256 lo = _mm256_loadu_ps(&p[0].re), hi = _mm256_loadu_ps(&p[4].re);
+    re = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0x88)), 0xD8));
+    im = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0xDD)), 0xD8));
+}
+
+QRXS_ALWAYS_INLINE void split4(const qrxs64fc* p, __m256d& re, __m256d& im) {
+    const __m256d lo = _mm256_loadu_pd(&p[0].re), hi = _mm256_loadu_pd(&p[2].re);
+    re = _mm256_permute4x64_pd(_mm256_unpacklo_pd(lo, hi), 0xD8);
+    im = _mm256_permute4x64_pd(_mm256_unpackhi_pd(lo, hi), 0xD8);
+}
+
+QRXS_ALWAYS_INLINE __m256 seed8(float v) { return _mm256_castps128_ps256(_mm_set_ss(v)) ; }
+QRXS_ALWAYS_INLINE __m256d seed4(double v) { return _mm256_set_pd(0.0, 0.0, 0.0, v); }
+
+}  // namespace
+
+// ---- exact 16-bit sums --------------------------------------------------------------------
+
+int64_t ownsDotProd_16s64s(const int16_t* x, const int16_t* y, size_t n) {
+    __m256i lo = _mm256_setzero_si256(), hi = lo;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) add_biased_pairs(lo, hi, _mm256_madd_epi16(load16x16(x + i), load16x16(y + i)));
+    int64_t s = hsum64(_mm256_add_epi64(lo, hi)) + int64_t(i / 2);
+    for (; i < n; ++i) s += int32_t(x[i]) * y[i];
+    return s;
+}
+
+// Real src1 times complex src2: x_i re_i of elements i and i + 8 of a block form one pair.
+void ownsDotProd_16s16sc64sc(const qrxs16s* x, const qrxs16sc* y, size_t n, qrxs64sc* dp) {
+    __m256i rlo = _mm256_setzero_si256(), rhi = rlo, ilo = rlo, ihi = rlo;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i xv = load16x16(x + i);
+        const __m256i x0 = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(xv));   // (x, 0) pairs
+        const __m256i x1 = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(xv, 1));
+        const __m256i c0 = load16x16(y + i), c1 = load16x16(y + i + 8);
+        add_biased_pairs(rlo, rhi, _mm256_add_epi32(_mm256_madd_epi16(c0, x0), _mm256_madd_epi16(c1, x1)));
+        add_biased_pairs(ilo, ihi, _mm256_add_epi32(_mm256_madd_epi16(c0, _mm256_slli_epi32(x0, 16)),
+                                                    _mm256_madd_epi16(c1, _mm256_slli_epi32(x1, 16))));
+    }
+    int64_t re = hsum64(_mm256_add_epi64(rlo, rhi)) + int64_t(i / 2);
+    int64_t im = hsum64(_mm256_add_epi64(ilo, ihi)) + int64_t(i / 2);
+    for (; i < n; ++i) {
+        re += int32_t(x[i]) * y[i].re;
+        im += int32_t(x[i]) * y[i].im;
+    }
+    dp->re = re;
+    dp->im = im;
+}
+
+// Complex times complex: with a + ib and c + id, the pair sums ac + bd and ad + bc come from
+// one multiply-add each and ac alone from a masked one; the real part is 2 sum(ac) - sum(ac + bd).
+void ownsDotProd_16sc64sc(const qrxs16sc* x, const qrxs16sc* y, size_t n, qrxs64sc* dp) {
+    __m256i plo = _mm256_setzero_si256(), phi = plo, qlo = plo, qhi = plo, mlo = plo, mhi = plo;
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i a = load16x16(x + i), b = load16x16(y + i);
+        const __m256i swapped = _mm256_or_si256(_mm256_slli_epi32(b, 16), _mm256_srli_epi32(b, 16));
+        add_biased_pairs(plo, phi, _mm256_madd_epi16(a, b));
+        add_biased_pairs(qlo, qhi, _mm256_madd_epi16(_mm256_and_si256(a, low), b));
+        add_biased_pairs(mlo, mhi, _mm256_madd_epi16(a, swapped));
+    }
+    const int64_t bias = int64_t(i);
+    const int64_t p = hsum64(_mm256_add_epi64(plo, phi)) + bias;
+    const int64_t q = hsum64(_mm256_add_epi64(qlo, qhi)) + bias;
+    int64_t re = 2 * q - p;
+    int64_t im = hsum64(_mm256_add_epi64(mlo, mhi)) + bias;
+    for (; i < n; ++i) {
+        const int64_t a = x[i].re, b = x[i].im, c = y[i].re, d = y[i].im;
+        re += a * c - b * d;
+        im += a * d + b * c;
+    }
+    dp->re = re;
+    dp->im = im;
+}
+
+// ---- scaled sums in double precision --------------------------------------------------------
+
+namespace {
+
+int32_t round_scaled(double total, double f) {
+    const double v = total * f;
+    if (v > 2147483647.0) return INT32_MAX;
+    if (v < -2147483648.0) return INT32_MIN;
+    return _mm_cvtsd_si32(_mm_set_sd(v));   // the guard holds round-to-nearest
+}
+
+__attribute__((noinline)) int32_t dot_scale_16s32s_body(const qrxs16s* x, const qrxs32s* y, size_t n, double f) {
+    // P_0 alone takes the elements before src1's 16-byte boundary (all of them when src1 is
+    // not even 2-byte aligned), then rounds of 8 go into P_0..P_3 twice, the tail into P_0.
+    size_t lead = (addr(x) & 1) ? n : std::min(n, ((0 - addr(x)) & 15) / 2);
+    double p0 = 0.0;
+    size_t i = 0;
+    for (; i < lead; ++i) p0 += double(x[i]) * double(y[i]);
+    __m256d P = seed4(p0);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i xv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
+        const __m256i xw = _mm256_cvtepi16_epi32(xv);
+        const __m256i yv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + i));
+        const __m256d lo = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(xw)),
+                                         _mm256_cvtepi32_pd(_mm256_castsi256_si128(yv)));
+        const __m256d hi = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(xw, 1)),
+                                         _mm256_cvtepi32_pd(_mm256_extracti128_si256(yv, 1)));
+        P = _mm256_add_pd(_mm256_add_pd(P, lo), hi);
+    }
+    alignas(32) double a[4];
+    _mm256_store_pd(a, P);
+    for (; i < n; ++i) a[0] += double(x[i]) * double(y[i]);
+    return round_scaled((a[0] + a[2]) + (a[1] + a[3]), f);
+}
+
+__attribute__((noinline)) int32_t dot_scale_32s_body(const qrxs32s* x, const qrxs32s* y, size_t n, double f) {
+    // Rounds of 6: P_0 takes products 0 and 4, P_1 1 and 5, P_2 2, P_3 3; the last 6 to 11
+    // products (all of them below 12) go into P_0 one at a time.
+    double P[4] = {0.0, 0.0, 0.0, 0.0};
+    size_t i = 0;
+    if (n >= 12) {
+        const size_t rounds = n / 6 - 1;
+        for (size_t r = 0; r < rounds; ++r, i += 6) {
+            double p[6];
+            for (int k = 0; k < 6; ++k) p[k] = double(x[i + k]) * double(y[i + k]);
+            P[0] += p[0];
+            P[0] += p[4];
+            P[1] += p[1];
+            P[1] += p[5];
+            P[2] += p[2];
+            P[3] += p[3];
+        }
+    }
+    for (; i < n; ++i) P[0] += double(x[i]) * double(y[i]);
+    return round_scaled((P[0] + P[2]) + (P[1] + P[3]), f);
+}
+
+}  // namespace
+
+void ownsDotProdScale_16s32s(const qrxs16s* x, const qrxs32s* y, size_t n, qrxs32s* dp, double f) {
+    const FpGuard<FpRule::Nearest> fp;
+    *dp = dot_scale_16s32s_body(x, y, n, f);
+}
+
+void ownsDotProdScale_32s(const qrxs32s* x, const qrxs32s* y, size_t n, qrxs32s* dp, double f) {
+    const FpGuard<FpRule::Nearest> fp;
+    *dp = dot_scale_32s_body(x, y, n, f);
+}
+
+// ---- real floating data ---------------------------------------------------------------------
+
+// Scalar below 16 elements, and from 57 on when src2 is not 4-byte aligned; otherwise (from
+// 57 on) the elements before src2's 32-byte boundary scalar, then rounds of 16 in two fused
+// 8-lane sums A and B (A_0 seeded with the scalar part), folded from A + B, then the tail.
+float ownsDotProd_32f(const float* x, const float* y, size_t n) {
+    float acc = -0.0f;
+    size_t i = 0;
+    if (!(n < 16 || (n >= 57 && (addr(y) & 3)))) {
+        const size_t p = n >= 57 ? lead_to_32(y, 4) : 0;
+        for (; i < p; ++i) acc = acc + x[i] * y[i];
+        const size_t e = n - (n - p) % 16;
+        __m256 A = seed8(acc), B = _mm256_setzero_ps();
+        for (; i < e; i += 16) {
+            A = _mm256_fmadd_ps(_mm256_loadu_ps(x + i), _mm256_loadu_ps(y + i), A);
+            B = _mm256_fmadd_ps(_mm256_loadu_ps(x + i + 8), _mm256_loadu_ps(y + i + 8), B);
+        }
+        acc = fold8(_mm256_add_ps(A, B));
+    }
+    for (; i < n; ++i) acc = acc + x[i] * y[i];
+    return acc;
+}
+
+// Products of converted single-precision values are exact in double precision. Both sources
+// 16-byte aligned: rounds of 16 into A, C, B, D (4 elements each), one round of 8 into A and
+// C; otherwise rounds of 8 into A and C. Then rounds of 4 into A and single products into A_0.
+double ownsDotProd_32f64f(const float* x, const float* y, size_t n) {
+    const auto prod = [&](size_t k) { return std::pair{_mm256_cvtps_pd(_mm_loadu_ps(x + k)), _mm256_cvtps_pd(_mm_loadu_ps(y + k))}; };
+    const auto fma4 = [&](size_t k, __m256d acc) {
+        const auto [a, b] = prod(k);
+        return _mm256_fmadd_pd(a, b, acc);
+    };
+    __m256d A = _mm256_setzero_pd(), B = A, C = A, D = A;
+    size_t i = 0;
+    if (((addr(x) | addr(y)) & 15) == 0) {
+        for (; i + 16 <= n; i += 16) {
+            A = fma4(i, A);
+            C = fma4(i + 4, C);
+            B = fma4(i + 8, B);
+            D = fma4(i + 12, D);
+        }
+        if (i + 8 <= n) {
+            A = fma4(i, A);
+            C = fma4(i + 4, C);
+            i += 8;
+        }
+    } else {
+        for (; i + 8 <= n; i += 8) {
+            A = fma4(i, A);
+            C = fma4(i + 4, C);
+        }
+    }
+    for (; i + 4 <= n; i += 4) A = fma4(i, A);
+    alignas(32) double a[4];
+    _mm256_store_pd(a, A);
+    for (; i < n; ++i) a[0] += double(x[i]) * double(y[i]);
+    A = _mm256_load_pd(a);
+    alignas(32) double t[4];
+    _mm256_store_pd(t, _mm256_add_pd(C, _mm256_add_pd(D, _mm256_add_pd(B, A))));
+    return (t[0] + t[1]) + (t[2] + t[3]);
+}
+
+// Rounds of 16 fused into A, B, C, D; one round of 8 into A and B when 8 or more remain; the
+// last fewer than 8 multiplied and added separately into A_0.
+double dot_64f(const double* x, const double* y, size_t n) {
+    __m256d A = _mm256_setzero_pd(), B = A, C = A, D = A;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        A = _mm256_fmadd_pd(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), A);
+        B = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 4), _mm256_loadu_pd(y + i + 4), B);
+        C = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 8), _mm256_loadu_pd(y + i + 8), C);
+        D = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 12), _mm256_loadu_pd(y + i + 12), D);
+    }
+    if (i + 8 <= n) {
+        A = _mm256_fmadd_pd(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), A);
+        B = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 4), _mm256_loadu_pd(y + i + 4), B);
+        i += 8;
+    }
+    alignas(32) double a[4];
+    _mm256_store_pd(a, A);
+    for (; i < n; ++i) a[0] = a[0] + x[i] * y[i];
+    A = _mm256_load_pd(a);
+    alignas(32) double t[4];
+    _mm256_store_pd(t, _mm256_add_pd(D, _mm256_add_pd(C, _mm256_add_pd(B, A))));
+    return (t[0] + t[1]) + (t[2] + t[3]);
+}
+
+// ---- real by complex ------------------------------------------------------------------------
+
+// Real part in 16 lanes (R1: elements 0..7, R2: 8..15 of each round), imaginary part in 8
+// (elements 0..7, then 8..15), all fused; the lead-in to src1's 32-byte boundary (from 57
+// elements on) is scalar. The rest: rounds of 8 into fresh 8-lane sums, then single products.
+void ownsDotProd_32f32fc(const float* x, const qrxs32fc* y, size_t n, qrxs32fc* dp) {
+    float re = -0.0f, im = -0.0f;
+    size_t i = 0;
+    if (!(n < 16 || (n >= 57 && (addr(x) & 3)))) {
+        const size_t p = n >= 57 ? lead_to_32(x, 4) : 0;
+        for (; i < p; ++i) {
+            re = re + x[i] * y[i].re;
+            im = im + x[i] * y[i].im;
+        }
+        __m256 R1 = seed8(re), R2 = _mm256_setzero_ps(), I = seed8(im);
+        for (; i + 16 <= n; i += 16) {
+            __m256 c0, d0, c1, d1;
+            split8(y + i, c0, d0);
+            split8(y + i + 8, c1, d1);
+            const __m256 x0 = _mm256_loadu_ps(x + i), x1 = _mm256_loadu_ps(x + i + 8);
+            R1 = _mm256_fmadd_ps(x0, c0, R1);
+            R2 = _mm256_fmadd_ps(x1, c1, R2);
+            I = _mm256_fmadd_ps(x0, d0, I);
+            I = _mm256_fmadd_ps(x1, d1, I);
+        }
+        re = fold8(_mm256_add_ps(R1, R2));
+        im = fold8(I);
+    }
+    if (i + 8 <= n) {
+        __m256 R = seed8(re), I = seed8(im);
+        for (; i + 8 <= n; i += 8) {
+            __m256 c, d;
+            split8(y + i, c, d);
+            const __m256 xv = _mm256_loadu_ps(x + i);
+            R = _mm256_fmadd_ps(xv, c, R);
+            I = _mm256_fmadd_ps(xv, d, I);
+        }
+        re = fold8(R);
+        im = fold8(I);
+    }
+    for (; i < n; ++i) {
+        re = re + x[i] * y[i].re;
+        im = im + x[i] * y[i].im;
+    }
+    dp->re = re;
+    dp->im = im;
+}
+
+// The double-precision pattern with 4-lane sums: below 16 elements the rest steps only, from
+// 29 on the lead-in to src1's 32-byte boundary scalar (rest steps only when src1 is not
+// 8-byte aligned); rounds of 16 with R1 (elements 0..3, 8..11), R2 (4..7, 12..15) and I
+// (0..3, 4..7, 8..11, 12..15); then rounds of 4 into fresh sums and single products.
+void ownsDotProd_64f64fc(const double* x, const qrxs64fc* y, size_t n, qrxs64fc* dp) {
+    double re = -0.0, im = -0.0;
+    size_t i = 0;
+    if (n >= 16 && !(n >= 29 && (addr(x) & 7))) {
+        const size_t p = n >= 29 ? lead_to_32(x, 8) : 0;
+        for (; i < p; ++i) {
+            re = re + x[i] * y[i].re;
+            im = im + x[i] * y[i].im;
+        }
+        __m256d R1 = seed4(re), R2 = _mm256_setzero_pd(), I = seed4(im);
+        for (; i + 16 <= n; i += 16) {
+            for (size_t k = 0; k < 16; k += 8) {
+                __m256d c0, d0, c1, d1;
+                split4(y + i + k, c0, d0);
+                split4(y + i + k + 4, c1, d1);
+                const __m256d x0 = _mm256_loadu_pd(x + i + k), x1 = _mm256_loadu_pd(x + i + k + 4);
+                R1 = _mm256_fmadd_pd(x0, c0, R1);
+                R2 = _mm256_fmadd_pd(x1, c1, R2);
+                I = _mm256_fmadd_pd(x0, d0, I);
+                I = _mm256_fmadd_pd(x1, d1, I);
+            }
+        }
+        re = fold4(_mm256_add_pd(R1, R2));
+        im = fold4(I);
+    }
+    if (i + 4 <= n) {
+        __m256d R = seed4(re), I = seed4(im);
+        for (; i + 4 <= n; i += 4) {
+            __m256d c, d;
+            split4(y + i, c, d);
+            const __m256d xv = _mm256_loadu_pd(x + i);
+            R = _mm256_fmadd_pd(xv, c, R);
+            I = _mm256_fmadd_pd(xv, d, I);
+        }
+        re = fold4(R);
+        im = fold4(I);
+    }
+    for (; i < n; ++i) {
+        re = re + x[i] * y[i].re;
+        im = im + x[i] * y[i].im;
+    }
+    dp->re = re;
+    dp->im = im;
+}
+
+// Exact products in two accumulator pairs: the first element into A when src1 is 4 modulo 8,
+// then rounds of 4 with elements 0 and 2 into A, 1 and 3 into B, the tail into B.
+void ownsDotProd_32f32fc64fc(const float* x, const qrxs32fc* y, size_t n, qrxs64fc* dp) {
+    double ar = 0.0, ai = 0.0, br = 0.0, bi = 0.0;
+    const auto into = [&](double& r, double& m, size_t k) {
+        r += double(x[k]) * double(y[k].re);
+        m += double(x[k]) * double(y[k].im);
+    };
+    size_t i = 0;
+    if ((addr(x) & 7) == 4 && n > 0) into(ar, ai, i++);
+    for (; i + 4 <= n; i += 4) {
+        into(ar, ai, i);
+        into(br, bi, i + 1);
+        into(ar, ai, i + 2);
+        into(br, bi, i + 3);
+    }
+    for (; i < n; ++i) into(br, bi, i);
+    dp->re = ar + br;
+    dp->im = ai + bi;
+}
+
+// ---- complex by complex ---------------------------------------------------------------------
+
+// Each product as (fma(a, c, -bd), fma(a, d, bc)) with bd and bc rounded, formed on the
+// interleaved data by one fused multiply-add-subtract. The 8 lanes per part are two
+// interleaved registers (elements 0..3 and 4..7 of a round); the tail is added one at a time.
+void ownsDotProd_32fc(const qrxs32fc* x, const qrxs32fc* y, size_t n, qrxs32fc* dp) {
+    const auto prod = [&](size_t k) {
+        const __m256 a = _mm256_loadu_ps(&x[k].re), c = _mm256_loadu_ps(&y[k].re);
+        const __m256 cross = _mm256_mul_ps(_mm256_movehdup_ps(a), _mm256_permute_ps(c, 0xB1));
+        return _mm256_fmaddsub_ps(_mm256_moveldup_ps(a), c, cross);
+    };
+    __m256 L1 = _mm256_setzero_ps(), L2 = L1;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        L1 = _mm256_add_ps(L1, prod(i));
+        L2 = _mm256_add_ps(L2, prod(i + 4));
+    }
+    // T_k = L_k + L_{4+k} per part, then (T_0 + T_2) + (T_1 + T_3).
+    const __m256 T = _mm256_add_ps(L1, L2);
+    const __m128 U = _mm_add_ps(_mm256_castps256_ps128(T), _mm256_extractf128_ps(T, 1));
+    const __m128 V = _mm_add_ps(U, _mm_movehl_ps(U, U));
+    float re = _mm_cvtss_f32(V), im = _mm_cvtss_f32(_mm_movehdup_ps(V));
+    for (; i < n; ++i) {
+        const float a = x[i].re, b = x[i].im, c = y[i].re, d = y[i].im;
+        re = re + std::fma(a, c, -(b * d));
+        im = im + std::fma(a, d, b * c);
+    }
+    dp->re = re;
+    dp->im = im;
+}
+
+void ownsDotProd_64fc(const qrxs64fc* x, const qrxs64fc* y, size_t n, qrxs64fc* dp) {
+    const auto prod = [&](size_t k) {
+        const __m256d a = _mm256_loadu_pd(&x[k].re), c = _mm256_loadu_pd(&y[k].re);
+        const __m256d cross = _mm256_mul_pd(_mm256_permute_pd(a, 0xF), _mm256_permute_pd(c, 0x5));
+        return _mm256_fmaddsub_pd(_mm256_movedup_pd(a), c, cross);
+    };
+    __m256d L1 = _mm256_setzero_pd(), L2 = L1;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        L1 = _mm256_add_pd(L1, prod(i));
+        L2 = _mm256_add_pd(L2, prod(i + 2));
+    }
+    // (L_0 + L_2) + (L_1 + L_3) per part.
+    const __m256d T = _mm256_add_pd(L1, L2);
+    const __m128d U = _mm_add_pd(_mm256_castpd256_pd128(T), _mm256_extractf128_pd(T, 1));
+    double re = _mm_cvtsd_f64(U), im = _mm_cvtsd_f64(_mm_unpackhi_pd(U, U));
+    for (; i < n; ++i) {
+        const double a = x[i].re, b = x[i].im, c = y[i].re, d = y[i].im;
+        re = re + std::fma(a, c, -(b * d));
+        im = im + std::fma(a, d, b * c);
+    }
+    dp->re = re;
+    dp->im = im;
+}
+
+// Exact products; sum(ac), sum(ad), sum(bc), sum(bd) each in element order.
+void ownsDotProd_32fc64fc(const qrxs32fc* x, const qrxs32fc* y, size_t n, qrxs64fc* dp) {
+    __m256d s = _mm256_setzero_pd();   // ac, ad, bc, bd
+    for (size_t i = 0; i < n; ++i) {
+        const __m256d ab = _mm256_set_pd(x[i].im, x[i].im, x[i].re, x[i].re);
+        const __m256d cd = _mm256_set_pd(y[i].im, y[i].re, y[i].im, y[i].re);
+        s = _mm256_add_pd(s, _mm256_mul_pd(ab, cd));
+    }
+    alignas(32) double t[4];
+    _mm256_store_pd(t, s);
+    dp->re = t[0] - t[3];
+    dp->im = t[1] + t[2];
+}
+
+}  // namespace stats2
+
+// ---- the exported functions -----------------------------------------------------------------
+
+namespace {
+
+template <class A, class B, class R>
+QRXS_ALWAYS_INLINE Status check(const A* a, const B* b, const R* r, int len) {
+    if (any_null(a, b, r)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    return Success;
+}
+
+// 2^-scaleFactor with the factor held to [-31, 93], beyond which a nonzero sum saturates or
+// rounds to zero anyway.
+double scale_of(int scaleFactor) { return std::ldexp(1.0, -std::clamp(scaleFactor, -31, 93)); }
+
+}  // namespace
+
+#define QRXS_DOT_CHECK(a, b, r, len) \
+    if (const Status st = check(a, b, r, len); st != Success) return st
+
+Status qrxsDotProd_16s64s(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs64s* pDp) {
+    QRXS_DOT_CHECK(src1, src2, pDp, len);
+    *pDp = stats2::ownsDotProd_16s64s(src1, src2, size_t(len));
+    return Success;
+}
+Status qrxsDotProd_16s32f(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32f* pDp) {
+    QRXS_DOT_CHECK(src1, src2, pDp, len);
+    *pDp = stats2::int64_to_float_nearest(stats2::ownsDotProd_16s64s(src1, src2, size_t(len)));
+    return Success;
+}
+Status qrxsDotProd_16s32s_Sfs(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32s* pDp, int scaleFactor) {
+    QRXS_DOT_CHECK(src1, src2, pDp, len);
+    *pDp = stats2::scale_sum_to_32s(stats2::ownsDotProd_16s64s(src1, src2, size_t(len)), scaleFactor);
+    return Success;
+}
+Status qrxsDotProd_16s16sc64sc(const qrxs16s* src1, const qrxs16sc* src2, int len, qrxs64sc* pDp) {
+    QRXS_DOT_CHECK(src1, src2, pDp, len);
+    stats2::ownsDotProd_16s16sc64sc(src1, src2, size_t(len), pDp);
+    return Success;
+}
+Status qrxsDotProd_16sc64sc(const qrxs16sc* src1, const qrxs16sc* src2, int len, qrxs64sc* pDp) {
+    QRXS_DOT_CHECK(src1, src2, pDp, len);
+    stats2::ownsDotProd_16sc64sc(src1, src2, size_t(len), pDp);
+    return Success;
+}
+Status qrxsDotProd_16s32s32s_Sfs(const qrxs16s* src1, const qrxs32s* src2, int len, qrxs32s* pDp, int scaleFactor) {
+    QRXS_DOT_CHECK(src1, src2, pDp, len);
+    stats2::ownsDotProdScale_16s32s(src1, src2, size_t(len), pDp, scale_of(scaleFactor));
+    return Success;
+}
+Status qrxsDotProd_32s_Sfs(const qrxs32s* src1, const qrxs32s* src2, int len, qrxs32s* pDp, int scaleFactor) {
+    QRXS_DOT_CHECK(src1, src2, pDp, len);
+    stats2::ownsDotProdScale_32s(src1, src2, size_t(len), pDp, scale_of(scaleFactor));
+    return Success;
+}
+Status qrxsDotProd_32f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs32f* pDp) {
+    QRXS_DOT_CHECK(src1, src2, pDp, len);
+    *pDp = stats2::ownsDotProd_32f(src1, src2, size_t(len));
+    return Success;
+}
+Status qrxsDotProd_32f64f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs64f* pDp) {
+    QRXS_DOT_CHECK(src1, src2, pDp, len);
+    *pDp = stats2::ownsDotProd_32f64f(src1, src2, size_t(len));
+    return Success;
+}
+Status qrxsDotProd_32f32fc(const qrxs32f* src1, const qrxs32fc* src2, int len, qrxs32fc* pDp) {
+    QRXS_DOT_CHECK(src1, src2, pDp, len);
+    stats2::ownsDotProd_32f32fc(src1, src2, size_t(len), pDp);
+    return Success;
+}
+Status qrxsDotProd_32f32fc64fc(const qrxs32f* src1, const qrxs32fc* src2, int len, qrxs64fc* pDp) {
+    QRXS_DOT_CHECK(src1, src2, pDp, len);
+    stats2::ownsDotProd_32f32fc64fc(src1, src2, size_t(len), pDp);
+    return Success;
+}
+Status qrxsDotProd_32fc(const qrxs32fc* src1, const qrxs32fc* src2, int len, qrxs32fc* pDp) {
+    QRXS_DOT_CHECK(src1, src2, pDp, len);
+    stats2::ownsDotProd_32fc(src1, src2, size_t(len), pDp);
+    return Success;
+}
+Status qrxsDotProd_32fc64fc(const qrxs32fc* src1, const qrxs32fc* src2, int len, qrxs64fc* pDp) {
+    QRXS_DOT_CHECK(src1, src2, pDp, len);
+    stats2::ownsDotProd_32fc64fc(src1, src2, size_t(len), pDp);
+    return Success;
+}
+Status qrxsDotProd_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pDp) {
+    QRXS_DOT_CHECK(src1, src2, pDp, len);
+    *pDp = stats2::dot_64f(src1, src2, size_t(len));
+    return Success;
+}
+Status qrxsDotProd_64f64fc(const qrxs64f* src1, const qrxs64fc* src2, int len, qrxs64fc* pDp) {
+    QRXS_DOT_CHECK(src1, src2, pDp, len);
+    stats2::ownsDotProd_64f64fc(src1, src2, size_t(len), pDp);
+    return Success;
+}
+Status qrxsDotProd_64fc(const qrxs64fc* src1, const qrxs64fc* src2, int len, qrxs64fc* pDp) {
+    QRXS_DOT_CHECK(src1, src2, pDp, len);
+    stats2::ownsDotProd_64fc(src1, src2, size_t(len), pDp);
+    return Success;
+}
+
+#undef QRXS_DOT_CHECK
+
+}  // namespace qrxs
