@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "qrxs.h"
@@ -20,13 +21,14 @@
 
 namespace {
 
-template <class T>
+// A 64-byte-aligned array of n values of T filled with normal numbers in [-1, 1) of its element
+// type E (denormal inputs would time the processor's slow path, not the transform).
+template <class T, class E = std::conditional_t<sizeof(T) % 8 == 0 && sizeof(T) != 8, double, float>>
 struct Aligned {
     T* p;
     explicit Aligned(std::size_t n) : p(static_cast<T*>(std::aligned_alloc(64, ((n * sizeof(T) + 63) / 64) * 64 + 64))) {
-        for (std::size_t i = 0; i < n; ++i) std::memset(p + i, 0, sizeof(T));
-        auto* f = reinterpret_cast<unsigned char*>(p);
-        for (std::size_t i = 0; i < n * sizeof(T); i += 8) f[i] = (unsigned char)(i * 37 % 61);
+        E* e = reinterpret_cast<E*>(p);
+        for (std::size_t i = 0; i < n * sizeof(T) / sizeof(E); ++i) e[i] = E(int((i * 7919) % 2001) - 1000) / E(1000.5);
     }
     ~Aligned() { std::free(p); }
 };
@@ -54,7 +56,7 @@ struct Spec {
 void qrxs_32fc(benchmark::State& s, bool inPlace) {
     const int order = int(s.range(0)), N = 1 << order;
     Spec sp(order, qrxsFFTGetSize_C_32fc, qrxsFFTInit_C_32fc);
-    Aligned<qrxs32fc> x(N), y(N);
+    Aligned<qrxs32fc, float> x(N), y(N);
     for (auto _ : s) {
         if (inPlace) qrxsFFTFwd_CToC_32fc_I(x.p, sp.p, sp.work.data());
         else qrxsFFTFwd_CToC_32fc(x.p, y.p, sp.p, sp.work.data());
@@ -65,7 +67,7 @@ void qrxs_32fc(benchmark::State& s, bool inPlace) {
 void qrxs_64fc(benchmark::State& s, bool inPlace) {
     const int order = int(s.range(0)), N = 1 << order;
     Spec sp(order, qrxsFFTGetSize_C_64fc, qrxsFFTInit_C_64fc);
-    Aligned<qrxs64fc> x(N), y(N);
+    Aligned<qrxs64fc, double> x(N), y(N);
     for (auto _ : s) {
         if (inPlace) qrxsFFTFwd_CToC_64fc_I(x.p, sp.p, sp.work.data());
         else qrxsFFTFwd_CToC_64fc(x.p, y.p, sp.p, sp.work.data());
@@ -86,7 +88,7 @@ void qrxs_32f(benchmark::State& s) {
 void qrxs_64f(benchmark::State& s) {
     const int order = int(s.range(0)), N = 1 << order;
     Spec sp(order, qrxsFFTGetSize_C_64f, qrxsFFTInit_C_64f);
-    Aligned<double> xr(N), xi(N), yr(N), yi(N);
+    Aligned<double, double> xr(N), xi(N), yr(N), yi(N);
     for (auto _ : s) {
         qrxsFFTFwd_CToC_64f(xr.p, xi.p, yr.p, yi.p, sp.p, sp.work.data());
         benchmark::ClobberMemory();
@@ -108,7 +110,7 @@ void qrxs_init_32fc(benchmark::State& s) {
 #ifdef QRXS_HAVE_FFTW3F
 void fftw_32fc(benchmark::State& s, bool inPlace) {
     const int order = int(s.range(0)), N = 1 << order;
-    Aligned<fftwf_complex> x(N), y(N);
+    Aligned<fftwf_complex, float> x(N), y(N);
     fftwf_complex* out = inPlace ? x.p : y.p;
     fftwf_plan p = fftwf_plan_dft_1d(N, x.p, out, FFTW_FORWARD, FFTW_MEASURE);
     for (auto _ : s) {
@@ -132,7 +134,7 @@ void fftw_32f(benchmark::State& s) {
 }
 void fftw_plan_32fc(benchmark::State& s) {
     const int N = 1 << int(s.range(0));
-    Aligned<fftwf_complex> x(N), y(N);
+    Aligned<fftwf_complex, float> x(N), y(N);
     for (auto _ : s) {
         fftwf_plan p = fftwf_plan_dft_1d(N, x.p, y.p, FFTW_FORWARD, FFTW_ESTIMATE);
         benchmark::DoNotOptimize(p);
@@ -144,7 +146,7 @@ void fftw_plan_32fc(benchmark::State& s) {
 #ifdef QRXS_HAVE_FFTW3
 void fftw_64fc(benchmark::State& s, bool inPlace) {
     const int order = int(s.range(0)), N = 1 << order;
-    Aligned<fftw_complex> x(N), y(N);
+    Aligned<fftw_complex, double> x(N), y(N);
     fftw_complex* out = inPlace ? x.p : y.p;
     fftw_plan p = fftw_plan_dft_1d(N, x.p, out, FFTW_FORWARD, FFTW_MEASURE);
     for (auto _ : s) {
@@ -156,7 +158,7 @@ void fftw_64fc(benchmark::State& s, bool inPlace) {
 }
 void fftw_64f(benchmark::State& s) {
     const int order = int(s.range(0)), N = 1 << order;
-    Aligned<double> xr(N), xi(N), yr(N), yi(N);
+    Aligned<double, double> xr(N), xi(N), yr(N), yi(N);
     fftw_iodim dim = {N, 1, 1};
     fftw_plan p = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, xr.p, xi.p, yr.p, yi.p, FFTW_MEASURE);
     for (auto _ : s) {
@@ -172,7 +174,7 @@ void fftw_64f(benchmark::State& s) {
 void kiss_32fc(benchmark::State& s) {
     const int order = int(s.range(0)), N = 1 << order;
     kiss_fft_cfg cfg = kiss_fft_alloc(N, 0, nullptr, nullptr);
-    Aligned<kiss_fft_cpx> x(N), y(N);
+    Aligned<kiss_fft_cpx, float> x(N), y(N);
     for (auto _ : s) {
         kiss_fft(cfg, x.p, y.p);
         benchmark::ClobberMemory();

@@ -251,7 +251,7 @@ TEST(FFTTables, BitReversal) {
     EXPECT_TRUE(t[0] == 0 && t[1] == 2 && t[2] == 0);
     qrxs::ownsFFTBitRevTable(4, t);
     EXPECT_TRUE(t[0] == 0 && t[1] == 4 && t[2] == 2 && t[3] == 6 && t[4] == 0);
-    std::vector<int32_t> b(1 << 14);
+    std::vector<int32_t> b((1 << 14) + 1);
     for (int n : {7, 12, 16}) {
         qrxs::ownsFFTBitRevTable(n, b.data());
         const int Q = 1 << (n - 2);

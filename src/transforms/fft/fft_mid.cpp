@@ -14,22 +14,26 @@ namespace qrxs {
 
 namespace {
 
+// Every helper below is forced inline: the passes are only fast when a butterfly is one block of
+// register code.
+#define QRXS_FFT_INLINE inline __attribute__((always_inline))
+
 // ---- vector vocabulary: one register of like components -------------------------------------
 
 struct V8f {
     using T = float;
     using R = __m256;
     static constexpr int W = 8;
-    static R load(const float* p) { return _mm256_loadu_ps(p); }
-    static void store(float* p, R v) { _mm256_storeu_ps(p, v); }
-    static R add(R a, R b) { return _mm256_add_ps(a, b); }
-    static R sub(R a, R b) { return _mm256_sub_ps(a, b); }
-    static R mul(R a, R b) { return _mm256_mul_ps(a, b); }
-    static R fma(R a, R b, R c) { return _mm256_fmadd_ps(a, b, c); }
-    static R fms(R a, R b, R c) { return _mm256_fmsub_ps(a, b, c); }
-    static R neg(R a) { return _mm256_xor_ps(a, _mm256_set1_ps(-0.0f)); }
+    QRXS_FFT_INLINE static R load(const float* p) { return _mm256_loadu_ps(p); }
+    QRXS_FFT_INLINE static void store(float* p, R v) { _mm256_storeu_ps(p, v); }
+    QRXS_FFT_INLINE static R add(R a, R b) { return _mm256_add_ps(a, b); }
+    QRXS_FFT_INLINE static R sub(R a, R b) { return _mm256_sub_ps(a, b); }
+    QRXS_FFT_INLINE static R mul(R a, R b) { return _mm256_mul_ps(a, b); }
+    QRXS_FFT_INLINE static R fma(R a, R b, R c) { return _mm256_fmadd_ps(a, b, c); }
+    QRXS_FFT_INLINE static R fms(R a, R b, R c) { return _mm256_fmsub_ps(a, b, c); }
+    QRXS_FFT_INLINE static R neg(R a) { return _mm256_xor_ps(a, _mm256_set1_ps(-0.0f)); }
     // (re, im) pairs of W values into 2W interleaved elements.
-    static void store_interleaved(float* p, R re, R im) {
+    QRXS_FFT_INLINE static void store_interleaved(float* p, R re, R im) {
         const R lo = _mm256_unpacklo_ps(re, im), hi = _mm256_unpackhi_ps(re, im);
         _mm256_storeu_ps(p, _mm256_permute2f128_ps(lo, hi, 0x20));
         _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
@@ -40,33 +44,19 @@ struct V4d {
     using T = double;
     using R = __m256d;
     static constexpr int W = 4;
-    static R load(const double* p) { return _mm256_loadu_pd(p); }
-    static void store(double* p, R v) { _mm256_storeu_pd(p, v); }
-    static R add(R a, R b) { return _mm256_add_pd(a, b); }
-    static R sub(R a, R b) { return _mm256_sub_pd(a, b); }
-    static R mul(R a, R b) { return _mm256_mul_pd(a, b); }
-    static R fma(R a, R b, R c) { return _mm256_fmadd_pd(a, b, c); }
-    static R fms(R a, R b, R c) { return _mm256_fmsub_pd(a, b, c); }
-    static R neg(R a) { return _mm256_xor_pd(a, _mm256_set1_pd(-0.0)); }
-    static void store_interleaved(double* p, R re, R im) {
+    QRXS_FFT_INLINE static R load(const double* p) { return _mm256_loadu_pd(p); }
+    QRXS_FFT_INLINE static void store(double* p, R v) { _mm256_storeu_pd(p, v); }
+    QRXS_FFT_INLINE static R add(R a, R b) { return _mm256_add_pd(a, b); }
+    QRXS_FFT_INLINE static R sub(R a, R b) { return _mm256_sub_pd(a, b); }
+    QRXS_FFT_INLINE static R mul(R a, R b) { return _mm256_mul_pd(a, b); }
+    QRXS_FFT_INLINE static R fma(R a, R b, R c) { return _mm256_fmadd_pd(a, b, c); }
+    QRXS_FFT_INLINE static R fms(R a, R b, R c) { return _mm256_fmsub_pd(a, b, c); }
+    QRXS_FFT_INLINE static R neg(R a) { return _mm256_xor_pd(a, _mm256_set1_pd(-0.0)); }
+    QRXS_FFT_INLINE static void store_interleaved(double* p, R re, R im) {
         const R lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
         _mm256_storeu_pd(p, _mm256_permute2f128_pd(lo, hi, 0x20));
         _mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
     }
-};
-
-// Four single-precision values: the quarters of the 16-point pass.
-struct V4f {
-    using T = float;
-    using R = __m128;
-    static constexpr int W = 4;
-    static R load(const float* p) { return _mm_loadu_ps(p); }
-    static void store(float* p, R v) { _mm_storeu_ps(p, v); }
-    static R add(R a, R b) { return _mm_add_ps(a, b); }
-    static R sub(R a, R b) { return _mm_sub_ps(a, b); }
-    static R mul(R a, R b) { return _mm_mul_ps(a, b); }
-    static R fma(R a, R b, R c) { return _mm_fmadd_ps(a, b, c); }
-    static R fms(R a, R b, R c) { return _mm_fmsub_ps(a, b, c); }
 };
 
 template <class O>
@@ -77,7 +67,7 @@ struct Cx {
 // z times the stored pair (c, d) = (cos, -sin): forward z*(c + id), inverse z*(c - id); one
 // product and one fused multiply-add per component.
 template <class O, bool Inv>
-inline Cx<O> twiddle(Cx<O> z, typename O::R c, typename O::R d) {
+QRXS_FFT_INLINE Cx<O> twiddle(Cx<O> z, typename O::R c, typename O::R d) {
     const auto p = O::mul(z.im, d), q = O::mul(z.re, d);
     if constexpr (!Inv) return {O::fms(z.re, c, p), O::fma(z.im, c, q)};
     else return {O::fma(z.re, c, p), O::fms(z.im, c, q)};
@@ -86,7 +76,7 @@ inline Cx<O> twiddle(Cx<O> z, typename O::R c, typename O::R d) {
 // The radix-4 butterfly of W consecutive k: q[0..3] hold the quarters (phases 0, 2, 1, 3) and
 // receive outputs k, k + s, k + 2s, k + 3s. rec is the twiddle record of these k.
 template <class O, bool Inv>
-inline void butterfly(Cx<O> q[4], const typename O::T* rec) {
+QRXS_FFT_INLINE void butterfly(Cx<O> q[4], const typename O::T* rec) {
     constexpr int W = O::W;
     const Cx<O> x = q[0];
     const Cx<O> c = twiddle<O, Inv>(q[1], O::load(rec + 2 * W), O::load(rec + 3 * W));
@@ -114,11 +104,13 @@ void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int cou
         for (int k = 0; k < span; k += W) {
             const typename O::T* rec = tw + 6 * k;
             Cx<O> q[4];
+            #pragma GCC unroll 8
             for (int j = 0; j < 4; ++j) {
                 const typename O::T* p = grp + 2 * (int64_t(j) * span + k);
                 q[j] = {O::load(p), O::load(p + W)};
             }
             butterfly<O, Inv>(q, rec);
+            #pragma GCC unroll 8
             for (int j = 0; j < 4; ++j) {
                 typename O::T* p = grp + 2 * (int64_t(j) * span + k);
                 O::store(p, q[j].re);
@@ -129,40 +121,57 @@ void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int cou
 }
 
 // Single-precision 16-point pass: groups of four quads in, two runs of 8 out, in the same
-// 128 bytes.
+// 128 bytes. Two groups per step: group g in the low halves, group g + 1 in the high halves.
 template <bool Inv>
 void pass16_32f(float* data, const float* tw, int n) {
     if (n < 32) return;
-    for (int g = 0; g < n / 16; ++g) {
+    __m256 w[6];
+#pragma GCC unroll 8
+    for (int i = 0; i < 6; ++i) w[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 4 * i));
+    for (int g = 0; g + 1 < n / 16; g += 2) {
         float* p = data + 32 * g;
-        Cx<V4f> q[4];
-        for (int j = 0; j < 4; ++j) q[j] = {V4f::load(p + 8 * j), V4f::load(p + 8 * j + 4)};
-        butterfly<V4f, Inv>(q, tw);
-        V4f::store(p, q[0].re);
-        V4f::store(p + 4, q[1].re);
-        V4f::store(p + 8, q[0].im);
-        V4f::store(p + 12, q[1].im);
-        V4f::store(p + 16, q[2].re);
-        V4f::store(p + 20, q[3].re);
-        V4f::store(p + 24, q[2].im);
-        V4f::store(p + 28, q[3].im);
+        Cx<V8f> q[4];
+#pragma GCC unroll 8
+        for (int j = 0; j < 4; ++j)
+            q[j] = {_mm256_set_m128(_mm_loadu_ps(p + 32 + 8 * j), _mm_loadu_ps(p + 8 * j)),
+                    _mm256_set_m128(_mm_loadu_ps(p + 36 + 8 * j), _mm_loadu_ps(p + 4 + 8 * j))};
+        const Cx<V8f> x = q[0];
+        const Cx<V8f> c = twiddle<V8f, Inv>(q[1], w[2], w[3]);
+        const Cx<V8f> a = twiddle<V8f, Inv>(q[2], w[0], w[1]);
+        const Cx<V8f> bb = twiddle<V8f, Inv>(q[3], w[4], w[5]);
+        const Cx<V8f> A{V8f::add(a.re, bb.re), V8f::add(a.im, bb.im)};
+        const Cx<V8f> D{V8f::sub(a.re, bb.re), V8f::sub(a.im, bb.im)};
+        const Cx<V8f> P{V8f::add(x.re, c.re), V8f::add(x.im, c.im)};
+        const Cx<V8f> M{V8f::sub(x.re, c.re), V8f::sub(x.im, c.im)};
+        const Cx<V8f> o0{V8f::add(P.re, A.re), V8f::add(P.im, A.im)};
+        const Cx<V8f> o2{V8f::sub(P.re, A.re), V8f::sub(P.im, A.im)};
+        const Cx<V8f> mMinusID{V8f::add(M.re, D.im), V8f::sub(M.im, D.re)};
+        const Cx<V8f> mPlusID{V8f::sub(M.re, D.im), V8f::add(M.im, D.re)};
+        const Cx<V8f> o1 = Inv ? mPlusID : mMinusID;
+        const Cx<V8f> o3 = Inv ? mMinusID : mPlusID;
+        _mm256_storeu_ps(p, _mm256_permute2f128_ps(o0.re, o1.re, 0x20));
+        _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(o0.im, o1.im, 0x20));
+        _mm256_storeu_ps(p + 16, _mm256_permute2f128_ps(o2.re, o3.re, 0x20));
+        _mm256_storeu_ps(p + 24, _mm256_permute2f128_ps(o2.im, o3.im, 0x20));
+        _mm256_storeu_ps(p + 32, _mm256_permute2f128_ps(o0.re, o1.re, 0x31));
+        _mm256_storeu_ps(p + 40, _mm256_permute2f128_ps(o0.im, o1.im, 0x31));
+        _mm256_storeu_ps(p + 48, _mm256_permute2f128_ps(o2.re, o3.re, 0x31));
+        _mm256_storeu_ps(p + 56, _mm256_permute2f128_ps(o2.im, o3.im, 0x31));
     }
 }
-
-// ---- first stages -------------------------------------------------------------------------
 
 // ---- vectorised first stages ----------------------------------------------------------------
 // A step takes W consecutive columns c0 .. c0 + W - 1 (one vector lane each, so the source is
 // read in contiguous runs), computes their R-point DFTs lane-wise, transposes, and writes lane l
 // as run rev(c0 + l) = rev(c0) + rev_w(l) * S, S = N/(R W).
 
-template <class O> inline Cx<O> operator+(Cx<O> a, Cx<O> b) { return {O::add(a.re, b.re), O::add(a.im, b.im)}; }
-template <class O> inline Cx<O> operator-(Cx<O> a, Cx<O> b) { return {O::sub(a.re, b.re), O::sub(a.im, b.im)}; }
-template <class O> inline Cx<O> vsub_i(Cx<O> a, Cx<O> b) { return {O::add(a.re, b.im), O::sub(a.im, b.re)}; }
-template <class O> inline Cx<O> vadd_i(Cx<O> a, Cx<O> b) { return {O::sub(a.re, b.im), O::add(a.im, b.re)}; }
+template <class O> QRXS_FFT_INLINE Cx<O> operator+(Cx<O> a, Cx<O> b) { return {O::add(a.re, b.re), O::add(a.im, b.im)}; }
+template <class O> QRXS_FFT_INLINE Cx<O> operator-(Cx<O> a, Cx<O> b) { return {O::sub(a.re, b.re), O::sub(a.im, b.im)}; }
+template <class O> QRXS_FFT_INLINE Cx<O> vsub_i(Cx<O> a, Cx<O> b) { return {O::add(a.re, b.im), O::sub(a.im, b.re)}; }
+template <class O> QRXS_FFT_INLINE Cx<O> vadd_i(Cx<O> a, Cx<O> b) { return {O::sub(a.re, b.im), O::add(a.im, b.re)}; }
 
 template <class O, bool Inv>
-inline void vdft4(const Cx<O> x[4], Cx<O> y[4]) {
+QRXS_FFT_INLINE void vdft4(const Cx<O> x[4], Cx<O> y[4]) {
     const Cx<O> u = x[0] + x[2], v = x[0] - x[2], p = x[1] + x[3], q = x[1] - x[3];
     y[0] = u + p;
     y[2] = u - p;
@@ -171,12 +180,13 @@ inline void vdft4(const Cx<O> x[4], Cx<O> y[4]) {
 }
 
 template <class O, bool Inv>
-inline void vdft8(const Cx<O> x[8], Cx<O> y[8]) {
+QRXS_FFT_INLINE void vdft8(const Cx<O> x[8], Cx<O> y[8]) {
     using R = typename O::R;
     R h;
     if constexpr (sizeof(typename O::T) == 4) h = _mm256_set1_ps(0.70710677f);
     else h = _mm256_set1_pd(0.7071067811865476);
     Cx<O> a[4], b[4];
+    #pragma GCC unroll 8
     for (int j = 0; j < 4; ++j) {
         a[j] = x[j] + x[j + 4];
         b[j] = x[j] - x[j + 4];
@@ -198,31 +208,35 @@ inline void vdft8(const Cx<O> x[8], Cx<O> y[8]) {
     Cx<O> e[4], o[4];
     vdft4<O, Inv>(a, e);
     vdft4<O, Inv>(c, o);
+    #pragma GCC unroll 8
     for (int k = 0; k < 4; ++k) {
         y[2 * k] = e[k];
         y[2 * k + 1] = o[k];
     }
 }
 
-inline void transpose8(__m256 r[8]) {
+QRXS_FFT_INLINE void transpose8(__m256 r[8]) {
     __m256 t[8], u[8];
+    #pragma GCC unroll 8
     for (int i = 0; i < 4; ++i) {
         t[2 * i] = _mm256_unpacklo_ps(r[2 * i], r[2 * i + 1]);
         t[2 * i + 1] = _mm256_unpackhi_ps(r[2 * i], r[2 * i + 1]);
     }
+    #pragma GCC unroll 8
     for (int i = 0; i < 2; ++i) {
         u[4 * i + 0] = _mm256_shuffle_ps(t[4 * i], t[4 * i + 2], 0x44);
         u[4 * i + 1] = _mm256_shuffle_ps(t[4 * i], t[4 * i + 2], 0xEE);
         u[4 * i + 2] = _mm256_shuffle_ps(t[4 * i + 1], t[4 * i + 3], 0x44);
         u[4 * i + 3] = _mm256_shuffle_ps(t[4 * i + 1], t[4 * i + 3], 0xEE);
     }
+    #pragma GCC unroll 8
     for (int i = 0; i < 4; ++i) {
         r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
         r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
     }
 }
 
-inline void transpose4(__m256d r[4]) {
+QRXS_FFT_INLINE void transpose4(__m256d r[4]) {
     const __m256d t0 = _mm256_unpacklo_pd(r[0], r[1]), t1 = _mm256_unpackhi_pd(r[0], r[1]);
     const __m256d t2 = _mm256_unpacklo_pd(r[2], r[3]), t3 = _mm256_unpackhi_pd(r[2], r[3]);
     r[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
@@ -231,23 +245,27 @@ inline void transpose4(__m256d r[4]) {
     r[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
 
-inline void transpose4(__m128 r[4]) { _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]); }
+// Two 4x4 transposes at once, one per 128-bit half.
+QRXS_FFT_INLINE void transpose4_halves(__m256 r[4]) {
+    const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpacklo_ps(r[2], r[3]);
+    const __m256 t2 = _mm256_unpackhi_ps(r[0], r[1]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+    r[0] = _mm256_shuffle_ps(t0, t1, 0x44);
+    r[1] = _mm256_shuffle_ps(t0, t1, 0xEE);
+    r[2] = _mm256_shuffle_ps(t2, t3, 0x44);
+    r[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
+}
 
 // W consecutive complex values into a (re, im) register pair.
-inline Cx<V8f> load_interleaved(const qrxs32fc* p) {
+QRXS_FFT_INLINE Cx<V8f> load_interleaved(const qrxs32fc* p) {
     const __m256 a = _mm256_loadu_ps(&p[0].re), b = _mm256_loadu_ps(&p[4].re);
     const __m256 re = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
     const __m256 im = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
     return {_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(re), 0xD8)),
             _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(im), 0xD8))};
 }
-inline Cx<V4d> load_interleaved(const qrxs64fc* p) {
+QRXS_FFT_INLINE Cx<V4d> load_interleaved(const qrxs64fc* p) {
     const __m256d a = _mm256_loadu_pd(&p[0].re), b = _mm256_loadu_pd(&p[2].re);
     return {_mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xD8), _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), 0xD8)};
-}
-inline Cx<V4f> load_interleaved4(const qrxs32fc* p) {
-    const __m128 a = _mm_loadu_ps(&p[0].re), b = _mm_loadu_ps(&p[2].re);
-    return {_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 
 template <int W> constexpr int rev_lane(int l) {
@@ -270,9 +288,11 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
         const int64_t c0 = i * W;
         const int64_t r0 = bitRev[i] >> shift;
         Cx<O> x[R], y[R];
+        #pragma GCC unroll 8
         for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
         if constexpr (R == 8) vdft8<O, Inv>(x, y); else vdft4<O, Inv>(x, y);
         typename O::R re[R], im[R];
+        #pragma GCC unroll 8
         for (int k = 0; k < R; ++k) {
             re[k] = y[k].re;
             im[k] = y[k].im;
@@ -280,6 +300,7 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
         if constexpr (R == 8 && W == 8) {
             transpose8(re);
             transpose8(im);
+            #pragma GCC unroll 8
             for (int l = 0; l < 8; ++l) {
                 typename O::T* p = work + 16 * (r0 + rev_lane<8>(l) * S);
                 O::store(p, re[l]);
@@ -290,6 +311,7 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
             transpose4(im);
             transpose4(re + 4);
             transpose4(im + 4);
+            #pragma GCC unroll 8
             for (int l = 0; l < 4; ++l) {
                 typename O::T* p = work + 16 * (r0 + rev_lane<4>(l) * S);
                 O::store(p, re[l]);
@@ -297,9 +319,20 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
                 O::store(p + 8, re[l + 4]);
                 O::store(p + 12, im[l + 4]);
             }
+        } else if constexpr (W == 8) {  // single, R = 4: lane l sits in half l / 4 of row l % 4
+            transpose4_halves(re);
+            transpose4_halves(im);
+#pragma GCC unroll 8
+            for (int l = 0; l < 8; ++l) {
+                typename O::T* p = work + 8 * (r0 + rev_lane<8>(l) * S);
+                const int h = l >> 2;
+                _mm_storeu_ps(p, h ? _mm256_extractf128_ps(re[l & 3], 1) : _mm256_castps256_ps128(re[l & 3]));
+                _mm_storeu_ps(p + 4, h ? _mm256_extractf128_ps(im[l & 3], 1) : _mm256_castps256_ps128(im[l & 3]));
+            }
         } else {
             transpose4(re);
             transpose4(im);
+            #pragma GCC unroll 8
             for (int l = 0; l < 4; ++l) {
                 typename O::T* p = work + 8 * (r0 + rev_lane<4>(l) * S);
                 O::store(p, re[l]);
@@ -314,7 +347,7 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
 template <class O>
 constexpr int block_points() { return sizeof(typename O::T) == 4 ? 2048 : 1024; }
 
-inline bool power_of_four(int N) { return (N & 0x55555555) != 0; }
+QRXS_FFT_INLINE bool power_of_four(int N) { return (N & 0x55555555) != 0; }
 
 // The first pass over M values (16-point for powers of four, else 32-point); returns the
 // twiddle cursor past its level and sets s to the run length it leaves.
@@ -345,6 +378,7 @@ const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw
         return cur + 6 * s;
     }
     const typename O::T* c = nullptr;
+    #pragma GCC unroll 8
     for (int q = 0; q < 4; ++q) c = blocked<O, Inv>(data + int64_t(2) * q * (M / 4), M / 4, tw);
     radix4_pass<O, Inv>(data, c, M / 4, 1);
     return c + 6 * (M / 4);
@@ -356,8 +390,7 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
                                  typename O::T* work) {
     using T = typename O::T;
     if (power_of_four(N)) {
-        if constexpr (sizeof(T) == 4) first_stage<V4f, 4, Inv>(src.quad, work, bitRev, N);
-        else first_stage<O, 4, Inv>(src.full, work, bitRev, N);
+        first_stage<O, 4, Inv>(src.full, work, bitRev, N);
     } else {
         first_stage<O, 8, Inv>(src.full, work, bitRev, N);
     }
@@ -372,6 +405,7 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
         return cur;
     }
     const T* c = nullptr;
+    #pragma GCC unroll 8
     for (int q = 0; q < 4; ++q) c = blocked<O, Inv>(work + int64_t(2) * q * (N / 4), N / 4, tw);
     return c;
 }
@@ -383,16 +417,18 @@ void last_pass(const typename O::T* work, const Dst& dst, const typename O::T* t
     constexpr int W = O::W;
     for (int k = 0; k < span; k += W) {
         Cx<O> q[4];
+        #pragma GCC unroll 8
         for (int j = 0; j < 4; ++j) {
             const typename O::T* p = work + 2 * (int64_t(j) * span + k);
             q[j] = {O::load(p), O::load(p + W)};
         }
         butterfly<O, Inv>(q, tw + 6 * k);
+        #pragma GCC unroll 8
         for (int j = 0; j < 4; ++j) dst(int64_t(j) * span + k, q[j]);
     }
 }
 
-// Sources of the first stage: `full` reads W values, `quad` four (single-precision 4-point stage).
+// Sources of the first stage: `full` reads W consecutive values into a register pair.
 template <class O, class C>
 struct InterleavedSrc {
     const C* p;
@@ -400,15 +436,7 @@ struct InterleavedSrc {
         const C* p;
         Cx<O> operator()(int64_t i) const { return load_interleaved(p + i); }
     };
-    struct Quad {
-        const C* p;
-        Cx<V4f> operator()(int64_t i) const {
-            if constexpr (sizeof(C) == 8) return load_interleaved4(p + i);
-            else return {_mm_setzero_ps(), _mm_setzero_ps()};  // never used: double has no quad stage
-        }
-    };
     Full full{p};
-    Quad quad{p};
 };
 
 template <class O>
@@ -419,15 +447,7 @@ struct SplitSrc {
         const typename O::T *re, *im;
         Cx<O> operator()(int64_t i) const { return {O::load(re + i), O::load(im + i)}; }
     };
-    struct Quad {
-        const typename O::T *re, *im;
-        Cx<V4f> operator()(int64_t i) const {
-            if constexpr (sizeof(typename O::T) == 4) return {V4f::load(re + i), V4f::load(im + i)};
-            else return {_mm_setzero_ps(), _mm_setzero_ps()};  // never used: double has no quad stage
-        }
-    };
     Full full{re, im};
-    Quad quad{re, im};
 };
 
 template <class O, bool Inv, class C>
