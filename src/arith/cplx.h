@@ -45,3 +45,27 @@ void ownsRealToCplxZeroRe_16s(const qrxs16s* srcIm, qrxs16sc* dst, int len);
 void ownsRealToCplxZeroIm_16s(const qrxs16s* srcRe, qrxs16sc* dst, int len);
 
 }  // namespace qrxs
+
+namespace qrxs {
+
+// Magnitudes into floating vectors (see magnitude.cpp for the paths by position).
+void ownsMagnitude_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dst, int len);
+void ownsMagnitude_32fc(const qrxs32f* src, qrxs32f* dst, int len);
+void ownsMagnitude_16s32f(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs32f* dst, int len);
+void ownsMagnitude_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dst, int len);
+void ownsMagnitude_16sc32f(const qrxs16sc* src, qrxs32f* dst, int len);
+
+}  // namespace qrxs
+
+namespace qrxs {
+
+// Power spectra.
+void ownsPowerSpectr_32fc(const qrxs32f* src, qrxs32f* dst, int len);
+void ownsPowerSpectr_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dst, int len);
+void ownsPowerSpectr_64fc(const qrxs64f* src, qrxs64f* dst, int len);
+void ownsPowerSpectr_16s32f(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs32f* dst, int len);
+void ownsPowerSpectr_16sc32f(const qrxs16sc* src, qrxs32f* dst, int len);
+void ownsPowerSpectr_16s_Sfs(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs16s* dst, int len, int scaleFactor);
+void ownsPowerSpectr_16sc_Sfs(const qrxs16sc* src, qrxs16s* dst, int len, int scaleFactor);
+
+}  // namespace qrxs
