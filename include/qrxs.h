@@ -867,6 +867,24 @@ QRXS_API qrxsStatus qrxsPolarToCart_64f(const qrxs64f* srcMag, const qrxs64f* sr
                                         qrxs64f* dstIm, int len);
 QRXS_API qrxsStatus qrxsPolarToCart_32fc(const qrxs32f* srcMag, const qrxs32f* srcPhase, qrxs32fc* dst, int len);
 QRXS_API qrxsStatus qrxsPolarToCart_64fc(const qrxs64f* srcMag, const qrxs64f* srcPhase, qrxs64fc* dst, int len);
+/* 16-bit magnitudes: min(32767, sqrt(re^2 + im^2) * 2^-scaleFactor) rounded to nearest with
+ * ties to even, exactly, for every scale factor. */
+QRXS_API qrxsStatus qrxsMagnitude_16s_Sfs(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs16s* dst, int len,
+                                          int scaleFactor);
+QRXS_API qrxsStatus qrxsMagnitude_16sc_Sfs(const qrxs16sc* src, qrxs16s* dst, int len, int scaleFactor);
+
+/* Phases of 16-bit data: a rational arctangent in single precision (within about 6e-7 rad),
+ * the same for every element; the scaled forms multiply by 2^-scaleFactor, round in the
+ * current rounding mode and saturate (scale factors of 3 and above give 0). */
+QRXS_API qrxsStatus qrxsPhase_16s32f(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsPhase_16sc32f(const qrxs16sc* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsPhase_16s_Sfs(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs16s* dst, int len,
+                                      int scaleFactor);
+QRXS_API qrxsStatus qrxsPhase_16sc_Sfs(const qrxs16sc* src, qrxs16s* dst, int len, int scaleFactor);
+
+/* Scaled magnitude, then (only when that succeeded) scaled phase. */
+QRXS_API qrxsStatus qrxsCartToPolar_16sc_Sfs(const qrxs16sc* src, qrxs16s* dstMag, qrxs16s* dstPhase, int len,
+                                             int magScaleFactor, int phaseScaleFactor);
 /* ---- end of complex parts, magnitude, phase and polar forms ---- */
 
 /* ---- FFT ------------------------------------------------------------------------------ */
