@@ -36,6 +36,8 @@ void ownsReal_32fc(const qrxs32fc* src, qrxs32f* dstRe, int len);
 void ownsImag_32fc(const qrxs32fc* src, qrxs32f* dstIm, int len);
 void ownsReal_16sc(const qrxs16sc* src, qrxs16s* dstRe, int len);
 void ownsImag_16sc(const qrxs16sc* src, qrxs16s* dstIm, int len);
+// Both parts of a 32fc vector in one pass (n >= 1).
+void split_parts_32fc(const qrxs32fc* src, qrxs32f* re, qrxs32f* im, size_t n);
 void ownsRealToCplx_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64fc* dst, int len);
 void ownsRealToCplx_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32fc* dst, int len);
 void ownsRealToCplxZeroRe_32f(const qrxs32f* srcIm, qrxs32fc* dst, int len);

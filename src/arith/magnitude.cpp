@@ -13,7 +13,6 @@
 
 #include "arith/cplx.h"
 #include "elementary/vecmath.h"
-#include "simd/fpstate.h"
 #include "simd/vec.h"
 
 namespace qrxs {
@@ -38,13 +37,20 @@ QRXS_ALWAYS_INLINE T load1(const T* p, size_t k) {
 template <class T>
 QRXS_ALWAYS_INLINE void store1(T* p, size_t k, T v) { std::memcpy(p + k, &v, sizeof(T)); }
 
-// The refined reciprocal square root of eight sums, or the correctly rounded root of all of
-// them when any is below the estimate's safe range, infinite or NaN.
-QRXS_ALWAYS_INLINE __m256 block_root(__m256 s) {
-    const __m256 tiny = _mm256_castsi256_ps(_mm256_set1_epi32(0x00D9C7DD));
-    const __m256 inf = _mm256_castsi256_ps(_mm256_set1_epi32(0x7F800000));
-    const __m256 odd = _mm256_or_ps(_mm256_cmp_ps(s, tiny, _CMP_NGE_UQ), _mm256_cmp_ps(s, inf, _CMP_EQ_OQ));
-    if (_mm256_movemask_ps(odd)) return _mm256_sqrt_ps(s);
+// True when any lane of the sums is below the estimate's safe range (bits 0x00D9C7DD), is
+// infinite or NaN. Sums are never negative, so in their bits the good lanes are exactly
+// those with bits - 0x00D9C7DD (unsigned) below 0x7F800000 - 0x00D9C7DD.
+QRXS_ALWAYS_INLINE __m256i offset_bits(__m256 s) {
+    return _mm256_sub_epi32(_mm256_castps_si256(s), _mm256_set1_epi32(0x00D9C7DD));
+}
+QRXS_ALWAYS_INLINE bool any_odd(__m256i offset) {
+    const __m256i last_good = _mm256_set1_epi32(0x7F800000 - 0x00D9C7DD - 1);
+    const __m256i x = _mm256_xor_si256(_mm256_max_epu32(offset, last_good), last_good);
+    return !_mm256_testz_si256(x, x);
+}
+
+// s * y', y' the processor's reciprocal-square-root estimate of s refined once.
+QRXS_ALWAYS_INLINE __m256 refined_root(__m256 s) {
     const __m256 y = _mm256_rsqrt_ps(s);
     const __m256 t = _mm256_mul_ps(s, y);
     const __m256 e = _mm256_fnmadd_ps(t, y, _mm256_set1_ps(1.0f));
@@ -52,19 +58,22 @@ QRXS_ALWAYS_INLINE __m256 block_root(__m256 s) {
     const __m256 u = _mm256_mul_ps(y, e);
     return _mm256_mul_ps(s, _mm256_fmadd_ps(u, c, y));
 }
-// Sixteen lanes form one block: both halves take the exact root when either needs it.
+
+// A block of eight: the refined roots, or the correctly rounded ones of all lanes when any
+// lane is odd.
+QRXS_ALWAYS_INLINE __m256 block_root(__m256 s) {
+    if (any_odd(offset_bits(s))) return _mm256_sqrt_ps(s);
+    return refined_root(s);
+}
+// A block of sixteen: both halves take the exact root when either needs it.
 QRXS_ALWAYS_INLINE void block_root16(__m256 s0, __m256 s1, float* d) {
-    const __m256 tiny = _mm256_castsi256_ps(_mm256_set1_epi32(0x00D9C7DD));
-    const __m256 inf = _mm256_castsi256_ps(_mm256_set1_epi32(0x7F800000));
-    const __m256 odd = _mm256_or_ps(_mm256_or_ps(_mm256_cmp_ps(s0, tiny, _CMP_NGE_UQ), _mm256_cmp_ps(s0, inf, _CMP_EQ_OQ)),
-                                    _mm256_or_ps(_mm256_cmp_ps(s1, tiny, _CMP_NGE_UQ), _mm256_cmp_ps(s1, inf, _CMP_EQ_OQ)));
-    if (_mm256_movemask_ps(odd)) {
+    if (any_odd(_mm256_max_epu32(offset_bits(s0), offset_bits(s1)))) {
         _mm256_storeu_ps(d, _mm256_sqrt_ps(s0));
         _mm256_storeu_ps(d + 8, _mm256_sqrt_ps(s1));
         return;
     }
-    _mm256_storeu_ps(d, block_root(s0));
-    _mm256_storeu_ps(d + 8, block_root(s1));
+    _mm256_storeu_ps(d, refined_root(s0));
+    _mm256_storeu_ps(d + 8, refined_root(s1));
 }
 
 // Elements before dst's first 32-byte boundary. `loose` is the threshold of d32 below which
@@ -158,18 +167,43 @@ __attribute__((noinline)) void magnitude16_16s(const int16_t* re, const int16_t*
     magnitude16(Split16{re, im}, dst, len);
 }
 
+// The control register for the single-precision kernels: a caller with an exception unmasked
+// runs the kernel with all of them masked (its flags cleared but inexact); on the way out the
+// caller's register comes back, with the overflow and inexact flags of the call and without
+// its denormal and underflow flags, unless nothing but inexact changed. A caller with every
+// exception masked, the common case, costs two reads of the register.
+class MagnitudeFpGuard {
+public:
+    MagnitudeFpGuard() : saved_(_mm_getcsr()) {
+        if ((saved_ & kMasks) != kMasks) _mm_setcsr((saved_ | kMasks) & ~kFlagsButInexact);
+    }
+    ~MagnitudeFpGuard() {
+        const uint32_t now = _mm_getcsr();
+        if (((now ^ saved_) & ~kInexact) == 0) return;
+        const uint32_t keep = saved_ & ~(kDenormal | kOverflow | kUnderflow | kInexact);
+        _mm_setcsr(keep | (now & (kOverflow | kInexact)));
+    }
+    MagnitudeFpGuard(const MagnitudeFpGuard&) = delete;
+    MagnitudeFpGuard& operator=(const MagnitudeFpGuard&) = delete;
+
+private:
+    static constexpr uint32_t kMasks = 0x1F80, kInexact = 0x20, kUnderflow = 0x10, kOverflow = 0x08,
+                              kDenormal = 0x02, kFlagsButInexact = 0x1F;
+    uint32_t saved_;
+};
+
 }  // namespace
 
 void ownsMagnitude_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dst, int len) {
-    const FpGuard<FpRule::MaskedBody> fp;
+    const MagnitudeFpGuard fp;
     magnitude_32f_body(srcRe, srcIm, dst, size_t(len));
 }
 void ownsMagnitude_32fc(const qrxs32f* src, qrxs32f* dst, int len) {
-    const FpGuard<FpRule::MaskedBody> fp;
+    const MagnitudeFpGuard fp;
     magnitude16_32fc(src, dst, size_t(len));
 }
 void ownsMagnitude_16s32f(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs32f* dst, int len) {
-    const FpGuard<FpRule::MaskedBody> fp;
+    const MagnitudeFpGuard fp;
     magnitude16_16s(srcRe, srcIm, dst, size_t(len));
 }
 // Correctly rounded throughout: fma(re, re, rn(im * im)), then the hardware root.

@@ -28,8 +28,7 @@ Status qrxsPhase_32fc(const qrxs32fc* src, qrxs32f* dst, int len) {
     alignas(32) float re[kBlock32], im[kBlock32];
     for (int at = 0; at < len; at += kBlock32) {
         const int n = std::min(kBlock32, len - at);
-        ownsReal_32fc(src + at, re, n);
-        ownsImag_32fc(src + at, im, n);
+        split_parts_32fc(src + at, re, im, size_t(n));
         ownsVecArctan2_32f_Std(im, re, dst + at, n);
     }
     return Success;
