@@ -885,6 +885,15 @@ QRXS_API qrxsStatus qrxsPhase_16sc_Sfs(const qrxs16sc* src, qrxs16s* dst, int le
 /* Scaled magnitude, then (only when that succeeded) scaled phase. */
 QRXS_API qrxsStatus qrxsCartToPolar_16sc_Sfs(const qrxs16sc* src, qrxs16s* dstMag, qrxs16s* dstPhase, int len,
                                              int magScaleFactor, int phaseScaleFactor);
+/* 32-bit magnitudes: the double root of re^2 + im^2, scaled by 2^-scaleFactor, rounded to
+ * nearest and saturated. */
+QRXS_API qrxsStatus qrxsMagnitude_32sc_Sfs(const qrxs32sc* src, qrxs32s* dst, int len, int scaleFactor);
+
+/* re = round(m cos(phi)), im = round(m sin(phi)) with m = mag * 2^-magScaleFactor and
+ * phi = phase * 2^-phaseScaleFactor in single precision, saturated to 16 bits; a zero
+ * product stays 0 whatever the scale. */
+QRXS_API qrxsStatus qrxsPolarToCart_16sc_Sfs(const qrxs16s* srcMag, const qrxs16s* srcPhase, qrxs16sc* dst, int len,
+                                             int magScaleFactor, int phaseScaleFactor);
 /* ---- end of complex parts, magnitude, phase and polar forms ---- */
 
 /* ---- FFT ------------------------------------------------------------------------------ */

@@ -265,3 +265,85 @@ Status qrxsCartToPolar_16sc_Sfs(const qrxs16sc* src, qrxs16s* dstMag, qrxs16s* d
 }
 
 }  // namespace qrxs
+
+namespace qrxs {
+
+namespace {
+
+// 2^-sf in single precision: +inf above the range, 0 below it.
+float power_of_two(int sf) { return std::ldexp(1.0f, -std::clamp(sf, -300, 300)); }
+
+// a * b, except that a zero factor gives 0 (so an infinite scale never makes a NaN).
+QRXS_ALWAYS_INLINE __m256 product_keeping_zero(__m256 a, __m256 b) {
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 either = _mm256_or_ps(_mm256_cmp_ps(a, zero, _CMP_EQ_OQ), _mm256_cmp_ps(b, zero, _CMP_EQ_OQ));
+    return _mm256_andnot_ps(either, _mm256_mul_ps(a, b));
+}
+QRXS_ALWAYS_INLINE float product_keeping_zero(float a, float b) { return (a == 0 || b == 0) ? 0.0f : a * b; }
+
+// out[k] = float(v[k]) * scale, or, when `times` is set, out[k] * (float(v[k]) * scale); every
+// product keeps zeros.
+void scale_by(float* out, const int16_t* v, float scale, size_t n, bool times) {
+    size_t k = 0;
+    const __m256 sc = _mm256_set1_ps(scale);
+    for (; k + 8 <= n; k += 8) {
+        const __m256 m = product_keeping_zero(
+            _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k)))), sc);
+        _mm256_store_ps(out + k, times ? product_keeping_zero(_mm256_load_ps(out + k), m) : m);
+    }
+    for (; k < n; ++k) {
+        const float m = product_keeping_zero(float(load1(v, k)), scale);
+        out[k] = times ? product_keeping_zero(out[k], m) : m;
+    }
+}
+
+}  // namespace
+
+// In blocks of 128: t = re * re + im * im in double precision (each step rounded), its root,
+// then rounded to nearest, scaled and saturated to 32 bits by the conversion.
+Status qrxsMagnitude_32sc_Sfs(const qrxs32sc* src, qrxs32s* dst, int len, int scaleFactor) {
+    if (any_null(src, dst)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    constexpr int kBlock = 128;
+    alignas(32) double t[kBlock];
+    const int32_t* p = &src->re;
+    for (int at = 0; at < len; at += kBlock) {
+        const int n = std::min(kBlock, len - at);
+        for (int j = 0; j < n; ++j) {
+            const double re = load1(p, 2 * size_t(at + j)), im = load1(p, 2 * size_t(at + j) + 1);
+            const double rr = re * re, ii = im * im;
+            t[j] = rr + ii;
+        }
+        for (int j = 0; j < n; j += 4) {
+            if (j + 4 <= n) _mm256_store_pd(t + j, _mm256_sqrt_pd(_mm256_load_pd(t + j)));
+            else for (int q = j; q < n; ++q) t[q] = _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(t[q])));
+        }
+        qrxs::qrxsConvert_64f32s_Sfs(t, dst + at, n, qrxsRndNear, scaleFactor);
+    }
+    return Success;
+}
+
+// In blocks of 128: the phases scaled in single precision, their sines and cosines, both times
+// the scaled magnitudes, rounded to nearest and saturated to 16 bits, then interleaved.
+Status qrxsPolarToCart_16sc_Sfs(const qrxs16s* srcMag, const qrxs16s* srcPhase, qrxs16sc* dst, int len,
+                                int magScaleFactor, int phaseScaleFactor) {
+    if (any_null(srcMag, srcPhase, dst)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    constexpr int kBlock = 128;
+    const float mag_scale = power_of_two(magScaleFactor), phase_scale = power_of_two(phaseScaleFactor);
+    alignas(32) float phi[kBlock], s[kBlock], c[kBlock];
+    alignas(32) int16_t re[kBlock], im[kBlock];
+    for (int at = 0; at < len; at += kBlock) {
+        const int n = std::min(kBlock, len - at);
+        scale_by(phi, srcPhase + at, phase_scale, size_t(n), false);
+        ownsVecSinCos_32f_Std(phi, s, c, n);
+        scale_by(s, srcMag + at, mag_scale, size_t(n), true);
+        scale_by(c, srcMag + at, mag_scale, size_t(n), true);
+        qrxs::qrxsConvert_32f16s_Sfs(c, re, n, qrxsRndNear, 0);
+        qrxs::qrxsConvert_32f16s_Sfs(s, im, n, qrxsRndNear, 0);
+        ownsRealToCplx_16s(re, im, dst + at, n);
+    }
+    return Success;
+}
+
+}  // namespace qrxs

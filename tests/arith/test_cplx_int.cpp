@@ -200,4 +200,61 @@ TEST(CplxIntPhase, CartToPolar) {
     EXPECT_EQ(ph[1], 1);   // pi / 4 rounds to 1
 }
 
+// The double-precision rule of the 32-bit magnitude, evaluated here with plain scalar steps.
+TEST(CplxIntMagnitude, Wide32sc) {
+    std::mt19937 rng(12);
+    const size_t n = 300;  // more than two blocks
+    std::vector<qrxs32sc> src(n);
+    for (size_t k = 0; k < n; ++k) src[k] = {int32_t(rng()), k % 5 ? int32_t(rng()) >> (k % 31) : 0};
+    src[0] = {INT32_MIN, INT32_MIN};
+    src[1] = {3, 4};
+    src[2] = {0, 0};
+    std::vector<int32_t> d(n);
+    for (int sf : {-40, -3, 0, 1, 5, 17, 40}) {
+        ASSERT_EQ(qrxsMagnitude_32sc_Sfs(src.data(), d.data(), int(n), sf), qrxsSuccess);
+        for (size_t k = 0; k < n; ++k) {
+            const double re = src[k].re, im = src[k].im, rr = re * re, ii = im * im;
+            const double t = std::sqrt(rr + ii);
+            const long double v = std::nearbyint(std::ldexp((long double)t, -sf));  // ties to even
+            const int32_t want = v > 2147483647.0L ? INT32_MAX : int32_t(v);
+            ASSERT_EQ(d[k], want) << k << " sf " << sf;
+        }
+    }
+    int32_t x;
+    EXPECT_EQ(qrxsMagnitude_32sc_Sfs(nullptr, &x, 0, 0), qrxsErrNullPtr);
+    EXPECT_EQ(qrxsMagnitude_32sc_Sfs(src.data(), &x, 0, 0), qrxsErrSize);
+}
+
+TEST(CplxIntPolar, PolarToCart16sc) {
+    std::mt19937 rng(4);
+    const size_t n = 333;
+    std::vector<int16_t> mag(n), ph(n);
+    std::vector<qrxs16sc> d(n);
+    for (size_t k = 0; k < n; ++k) mag[k] = int16_t(rng() % 30000), ph[k] = int16_t(int(rng() % 50000) - 25000);
+    for (auto [msf, psf] : {std::pair{0, 13}, {2, 12}, {-1, 14}, {0, 0}}) {
+        ASSERT_EQ(qrxsPolarToCart_16sc_Sfs(mag.data(), ph.data(), d.data(), int(n), msf, psf), qrxsSuccess);
+        for (size_t k = 0; k < n; ++k) {
+            const float m = float(mag[k]) * std::ldexp(1.0f, -msf), phi = float(ph[k]) * std::ldexp(1.0f, -psf);
+            const long double re = m * std::cos((long double)phi), im = m * std::sin((long double)phi);
+            auto sat = [](long double v) { return std::max(-32768.0L, std::min(32767.0L, std::nearbyint(v))); };
+            EXPECT_LE(std::fabs(d[k].re - sat(re)), 1.0L) << k;
+            EXPECT_LE(std::fabs(d[k].im - sat(im)), 1.0L) << k;
+        }
+    }
+    // Scales beyond the single-precision range: a zero product stays 0, others saturate.
+    const int16_t m[3] = {1, 0, -2}, p[3] = {0, 5, 0};
+    qrxs16sc out[3];
+    ASSERT_EQ(qrxsPolarToCart_16sc_Sfs(m, p, out, 3, -200, 0), qrxsSuccess);
+    EXPECT_TRUE(out[0].re == 32767 && out[0].im == 0);
+    EXPECT_TRUE(out[1].re == 0 && out[1].im == 0);
+    EXPECT_TRUE(out[2].re == -32768 && out[2].im == 0);
+    ASSERT_EQ(qrxsPolarToCart_16sc_Sfs(m, p, out, 3, 0, -200), qrxsSuccess);
+    EXPECT_TRUE(out[0].re == 1 && out[0].im == 0);  // a zero phase stays 0 under an infinite scale
+    const int16_t hundred = 100, zero = 0;
+    ASSERT_EQ(qrxsPolarToCart_16sc_Sfs(&hundred, &zero, out, 1, 0, 0), qrxsSuccess);
+    EXPECT_TRUE(out[0].re == 100 && out[0].im == 0);
+    EXPECT_EQ(qrxsPolarToCart_16sc_Sfs(&hundred, nullptr, out, 1, 0, 0), qrxsErrNullPtr);
+    EXPECT_EQ(qrxsPolarToCart_16sc_Sfs(&hundred, &zero, out, 0, 0, 0), qrxsErrSize);
+}
+
 }  // namespace
