@@ -1010,6 +1010,78 @@ QRXS_API qrxsStatus qrxsCplxToReal_64fc(const qrxs64fc* src, qrxs64f* dstRe, qrx
 QRXS_API qrxsStatus qrxsRealToCplx_16s(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs16sc* dst, int len);
 QRXS_API qrxsStatus qrxsRealToCplx_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32fc* dst, int len);
 QRXS_API qrxsStatus qrxsRealToCplx_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64fc* dst, int len);
+/* Magnitudes sqrt(re^2 + im^2). The single-precision forms are within two units in the last
+ * place (exactly rounded before the destination's first 32-byte boundary, after its last
+ * whole block, and in a block with a zero, tiny, infinite or NaN sum); the double forms are
+ * correctly rounded roots of fma(re, re, im * im). */
+QRXS_API qrxsStatus qrxsMagnitude_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsMagnitude_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsMagnitude_32fc(const qrxs32fc* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsMagnitude_64fc(const qrxs64fc* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsMagnitude_16s32f(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsMagnitude_16sc32f(const qrxs16sc* src, qrxs32f* dst, int len);
+
+/* Power spectra re^2 + im^2. The 16-bit forms use the exact integer sum: as single precision,
+ * or scaled by 2^-scaleFactor, truncated and saturated to 32767. */
+QRXS_API qrxsStatus qrxsPowerSpectr_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsPowerSpectr_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsPowerSpectr_32fc(const qrxs32fc* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsPowerSpectr_64fc(const qrxs64fc* src, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsPowerSpectr_16s32f(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsPowerSpectr_16sc32f(const qrxs16sc* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsPowerSpectr_16s_Sfs(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs16s* dst, int len,
+                                            int scaleFactor);
+QRXS_API qrxsStatus qrxsPowerSpectr_16sc_Sfs(const qrxs16sc* src, qrxs16s* dst, int len, int scaleFactor);
+
+/* Phases atan2(im, re) in radians, in [-pi, pi]. */
+QRXS_API qrxsStatus qrxsPhase_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsPhase_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dst, int len);
+QRXS_API qrxsStatus qrxsPhase_32fc(const qrxs32fc* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsPhase_64fc(const qrxs64fc* src, qrxs64f* dst, int len);
+
+/* Magnitude and phase in one call. Both are computed even when one fails (so one output may be
+ * written while an error is returned); the magnitude's status comes first. */
+QRXS_API qrxsStatus qrxsCartToPolar_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dstMag,
+                                        qrxs32f* dstPhase, int len);
+QRXS_API qrxsStatus qrxsCartToPolar_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dstMag,
+                                        qrxs64f* dstPhase, int len);
+QRXS_API qrxsStatus qrxsCartToPolar_32fc(const qrxs32fc* src, qrxs32f* dstMag, qrxs32f* dstPhase, int len);
+QRXS_API qrxsStatus qrxsCartToPolar_64fc(const qrxs64fc* src, qrxs64f* dstMag, qrxs64f* dstPhase, int len);
+
+/* re = mag * cos(phase), im = mag * sin(phase); an infinite phase gives NaN, not a warning. */
+QRXS_API qrxsStatus qrxsPolarToCart_32f(const qrxs32f* srcMag, const qrxs32f* srcPhase, qrxs32f* dstRe,
+                                        qrxs32f* dstIm, int len);
+QRXS_API qrxsStatus qrxsPolarToCart_64f(const qrxs64f* srcMag, const qrxs64f* srcPhase, qrxs64f* dstRe,
+                                        qrxs64f* dstIm, int len);
+QRXS_API qrxsStatus qrxsPolarToCart_32fc(const qrxs32f* srcMag, const qrxs32f* srcPhase, qrxs32fc* dst, int len);
+QRXS_API qrxsStatus qrxsPolarToCart_64fc(const qrxs64f* srcMag, const qrxs64f* srcPhase, qrxs64fc* dst, int len);
+/* 16-bit magnitudes: min(32767, sqrt(re^2 + im^2) * 2^-scaleFactor) rounded to nearest with
+ * ties to even, exactly, for every scale factor. */
+QRXS_API qrxsStatus qrxsMagnitude_16s_Sfs(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs16s* dst, int len,
+                                          int scaleFactor);
+QRXS_API qrxsStatus qrxsMagnitude_16sc_Sfs(const qrxs16sc* src, qrxs16s* dst, int len, int scaleFactor);
+
+/* Phases of 16-bit data: a rational arctangent in single precision (within about 6e-7 rad),
+ * the same for every element; the scaled forms multiply by 2^-scaleFactor, round in the
+ * current rounding mode and saturate (scale factors of 3 and above give 0). */
+QRXS_API qrxsStatus qrxsPhase_16s32f(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsPhase_16sc32f(const qrxs16sc* src, qrxs32f* dst, int len);
+QRXS_API qrxsStatus qrxsPhase_16s_Sfs(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs16s* dst, int len,
+                                      int scaleFactor);
+QRXS_API qrxsStatus qrxsPhase_16sc_Sfs(const qrxs16sc* src, qrxs16s* dst, int len, int scaleFactor);
+
+/* Scaled magnitude, then (only when that succeeded) scaled phase. */
+QRXS_API qrxsStatus qrxsCartToPolar_16sc_Sfs(const qrxs16sc* src, qrxs16s* dstMag, qrxs16s* dstPhase, int len,
+                                             int magScaleFactor, int phaseScaleFactor);
+/* 32-bit magnitudes: the double root of re^2 + im^2, scaled by 2^-scaleFactor, rounded to
+ * nearest and saturated. */
+QRXS_API qrxsStatus qrxsMagnitude_32sc_Sfs(const qrxs32sc* src, qrxs32s* dst, int len, int scaleFactor);
+
+/* re = round(m cos(phi)), im = round(m sin(phi)) with m = mag * 2^-magScaleFactor and
+ * phi = phase * 2^-phaseScaleFactor in single precision, saturated to 16 bits; a zero
+ * product stays 0 whatever the scale. */
+QRXS_API qrxsStatus qrxsPolarToCart_16sc_Sfs(const qrxs16s* srcMag, const qrxs16s* srcPhase, qrxs16sc* dst, int len,
+                                             int magScaleFactor, int phaseScaleFactor);
 /* ---- end of complex parts, magnitude, phase and polar forms ---- */
 
 /* ---- FFT ------------------------------------------------------------------------------ */

@@ -36,6 +36,8 @@ void ownsReal_32fc(const qrxs32fc* src, qrxs32f* dstRe, int len);
 void ownsImag_32fc(const qrxs32fc* src, qrxs32f* dstIm, int len);
 void ownsReal_16sc(const qrxs16sc* src, qrxs16s* dstRe, int len);
 void ownsImag_16sc(const qrxs16sc* src, qrxs16s* dstIm, int len);
+// Both parts of a 32fc vector in one pass (n >= 1).
+void split_parts_32fc(const qrxs32fc* src, qrxs32f* re, qrxs32f* im, size_t n);
 void ownsRealToCplx_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64fc* dst, int len);
 void ownsRealToCplx_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32fc* dst, int len);
 void ownsRealToCplxZeroRe_32f(const qrxs32f* srcIm, qrxs32fc* dst, int len);
@@ -43,5 +45,29 @@ void ownsRealToCplxZeroIm_32f(const qrxs32f* srcRe, qrxs32fc* dst, int len);
 void ownsRealToCplx_16s(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs16sc* dst, int len);
 void ownsRealToCplxZeroRe_16s(const qrxs16s* srcIm, qrxs16sc* dst, int len);
 void ownsRealToCplxZeroIm_16s(const qrxs16s* srcRe, qrxs16sc* dst, int len);
+
+}  // namespace qrxs
+
+namespace qrxs {
+
+// Magnitudes into floating vectors (see magnitude.cpp for the paths by position).
+void ownsMagnitude_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dst, int len);
+void ownsMagnitude_32fc(const qrxs32f* src, qrxs32f* dst, int len);
+void ownsMagnitude_16s32f(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs32f* dst, int len);
+void ownsMagnitude_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dst, int len);
+void ownsMagnitude_16sc32f(const qrxs16sc* src, qrxs32f* dst, int len);
+
+}  // namespace qrxs
+
+namespace qrxs {
+
+// Power spectra.
+void ownsPowerSpectr_32fc(const qrxs32f* src, qrxs32f* dst, int len);
+void ownsPowerSpectr_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dst, int len);
+void ownsPowerSpectr_64fc(const qrxs64f* src, qrxs64f* dst, int len);
+void ownsPowerSpectr_16s32f(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs32f* dst, int len);
+void ownsPowerSpectr_16sc32f(const qrxs16sc* src, qrxs32f* dst, int len);
+void ownsPowerSpectr_16s_Sfs(const qrxs16s* srcRe, const qrxs16s* srcIm, qrxs16s* dst, int len, int scaleFactor);
+void ownsPowerSpectr_16sc_Sfs(const qrxs16sc* src, qrxs16s* dst, int len, int scaleFactor);
 
 }  // namespace qrxs

@@ -149,9 +149,45 @@ Status qrxsCplxToReal_64fc(const qrxs64fc* src, qrxs64f* dstRe, qrxs64f* dstIm, 
         return Success;                                                               \
     }
 
-QRXS_SPLIT_FORMS(qrxs32fc, qrxs32f, 32fc)
 QRXS_SPLIT_FORMS(qrxs16sc, qrxs16s, 16sc)
 #undef QRXS_SPLIT_FORMS
+
+// Both parts of 32fc in one pass over the source, eight elements a step; the last partial
+// step through the single-part kernels.
+void split_parts_32fc(const qrxs32fc* src, qrxs32f* re, qrxs32f* im, size_t n) {
+    const float* p = &src->re;
+    const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 a = _mm256_permutevar8x32_ps(_mm256_loadu_ps(p + 2 * k), order);
+        const __m256 b = _mm256_permutevar8x32_ps(_mm256_loadu_ps(p + 2 * k + 8), order);
+        _mm256_storeu_ps(re + k, _mm256_permute2f128_ps(a, b, 0x20));
+        _mm256_storeu_ps(im + k, _mm256_permute2f128_ps(a, b, 0x31));
+    }
+    if (k < n) {
+        ownsReal_32fc(src + k, re + k, int(n - k));
+        ownsImag_32fc(src + k, im + k, int(n - k));
+    }
+}
+
+Status qrxsReal_32fc(const qrxs32fc* src, qrxs32f* dstRe, int len) {
+    if (any_null(src, dstRe)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    ownsReal_32fc(src, dstRe, len);
+    return Success;
+}
+Status qrxsImag_32fc(const qrxs32fc* src, qrxs32f* dstIm, int len) {
+    if (any_null(src, dstIm)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    ownsImag_32fc(src, dstIm, len);
+    return Success;
+}
+Status qrxsCplxToReal_32fc(const qrxs32fc* src, qrxs32f* dstRe, qrxs32f* dstIm, int len) {
+    if (any_null(src, dstRe, dstIm)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    split_parts_32fc(src, dstRe, dstIm, size_t(len));
+    return Success;
+}
 
 Status qrxsRealToCplx_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32fc* dst, int len) {
     if (any_null(dst)) return ErrNullPtr;
