@@ -1252,6 +1252,19 @@ QRXS_API qrxsStatus qrxsMean_32f(const qrxs32f* src, int len, qrxs32f* pMean, qr
 QRXS_API qrxsStatus qrxsMean_32fc(const qrxs32fc* src, int len, qrxs32fc* pMean, qrxsHintCode hint);
 QRXS_API qrxsStatus qrxsMean_64f(const qrxs64f* src, int len, qrxs64f* pMean);
 QRXS_API qrxsStatus qrxsMean_64fc(const qrxs64fc* src, int len, qrxs64fc* pMean);
+/* Sample standard deviation sqrt((n Sxx - Sx^2) / (n (n - 1))) and mean, len >= 2, in one pass;
+   integer forms sum exactly and scale by 2^-scaleFactor. */
+QRXS_API qrxsStatus qrxsStdDev_16s32s_Sfs(const qrxs16s* src, int len, qrxs32s* pStdDev, int scaleFactor);
+QRXS_API qrxsStatus qrxsStdDev_16s_Sfs(const qrxs16s* src, int len, qrxs16s* pStdDev, int scaleFactor);
+QRXS_API qrxsStatus qrxsStdDev_32f(const qrxs32f* src, int len, qrxs32f* pStdDev, qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsStdDev_64f(const qrxs64f* src, int len, qrxs64f* pStdDev);
+QRXS_API qrxsStatus qrxsMeanStdDev_16s32s_Sfs(const qrxs16s* src, int len, qrxs32s* pMean, qrxs32s* pStdDev,
+                                              int scaleFactor);
+QRXS_API qrxsStatus qrxsMeanStdDev_16s_Sfs(const qrxs16s* src, int len, qrxs16s* pMean, qrxs16s* pStdDev,
+                                           int scaleFactor);
+QRXS_API qrxsStatus qrxsMeanStdDev_32f(const qrxs32f* src, int len, qrxs32f* pMean, qrxs32f* pStdDev,
+                                       qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsMeanStdDev_64f(const qrxs64f* src, int len, qrxs64f* pMean, qrxs64f* pStdDev);
 /* ---- end of statistics: extrema, sums, means, deviations ---- */
 
 /* ---- Statistics: norms, dot products, counts, zero crossings, window sums ------------- */

@@ -195,25 +195,47 @@ double ext_64f(const double* s, size_t n) {
 // smallest position among equals; the rest one by one.
 template <bool Max>
 void indx_32f(const float* s, size_t n, float* pv, int* pi) {
-    __m256 v = _mm256_set1_ps(elem(s, 0));
-    __m256i idx = _mm256_setzero_si256(), cur = _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8);
-    const __m256i eight = _mm256_set1_epi32(8);
-    size_t i = 1;
-    for (; n - i >= 8; i += 8) {
-        const __m256 x = _mm256_loadu_ps(s + i);
-        const __m256 m = _mm256_cmp_ps(x, v, Max ? _CMP_GT_OQ : _CMP_LT_OQ);
-        v = _mm256_blendv_ps(v, x, m);
-        idx = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(idx), _mm256_castsi256_ps(cur), m));
-        cur = _mm256_add_epi32(cur, eight);
+    // Four independent sets of 8 lanes, so that the compare-and-select chains overlap.
+    constexpr int K = 4;
+    __m256 v[K];
+    __m256i idx[K], cur[K];
+    for (int k = 0; k < K; ++k) {
+        v[k] = _mm256_set1_ps(elem(s, 0));
+        idx[k] = _mm256_setzero_si256();
+        cur[k] = _mm256_add_epi32(_mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8), _mm256_set1_epi32(8 * k));
     }
-    float lv[8];
-    int32_t li[8];
-    _mm256_storeu_ps(lv, v);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(li), idx);
-    float bv = lv[0];
-    int32_t bi = li[0];
-    for (int k = 1; k < 8; ++k)
-        if (better<float, Max>(lv[k], bv) || (lv[k] == bv && li[k] < bi)) bv = lv[k], bi = li[k];
+    const auto step = [&](int k, size_t at) {
+        const __m256 x = _mm256_loadu_ps(s + at);
+        const __m256 m = _mm256_cmp_ps(x, v[k], Max ? _CMP_GT_OQ : _CMP_LT_OQ);
+        v[k] = _mm256_blendv_ps(v[k], x, m);
+        idx[k] = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(idx[k]), _mm256_castsi256_ps(cur[k]), m));
+    };
+    size_t i = 1;
+    const __m256i stride = _mm256_set1_epi32(8 * K);
+    for (; n - i >= 8 * K; i += 8 * K) {
+        step(0, i);
+        step(1, i + 8);
+        step(2, i + 16);
+        step(3, i + 24);
+        cur[0] = _mm256_add_epi32(cur[0], stride);
+        cur[1] = _mm256_add_epi32(cur[1], stride);
+        cur[2] = _mm256_add_epi32(cur[2], stride);
+        cur[3] = _mm256_add_epi32(cur[3], stride);
+    }
+    for (; n - i >= 8; i += 8) {  // the next blocks into set 0, its positions moved along
+        cur[0] = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(i)));
+        step(0, i);
+    }
+    float bv = elem(s, 0);
+    int32_t bi = 0;
+    for (int k = 0; k < K; ++k) {
+        float lv[8];
+        int32_t li[8];
+        _mm256_storeu_ps(lv, v[k]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(li), idx[k]);
+        for (int l = 0; l < 8; ++l)
+            if (better<float, Max>(lv[l], bv) || (lv[l] == bv && li[l] < bi)) bv = lv[l], bi = li[l];
+    }
     for (; i < n; ++i) {
         const float x = elem(s, i);
         if (better<float, Max>(x, bv)) bv = x, bi = int32_t(i);
@@ -224,25 +246,46 @@ void indx_32f(const float* s, size_t n, float* pv, int* pi) {
 
 template <bool Max>
 void indx_64f(const double* s, size_t n, double* pv, int* pi) {
-    __m256d v = _mm256_set1_pd(elem(s, 0));
-    __m256i idx = _mm256_setzero_si256(), cur = _mm256_setr_epi64x(1, 2, 3, 4);
-    const __m256i four = _mm256_set1_epi64x(4);
-    size_t i = 1;
-    for (; n - i >= 4; i += 4) {
-        const __m256d x = _mm256_loadu_pd(s + i);
-        const __m256d m = _mm256_cmp_pd(x, v, Max ? _CMP_GT_OQ : _CMP_LT_OQ);
-        v = _mm256_blendv_pd(v, x, m);
-        idx = _mm256_castpd_si256(_mm256_blendv_pd(_mm256_castsi256_pd(idx), _mm256_castsi256_pd(cur), m));
-        cur = _mm256_add_epi64(cur, four);
+    constexpr int K = 4;
+    __m256d v[K];
+    __m256i idx[K], cur[K];
+    for (int k = 0; k < K; ++k) {
+        v[k] = _mm256_set1_pd(elem(s, 0));
+        idx[k] = _mm256_setzero_si256();
+        cur[k] = _mm256_add_epi64(_mm256_setr_epi64x(1, 2, 3, 4), _mm256_set1_epi64x(4 * k));
     }
-    double lv[4];
-    int64_t li[4];
-    _mm256_storeu_pd(lv, v);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(li), idx);
-    double bv = lv[0];
-    int64_t bi = li[0];
-    for (int k = 1; k < 4; ++k)
-        if (better<double, Max>(lv[k], bv) || (lv[k] == bv && li[k] < bi)) bv = lv[k], bi = li[k];
+    const auto step = [&](int k, size_t at) {
+        const __m256d x = _mm256_loadu_pd(s + at);
+        const __m256d m = _mm256_cmp_pd(x, v[k], Max ? _CMP_GT_OQ : _CMP_LT_OQ);
+        v[k] = _mm256_blendv_pd(v[k], x, m);
+        idx[k] = _mm256_castpd_si256(_mm256_blendv_pd(_mm256_castsi256_pd(idx[k]), _mm256_castsi256_pd(cur[k]), m));
+    };
+    size_t i = 1;
+    const __m256i stride = _mm256_set1_epi64x(4 * K);
+    for (; n - i >= 4 * K; i += 4 * K) {
+        step(0, i);
+        step(1, i + 4);
+        step(2, i + 8);
+        step(3, i + 12);
+        cur[0] = _mm256_add_epi64(cur[0], stride);
+        cur[1] = _mm256_add_epi64(cur[1], stride);
+        cur[2] = _mm256_add_epi64(cur[2], stride);
+        cur[3] = _mm256_add_epi64(cur[3], stride);
+    }
+    for (; n - i >= 4; i += 4) {
+        cur[0] = _mm256_add_epi64(_mm256_setr_epi64x(0, 1, 2, 3), _mm256_set1_epi64x(int64_t(i)));
+        step(0, i);
+    }
+    double bv = elem(s, 0);
+    int64_t bi = 0;
+    for (int k = 0; k < K; ++k) {
+        double lv[4];
+        int64_t li[4];
+        _mm256_storeu_pd(lv, v[k]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(li), idx[k]);
+        for (int l = 0; l < 4; ++l)
+            if (better<double, Max>(lv[l], bv) || (lv[l] == bv && li[l] < bi)) bv = lv[l], bi = li[l];
+    }
     for (; i < n; ++i) {
         const double x = elem(s, i);
         if (better<double, Max>(x, bv)) bv = x, bi = int64_t(i);
