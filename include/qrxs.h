@@ -851,6 +851,20 @@ QRXS_API qrxsStatus qrxsNormDiff_L2_16s32s_Sfs(const qrxs16s* src1, const qrxs16
 QRXS_API qrxsStatus qrxsNormDiff_L2_32f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs32f* pNorm);
 QRXS_API qrxsStatus qrxsNormDiff_L2_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pNorm);
 QRXS_API qrxsStatus qrxsNormDiff_L2Sqr_16s64s_Sfs(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs64s* pNorm, int scaleFactor);
+/* Norms of complex data (magnitude sqrt(re^2 + im^2)) and of the difference of two complex
+   vectors, each part subtracted separately. */
+QRXS_API qrxsStatus qrxsNorm_Inf_32fc32f(const qrxs32fc* src, int len, qrxs32f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_Inf_64fc64f(const qrxs64fc* src, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_L1_32fc64f(const qrxs32fc* src, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_L1_64fc64f(const qrxs64fc* src, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_L2_32fc64f(const qrxs32fc* src, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_L2_64fc64f(const qrxs64fc* src, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_Inf_32fc32f(const qrxs32fc* src1, const qrxs32fc* src2, int len, qrxs32f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_Inf_64fc64f(const qrxs64fc* src1, const qrxs64fc* src2, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_L1_32fc64f(const qrxs32fc* src1, const qrxs32fc* src2, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_L1_64fc64f(const qrxs64fc* src1, const qrxs64fc* src2, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_L2_32fc64f(const qrxs32fc* src1, const qrxs32fc* src2, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_L2_64fc64f(const qrxs64fc* src1, const qrxs64fc* src2, int len, qrxs64f* pNorm);
 /* ---- end of statistics: norms, dot products, counts, zero crossings, window sums ---- */
 
 /* ---- Statistics: thresholds, MaxEvery, MinEvery, MaxOrder ----------------------------- */
