@@ -1290,6 +1290,56 @@ QRXS_API qrxsStatus qrxsDotProd_32fc64fc(const qrxs32fc* src1, const qrxs32fc* s
 QRXS_API qrxsStatus qrxsDotProd_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pDp);
 QRXS_API qrxsStatus qrxsDotProd_64f64fc(const qrxs64f* src1, const qrxs64fc* src2, int len, qrxs64fc* pDp);
 QRXS_API qrxsStatus qrxsDotProd_64fc(const qrxs64fc* src1, const qrxs64fc* src2, int len, qrxs64fc* pDp);
+/* Norms: Inf the largest magnitude, L1 the sum of magnitudes, L2 the root of the sum of
+   squares, L2Sqr that sum. 16-bit data are reduced exactly; the _Sfs forms give
+   min(floor(V * 2^-scaleFactor), limit) (the L2 forms: the root scaled and truncated). The
+   floating forms sum in a fixed lane order. Null pointers give qrxsErrNullPtr, len < 1
+   qrxsErrSize; nothing is written on an error. */
+QRXS_API qrxsStatus qrxsNorm_Inf_16s32f(const qrxs16s* src, int len, qrxs32f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_Inf_16s32s_Sfs(const qrxs16s* src, int len, qrxs32s* pNorm, int scaleFactor);
+QRXS_API qrxsStatus qrxsNorm_Inf_32f(const qrxs32f* src, int len, qrxs32f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_Inf_64f(const qrxs64f* src, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_L1_16s32f(const qrxs16s* src, int len, qrxs32f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_L1_16s32s_Sfs(const qrxs16s* src, int len, qrxs32s* pNorm, int scaleFactor);
+QRXS_API qrxsStatus qrxsNorm_L1_16s64s_Sfs(const qrxs16s* src, int len, qrxs64s* pNorm, int scaleFactor);
+QRXS_API qrxsStatus qrxsNorm_L1_32f(const qrxs32f* src, int len, qrxs32f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_L1_64f(const qrxs64f* src, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_L2_16s32f(const qrxs16s* src, int len, qrxs32f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_L2_16s32s_Sfs(const qrxs16s* src, int len, qrxs32s* pNorm, int scaleFactor);
+QRXS_API qrxsStatus qrxsNorm_L2_32f(const qrxs32f* src, int len, qrxs32f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_L2_64f(const qrxs64f* src, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_L2Sqr_16s64s_Sfs(const qrxs16s* src, int len, qrxs64s* pNorm, int scaleFactor);
+
+/* Norms of the difference src1 - src2, by the rules of the norms above (16-bit differences
+   exact, floating ones rounded to the element precision). */
+QRXS_API qrxsStatus qrxsNormDiff_Inf_16s32f(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_Inf_16s32s_Sfs(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32s* pNorm, int scaleFactor);
+QRXS_API qrxsStatus qrxsNormDiff_Inf_32f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs32f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_Inf_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_L1_16s32f(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_L1_16s32s_Sfs(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32s* pNorm, int scaleFactor);
+QRXS_API qrxsStatus qrxsNormDiff_L1_16s64s_Sfs(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs64s* pNorm, int scaleFactor);
+QRXS_API qrxsStatus qrxsNormDiff_L1_32f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs32f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_L1_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_L2_16s32f(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_L2_16s32s_Sfs(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32s* pNorm, int scaleFactor);
+QRXS_API qrxsStatus qrxsNormDiff_L2_32f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs32f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_L2_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_L2Sqr_16s64s_Sfs(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs64s* pNorm, int scaleFactor);
+/* Norms of complex data (magnitude sqrt(re^2 + im^2)) and of the difference of two complex
+   vectors, each part subtracted separately. */
+QRXS_API qrxsStatus qrxsNorm_Inf_32fc32f(const qrxs32fc* src, int len, qrxs32f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_Inf_64fc64f(const qrxs64fc* src, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_L1_32fc64f(const qrxs32fc* src, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_L1_64fc64f(const qrxs64fc* src, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_L2_32fc64f(const qrxs32fc* src, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNorm_L2_64fc64f(const qrxs64fc* src, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_Inf_32fc32f(const qrxs32fc* src1, const qrxs32fc* src2, int len, qrxs32f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_Inf_64fc64f(const qrxs64fc* src1, const qrxs64fc* src2, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_L1_32fc64f(const qrxs32fc* src1, const qrxs32fc* src2, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_L1_64fc64f(const qrxs64fc* src1, const qrxs64fc* src2, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_L2_32fc64f(const qrxs32fc* src1, const qrxs32fc* src2, int len, qrxs64f* pNorm);
+QRXS_API qrxsStatus qrxsNormDiff_L2_64fc64f(const qrxs64fc* src1, const qrxs64fc* src2, int len, qrxs64f* pNorm);
 /* ---- end of statistics: norms, dot products, counts, zero crossings, window sums ---- */
 
 /* ---- Statistics: thresholds, MaxEvery, MinEvery, MaxOrder ----------------------------- */

@@ -93,4 +93,28 @@ double dot_64f(const double* x, const double* y, size_t n);
 void ownsDotProd_64f64fc(const double* x, const qrxs64fc* y, size_t n, qrxs64fc* dp);
 void ownsDotProd_64fc(const qrxs64fc* x, const qrxs64fc* y, size_t n, qrxs64fc* dp);
 
+// ---- norm kernels ---------------------------------------------------------------------------
+
+float ownsNorm_Inf_32f(const float* x, size_t n);
+float ownsNorm_L1_32f(const float* x, size_t n);
+float ownsNorm_L2_32f(const float* x, size_t n);   // the sum of squares
+float ownsNormDiff_Inf_32f(const float* a, const float* b, size_t n);
+float ownsNormDiff_L1_32f(const float* a, const float* b, size_t n);
+float ownsNormDiff_L2_32f(const float* a, const float* b, size_t n);
+double ownsNorm_Inf_64f(const double* x, size_t n);
+double ownsNorm_L1_64f(const double* x, size_t n);
+double ownsNorm_L2_64f(const double* x, size_t n);
+double ownsNormDiff_Inf_64f(const double* a, const double* b, size_t n);
+double ownsNormDiff_L1_64f(const double* a, const double* b, size_t n);
+double ownsNormDiff_L2_64f(const double* a, const double* b, size_t n);
+int32_t ownsNorm_Inf_16s(const int16_t* x, size_t n);
+uint32_t ownsNorm_L1_16s(const int16_t* x, size_t n);   // modulo 2^32: exact up to 65,536 elements
+uint64_t ownsNormL2Sqr_16s(const int16_t* x, size_t n);
+uint32_t ownsNormDiff_Inf_16s(const int16_t* a, const int16_t* b, size_t n);
+uint32_t ownsNormDiff_L1_16s(const int16_t* a, const int16_t* b, size_t n);   // modulo 2^32
+uint64_t ownsNormDiff_L2Sqr_16s(const int16_t* a, const int16_t* b, size_t n);
+
+uint64_t shift_rule(uint64_t v, int scaleFactor, uint64_t limit);
+double uint64_to_double_nearest(uint64_t u);
+
 }  // namespace qrxs::stats2

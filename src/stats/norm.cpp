@@ -1,0 +1,491 @@
+// Norms and norms of differences of real and 16-bit data. The floating kernels run one fixed
+// lane layout (two accumulators A and B side by side in one register, a head to src's 16-byte
+// boundary, remainders into A), so a result depends on the data, the length and src's address
+// modulo 16 only. The 16-bit kernels are exact, so their order is free.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "elementary/scalar_math.h"
+#include "stats/stats2.h"
+
+namespace qrxs {
+namespace stats2 {
+
+namespace {
+
+QRXS_ALWAYS_INLINE uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+enum class Op { Inf, L1, L2 };
+
+// Register views of a float or double layout: V holds A (low half) and B (high half), H is
+// one accumulator.
+template <class T>
+struct Regs;
+template <>
+struct Regs<float> {
+    using V = __m256;
+    using H = __m128;
+    static constexpr size_t lanes = 4;   // per accumulator
+    static V zero() { return _mm256_setzero_ps(); }
+    static V load(const float* p) { return _mm256_loadu_ps(p); }
+    static H load_h(const float* p) { return _mm_loadu_ps(p); }
+    static H load_pair(const float* p) { return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))); }
+    static H load_one(const float* p) { return _mm_load_ss(p); }
+    static H lo(V v) { return _mm256_castps256_ps128(v); }
+    static H hi(V v) { return _mm256_extractf128_ps(v, 1); }
+    static V with_lo(V v, H h) { return _mm256_insertf128_ps(v, h, 0); }
+    static V abs(V v) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v); }
+    static H abs(H v) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), v); }
+    static V sub(V a, V b) { return _mm256_sub_ps(a, b); }
+    static H sub(H a, H b) { return _mm_sub_ps(a, b); }
+    static V mul(V a, V b) { return _mm256_mul_ps(a, b); }
+    static H mul(H a, H b) { return _mm_mul_ps(a, b); }
+    static V add(V a, V b) { return _mm256_add_ps(a, b); }
+    static H add(H a, H b) { return _mm_add_ps(a, b); }
+    static V max(V a, V b) { return _mm256_max_ps(a, b); }   // a > b ? a : b
+    static H max(H a, H b) { return _mm_max_ps(a, b); }
+};
+template <>
+struct Regs<double> {
+    using V = __m256d;
+    using H = __m128d;
+    static constexpr size_t lanes = 2;
+    static V zero() { return _mm256_setzero_pd(); }
+    static V load(const double* p) { return _mm256_loadu_pd(p); }
+    static H load_h(const double* p) { return _mm_loadu_pd(p); }
+    static H load_one(const double* p) { return _mm_load_sd(p); }
+    static H lo(V v) { return _mm256_castpd256_pd128(v); }
+    static H hi(V v) { return _mm256_extractf128_pd(v, 1); }
+    static V with_lo(V v, H h) { return _mm256_insertf128_pd(v, h, 0); }
+    static V abs(V v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
+    static H abs(H v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
+    static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
+    static H sub(H a, H b) { return _mm_sub_pd(a, b); }
+    static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
+    static H mul(H a, H b) { return _mm_mul_pd(a, b); }
+    static V add(V a, V b) { return _mm256_add_pd(a, b); }
+    static H add(H a, H b) { return _mm_add_pd(a, b); }
+    static V max(V a, V b) { return _mm256_max_pd(a, b); }
+    static H max(H a, H b) { return _mm_max_pd(a, b); }
+};
+
+// The value entering a lane (|x|, x * x, |d|, d * d) and the lane operation (+ or the maximum
+// that keeps the first operand only when it is greater).
+template <Op op, class R, class X>
+QRXS_ALWAYS_INLINE X value(X x) {
+    if constexpr (op == Op::L2) return R::mul(x, x);
+    else return R::abs(x);
+}
+template <Op op, class R, class X>
+QRXS_ALWAYS_INLINE X enter(X lane, X v) {
+    if constexpr (op == Op::Inf) return R::max(lane, v);
+    else return R::add(lane, v);
+}
+
+// The elements at i as the layout sees them: x, or the rounded difference of the sources.
+template <class T, bool diff>
+struct Src {
+    const T* a;
+    const T* b;
+    using R = Regs<T>;
+    QRXS_ALWAYS_INLINE typename R::V full(size_t i) const {
+        if constexpr (diff) return R::sub(R::load(a + i), R::load(b + i));
+        else return R::load(a + i);
+    }
+    QRXS_ALWAYS_INLINE typename R::H half(size_t i) const {
+        if constexpr (diff) return R::sub(R::load_h(a + i), R::load_h(b + i));
+        else return R::load_h(a + i);
+    }
+    QRXS_ALWAYS_INLINE typename R::H pair(size_t i) const {   // lanes 2, 3 zero (float only)
+        if constexpr (diff) return R::sub(R::load_pair(a + i), R::load_pair(b + i));
+        else return R::load_pair(a + i);
+    }
+    QRXS_ALWAYS_INLINE typename R::H one(size_t i) const {    // other lanes zero
+        if constexpr (diff) return R::sub(R::load_one(a + i), R::load_one(b + i));
+        else return R::load_one(a + i);
+    }
+};
+
+template <Op op, class T, bool diff>
+T norm_layout(const T* a, const T* b, size_t n) {
+    using R = Regs<T>;
+    using H = typename R::H;
+    const Src<T, diff> s{a, b};
+    typename R::V acc = R::zero();
+    // A partial load enters every lane of A; its empty lanes carry +0 (a zero difference, a
+    // zero square), which leaves a sum as it is and replaces a NaN held in a maximum.
+    const auto into_a = [&](H v) { acc = R::with_lo(acc, enter<op, R>(R::lo(acc), value<op, R>(v))); };
+    size_t i = 0;
+    const size_t mis = addr(a) & 15;
+    if constexpr (sizeof(T) == 4) {
+        if ((mis & 3) == 0 && mis != 0) {
+            const size_t k = (16 - mis) / 4;
+            if (n > k) {
+                if (k >= 2) into_a(s.pair(0)), i = 2;
+                if (k & 1) into_a(s.one(i)), ++i;
+            }
+        }
+    } else {
+        if (mis == 8) into_a(s.one(0)), i = 1;
+    }
+    constexpr size_t W = 2 * R::lanes;
+    for (; i + W <= n; i += W) acc = enter<op, R>(acc, value<op, R>(s.full(i)));
+    if (n - i >= R::lanes) into_a(s.half(i)), i += R::lanes;
+    if constexpr (sizeof(T) == 4) {
+        if (n - i >= 2) into_a(s.pair(i)), i += 2;
+    }
+    if (i < n) into_a(s.one(i));
+
+    // t = A o B lane by lane, then (float) (t1 o t3) o (t0 o t2), (double) t0 o t1.
+    const H t = enter<op, R>(R::lo(acc), R::hi(acc));
+    alignas(16) T l[R::lanes];
+    std::memcpy(l, &t, sizeof(t));
+    const auto o = [](T p, T v) {
+        if constexpr (op == Op::Inf) return p > v ? p : v;
+        else return T(p + v);
+    };
+    if constexpr (sizeof(T) == 4) return o(o(l[1], l[3]), o(l[0], l[2]));
+    else return o(l[0], l[1]);
+}
+
+// ---- 16-bit kernels -------------------------------------------------------------------------
+
+QRXS_ALWAYS_INLINE __m256i load16(const int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+
+// 16 unsigned 16-bit values added to eight 32-bit lanes.
+QRXS_ALWAYS_INLINE __m256i add_u16(__m256i acc, __m256i v) {
+    const __m256i z = _mm256_setzero_si256();
+    return _mm256_add_epi32(acc, _mm256_add_epi32(_mm256_unpacklo_epi16(v, z), _mm256_unpackhi_epi16(v, z)));
+}
+
+QRXS_ALWAYS_INLINE uint32_t hsum32(__m256i v) {
+    __m128i t = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    t = _mm_add_epi32(t, _mm_shuffle_epi32(t, 0x4E));
+    t = _mm_add_epi32(t, _mm_shuffle_epi32(t, 0xB1));
+    return uint32_t(_mm_cvtsi128_si32(t));
+}
+
+// |a - b| exactly as an unsigned 16-bit value: both biased by 32768, the larger of the two
+// saturating unsigned differences.
+QRXS_ALWAYS_INLINE __m256i absdiff_u16(__m256i a, __m256i b) {
+    const __m256i bias = _mm256_set1_epi16(int16_t(0x8000));
+    a = _mm256_xor_si256(a, bias);
+    b = _mm256_xor_si256(b, bias);
+    return _mm256_or_si256(_mm256_subs_epu16(a, b), _mm256_subs_epu16(b, a));
+}
+
+}  // namespace
+
+float ownsNorm_Inf_32f(const float* x, size_t n) { return norm_layout<Op::Inf, float, false>(x, nullptr, n); }
+float ownsNorm_L1_32f(const float* x, size_t n) { return norm_layout<Op::L1, float, false>(x, nullptr, n); }
+float ownsNorm_L2_32f(const float* x, size_t n) { return norm_layout<Op::L2, float, false>(x, nullptr, n); }
+float ownsNormDiff_Inf_32f(const float* a, const float* b, size_t n) { return norm_layout<Op::Inf, float, true>(a, b, n); }
+float ownsNormDiff_L1_32f(const float* a, const float* b, size_t n) { return norm_layout<Op::L1, float, true>(a, b, n); }
+float ownsNormDiff_L2_32f(const float* a, const float* b, size_t n) { return norm_layout<Op::L2, float, true>(a, b, n); }
+double ownsNorm_Inf_64f(const double* x, size_t n) { return norm_layout<Op::Inf, double, false>(x, nullptr, n); }
+double ownsNorm_L1_64f(const double* x, size_t n) { return norm_layout<Op::L1, double, false>(x, nullptr, n); }
+double ownsNorm_L2_64f(const double* x, size_t n) { return norm_layout<Op::L2, double, false>(x, nullptr, n); }
+double ownsNormDiff_Inf_64f(const double* a, const double* b, size_t n) { return norm_layout<Op::Inf, double, true>(a, b, n); }
+double ownsNormDiff_L1_64f(const double* a, const double* b, size_t n) { return norm_layout<Op::L1, double, true>(a, b, n); }
+double ownsNormDiff_L2_64f(const double* a, const double* b, size_t n) { return norm_layout<Op::L2, double, true>(a, b, n); }
+
+int32_t ownsNorm_Inf_16s(const int16_t* x, size_t n) {
+    __m256i lo = _mm256_set1_epi16(INT16_MAX), hi = _mm256_set1_epi16(INT16_MIN);
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i v = load16(x + i);
+        lo = _mm256_min_epi16(lo, v);
+        hi = _mm256_max_epi16(hi, v);
+    }
+    alignas(32) int16_t l[16], h[16];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(l), lo);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(h), hi);
+    int32_t mn = *std::min_element(l, l + 16), mx = *std::max_element(h, h + 16);
+    for (; i < n; ++i) mn = std::min<int32_t>(mn, x[i]), mx = std::max<int32_t>(mx, x[i]);
+    return std::max(-mn, mx);
+}
+
+uint32_t ownsNorm_L1_16s(const int16_t* x, size_t n) {
+    __m256i acc = _mm256_setzero_si256();
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) acc = add_u16(acc, _mm256_abs_epi16(load16(x + i)));   // -32768 reads as 32768
+    uint32_t s = hsum32(acc);
+    for (; i < n; ++i) s += uint32_t(std::abs(int32_t(x[i])));
+    return s;
+}
+
+uint64_t ownsNormL2Sqr_16s(const int16_t* x, size_t n) {
+    // Pairs of squares as unsigned 32-bit values (at most 2^31), widened once per pair.
+    __m256i lo = _mm256_setzero_si256(), hi = lo;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i v = load16(x + i);
+        const __m256i p = _mm256_madd_epi16(v, v);
+        lo = _mm256_add_epi64(lo, _mm256_cvtepu32_epi64(_mm256_castsi256_si128(p)));
+        hi = _mm256_add_epi64(hi, _mm256_cvtepu32_epi64(_mm256_extracti128_si256(p, 1)));
+    }
+    uint64_t s = uint64_t(hsum64(_mm256_add_epi64(lo, hi)));
+    for (; i < n; ++i) s += uint64_t(int32_t(x[i]) * x[i]);
+    return s;
+}
+
+uint32_t ownsNormDiff_Inf_16s(const int16_t* a, const int16_t* b, size_t n) {
+    __m256i m = _mm256_setzero_si256();
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) m = _mm256_max_epu16(m, absdiff_u16(load16(a + i), load16(b + i)));
+    alignas(32) uint16_t l[16];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(l), m);
+    uint32_t r = *std::max_element(l, l + 16);
+    for (; i < n; ++i) r = std::max(r, uint32_t(std::abs(int32_t(a[i]) - b[i])));
+    return r;
+}
+
+uint32_t ownsNormDiff_L1_16s(const int16_t* a, const int16_t* b, size_t n) {
+    __m256i acc = _mm256_setzero_si256();
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) acc = add_u16(acc, absdiff_u16(load16(a + i), load16(b + i)));
+    uint32_t s = hsum32(acc);
+    for (; i < n; ++i) s += uint32_t(std::abs(int32_t(a[i]) - b[i]));
+    return s;
+}
+
+uint64_t ownsNormDiff_L2Sqr_16s(const int16_t* a, const int16_t* b, size_t n) {
+    // d in 32 bits, d * d below 2^32 as an unsigned value, added in 64 bits.
+    __m256i acc = _mm256_setzero_si256();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i d = _mm256_sub_epi32(
+            _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i))),
+            _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+        const __m256i q = _mm256_mullo_epi32(d, d);
+        acc = _mm256_add_epi64(acc, _mm256_add_epi64(_mm256_cvtepu32_epi64(_mm256_castsi256_si128(q)),
+                                                     _mm256_cvtepu32_epi64(_mm256_extracti128_si256(q, 1))));
+    }
+    uint64_t s = uint64_t(hsum64(acc));
+    for (; i < n; ++i) {
+        const int32_t d = int32_t(a[i]) - b[i];
+        s += uint64_t(uint32_t(d) * uint32_t(d));
+    }
+    return s;
+}
+
+// min(floor(V * 2^-scaleFactor), limit) for an exact V >= 0.
+uint64_t shift_rule(uint64_t v, int scaleFactor, uint64_t limit) {
+    if (scaleFactor > 0) v = scaleFactor >= 64 ? 0 : v >> scaleFactor;
+    else if (scaleFactor < 0 && v != 0) {
+        const int k = scaleFactor < -64 ? 64 : -scaleFactor;
+        if (std::bit_width(v) + k > 63) return limit;
+        v <<= k;
+    }
+    return std::min(v, limit);
+}
+
+// An exact integer below 2^63 rounded to the nearest double, ties to even, in any mode.
+double uint64_to_double_nearest(uint64_t u) {
+    const int width = std::bit_width(u);
+    if (width <= 53) return double(u);
+    const int shift = width - 53;
+    const uint64_t rest = u & ((uint64_t(1) << shift) - 1), half = uint64_t(1) << (shift - 1);
+    u >>= shift;
+    if (rest > half || (rest == half && (u & 1))) ++u;
+    return std::ldexp(double(u), shift);
+}
+
+}  // namespace stats2
+
+// ---- the exported functions -----------------------------------------------------------------
+
+namespace {
+
+using namespace stats2;
+
+constexpr uint64_t kLimit32 = INT32_MAX, kLimit64 = INT64_MAX;
+constexpr size_t kBlock = 65536;   // the 16-bit L1 kernels are exact up to this many elements
+
+template <class... P>
+QRXS_ALWAYS_INLINE Status check(int len, const P*... p) {
+    if (any_null(p...)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    return Success;
+}
+
+template <class F>
+uint64_t blocks(size_t n, F kernel) {
+    uint64_t s = 0;
+    for (size_t i = 0; i < n; i += kBlock) s += kernel(i, std::min(kBlock, n - i));
+    return s;
+}
+
+// sqrt(S) from an exact sum, and its scaled, truncated 32-bit form.
+double root_of(uint64_t s) { return ownsScalarSqrt_64f(uint64_to_double_nearest(s)); }
+int32_t scaled_root(uint64_t s, int scaleFactor) {
+    const double v = std::ldexp(root_of(s), -std::clamp(scaleFactor, -4096, 4096));
+    return v > 2147483647.0 ? INT32_MAX : int32_t(v);
+}
+
+}  // namespace
+
+#define QRXS_NORM_CHECK(len, ...) \
+    if (const Status st = check(len, __VA_ARGS__); st != Success) return st
+
+// ---- one vector, 16-bit -------------------------------------------------------------------
+
+Status qrxsNorm_Inf_16s32f(const qrxs16s* src, int len, qrxs32f* pNorm) {
+    QRXS_NORM_CHECK(len, src, pNorm);
+    *pNorm = float(ownsNorm_Inf_16s(src, size_t(len)));
+    return Success;
+}
+Status qrxsNorm_Inf_16s32s_Sfs(const qrxs16s* src, int len, qrxs32s* pNorm, int scaleFactor) {
+    QRXS_NORM_CHECK(len, src, pNorm);
+    *pNorm = int32_t(shift_rule(uint64_t(ownsNorm_Inf_16s(src, size_t(len))), scaleFactor, kLimit32));
+    return Success;
+}
+Status qrxsNorm_L1_16s32f(const qrxs16s* src, int len, qrxs32f* pNorm) {
+    QRXS_NORM_CHECK(len, src, pNorm);
+    *pNorm = int64_to_float_nearest(int64_t(blocks(size_t(len), [&](size_t i, size_t m) { return ownsNorm_L1_16s(src + i, m); })));
+    return Success;
+}
+Status qrxsNorm_L1_16s32s_Sfs(const qrxs16s* src, int len, qrxs32s* pNorm, int scaleFactor) {
+    QRXS_NORM_CHECK(len, src, pNorm);
+    const uint64_t s = blocks(size_t(len), [&](size_t i, size_t m) { return ownsNorm_L1_16s(src + i, m); });
+    *pNorm = int32_t(shift_rule(s, scaleFactor, kLimit32));
+    return Success;
+}
+Status qrxsNorm_L1_16s64s_Sfs(const qrxs16s* src, int len, qrxs64s* pNorm, int scaleFactor) {
+    QRXS_NORM_CHECK(len, src, pNorm);
+    const uint64_t s = blocks(size_t(len), [&](size_t i, size_t m) { return ownsNorm_L1_16s(src + i, m); });
+    *pNorm = int64_t(shift_rule(s, scaleFactor, kLimit64));
+    return Success;
+}
+Status qrxsNorm_L2_16s32f(const qrxs16s* src, int len, qrxs32f* pNorm) {
+    QRXS_NORM_CHECK(len, src, pNorm);
+    *pNorm = float(root_of(ownsNormL2Sqr_16s(src, size_t(len))));
+    return Success;
+}
+Status qrxsNorm_L2_16s32s_Sfs(const qrxs16s* src, int len, qrxs32s* pNorm, int scaleFactor) {
+    QRXS_NORM_CHECK(len, src, pNorm);
+    *pNorm = scaled_root(ownsNormL2Sqr_16s(src, size_t(len)), scaleFactor);
+    return Success;
+}
+Status qrxsNorm_L2Sqr_16s64s_Sfs(const qrxs16s* src, int len, qrxs64s* pNorm, int scaleFactor) {
+    QRXS_NORM_CHECK(len, src, pNorm);
+    *pNorm = int64_t(shift_rule(ownsNormL2Sqr_16s(src, size_t(len)), scaleFactor, kLimit64));
+    return Success;
+}
+
+// ---- one vector, floating -----------------------------------------------------------------
+
+Status qrxsNorm_Inf_32f(const qrxs32f* src, int len, qrxs32f* pNorm) {
+    QRXS_NORM_CHECK(len, src, pNorm);
+    *pNorm = ownsNorm_Inf_32f(src, size_t(len));
+    return Success;
+}
+Status qrxsNorm_L1_32f(const qrxs32f* src, int len, qrxs32f* pNorm) {
+    QRXS_NORM_CHECK(len, src, pNorm);
+    *pNorm = ownsNorm_L1_32f(src, size_t(len));
+    return Success;
+}
+Status qrxsNorm_L2_32f(const qrxs32f* src, int len, qrxs32f* pNorm) {
+    QRXS_NORM_CHECK(len, src, pNorm);
+    *pNorm = float(ownsScalarSqrt_64f(double(ownsNorm_L2_32f(src, size_t(len)))));
+    return Success;
+}
+Status qrxsNorm_Inf_64f(const qrxs64f* src, int len, qrxs64f* pNorm) {
+    QRXS_NORM_CHECK(len, src, pNorm);
+    *pNorm = ownsNorm_Inf_64f(src, size_t(len));
+    return Success;
+}
+Status qrxsNorm_L1_64f(const qrxs64f* src, int len, qrxs64f* pNorm) {
+    QRXS_NORM_CHECK(len, src, pNorm);
+    *pNorm = ownsNorm_L1_64f(src, size_t(len));
+    return Success;
+}
+Status qrxsNorm_L2_64f(const qrxs64f* src, int len, qrxs64f* pNorm) {
+    QRXS_NORM_CHECK(len, src, pNorm);
+    *pNorm = ownsScalarSqrt_64f(ownsNorm_L2_64f(src, size_t(len)));
+    return Success;
+}
+
+// ---- differences, 16-bit ------------------------------------------------------------------
+
+Status qrxsNormDiff_Inf_16s32f(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32f* pNorm) {
+    QRXS_NORM_CHECK(len, src1, src2, pNorm);
+    *pNorm = float(ownsNormDiff_Inf_16s(src1, src2, size_t(len)));
+    return Success;
+}
+Status qrxsNormDiff_Inf_16s32s_Sfs(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32s* pNorm, int scaleFactor) {
+    QRXS_NORM_CHECK(len, src1, src2, pNorm);
+    *pNorm = int32_t(shift_rule(ownsNormDiff_Inf_16s(src1, src2, size_t(len)), scaleFactor, kLimit32));
+    return Success;
+}
+Status qrxsNormDiff_L1_16s32f(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32f* pNorm) {
+    QRXS_NORM_CHECK(len, src1, src2, pNorm);
+    const uint64_t s = blocks(size_t(len), [&](size_t i, size_t m) { return ownsNormDiff_L1_16s(src1 + i, src2 + i, m); });
+    *pNorm = int64_to_float_nearest(int64_t(s));
+    return Success;
+}
+Status qrxsNormDiff_L1_16s32s_Sfs(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32s* pNorm, int scaleFactor) {
+    QRXS_NORM_CHECK(len, src1, src2, pNorm);
+    const uint64_t s = blocks(size_t(len), [&](size_t i, size_t m) { return ownsNormDiff_L1_16s(src1 + i, src2 + i, m); });
+    *pNorm = int32_t(shift_rule(s, scaleFactor, kLimit32));
+    return Success;
+}
+Status qrxsNormDiff_L1_16s64s_Sfs(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs64s* pNorm, int scaleFactor) {
+    QRXS_NORM_CHECK(len, src1, src2, pNorm);
+    const uint64_t s = blocks(size_t(len), [&](size_t i, size_t m) { return ownsNormDiff_L1_16s(src1 + i, src2 + i, m); });
+    *pNorm = int64_t(shift_rule(s, scaleFactor, kLimit64));
+    return Success;
+}
+Status qrxsNormDiff_L2_16s32f(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32f* pNorm) {
+    QRXS_NORM_CHECK(len, src1, src2, pNorm);
+    *pNorm = float(root_of(ownsNormDiff_L2Sqr_16s(src1, src2, size_t(len))));
+    return Success;
+}
+Status qrxsNormDiff_L2_16s32s_Sfs(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs32s* pNorm, int scaleFactor) {
+    QRXS_NORM_CHECK(len, src1, src2, pNorm);
+    *pNorm = scaled_root(ownsNormDiff_L2Sqr_16s(src1, src2, size_t(len)), scaleFactor);
+    return Success;
+}
+Status qrxsNormDiff_L2Sqr_16s64s_Sfs(const qrxs16s* src1, const qrxs16s* src2, int len, qrxs64s* pNorm, int scaleFactor) {
+    QRXS_NORM_CHECK(len, src1, src2, pNorm);
+    *pNorm = int64_t(shift_rule(ownsNormDiff_L2Sqr_16s(src1, src2, size_t(len)), scaleFactor, kLimit64));
+    return Success;
+}
+
+// ---- differences, floating ----------------------------------------------------------------
+
+Status qrxsNormDiff_Inf_32f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs32f* pNorm) {
+    QRXS_NORM_CHECK(len, src1, src2, pNorm);
+    *pNorm = ownsNormDiff_Inf_32f(src1, src2, size_t(len));
+    return Success;
+}
+Status qrxsNormDiff_L1_32f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs32f* pNorm) {
+    QRXS_NORM_CHECK(len, src1, src2, pNorm);
+    *pNorm = ownsNormDiff_L1_32f(src1, src2, size_t(len));
+    return Success;
+}
+Status qrxsNormDiff_L2_32f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs32f* pNorm) {
+    QRXS_NORM_CHECK(len, src1, src2, pNorm);
+    *pNorm = ownsScalarSqrt_32f(ownsNormDiff_L2_32f(src1, src2, size_t(len)));
+    return Success;
+}
+Status qrxsNormDiff_Inf_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pNorm) {
+    QRXS_NORM_CHECK(len, src1, src2, pNorm);
+    *pNorm = ownsNormDiff_Inf_64f(src1, src2, size_t(len));
+    return Success;
+}
+Status qrxsNormDiff_L1_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pNorm) {
+    QRXS_NORM_CHECK(len, src1, src2, pNorm);
+    *pNorm = ownsNormDiff_L1_64f(src1, src2, size_t(len));
+    return Success;
+}
+Status qrxsNormDiff_L2_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pNorm) {
+    QRXS_NORM_CHECK(len, src1, src2, pNorm);
+    *pNorm = ownsScalarSqrt_64f(ownsNormDiff_L2_64f(src1, src2, size_t(len)));
+    return Success;
+}
+
+#undef QRXS_NORM_CHECK
+
+}  // namespace qrxs
