@@ -952,6 +952,22 @@ QRXS_API qrxsStatus qrxsThreshold_LTAbsVal_32f(const qrxs32f* src, qrxs32f* dst,
 QRXS_API qrxsStatus qrxsThreshold_LTAbsVal_32f_I(qrxs32f* srcDst, int len, qrxs32f level, qrxs32f value);
 QRXS_API qrxsStatus qrxsThreshold_LTAbsVal_64f(const qrxs64f* src, qrxs64f* dst, int len, qrxs64f level, qrxs64f value);
 QRXS_API qrxsStatus qrxsThreshold_LTAbsVal_64f_I(qrxs64f* srcDst, int len, qrxs64f level, qrxs64f value);
+
+/* Complex values compared by squared magnitude against level*level (exactly for 16sc); a
+   replaced element becomes value; a negative level gives ErrNegativeLevel. GTVal of 32fc and
+   64fc also replaces an element whose squared magnitude is NaN. */
+QRXS_API qrxsStatus qrxsThreshold_GTVal_16sc(const qrxs16sc* src, qrxs16sc* dst, int len, qrxs16s level, qrxs16sc value);
+QRXS_API qrxsStatus qrxsThreshold_GTVal_16sc_I(qrxs16sc* srcDst, int len, qrxs16s level, qrxs16sc value);
+QRXS_API qrxsStatus qrxsThreshold_GTVal_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level, qrxs32fc value);
+QRXS_API qrxsStatus qrxsThreshold_GTVal_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level, qrxs32fc value);
+QRXS_API qrxsStatus qrxsThreshold_GTVal_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64f level, qrxs64fc value);
+QRXS_API qrxsStatus qrxsThreshold_GTVal_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level, qrxs64fc value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_16sc(const qrxs16sc* src, qrxs16sc* dst, int len, qrxs16s level, qrxs16sc value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_16sc_I(qrxs16sc* srcDst, int len, qrxs16s level, qrxs16sc value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level, qrxs32fc value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level, qrxs32fc value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64f level, qrxs64fc value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level, qrxs64fc value);
 /* ---- end of statistics: thresholds, MaxEvery, MinEvery, MaxOrder ---- */
 
 /* ---- Windows -------------------------------------------------------------------------- */

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "arith/harness.h"
@@ -27,7 +28,9 @@ bool same_bits(T a, T b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 
 template <class T>
 std::string show(T v) {
-    if constexpr (std::is_floating_point_v<T>) {
+    if constexpr (requires { v.re; }) {
+        return "(" + show(v.re) + ", " + show(v.im) + ")";
+    } else if constexpr (std::is_floating_point_v<T>) {
         char b[64];
         std::snprintf(b, sizeof b, "%a", double(v));
         return b;
@@ -71,7 +74,7 @@ inline std::vector<size_t> lengths() {
 
 // dst[i] = ref(src[i]) for the out-of-place call and the same rule in place.
 template <class T>
-void sweep1(const char* what, Gen<T> gen, std::function<T(T)> ref,
+void sweep1(const char* what, std::function<T()> gen, std::function<T(T)> ref,
             std::function<qrxsStatus(const T*, T*, int)> oop, std::function<qrxsStatus(T*, int)> ip) {
     SCOPED_TRACE(what);
     Arena sa(4200 * sizeof(T) + 64), da(4200 * sizeof(T) + 64);
@@ -102,7 +105,7 @@ void sweep1(const char* what, Gen<T> gen, std::function<T(T)> ref,
 
 // Two operands: dst[i] = ref(a[i], b[i]) out of place; in place srcDst[i] = ref_ip(src[i], srcDst[i]).
 template <class T>
-void sweep2(const char* what, Gen<T> gen, std::function<T(T, T)> ref,
+void sweep2(const char* what, std::function<T()> gen, std::function<T(T, T)> ref,
             std::function<qrxsStatus(const T*, const T*, T*, size_t)> oop, std::function<T(T, T)> ref_ip,
             std::function<qrxsStatus(const T*, T*, size_t)> ip) {
     SCOPED_TRACE(what);
