@@ -968,6 +968,15 @@ QRXS_API qrxsStatus qrxsThreshold_LTVal_32fc(const qrxs32fc* src, qrxs32fc* dst,
 QRXS_API qrxsStatus qrxsThreshold_LTVal_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level, qrxs32fc value);
 QRXS_API qrxsStatus qrxsThreshold_LTVal_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64f level, qrxs64fc value);
 QRXS_API qrxsStatus qrxsThreshold_LTVal_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level, qrxs64fc value);
+
+/* Base-2 order of the largest magnitude: the bit length for integers (-32768 gives 16); for
+   floating vectors the exponent field of the largest finite magnitude minus 126 (32f) or 1022
+   (64f), 0 for a zero maximum. Infinities and NaNs are left out and give WarnNaN. The length
+   is checked before the pointers; the invalid-operation flag is left clear. */
+QRXS_API qrxsStatus qrxsMaxOrder_16s(const qrxs16s* src, int len, int* pOrder);
+QRXS_API qrxsStatus qrxsMaxOrder_32s(const qrxs32s* src, int len, int* pOrder);
+QRXS_API qrxsStatus qrxsMaxOrder_32f(const qrxs32f* src, int len, int* pOrder);
+QRXS_API qrxsStatus qrxsMaxOrder_64f(const qrxs64f* src, int len, int* pOrder);
 /* ---- end of statistics: thresholds, MaxEvery, MinEvery, MaxOrder ---- */
 
 /* ---- Windows -------------------------------------------------------------------------- */
