@@ -35,9 +35,13 @@ struct CutBelow {
     QRXS_ALWAYS_INLINE __m256 operator()(__m256 x, __m256 l) const { return _mm256_max_ps(l, x); }
 };
 
+// In place, the lines just read are in cache already: plain stores beat streaming ones there.
+constexpr simd::Policy kInPlace{.stream_from = 0};
+
 template <class K, class T>
 QRXS_ALWAYS_INLINE void apply1(const T* src, T* dst, int len, T level) {
-    simd::elementwise(K{}, size_t(len), simd::out(dst), simd::in(src), simd::splat(level));
+    if (src == dst) simd::elementwise<kInPlace>(K{}, size_t(len), simd::out(dst), simd::in(src), simd::splat(level));
+    else simd::elementwise(K{}, size_t(len), simd::out(dst), simd::in(src), simd::splat(level));
 }
 
 template <class T>
