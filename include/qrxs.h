@@ -68,6 +68,8 @@ enum {
     qrxsErrFFTOrder = -15,     /* an FFT order out of range */
     qrxsErrNormFlag = -16,     /* a normalisation flag out of range */
     qrxsErrIdMismatch = -17,   /* an object whose id word does not match the function */
+    qrxsErrLevelOrder = -18,   /* an upper threshold level below the lower one */
+    qrxsErrNegativeLevel = -19, /* a negative magnitude level */
     qrxsErrShiftCount = -32,   /* a negative shift count */
     qrxsErrRoundMode = -213,   /* a rounding mode the function does not offer */
     qrxsErrAlgSelector = -228, /* an algorithm or normalisation selector out of range */
@@ -1343,6 +1345,137 @@ QRXS_API qrxsStatus qrxsNormDiff_L2_64fc64f(const qrxs64fc* src1, const qrxs64fc
 /* ---- end of statistics: norms, dot products, counts, zero crossings, window sums ---- */
 
 /* ---- Statistics: thresholds, MaxEvery, MinEvery, MaxOrder ----------------------------- */
+
+/* Elementwise maximum or minimum of two vectors; the element written is one of the two
+   operands bit for bit. Floating forms: dst = src1 when src1 > src2 (MaxEvery) or src1 < src2
+   (MinEvery), otherwise src2; in place srcDst = src when that holds, except MinEvery_64f_I,
+   which keeps srcDst only when srcDst < src. */
+QRXS_API qrxsStatus qrxsMaxEvery_8u(const qrxs8u* src1, const qrxs8u* src2, qrxs8u* dst, uint32_t len);
+QRXS_API qrxsStatus qrxsMinEvery_8u(const qrxs8u* src1, const qrxs8u* src2, qrxs8u* dst, uint32_t len);
+QRXS_API qrxsStatus qrxsMaxEvery_16u(const qrxs16u* src1, const qrxs16u* src2, qrxs16u* dst, uint32_t len);
+QRXS_API qrxsStatus qrxsMinEvery_16u(const qrxs16u* src1, const qrxs16u* src2, qrxs16u* dst, uint32_t len);
+QRXS_API qrxsStatus qrxsMaxEvery_32f(const qrxs32f* src1, const qrxs32f* src2, qrxs32f* dst, uint32_t len);
+QRXS_API qrxsStatus qrxsMinEvery_32f(const qrxs32f* src1, const qrxs32f* src2, qrxs32f* dst, uint32_t len);
+QRXS_API qrxsStatus qrxsMaxEvery_64f(const qrxs64f* src1, const qrxs64f* src2, qrxs64f* dst, uint32_t len);
+QRXS_API qrxsStatus qrxsMinEvery_64f(const qrxs64f* src1, const qrxs64f* src2, qrxs64f* dst, uint32_t len);
+QRXS_API qrxsStatus qrxsMaxEvery_8u_I(const qrxs8u* src, qrxs8u* srcDst, int len);
+QRXS_API qrxsStatus qrxsMinEvery_8u_I(const qrxs8u* src, qrxs8u* srcDst, int len);
+QRXS_API qrxsStatus qrxsMaxEvery_16u_I(const qrxs16u* src, qrxs16u* srcDst, int len);
+QRXS_API qrxsStatus qrxsMinEvery_16u_I(const qrxs16u* src, qrxs16u* srcDst, int len);
+QRXS_API qrxsStatus qrxsMaxEvery_16s_I(const qrxs16s* src, qrxs16s* srcDst, int len);
+QRXS_API qrxsStatus qrxsMinEvery_16s_I(const qrxs16s* src, qrxs16s* srcDst, int len);
+QRXS_API qrxsStatus qrxsMaxEvery_32s_I(const qrxs32s* src, qrxs32s* srcDst, int len);
+QRXS_API qrxsStatus qrxsMinEvery_32s_I(const qrxs32s* src, qrxs32s* srcDst, int len);
+QRXS_API qrxsStatus qrxsMaxEvery_32f_I(const qrxs32f* src, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsMinEvery_32f_I(const qrxs32f* src, qrxs32f* srcDst, int len);
+QRXS_API qrxsStatus qrxsMaxEvery_64f_I(const qrxs64f* src, qrxs64f* srcDst, uint32_t len);
+QRXS_API qrxsStatus qrxsMinEvery_64f_I(const qrxs64f* src, qrxs64f* srcDst, uint32_t len);
+
+/* Clamp to a level: relOp 4 (greater) cuts the elements above the level, 0 (less) those below
+   it; other codes give ErrArgRange. 32f out of place and 64f keep an element only when it lies
+   strictly on the kept side (an equal or NaN element gives the level); 32f in place replaces
+   an element only when it lies strictly beyond the level (an equal or NaN element is kept). */
+QRXS_API qrxsStatus qrxsThreshold_16s(const qrxs16s* src, qrxs16s* dst, int len, qrxs16s level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_16s_I(qrxs16s* srcDst, int len, qrxs16s level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_32f(const qrxs32f* src, qrxs32f* dst, int len, qrxs32f level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_32f_I(qrxs32f* srcDst, int len, qrxs32f level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_64f(const qrxs64f* src, qrxs64f* dst, int len, qrxs64f level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_64f_I(qrxs64f* srcDst, int len, qrxs64f level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_GT_16s(const qrxs16s* src, qrxs16s* dst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_GT_16s_I(qrxs16s* srcDst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_GT_32s(const qrxs32s* src, qrxs32s* dst, int len, qrxs32s level);
+QRXS_API qrxsStatus qrxsThreshold_GT_32s_I(qrxs32s* srcDst, int len, qrxs32s level);
+QRXS_API qrxsStatus qrxsThreshold_GT_32f(const qrxs32f* src, qrxs32f* dst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_GT_32f_I(qrxs32f* srcDst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_GT_64f(const qrxs64f* src, qrxs64f* dst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_GT_64f_I(qrxs64f* srcDst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_LT_16s(const qrxs16s* src, qrxs16s* dst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_LT_16s_I(qrxs16s* srcDst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_LT_32s(const qrxs32s* src, qrxs32s* dst, int len, qrxs32s level);
+QRXS_API qrxsStatus qrxsThreshold_LT_32s_I(qrxs32s* srcDst, int len, qrxs32s level);
+QRXS_API qrxsStatus qrxsThreshold_LT_32f(const qrxs32f* src, qrxs32f* dst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LT_32f_I(qrxs32f* srcDst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LT_64f(const qrxs64f* src, qrxs64f* dst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_LT_64f_I(qrxs64f* srcDst, int len, qrxs64f level);
+
+/* Replace by a value: GTVal every element above the level, LTVal every element below it
+   (32f out of place GTVal and every LTVal also replace NaN elements). */
+QRXS_API qrxsStatus qrxsThreshold_GTVal_16s(const qrxs16s* src, qrxs16s* dst, int len, qrxs16s level, qrxs16s value);
+QRXS_API qrxsStatus qrxsThreshold_GTVal_16s_I(qrxs16s* srcDst, int len, qrxs16s level, qrxs16s value);
+QRXS_API qrxsStatus qrxsThreshold_GTVal_32f(const qrxs32f* src, qrxs32f* dst, int len, qrxs32f level, qrxs32f value);
+QRXS_API qrxsStatus qrxsThreshold_GTVal_32f_I(qrxs32f* srcDst, int len, qrxs32f level, qrxs32f value);
+QRXS_API qrxsStatus qrxsThreshold_GTVal_64f(const qrxs64f* src, qrxs64f* dst, int len, qrxs64f level, qrxs64f value);
+QRXS_API qrxsStatus qrxsThreshold_GTVal_64f_I(qrxs64f* srcDst, int len, qrxs64f level, qrxs64f value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_16s(const qrxs16s* src, qrxs16s* dst, int len, qrxs16s level, qrxs16s value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_16s_I(qrxs16s* srcDst, int len, qrxs16s level, qrxs16s value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_32f(const qrxs32f* src, qrxs32f* dst, int len, qrxs32f level, qrxs32f value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_32f_I(qrxs32f* srcDst, int len, qrxs32f level, qrxs32f value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_64f(const qrxs64f* src, qrxs64f* dst, int len, qrxs64f level, qrxs64f value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_64f_I(qrxs64f* srcDst, int len, qrxs64f level, qrxs64f value);
+
+/* Two levels: below levelLT becomes valueLT, above levelGT becomes valueGT (a NaN element
+   becomes valueLT); levelGT < levelLT gives ErrLevelOrder. */
+QRXS_API qrxsStatus qrxsThreshold_LTValGTVal_16s(const qrxs16s* src, qrxs16s* dst, int len, qrxs16s levelLT, qrxs16s valueLT, qrxs16s levelGT, qrxs16s valueGT);
+QRXS_API qrxsStatus qrxsThreshold_LTValGTVal_16s_I(qrxs16s* srcDst, int len, qrxs16s levelLT, qrxs16s valueLT, qrxs16s levelGT, qrxs16s valueGT);
+QRXS_API qrxsStatus qrxsThreshold_LTValGTVal_32s(const qrxs32s* src, qrxs32s* dst, int len, qrxs32s levelLT, qrxs32s valueLT, qrxs32s levelGT, qrxs32s valueGT);
+QRXS_API qrxsStatus qrxsThreshold_LTValGTVal_32s_I(qrxs32s* srcDst, int len, qrxs32s levelLT, qrxs32s valueLT, qrxs32s levelGT, qrxs32s valueGT);
+QRXS_API qrxsStatus qrxsThreshold_LTValGTVal_32f(const qrxs32f* src, qrxs32f* dst, int len, qrxs32f levelLT, qrxs32f valueLT, qrxs32f levelGT, qrxs32f valueGT);
+QRXS_API qrxsStatus qrxsThreshold_LTValGTVal_32f_I(qrxs32f* srcDst, int len, qrxs32f levelLT, qrxs32f valueLT, qrxs32f levelGT, qrxs32f valueGT);
+QRXS_API qrxsStatus qrxsThreshold_LTValGTVal_64f(const qrxs64f* src, qrxs64f* dst, int len, qrxs64f levelLT, qrxs64f valueLT, qrxs64f levelGT, qrxs64f valueGT);
+QRXS_API qrxsStatus qrxsThreshold_LTValGTVal_64f_I(qrxs64f* srcDst, int len, qrxs64f levelLT, qrxs64f valueLT, qrxs64f levelGT, qrxs64f valueGT);
+
+/* Magnitude forms, sign kept: GTAbs limits magnitudes above the level to it, LTAbs raises
+   magnitudes below it to it (a negative level gives ErrNegativeLevel); LTAbsVal replaces an
+   element of magnitude below the level by value. */
+QRXS_API qrxsStatus qrxsThreshold_GTAbs_16s(const qrxs16s* src, qrxs16s* dst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_GTAbs_16s_I(qrxs16s* srcDst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_GTAbs_32s(const qrxs32s* src, qrxs32s* dst, int len, qrxs32s level);
+QRXS_API qrxsStatus qrxsThreshold_GTAbs_32s_I(qrxs32s* srcDst, int len, qrxs32s level);
+QRXS_API qrxsStatus qrxsThreshold_GTAbs_32f(const qrxs32f* src, qrxs32f* dst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_GTAbs_32f_I(qrxs32f* srcDst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_GTAbs_64f(const qrxs64f* src, qrxs64f* dst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_GTAbs_64f_I(qrxs64f* srcDst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_LTAbs_16s(const qrxs16s* src, qrxs16s* dst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_LTAbs_16s_I(qrxs16s* srcDst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_LTAbs_32s(const qrxs32s* src, qrxs32s* dst, int len, qrxs32s level);
+QRXS_API qrxsStatus qrxsThreshold_LTAbs_32s_I(qrxs32s* srcDst, int len, qrxs32s level);
+QRXS_API qrxsStatus qrxsThreshold_LTAbs_32f(const qrxs32f* src, qrxs32f* dst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LTAbs_32f_I(qrxs32f* srcDst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LTAbs_64f(const qrxs64f* src, qrxs64f* dst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_LTAbs_64f_I(qrxs64f* srcDst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_LTAbsVal_16s(const qrxs16s* src, qrxs16s* dst, int len, qrxs16s level, qrxs16s value);
+QRXS_API qrxsStatus qrxsThreshold_LTAbsVal_16s_I(qrxs16s* srcDst, int len, qrxs16s level, qrxs16s value);
+QRXS_API qrxsStatus qrxsThreshold_LTAbsVal_32s(const qrxs32s* src, qrxs32s* dst, int len, qrxs32s level, qrxs32s value);
+QRXS_API qrxsStatus qrxsThreshold_LTAbsVal_32s_I(qrxs32s* srcDst, int len, qrxs32s level, qrxs32s value);
+QRXS_API qrxsStatus qrxsThreshold_LTAbsVal_32f(const qrxs32f* src, qrxs32f* dst, int len, qrxs32f level, qrxs32f value);
+QRXS_API qrxsStatus qrxsThreshold_LTAbsVal_32f_I(qrxs32f* srcDst, int len, qrxs32f level, qrxs32f value);
+QRXS_API qrxsStatus qrxsThreshold_LTAbsVal_64f(const qrxs64f* src, qrxs64f* dst, int len, qrxs64f level, qrxs64f value);
+QRXS_API qrxsStatus qrxsThreshold_LTAbsVal_64f_I(qrxs64f* srcDst, int len, qrxs64f level, qrxs64f value);
+
+/* Complex values compared by squared magnitude against level*level (exactly for 16sc); a
+   replaced element becomes value; a negative level gives ErrNegativeLevel. GTVal of 32fc and
+   64fc also replaces an element whose squared magnitude is NaN. */
+QRXS_API qrxsStatus qrxsThreshold_GTVal_16sc(const qrxs16sc* src, qrxs16sc* dst, int len, qrxs16s level, qrxs16sc value);
+QRXS_API qrxsStatus qrxsThreshold_GTVal_16sc_I(qrxs16sc* srcDst, int len, qrxs16s level, qrxs16sc value);
+QRXS_API qrxsStatus qrxsThreshold_GTVal_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level, qrxs32fc value);
+QRXS_API qrxsStatus qrxsThreshold_GTVal_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level, qrxs32fc value);
+QRXS_API qrxsStatus qrxsThreshold_GTVal_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64f level, qrxs64fc value);
+QRXS_API qrxsStatus qrxsThreshold_GTVal_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level, qrxs64fc value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_16sc(const qrxs16sc* src, qrxs16sc* dst, int len, qrxs16s level, qrxs16sc value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_16sc_I(qrxs16sc* srcDst, int len, qrxs16s level, qrxs16sc value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level, qrxs32fc value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level, qrxs32fc value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64f level, qrxs64fc value);
+QRXS_API qrxsStatus qrxsThreshold_LTVal_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level, qrxs64fc value);
+
+/* Base-2 order of the largest magnitude: the bit length for integers (-32768 gives 16); for
+   floating vectors the exponent field of the largest finite magnitude minus 126 (32f) or 1022
+   (64f), 0 for a zero maximum. Infinities and NaNs are left out and give WarnNaN. The length
+   is checked before the pointers; the invalid-operation flag is left clear. */
+QRXS_API qrxsStatus qrxsMaxOrder_16s(const qrxs16s* src, int len, int* pOrder);
+QRXS_API qrxsStatus qrxsMaxOrder_32s(const qrxs32s* src, int len, int* pOrder);
+QRXS_API qrxsStatus qrxsMaxOrder_32f(const qrxs32f* src, int len, int* pOrder);
+QRXS_API qrxsStatus qrxsMaxOrder_64f(const qrxs64f* src, int len, int* pOrder);
 /* ---- end of statistics: thresholds, MaxEvery, MinEvery, MaxOrder ---- */
 
 /* ---- Windows -------------------------------------------------------------------------- */
