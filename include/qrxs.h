@@ -1476,6 +1476,16 @@ QRXS_API qrxsStatus qrxsMaxOrder_16s(const qrxs16s* src, int len, int* pOrder);
 QRXS_API qrxsStatus qrxsMaxOrder_32s(const qrxs32s* src, int len, int* pOrder);
 QRXS_API qrxsStatus qrxsMaxOrder_32f(const qrxs32f* src, int len, int* pOrder);
 QRXS_API qrxsStatus qrxsMaxOrder_64f(const qrxs64f* src, int len, int* pOrder);
+
+/* Magnitude clamp of 64fc (relOp as for the real forms; a negative level gives
+   ErrNegativeLevel): a cut element is scaled by sqrt(level^2 / m) and keeps its phase; under
+   less an element with m == 0 becomes (level, +0). Level zero: less copies, greater zeroes. */
+QRXS_API qrxsStatus qrxsThreshold_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64f level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_GT_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_GT_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_LT_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_LT_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level);
 /* ---- end of statistics: thresholds, MaxEvery, MinEvery, MaxOrder ---- */
 
 /* ---- Windows -------------------------------------------------------------------------- */

@@ -87,6 +87,53 @@ QRXS_ALWAYS_INLINE Status val_float(const C* src, C* dst, int len, T level, C va
     return Success;
 }
 
+
+// ---- clamping the magnitude (64fc) ----------------------------------------------------------
+
+// GT cuts an element with L2 < m (a NaN m is kept); LT one for which L2 <= m is false (a NaN
+// m is cut), an LT element with m == 0 becoming (L, +0). A cut element is scaled by
+// sqrt(L2 / m), a correctly rounded division and square root; every other lane divides by 1,
+// so no flag is raised for elements that are kept.
+template <bool greater>
+struct Clamp64fc {
+    QRXS_ALWAYS_INLINE __m256d operator()(__m256d x, __m256d l2, __m256d zero_to) const {
+        const __m256d m = norm(x);
+        const __m256d one = _mm256_set1_pd(1.0);
+        if constexpr (greater) {
+            const __m256d cut = _mm256_cmp_pd(l2, m, _CMP_LT_OS);
+            const __m256d k = _mm256_sqrt_pd(_mm256_div_pd(l2, _mm256_blendv_pd(one, m, cut)));
+            return _mm256_blendv_pd(x, _mm256_mul_pd(x, k), cut);
+        } else {
+            const __m256d cut = _mm256_cmp_pd(l2, m, _CMP_NLE_US);
+            const __m256d zero = _mm256_cmp_pd(m, _mm256_setzero_pd(), _CMP_EQ_OQ);
+            const __m256d scaled = _mm256_andnot_pd(zero, cut);
+            const __m256d k = _mm256_sqrt_pd(_mm256_div_pd(l2, _mm256_blendv_pd(one, m, scaled)));
+            const __m256d r = _mm256_blendv_pd(x, _mm256_mul_pd(x, k), scaled);
+            return _mm256_blendv_pd(r, zero_to, _mm256_and_pd(cut, zero));
+        }
+    }
+};
+
+// Level zero: under LT nothing is below it (a copy, or nothing in place); under GT every
+// element becomes (+0, +0).
+Status clamp_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64f level, int relOp) {
+    if (any_null(src, dst)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    if (relOp != RelGreater && relOp != RelLess) return ErrArgRange;
+    if (0.0 > level) return ErrNegativeLevel;
+    if (level == 0.0) {
+        if (relOp == RelGreater) return qrxsZero_64fc(dst, len);
+        return src == dst ? Success : qrxsCopy_64fc(src, dst, len);
+    }
+    const auto in = simd::in(reinterpret_cast<const double*>(src));
+    const auto out = simd::out(reinterpret_cast<double*>(dst));
+    const auto l2 = simd::splat(level * level);
+    const auto zero_to = simd::splat_pair(level, 0.0);
+    if (relOp == RelGreater) simd::elementwise<kPairs>(Clamp64fc<true>{}, 2 * size_t(len), out, in, l2, zero_to);
+    else simd::elementwise<kPairs>(Clamp64fc<false>{}, 2 * size_t(len), out, in, l2, zero_to);
+    return Success;
+}
+
 }  // namespace
 
 Status qrxsThreshold_GTVal_16sc(const qrxs16sc* s, qrxs16sc* d, int n, qrxs16s l, qrxs16sc v) { return val_16sc<GtVal16sc>(s, d, n, l, v); }
@@ -101,5 +148,12 @@ Status qrxsThreshold_GTVal_64fc(const qrxs64fc* s, qrxs64fc* d, int n, qrxs64f l
 Status qrxsThreshold_GTVal_64fc_I(qrxs64fc* sd, int n, qrxs64f l, qrxs64fc v) { return val_float<GtValF>(sd, sd, n, l, v); }
 Status qrxsThreshold_LTVal_64fc(const qrxs64fc* s, qrxs64fc* d, int n, qrxs64f l, qrxs64fc v) { return val_float<LtValF>(s, d, n, l, v); }
 Status qrxsThreshold_LTVal_64fc_I(qrxs64fc* sd, int n, qrxs64f l, qrxs64fc v) { return val_float<LtValF>(sd, sd, n, l, v); }
+
+Status qrxsThreshold_64fc(const qrxs64fc* s, qrxs64fc* d, int n, qrxs64f l, int r) { return clamp_64fc(s, d, n, l, r); }
+Status qrxsThreshold_64fc_I(qrxs64fc* sd, int n, qrxs64f l, int r) { return clamp_64fc(sd, sd, n, l, r); }
+Status qrxsThreshold_GT_64fc(const qrxs64fc* s, qrxs64fc* d, int n, qrxs64f l) { return clamp_64fc(s, d, n, l, RelGreater); }
+Status qrxsThreshold_GT_64fc_I(qrxs64fc* sd, int n, qrxs64f l) { return clamp_64fc(sd, sd, n, l, RelGreater); }
+Status qrxsThreshold_LT_64fc(const qrxs64fc* s, qrxs64fc* d, int n, qrxs64f l) { return clamp_64fc(s, d, n, l, RelLess); }
+Status qrxsThreshold_LT_64fc_I(qrxs64fc* sd, int n, qrxs64f l) { return clamp_64fc(sd, sd, n, l, RelLess); }
 
 }  // namespace qrxs

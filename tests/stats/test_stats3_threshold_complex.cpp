@@ -93,3 +93,76 @@ TEST(ThresholdComplex, Validation) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace stats3_test;
+
+// 64fc clamp: a cut element becomes (re * k, im * k) with k = sqrt(L2 / m), each step
+// rounded in double.
+qrxs64fc clamp_ref(qrxs64fc z, double l, bool greater) {
+    const double a = z.re * z.re, b = z.im * z.im, m = a + b, l2 = l * l;
+    const bool cut = greater ? (l2 < m) : !(l2 <= m);
+    if (!cut) return z;
+    if (!greater && m == 0) return {l, 0.0};
+    const double k = std::sqrt(l2 / m);
+    return {z.re * k, z.im * k};
+}
+
+// The parts of an element whose squared magnitude is NaN are NaN, of no fixed sign or payload.
+double canon(double v) { return std::isnan(v) ? std::numeric_limits<double>::quiet_NaN() : v; }
+qrxs64fc canon(qrxs64fc z) { return {canon(z.re), canon(z.im)}; }
+void canon_all(qrxs64fc* d, int n) {
+    for (int i = 0; i < n; ++i) put(d, size_t(i), canon(get(d, size_t(i))));
+}
+
+TEST(ThresholdComplex, Clamp64fc) {
+    uint32_t seed = 900;
+    for (double l : {0.0, -0.0, 0.5, 2.5, 5.0, 1e-150, 1e150, double(INFINITY), double(NAN)}) {
+        const std::vector<double> pool = {3.0, 4.0, l, -l, 0.0, -0.0};
+        for (bool greater : {true, false}) {
+            auto ref = [=](qrxs64fc z) {
+                if (l == 0) return greater ? qrxs64fc{0.0, 0.0} : canon(z);
+                return canon(clamp_ref(z, l, greater));
+            };
+            sweep1<qrxs64fc>(greater ? "64fc GT" : "64fc LT", cgen<qrxs64fc>(++seed, pool), ref,
+                             [=](const qrxs64fc* s, qrxs64fc* d, int n) {
+                                 const qrxsStatus st = qrxsThreshold_64fc(s, d, n, l, greater ? 4 : 0);
+                                 canon_all(d, n);
+                                 return st;
+                             },
+                             [=](qrxs64fc* s, int n) {
+                                 const qrxsStatus st = qrxsThreshold_64fc_I(s, n, l, greater ? 4 : 0);
+                                 canon_all(s, n);
+                                 return st;
+                             });
+            sweep1<qrxs64fc>(greater ? "GT_64fc" : "LT_64fc", cgen<qrxs64fc>(++seed, pool), ref,
+                             [=](const qrxs64fc* s, qrxs64fc* d, int n) {
+                                 const qrxsStatus st = greater ? qrxsThreshold_GT_64fc(s, d, n, l) : qrxsThreshold_LT_64fc(s, d, n, l);
+                                 canon_all(d, n);
+                                 return st;
+                             },
+                             [=](qrxs64fc* s, int n) {
+                                 const qrxsStatus st = greater ? qrxsThreshold_GT_64fc_I(s, n, l) : qrxsThreshold_LT_64fc_I(s, n, l);
+                                 canon_all(s, n);
+                                 return st;
+                             });
+        }
+    }
+    const qrxs64fc z[] = {{3, 4}, {-0.0, -0.0}};
+    qrxs64fc d[2];
+    ASSERT_EQ(qrxsThreshold_GT_64fc(z, d, 1, 2.5), qrxsSuccess);
+    EXPECT_EQ(d[0].re, 1.5);
+    EXPECT_EQ(d[0].im, 2.0);
+    ASSERT_EQ(qrxsThreshold_LT_64fc(z, d, 2, 10.0), qrxsSuccess);
+    EXPECT_EQ(d[0].re, 6.0);
+    EXPECT_EQ(d[0].im, 8.0);
+    EXPECT_EQ(d[1].re, 10.0);
+    EXPECT_EQ(std::bit_cast<uint64_t>(d[1].im), 0u);
+    for (int rel : {1, 2, 3, -1}) EXPECT_EQ(qrxsThreshold_64fc(z, d, 2, -1.0, rel), qrxsErrArgRange);
+    EXPECT_EQ(qrxsThreshold_64fc_I(d, 2, -1.0, 4), qrxsErrNegativeLevel);
+    EXPECT_EQ(qrxsThreshold_GT_64fc(z, nullptr, 0, -1.0), qrxsErrNullPtr);
+    EXPECT_EQ(qrxsThreshold_LT_64fc_I(d, 0, -1.0), qrxsErrSize);
+}
+
+}  // namespace

@@ -17,7 +17,7 @@ using Ip = std::function<qrxsStatus(T*, int)>;
 template <class T>
 std::vector<T> near(T l) {
     if constexpr (std::is_floating_point_v<T>) return {l, -l, std::nextafter(l, T(1e30)), std::nextafter(l, T(-1e30))};
-    else return {l, T(l + 1), T(l - 1), T(-l), T(-l + 1), T(-l - 1)};
+    else return {l, T(int64_t(l) + 1), T(int64_t(l) - 1), T(-int64_t(l)), T(1 - int64_t(l)), T(-1 - int64_t(l))};
 }
 
 template <class T>
