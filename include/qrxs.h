@@ -1041,8 +1041,8 @@ QRXS_API qrxsStatus qrxsPhase_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qr
 QRXS_API qrxsStatus qrxsPhase_32fc(const qrxs32fc* src, qrxs32f* dst, int len);
 QRXS_API qrxsStatus qrxsPhase_64fc(const qrxs64fc* src, qrxs64f* dst, int len);
 
-/* Magnitude and phase in one call. Both are computed even when one fails (so one output may be
- * written while an error is returned); the magnitude's status comes first. */
+/* Magnitude and phase in one call; every pointer and the length are checked before either
+ * output is written. */
 QRXS_API qrxsStatus qrxsCartToPolar_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dstMag,
                                         qrxs32f* dstPhase, int len);
 QRXS_API qrxsStatus qrxsCartToPolar_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dstMag,
@@ -1072,7 +1072,7 @@ QRXS_API qrxsStatus qrxsPhase_16s_Sfs(const qrxs16s* srcRe, const qrxs16s* srcIm
                                       int scaleFactor);
 QRXS_API qrxsStatus qrxsPhase_16sc_Sfs(const qrxs16sc* src, qrxs16s* dst, int len, int scaleFactor);
 
-/* Scaled magnitude, then (only when that succeeded) scaled phase. */
+/* Scaled magnitude and phase; all pointers and the length are checked first. */
 QRXS_API qrxsStatus qrxsCartToPolar_16sc_Sfs(const qrxs16sc* src, qrxs16s* dstMag, qrxs16s* dstPhase, int len,
                                              int magScaleFactor, int phaseScaleFactor);
 /* 32-bit magnitudes: the double root of re^2 + im^2, scaled by 2^-scaleFactor, rounded to

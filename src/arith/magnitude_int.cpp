@@ -259,6 +259,8 @@ Status qrxsPhase_16sc_Sfs(const qrxs16sc* src, qrxs16s* dst, int len, int scaleF
 
 Status qrxsCartToPolar_16sc_Sfs(const qrxs16sc* src, qrxs16s* dstMag, qrxs16s* dstPhase, int len,
                                 int magScaleFactor, int phaseScaleFactor) {
+    if (any_null(src, dstMag, dstPhase)) return ErrNullPtr;  // nothing written on failure
+    if (len < 1) return ErrSize;
     const Status m = qrxs::qrxsMagnitude_16sc_Sfs(src, dstMag, len, magScaleFactor);
     if (m != Success) return m;
     return qrxs::qrxsPhase_16sc_Sfs(src, dstPhase, len, phaseScaleFactor);

@@ -46,23 +46,32 @@ Status qrxsPhase_64fc(const qrxs64fc* src, qrxs64f* dst, int len) {
     return Success;
 }
 
-// Magnitude and phase: the phase is computed even when the magnitude call failed.
+// Magnitude and phase: every pointer and the length are checked before either output is
+// written, so a failing call writes nothing.
 Status qrxsCartToPolar_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dstMag, qrxs32f* dstPhase, int len) {
+    if (any_null(srcRe, srcIm, dstMag, dstPhase)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
     const Status m = qrxsMagnitude_32f(srcRe, srcIm, dstMag, len);
     const Status p = qrxsPhase_32f(srcRe, srcIm, dstPhase, len);
     return m != Success ? m : p;
 }
 Status qrxsCartToPolar_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dstMag, qrxs64f* dstPhase, int len) {
+    if (any_null(srcRe, srcIm, dstMag, dstPhase)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
     const Status m = qrxsMagnitude_64f(srcRe, srcIm, dstMag, len);
     const Status p = qrxsPhase_64f(srcRe, srcIm, dstPhase, len);
     return m != Success ? m : p;
 }
 Status qrxsCartToPolar_32fc(const qrxs32fc* src, qrxs32f* dstMag, qrxs32f* dstPhase, int len) {
+    if (any_null(src, dstMag, dstPhase)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
     const Status m = qrxs::qrxsMagnitude_32fc(src, dstMag, len);
     const Status p = qrxs::qrxsPhase_32fc(src, dstPhase, len);
     return m != Success ? m : p;
 }
 Status qrxsCartToPolar_64fc(const qrxs64fc* src, qrxs64f* dstMag, qrxs64f* dstPhase, int len) {
+    if (any_null(src, dstMag, dstPhase)) return ErrNullPtr;
+    if (len < 1) return ErrSize;
     const Status m = qrxs::qrxsMagnitude_64fc(src, dstMag, len);
     const Status p = qrxs::qrxsPhase_64fc(src, dstPhase, len);
     return m != Success ? m : p;

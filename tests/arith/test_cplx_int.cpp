@@ -192,7 +192,7 @@ TEST(CplxIntPhase, CartToPolar) {
     EXPECT_EQ(qrxsCartToPolar_16sc_Sfs(src, mag, ph, 0, 0, 0), qrxsErrSize);
     EXPECT_EQ(mag[0], 9);
     EXPECT_EQ(qrxsCartToPolar_16sc_Sfs(src, mag, nullptr, 2, 0, 0), qrxsErrNullPtr);
-    EXPECT_EQ(mag[0], 5);  // the magnitudes are written before the phase call fails
+    EXPECT_EQ(mag[0], 9);  // every pointer is checked before either output is written
     EXPECT_EQ(qrxsCartToPolar_16sc_Sfs(src, mag, ph, 2, 1, 2), qrxsSuccess);
     EXPECT_EQ(mag[0], 2);  // 2.5 to even
     EXPECT_EQ(mag[1], 0);  // 0.5 to even

@@ -311,9 +311,11 @@ TEST(CplxPowerSpectrum, Floating) {
         for (size_t k = 0; k < n; ++k) EXPECT_EQ(d[k], want(k)) << k;
     }
     const float w[] = {4097, 1};
-    float one;
-    ASSERT_EQ(qrxsPowerSpectr_32fc(reinterpret_cast<const qrxs32fc*>(w), &one, 1), qrxsSuccess);
-    EXPECT_EQ(one, 16785410.0f);  // 2^24 + 8194, the exact sum: a lone element is a head one
+    alignas(32) float out[8];
+    ASSERT_EQ(qrxsPowerSpectr_32fc(reinterpret_cast<const qrxs32fc*>(w), out + 1, 1), qrxsSuccess);
+    EXPECT_EQ(out[1], 16785410.0f);  // 2^24 + 8194, the exact sum: before the boundary, fused
+    ASSERT_EQ(qrxsPowerSpectr_32fc(reinterpret_cast<const qrxs32fc*>(w), out, 1), qrxsSuccess);
+    EXPECT_EQ(out[0], 16785408.0f);  // 2^24 + 8192: at the boundary, separately rounded
 }
 
 // The 16-bit forms against the exact integer sum, for scale factors from far below to far

@@ -70,10 +70,10 @@ TEST(CplxCartToPolar, BothOutputsAndStatuses) {
     ASSERT_EQ(qrxsCartToPolar_32f(re, im, mag, ph, 3), qrxsSuccess);
     EXPECT_EQ(mag[0], 5.0f);
     EXPECT_LE(ulp_distance(ph[1], float(std::atan2(-1.0L, -1.0L))), 4);
-    // A null magnitude vector: the phases are still written, the error is the magnitude's.
+    // A null magnitude vector: nothing is written.
     float ph2[3] = {9, 9, 9};
     EXPECT_EQ(qrxsCartToPolar_32f(re, im, nullptr, ph2, 3), qrxsErrNullPtr);
-    EXPECT_EQ(ph2[2], ph[2]);
+    EXPECT_EQ(ph2[2], 9.0f);
     const qrxs32fc c[3] = {{3, 4}, {-1, -1}, {0, 2}};
     float mc[3], pc[3];
     ASSERT_EQ(qrxsCartToPolar_32fc(c, mc, pc, 3), qrxsSuccess);
@@ -83,11 +83,12 @@ TEST(CplxCartToPolar, BothOutputsAndStatuses) {
     ASSERT_EQ(qrxsCartToPolar_64fc(z, mz, pz, 2), qrxsSuccess);
     EXPECT_EQ(mz[0], 5.0);
     EXPECT_EQ(pz[1], -std::numbers::pi / 2);
-    EXPECT_EQ(qrxsCartToPolar_64fc(nullptr, mz, pz, 0), qrxsErrSize);  // the magnitude's length test first
+    EXPECT_EQ(qrxsCartToPolar_64fc(nullptr, mz, pz, 0), qrxsErrNullPtr);
+    EXPECT_EQ(qrxsCartToPolar_64fc(z, mz, pz, 0), qrxsErrSize);
     const double r64[1] = {1}, i64[1] = {1};
-    double m64;
+    double m64 = 7;
     EXPECT_EQ(qrxsCartToPolar_64f(r64, i64, &m64, nullptr, 1), qrxsErrNullPtr);
-    EXPECT_EQ(m64, std::sqrt(2.0));
+    EXPECT_EQ(m64, 7.0);
 }
 
 TEST(CplxPolarToCart, AgainstLongDouble) {
