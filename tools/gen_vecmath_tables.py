@@ -306,28 +306,8 @@ def gen_powc():
     return out
 
 
-# ---- two-argument arctangent --------------------------------------------------------------
-
-def gen_atan2():
-    out = []
-    header('atan2', out)
-    anchors = []
-    for i in range(114):
-        c = Fraction(2)**(i // 2 - 3) * (Fraction(5, 4) if i % 2 == 0 else Fraction(7, 4))
-        v = mpmath.atan(mpf(c.numerator) / c.denominator)
-        hi = rn_bits(frac(v), 26)
-        anchors.append((float(hi), rn(frac(v) - hi)))
-    pat = lambda t: (bits64(t[0]), bits64(t[1]))
-    check(pat(anchors[0]) == (0x3FC3D6EEE8000000, 0x3DF8CC4D8B0D1D86), 'atan2 anchor 0')
-    check(pat(anchors[6]) == (0x3FECAC7C58000000, 0xBE0EE4186F251EC5), 'atan2 anchor 6')
-    check(pat(anchors[113]) == (0x3FF921FB58000000, 0xBE4DDE9740145FCC), 'atan2 anchor 113')
-    rows(out, 'double ownsVecArctan2Anchors_32f[114][2]', anchors, lambda t: '{%s, %s}' % (hexd(t[0]), hexd(t[1])))
-    footer(out)
-    return out
-
-
 def main():
-    kinds = {'atan2': gen_atan2, 'powc': gen_powc, 'exp': gen_exp, 'ln': gen_ln, 'sqrt': gen_sqrt, 'atan': gen_atan, 'cbrt': gen_cbrt,
+    kinds = {'powc': gen_powc, 'exp': gen_exp, 'ln': gen_ln, 'sqrt': gen_sqrt, 'atan': gen_atan, 'cbrt': gen_cbrt,
              'sinhcosh': gen_sinhcosh}
     if len(sys.argv) != 2 or sys.argv[1] not in kinds:
         sys.exit('usage: gen_vecmath_tables.py {%s}' % '|'.join(kinds))

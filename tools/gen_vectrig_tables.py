@@ -231,7 +231,8 @@ def gen():
     pat = [tuple(bits64(v) for v in r) for r in mid]
     check(pat[0] == (0x3FC3D6EEE8000000, 0x3DF8CC4D8B0D1D86) and pat[1] == (0x3FCB90D750000000, 0x3E1493051022F622)
           and pat[2] == (0x3FD3627738000000, 0xBE0F02868658E951)
-          and pat[113] == (0x3FF921FB58000000, 0xBE4DDE9740145FCC), 'atan midpoint rows 0, 1, 2, 113')
+          and pat[6] == (0x3FECAC7C58000000, 0xBE0EE4186F251EC5)
+          and pat[113] == (0x3FF921FB58000000, 0xBE4DDE9740145FCC), 'atan midpoint rows 0, 1, 2, 6, 113')
     out.append('constexpr double ownsArctanMidpointTable_64f[114][2] = {')
     for r in mid:
         out.append('    {%s},' % ', '.join(hexd(v) for v in r))

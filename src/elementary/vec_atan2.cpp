@@ -11,6 +11,7 @@
 #include "elementary/fp_bits.h"
 #include "elementary/vec_simd.h"
 #include "elementary/vec_tables.h"
+#include "elementary/vectrig_tables.h"
 #include "elementary/vecmath_frame.h"
 
 namespace qrxs {
@@ -213,7 +214,7 @@ Status ownsVecArctan2Special_32f_Std(const float* py, const float* px, float* ou
         if (i > 113) i = 113;
         const double c = std::ldexp(i % 2 ? 1.75 : 1.25, i / 2 - 3);
         const double t = (ay - c * ax) / (ax + c * ay);
-        a = ownsVecArctan2Anchors_32f[i][0] + ((t + t * atan_tail(t * t)) + ownsVecArctan2Anchors_32f[i][1]);
+        a = ownsArctanMidpointTable_64f[i][0] + ((t + t * atan_tail(t * t)) + ownsArctanMidpointTable_64f[i][1]);
     }
     if (xneg) a = (pi_hi - a) + pi_lo;
     *out = with_y_sign(a);

@@ -62,9 +62,7 @@ extern const double ownsVecPowCFastExp2Table_64f[2049];
 
 // The sine and cosine tables of the double bodies are in elementary/vectrig_tables.h.
 
-// ---- two-argument arctangent, single ----
-// atan(c_i) as hi (26 bits) + lo, c_i = 2^(floor(i/2) - 3) * (1.25 for even i, 1.75 for odd).
-extern const double ownsVecArctan2Anchors_32f[114][2];
+// The two-argument arctangent of floats reads the midpoint table of elementary/vectrig_tables.h.
 
 }  // namespace qrxs
 
