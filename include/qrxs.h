@@ -1489,6 +1489,58 @@ QRXS_API qrxsStatus qrxsThreshold_LT_64fc_I(qrxs64fc* srcDst, int len, qrxs64f l
 /* ---- end of statistics: thresholds, MaxEvery, MinEvery, MaxOrder ---- */
 
 /* ---- Windows -------------------------------------------------------------------------- */
+/* Window functions multiply a vector by a symmetric window of its own length N: element n and
+   element N-1-n get the same weight w(k), k = min(n, N-1-n), and every angle or slope uses N-1
+   as its denominator. Complex forms weight both parts of an element alike. The middle element
+   of an odd N is copied unchanged. 16-bit forms multiply in single precision (the elements
+   nearest the middle that fill no lane group in double), convert in the current rounding mode
+   and saturate. An out-of-place call with pSrc == pDst gives the in-place result. Checks:
+   pSrc, then pDst (qrxsErrNullPtr), then the length (qrxsErrSize); nothing is written on an
+   error and there are no warnings. */
+
+/* Bartlett (triangular): w(k) = 2k/(N-1); the ends are stored as +0. N >= 3. */
+QRXS_API qrxsStatus qrxsWinBartlett_16s(const qrxs16s* pSrc, qrxs16s* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBartlett_16s_I(qrxs16s* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinBartlett_16sc(const qrxs16sc* pSrc, qrxs16sc* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBartlett_16sc_I(qrxs16sc* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinBartlett_32f(const qrxs32f* pSrc, qrxs32f* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBartlett_32f_I(qrxs32f* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinBartlett_32fc(const qrxs32fc* pSrc, qrxs32fc* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBartlett_32fc_I(qrxs32fc* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinBartlett_64f(const qrxs64f* pSrc, qrxs64f* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBartlett_64f_I(qrxs64f* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinBartlett_64fc(const qrxs64fc* pSrc, qrxs64fc* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBartlett_64fc_I(qrxs64fc* pSrcDst, int len);
+
+/* Hamming, w(k) = 0.54 - 0.46 cos(2 pi k/(N-1)), and Hann, w(k) = 0.5 - 0.5 cos(2 pi k/(N-1)).
+   N >= 3. The cosines come from recurrences; the 16-bit forms restart theirs from directly
+   computed cosines every 176 elements (88 complex elements) per end. For N = 3 the Hann
+   16s, 16sc, 32f and 32fc forms store +0 at the ends; otherwise the ends are multiplied. */
+QRXS_API qrxsStatus qrxsWinHamming_16s(const qrxs16s* pSrc, qrxs16s* pDst, int len);
+QRXS_API qrxsStatus qrxsWinHamming_16s_I(qrxs16s* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinHamming_16sc(const qrxs16sc* pSrc, qrxs16sc* pDst, int len);
+QRXS_API qrxsStatus qrxsWinHamming_16sc_I(qrxs16sc* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinHamming_32f(const qrxs32f* pSrc, qrxs32f* pDst, int len);
+QRXS_API qrxsStatus qrxsWinHamming_32f_I(qrxs32f* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinHamming_32fc(const qrxs32fc* pSrc, qrxs32fc* pDst, int len);
+QRXS_API qrxsStatus qrxsWinHamming_32fc_I(qrxs32fc* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinHamming_64f(const qrxs64f* pSrc, qrxs64f* pDst, int len);
+QRXS_API qrxsStatus qrxsWinHamming_64f_I(qrxs64f* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinHamming_64fc(const qrxs64fc* pSrc, qrxs64fc* pDst, int len);
+QRXS_API qrxsStatus qrxsWinHamming_64fc_I(qrxs64fc* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinHann_16s(const qrxs16s* pSrc, qrxs16s* pDst, int len);
+QRXS_API qrxsStatus qrxsWinHann_16s_I(qrxs16s* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinHann_16sc(const qrxs16sc* pSrc, qrxs16sc* pDst, int len);
+QRXS_API qrxsStatus qrxsWinHann_16sc_I(qrxs16sc* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinHann_32f(const qrxs32f* pSrc, qrxs32f* pDst, int len);
+QRXS_API qrxsStatus qrxsWinHann_32f_I(qrxs32f* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinHann_32fc(const qrxs32fc* pSrc, qrxs32fc* pDst, int len);
+QRXS_API qrxsStatus qrxsWinHann_32fc_I(qrxs32fc* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinHann_64f(const qrxs64f* pSrc, qrxs64f* pDst, int len);
+QRXS_API qrxsStatus qrxsWinHann_64f_I(qrxs64f* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinHann_64fc(const qrxs64fc* pSrc, qrxs64fc* pDst, int len);
+QRXS_API qrxsStatus qrxsWinHann_64fc_I(qrxs64fc* pSrcDst, int len);
+
 /* ---- end of windows ---- */
 
 /* ---- Signal generators ---------------------------------------------------------------- */
