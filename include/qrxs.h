@@ -1568,6 +1568,28 @@ QRXS_API qrxsStatus qrxsVectorSlope_32s(qrxs32s* pDst, int len, qrxs64f offset, 
 QRXS_API qrxsStatus qrxsVectorSlope_32u(qrxs32u* pDst, int len, qrxs64f offset, qrxs64f slope);
 QRXS_API qrxsStatus qrxsVectorSlope_32f(qrxs32f* pDst, int len, qrxs32f offset, qrxs32f slope);
 QRXS_API qrxsStatus qrxsVectorSlope_64f(qrxs64f* pDst, int len, qrxs64f offset, qrxs64f slope);
+/* Tone: pDst[n] = magn * cos(2 pi rFreq n + phase) for n < len; the complex forms write
+   magn * (cos + j sin) of the same angle. *pPhase is read as the phase of element 0 and, once
+   the arguments pass, replaced by the phase of the element after the last one (in [0, 2 pi)),
+   so consecutive calls continue the tone. hint qrxsAlgHintFast restarts from exact cosines
+   every 1024 elements (2048 for 64f and 64fc) and recurs in the output's precision; any other
+   hint runs one double-precision recurrence over the whole vector. The 16-bit forms truncate
+   the double values and round (saturating) the single ones. Errors, in this order: ErrNullPtr
+   (pPhase), ErrToneMagn (magn <= 0), ErrToneFreq (rFreq < 0, or >= 0.5 for the real forms and
+   >= 1 for the complex ones), ErrTonePhase (phase outside [0, 2 pi)), ErrNullPtr (pDst), ErrSize
+   (len < 1); nothing is written, the phase neither. */
+QRXS_API qrxsStatus qrxsTone_16s(qrxs16s* pDst, int len, qrxs16s magn, qrxs32f rFreq, qrxs32f* pPhase,
+                                 qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsTone_16sc(qrxs16sc* pDst, int len, qrxs16s magn, qrxs32f rFreq, qrxs32f* pPhase,
+                                  qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsTone_32f(qrxs32f* pDst, int len, qrxs32f magn, qrxs32f rFreq, qrxs32f* pPhase,
+                                 qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsTone_32fc(qrxs32fc* pDst, int len, qrxs32f magn, qrxs32f rFreq, qrxs32f* pPhase,
+                                  qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsTone_64f(qrxs64f* pDst, int len, qrxs64f magn, qrxs64f rFreq, qrxs64f* pPhase,
+                                 qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsTone_64fc(qrxs64fc* pDst, int len, qrxs64f magn, qrxs64f rFreq, qrxs64f* pPhase,
+                                  qrxsHintCode hint);
 /* ---- end of signal generators ---- */
 
 /* ---- Sorting -------------------------------------------------------------------------- */
