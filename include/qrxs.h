@@ -71,6 +71,14 @@ enum {
     qrxsErrLevelOrder = -18,   /* an upper threshold level below the lower one */
     qrxsErrNegativeLevel = -19, /* a negative magnitude level */
     qrxsErrShiftCount = -32,   /* a negative shift count */
+    qrxsErrJaehneMagn = -38,   /* a negative chirp magnitude */
+    qrxsErrTriangleAsym = -40, /* a triangle asymmetry outside [-pi, pi) */
+    qrxsErrTrianglePhase = -41, /* a triangle phase outside [0, 2 pi) */
+    qrxsErrTriangleFreq = -42, /* a triangle frequency outside [0, 0.5) */
+    qrxsErrTriangleMagn = -43, /* a triangle magnitude not positive */
+    qrxsErrTonePhase = -44,    /* a tone phase outside [0, 2 pi) */
+    qrxsErrToneFreq = -45,     /* a tone frequency outside its range */
+    qrxsErrToneMagn = -46,     /* a tone magnitude not positive */
     qrxsErrRoundMode = -213,   /* a rounding mode the function does not offer */
     qrxsErrAlgSelector = -228, /* an algorithm or normalisation selector out of range */
 
@@ -1544,6 +1552,96 @@ QRXS_API qrxsStatus qrxsWinHann_64fc_I(qrxs64fc* pSrcDst, int len);
 /* ---- end of windows ---- */
 
 /* ---- Signal generators ---------------------------------------------------------------- */
+/* Uniform noise. A state is a plain record in caller memory of the byte count its GetSize
+   writes (56, or 64 for 64f), used where the caller puts it (no alignment); it holds no
+   pointers and may be copied byte for byte, the copy continuing the same sequence. Init
+   formats it from a seed and the bounds (any bounds are accepted; low > high gives values in
+   [high, low]). Each call writes len values in [low, high] and continues the sequence, so a
+   run of values does not depend on how it is split into calls. 32f rounds, 16s and 8u round to
+   an integer, in the caller's rounding mode. Errors: ErrNullPtr (pDst or pState, pSize for
+   GetSize), ErrSize (len < 1), ErrIdMismatch (a state of another type); nothing is written. */
+typedef struct qrxsRandUniformState_8u qrxsRandUniformState_8u;
+typedef struct qrxsRandUniformState_16s qrxsRandUniformState_16s;
+typedef struct qrxsRandUniformState_32f qrxsRandUniformState_32f;
+typedef struct qrxsRandUniformState_64f qrxsRandUniformState_64f;
+QRXS_API qrxsStatus qrxsRandUniformGetSize_8u(int* pSize);
+QRXS_API qrxsStatus qrxsRandUniformGetSize_16s(int* pSize);
+QRXS_API qrxsStatus qrxsRandUniformGetSize_32f(int* pSize);
+QRXS_API qrxsStatus qrxsRandUniformGetSize_64f(int* pSize);
+QRXS_API qrxsStatus qrxsRandUniformInit_8u(qrxsRandUniformState_8u* pState, qrxs8u low, qrxs8u high,
+                                           unsigned int seed);
+QRXS_API qrxsStatus qrxsRandUniformInit_16s(qrxsRandUniformState_16s* pState, qrxs16s low, qrxs16s high,
+                                            unsigned int seed);
+QRXS_API qrxsStatus qrxsRandUniformInit_32f(qrxsRandUniformState_32f* pState, qrxs32f low, qrxs32f high,
+                                            unsigned int seed);
+QRXS_API qrxsStatus qrxsRandUniformInit_64f(qrxsRandUniformState_64f* pState, qrxs64f low, qrxs64f high,
+                                            unsigned int seed);
+QRXS_API qrxsStatus qrxsRandUniform_8u(qrxs8u* pDst, int len, qrxsRandUniformState_8u* pState);
+QRXS_API qrxsStatus qrxsRandUniform_16s(qrxs16s* pDst, int len, qrxsRandUniformState_16s* pState);
+QRXS_API qrxsStatus qrxsRandUniform_32f(qrxs32f* pDst, int len, qrxsRandUniformState_32f* pState);
+QRXS_API qrxsStatus qrxsRandUniform_64f(qrxs64f* pDst, int len, qrxsRandUniformState_64f* pState);
+
+/* Gaussian noise of a mean and standard deviation (any deviation is accepted; a negative one
+   mirrors the values about the mean), by the polar method on the uniform generator's draws.
+   The second value of a pair waits in the state for the next call, so a run of values does
+   not depend on how it is split into calls. States: 64 bytes (8u, 16s), 72 (32f), 80 (64f),
+   with the same rules as the uniform states. 16s and 8u round in the caller's rounding mode
+   and saturate. Errors as for the uniform generator. */
+typedef struct qrxsRandGaussState_8u qrxsRandGaussState_8u;
+typedef struct qrxsRandGaussState_16s qrxsRandGaussState_16s;
+typedef struct qrxsRandGaussState_32f qrxsRandGaussState_32f;
+typedef struct qrxsRandGaussState_64f qrxsRandGaussState_64f;
+QRXS_API qrxsStatus qrxsRandGaussGetSize_8u(int* pSize);
+QRXS_API qrxsStatus qrxsRandGaussGetSize_16s(int* pSize);
+QRXS_API qrxsStatus qrxsRandGaussGetSize_32f(int* pSize);
+QRXS_API qrxsStatus qrxsRandGaussGetSize_64f(int* pSize);
+QRXS_API qrxsStatus qrxsRandGaussInit_8u(qrxsRandGaussState_8u* pState, qrxs8u mean, qrxs8u stdDev,
+                                         unsigned int seed);
+QRXS_API qrxsStatus qrxsRandGaussInit_16s(qrxsRandGaussState_16s* pState, qrxs16s mean, qrxs16s stdDev,
+                                          unsigned int seed);
+QRXS_API qrxsStatus qrxsRandGaussInit_32f(qrxsRandGaussState_32f* pState, qrxs32f mean, qrxs32f stdDev,
+                                          unsigned int seed);
+QRXS_API qrxsStatus qrxsRandGaussInit_64f(qrxsRandGaussState_64f* pState, qrxs64f mean, qrxs64f stdDev,
+                                          unsigned int seed);
+QRXS_API qrxsStatus qrxsRandGauss_8u(qrxs8u* pDst, int len, qrxsRandGaussState_8u* pState);
+QRXS_API qrxsStatus qrxsRandGauss_16s(qrxs16s* pDst, int len, qrxsRandGaussState_16s* pState);
+QRXS_API qrxsStatus qrxsRandGauss_32f(qrxs32f* pDst, int len, qrxsRandGaussState_32f* pState);
+QRXS_API qrxsStatus qrxsRandGauss_64f(qrxs64f* pDst, int len, qrxsRandGaussState_64f* pState);
+
+/* Ramp offset + slope * n for n < len. The integer forms saturate to their range (the runs
+   beyond a limit are filled, the rest rounded in the caller's rounding mode; a zero slope
+   fills offset rounded half away from zero). Values come from running sums, so far along a
+   ramp they may differ in their last bits from slope * n + offset. qrxsVectorSlope_32u leaves
+   the caller's invalid-operation flag as it was. Errors: ErrNullPtr, then ErrSize (len < 1). */
+QRXS_API qrxsStatus qrxsVectorSlope_8u(qrxs8u* pDst, int len, qrxs32f offset, qrxs32f slope);
+QRXS_API qrxsStatus qrxsVectorSlope_16s(qrxs16s* pDst, int len, qrxs32f offset, qrxs32f slope);
+QRXS_API qrxsStatus qrxsVectorSlope_16u(qrxs16u* pDst, int len, qrxs32f offset, qrxs32f slope);
+QRXS_API qrxsStatus qrxsVectorSlope_32s(qrxs32s* pDst, int len, qrxs64f offset, qrxs64f slope);
+QRXS_API qrxsStatus qrxsVectorSlope_32u(qrxs32u* pDst, int len, qrxs64f offset, qrxs64f slope);
+QRXS_API qrxsStatus qrxsVectorSlope_32f(qrxs32f* pDst, int len, qrxs32f offset, qrxs32f slope);
+QRXS_API qrxsStatus qrxsVectorSlope_64f(qrxs64f* pDst, int len, qrxs64f offset, qrxs64f slope);
+/* Tone: pDst[n] = magn * cos(2 pi rFreq n + phase) for n < len; the complex forms write
+   magn * (cos + j sin) of the same angle. *pPhase is read as the phase of element 0 and, once
+   the arguments pass, replaced by the phase of the element after the last one (in [0, 2 pi)),
+   so consecutive calls continue the tone. hint qrxsAlgHintFast restarts from exact cosines
+   every 1024 elements (2048 for 64f and 64fc) and recurs in the output's precision; any other
+   hint runs one double-precision recurrence over the whole vector. The 16-bit forms truncate
+   the double values and round (saturating) the single ones. Errors, in this order: ErrNullPtr
+   (pPhase), ErrToneMagn (magn <= 0), ErrToneFreq (rFreq < 0, or >= 0.5 for the real forms and
+   >= 1 for the complex ones), ErrTonePhase (phase outside [0, 2 pi)), ErrNullPtr (pDst), ErrSize
+   (len < 1); nothing is written, the phase neither. */
+QRXS_API qrxsStatus qrxsTone_16s(qrxs16s* pDst, int len, qrxs16s magn, qrxs32f rFreq, qrxs32f* pPhase,
+                                 qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsTone_16sc(qrxs16sc* pDst, int len, qrxs16s magn, qrxs32f rFreq, qrxs32f* pPhase,
+                                  qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsTone_32f(qrxs32f* pDst, int len, qrxs32f magn, qrxs32f rFreq, qrxs32f* pPhase,
+                                 qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsTone_32fc(qrxs32fc* pDst, int len, qrxs32f magn, qrxs32f rFreq, qrxs32f* pPhase,
+                                  qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsTone_64f(qrxs64f* pDst, int len, qrxs64f magn, qrxs64f rFreq, qrxs64f* pPhase,
+                                 qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsTone_64fc(qrxs64fc* pDst, int len, qrxs64f magn, qrxs64f rFreq, qrxs64f* pPhase,
+                                  qrxsHintCode hint);
 /* ---- end of signal generators ---- */
 
 /* ---- Sorting -------------------------------------------------------------------------- */
