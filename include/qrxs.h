@@ -1486,6 +1486,43 @@ QRXS_API qrxsStatus qrxsThreshold_GT_64fc(const qrxs64fc* src, qrxs64fc* dst, in
 QRXS_API qrxsStatus qrxsThreshold_GT_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level);
 QRXS_API qrxsStatus qrxsThreshold_LT_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64f level);
 QRXS_API qrxsStatus qrxsThreshold_LT_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level);
+/* Magnitude clamp of 16sc and 32fc (relOp and level zero as for 64fc). 16sc selects exactly in
+   integers and scales each part of a cut element by sqrt(level^2 / m) in double precision,
+   rounding its magnitude down (greater) or up (less) so that the result does not cross the
+   level; under less an element with m == 0 becomes (level, 0). 32fc scales by one Newton step
+   on the reciprocal-square-root estimate, within about 2^-21 of the level; elements are taken
+   in groups of four fixed by the destination address, and the uncut elements of a group with
+   a cut one are multiplied by a factor within about 2^-21 of 1. */
+QRXS_API qrxsStatus qrxsThreshold_16sc(const qrxs16sc* src, qrxs16sc* dst, int len, qrxs16s level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_16sc_I(qrxs16sc* srcDst, int len, qrxs16s level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_GT_16sc(const qrxs16sc* src, qrxs16sc* dst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_GT_16sc_I(qrxs16sc* srcDst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_LT_16sc(const qrxs16sc* src, qrxs16sc* dst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_LT_16sc_I(qrxs16sc* srcDst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_GT_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_GT_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LT_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LT_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level);
+/* Inverse thresholds: dst = 1/x with the magnitude of x taken as at least the level (real
+   elements keep their sign, so magnitudes below the level give +-1/level and a NaN element
+   gives +-1/level by its sign bit; a complex element below the level gives conj(x)/(|x| *
+   level), magnitude 1/level). Level 0 gives the plain reciprocal (conj(x)/|x|^2) and returns
+   qrxsWarnDivByZero, after writing the whole result, when an element is zero (a real zero
+   becomes an infinity of its sign). A negative level gives qrxsErrNegativeLevel. 32f and 32fc
+   use the reciprocal estimate with one Newton step (within about 2^-21), 64f a few units in the
+   last place, 64fc with a level x87 extended precision under the caller's control word. The
+   32f, 64f and zero-level 64fc forms mask the SSE exceptions for the call and give the caller's
+   MXCSR back as it was (a newly raised inexact flag may remain for 64f and 64fc). */
+QRXS_API qrxsStatus qrxsThreshold_LTInv_32f(const qrxs32f* src, qrxs32f* dst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_32f_I(qrxs32f* srcDst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_64f(const qrxs64f* src, qrxs64f* dst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_64f_I(qrxs64f* srcDst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level);
 /* ---- end of statistics: thresholds, MaxEvery, MinEvery, MaxOrder ---- */
 
 /* ---- Windows -------------------------------------------------------------------------- */
