@@ -71,6 +71,7 @@ enum {
     qrxsErrLevelOrder = -18,   /* an upper threshold level below the lower one */
     qrxsErrNegativeLevel = -19, /* a negative magnitude level */
     qrxsErrShiftCount = -32,   /* a negative shift count */
+    qrxsErrMaskSize = -33,     /* a window length below 1 */
     qrxsErrRoundMode = -213,   /* a rounding mode the function does not offer */
     qrxsErrAlgSelector = -228, /* an algorithm or normalisation selector out of range */
 
@@ -1342,6 +1343,26 @@ QRXS_API qrxsStatus qrxsNormDiff_L1_32fc64f(const qrxs32fc* src1, const qrxs32fc
 QRXS_API qrxsStatus qrxsNormDiff_L1_64fc64f(const qrxs64fc* src1, const qrxs64fc* src2, int len, qrxs64f* pNorm);
 QRXS_API qrxsStatus qrxsNormDiff_L2_32fc64f(const qrxs32fc* src1, const qrxs32fc* src2, int len, qrxs64f* pNorm);
 QRXS_API qrxsStatus qrxsNormDiff_L2_64fc64f(const qrxs64fc* src1, const qrxs64fc* src2, int len, qrxs64f* pNorm);
+/* *pCounts = the number of elements x with lower < x < upper (both bounds exclusive). */
+QRXS_API qrxsStatus qrxsCountInRange_32s(const qrxs32s* src, int len, int* pCounts, qrxs32s lower, qrxs32s upper);
+/* The entry of an ascending table nearest to a value, and its index; on a tie the lower
+   index. FindNearest does this for every element of src. The order of the table is not
+   checked; tblLen < 1 gives qrxsErrSize. */
+QRXS_API qrxsStatus qrxsFindNearestOne_16u(qrxs16u inpVal, qrxs16u* pOutVal, int* pOutIndex, const qrxs16u* table, int tblLen);
+QRXS_API qrxsStatus qrxsFindNearest_16u(const qrxs16u* src, qrxs16u* dst, int* dstIndex, int len, const qrxs16u* table, int tblLen);
+/* Zero crossings over the len - 1 neighbouring pairs: zcType 0 counts pairs whose product is
+   negative (32f: the rounded single-precision product), 1 pairs whose sign bits differ (0 and
+   +0.0 positive, -0.0 negative), 2 the sum S of |sgn(x[i+1]) - sgn(x[i])| halved (32f: S * 0.5;
+   16s32f: floor(S / 2)). len 0 gives qrxsErrSize, another zcType qrxsErrSelector. */
+QRXS_API qrxsStatus qrxsZeroCrossing_16s32f(const qrxs16s* src, uint32_t len, qrxs32f* pValZC, int zcType);
+QRXS_API qrxsStatus qrxsZeroCrossing_32f(const qrxs32f* src, uint32_t len, qrxs32f* pValZC, int zcType);
+/* Sliding sums of maskSize samples: dst[i] = src[i] + ... + src[i + maskSize - 1] for
+   i < len, reading len + maskSize - 1 samples. The first window is summed in a fixed lane
+   order, every later one from its predecessor by one rounded addition of the exact difference
+   of the samples that enter and leave, so roundings carry on to later outputs (sums below 2^24
+   are exact). maskSize < 1 gives qrxsErrMaskSize. */
+QRXS_API qrxsStatus qrxsSumWindow_8u32f(const qrxs8u* src, qrxs32f* dst, int len, int maskSize);
+QRXS_API qrxsStatus qrxsSumWindow_16s32f(const qrxs16s* src, qrxs32f* dst, int len, int maskSize);
 /* ---- end of statistics: norms, dot products, counts, zero crossings, window sums ---- */
 
 /* ---- Statistics: thresholds, MaxEvery, MinEvery, MaxOrder ----------------------------- */
