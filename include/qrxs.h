@@ -71,6 +71,7 @@ enum {
     qrxsErrLevelOrder = -18,   /* an upper threshold level below the lower one */
     qrxsErrNegativeLevel = -19, /* a negative magnitude level */
     qrxsErrShiftCount = -32,   /* a negative shift count */
+    qrxsErrMaskSize = -33,     /* a window length below 1 */
     qrxsErrJaehneMagn = -38,   /* a negative chirp magnitude */
     qrxsErrTriangleAsym = -40, /* a triangle asymmetry outside [-pi, pi) */
     qrxsErrTrianglePhase = -41, /* a triangle phase outside [0, 2 pi) */
@@ -1350,6 +1351,26 @@ QRXS_API qrxsStatus qrxsNormDiff_L1_32fc64f(const qrxs32fc* src1, const qrxs32fc
 QRXS_API qrxsStatus qrxsNormDiff_L1_64fc64f(const qrxs64fc* src1, const qrxs64fc* src2, int len, qrxs64f* pNorm);
 QRXS_API qrxsStatus qrxsNormDiff_L2_32fc64f(const qrxs32fc* src1, const qrxs32fc* src2, int len, qrxs64f* pNorm);
 QRXS_API qrxsStatus qrxsNormDiff_L2_64fc64f(const qrxs64fc* src1, const qrxs64fc* src2, int len, qrxs64f* pNorm);
+/* *pCounts = the number of elements x with lower < x < upper (both bounds exclusive). */
+QRXS_API qrxsStatus qrxsCountInRange_32s(const qrxs32s* src, int len, int* pCounts, qrxs32s lower, qrxs32s upper);
+/* The entry of an ascending table nearest to a value, and its index; on a tie the lower
+   index. FindNearest does this for every element of src. The order of the table is not
+   checked; tblLen < 1 gives qrxsErrSize. */
+QRXS_API qrxsStatus qrxsFindNearestOne_16u(qrxs16u inpVal, qrxs16u* pOutVal, int* pOutIndex, const qrxs16u* table, int tblLen);
+QRXS_API qrxsStatus qrxsFindNearest_16u(const qrxs16u* src, qrxs16u* dst, int* dstIndex, int len, const qrxs16u* table, int tblLen);
+/* Zero crossings over the len - 1 neighbouring pairs: zcType 0 counts pairs whose product is
+   negative (32f: the rounded single-precision product), 1 pairs whose sign bits differ (0 and
+   +0.0 positive, -0.0 negative), 2 the sum S of |sgn(x[i+1]) - sgn(x[i])| halved (32f: S * 0.5;
+   16s32f: floor(S / 2)). len 0 gives qrxsErrSize, another zcType qrxsErrSelector. */
+QRXS_API qrxsStatus qrxsZeroCrossing_16s32f(const qrxs16s* src, uint32_t len, qrxs32f* pValZC, int zcType);
+QRXS_API qrxsStatus qrxsZeroCrossing_32f(const qrxs32f* src, uint32_t len, qrxs32f* pValZC, int zcType);
+/* Sliding sums of maskSize samples: dst[i] = src[i] + ... + src[i + maskSize - 1] for
+   i < len, reading len + maskSize - 1 samples. The first window is summed in a fixed lane
+   order, every later one from its predecessor by one rounded addition of the exact difference
+   of the samples that enter and leave, so roundings carry on to later outputs (sums below 2^24
+   are exact). maskSize < 1 gives qrxsErrMaskSize. */
+QRXS_API qrxsStatus qrxsSumWindow_8u32f(const qrxs8u* src, qrxs32f* dst, int len, int maskSize);
+QRXS_API qrxsStatus qrxsSumWindow_16s32f(const qrxs16s* src, qrxs32f* dst, int len, int maskSize);
 /* ---- end of statistics: norms, dot products, counts, zero crossings, window sums ---- */
 
 /* ---- Statistics: thresholds, MaxEvery, MinEvery, MaxOrder ----------------------------- */
@@ -1494,6 +1515,43 @@ QRXS_API qrxsStatus qrxsThreshold_GT_64fc(const qrxs64fc* src, qrxs64fc* dst, in
 QRXS_API qrxsStatus qrxsThreshold_GT_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level);
 QRXS_API qrxsStatus qrxsThreshold_LT_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64f level);
 QRXS_API qrxsStatus qrxsThreshold_LT_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level);
+/* Magnitude clamp of 16sc and 32fc (relOp and level zero as for 64fc). 16sc selects exactly in
+   integers and scales each part of a cut element by sqrt(level^2 / m) in double precision,
+   rounding its magnitude down (greater) or up (less) so that the result does not cross the
+   level; under less an element with m == 0 becomes (level, 0). 32fc scales by one Newton step
+   on the reciprocal-square-root estimate, within about 2^-21 of the level; elements are taken
+   in groups of four fixed by the destination address, and the uncut elements of a group with
+   a cut one are multiplied by a factor within about 2^-21 of 1. */
+QRXS_API qrxsStatus qrxsThreshold_16sc(const qrxs16sc* src, qrxs16sc* dst, int len, qrxs16s level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_16sc_I(qrxs16sc* srcDst, int len, qrxs16s level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_GT_16sc(const qrxs16sc* src, qrxs16sc* dst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_GT_16sc_I(qrxs16sc* srcDst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_LT_16sc(const qrxs16sc* src, qrxs16sc* dst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_LT_16sc_I(qrxs16sc* srcDst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_GT_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_GT_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LT_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LT_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level);
+/* Inverse thresholds: dst = 1/x with the magnitude of x taken as at least the level (real
+   elements keep their sign, so magnitudes below the level give +-1/level and a NaN element
+   gives +-1/level by its sign bit; a complex element below the level gives conj(x)/(|x| *
+   level), magnitude 1/level). Level 0 gives the plain reciprocal (conj(x)/|x|^2) and returns
+   qrxsWarnDivByZero, after writing the whole result, when an element is zero (a real zero
+   becomes an infinity of its sign). A negative level gives qrxsErrNegativeLevel. 32f and 32fc
+   use the reciprocal estimate with one Newton step (within about 2^-21), 64f a few units in the
+   last place, 64fc with a level x87 extended precision under the caller's control word. The
+   32f, 64f and zero-level 64fc forms mask the SSE exceptions for the call and give the caller's
+   MXCSR back as it was (a newly raised inexact flag may remain for 64f and 64fc). */
+QRXS_API qrxsStatus qrxsThreshold_LTInv_32f(const qrxs32f* src, qrxs32f* dst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_32f_I(qrxs32f* srcDst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_64f(const qrxs64f* src, qrxs64f* dst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_64f_I(qrxs64f* srcDst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level);
 /* ---- end of statistics: thresholds, MaxEvery, MinEvery, MaxOrder ---- */
 
 /* ---- Windows -------------------------------------------------------------------------- */
