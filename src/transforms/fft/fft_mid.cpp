@@ -194,16 +194,33 @@ QRXS_FFT_INLINE void vdft8(const Cx<O> x[8], Cx<O> y[8]) {
     // Odd outputs: b[j] times w^j (w = e^(-+2 pi i/8)), then a 4-point DFT.
     Cx<O> c[4];
     c[0] = b[0];
-    const R s1 = O::add(b[1].re, b[1].im), d1 = O::sub(b[1].im, b[1].re);
-    const R s3 = O::add(b[3].re, b[3].im), d3 = O::sub(b[3].im, b[3].re);
-    if (!Inv) {
-        c[1] = {O::mul(s1, h), O::mul(d1, h)};
-        c[2] = {b[2].im, O::neg(b[2].re)};
-        c[3] = {O::mul(d3, h), O::neg(O::mul(s3, h))};
+    if constexpr (sizeof(typename O::T) == 8) {
+        // Double precision: each pair h(v + u), h(v - u) shares the rounded product round(h v)
+        // and fuses h u into it.
+        if (!Inv) {
+            const R t1 = O::mul(b[1].im, h), t3 = O::mul(b[3].im, h);
+            c[1] = {O::fma(b[1].re, h, t1), O::fma(O::neg(b[1].re), h, t1)};
+            c[2] = {b[2].im, O::neg(b[2].re)};
+            c[3] = {O::fma(O::neg(b[3].re), h, t3), O::neg(O::fma(b[3].re, h, t3))};
+        } else {
+            const R t1 = O::mul(b[1].re, h), t3 = O::mul(b[3].re, h);
+            c[1] = {O::fma(O::neg(b[1].im), h, t1), O::fma(b[1].im, h, t1)};
+            c[2] = {O::neg(b[2].im), b[2].re};
+            c[3] = {O::neg(O::fma(b[3].im, h, t3)), O::fma(O::neg(b[3].im), h, t3)};
+        }
     } else {
-        c[1] = {O::neg(O::mul(d1, h)), O::mul(s1, h)};
-        c[2] = {O::neg(b[2].im), b[2].re};
-        c[3] = {O::neg(O::mul(s3, h)), O::neg(O::mul(d3, h))};
+        // Single precision: each sum or difference rounded, then multiplied by h.
+        const R s1 = O::add(b[1].re, b[1].im), d1 = O::sub(b[1].im, b[1].re);
+        const R s3 = O::add(b[3].re, b[3].im), d3 = O::sub(b[3].im, b[3].re);
+        if (!Inv) {
+            c[1] = {O::mul(s1, h), O::mul(d1, h)};
+            c[2] = {b[2].im, O::neg(b[2].re)};
+            c[3] = {O::mul(d3, h), O::neg(O::mul(s3, h))};
+        } else {
+            c[1] = {O::neg(O::mul(d1, h)), O::mul(s1, h)};
+            c[2] = {O::neg(b[2].im), b[2].re};
+            c[3] = {O::neg(O::mul(s3, h)), O::neg(O::mul(d3, h))};
+        }
     }
     Cx<O> e[4], o[4];
     vdft4<O, Inv>(a, e);
