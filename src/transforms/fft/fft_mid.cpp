@@ -467,16 +467,25 @@ struct SplitSrc {
     Full full{re, im};
 };
 
-template <class O, bool Inv, class C>
+// Scaled: the last pass multiplies every output by `scale` before it stores it, which gives
+// exactly what a separate scaling pass over the result would.
+template <class O, bool Inv, bool Scaled = false, class C>
 void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const int32_t* bitRev,
-                     typename O::T* work) {
+                     typename O::T* work, typename O::T scale = 1) {
     using T = typename O::T;
     T* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<T*>(dst)
                                                                                  : work;
     const T* last = run_to_last<O, Inv>(InterleavedSrc<O, C>{src}, N, tw, bitRev, area);
     T* d = reinterpret_cast<T*>(dst);
-    auto store = [d](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, v.re, v.im); };
-    last_pass<O, Inv>(area, store, last, N / 4);
+    if constexpr (Scaled) {
+        typename O::R sv;
+        if constexpr (sizeof(T) == 4) sv = _mm256_set1_ps(scale); else sv = _mm256_set1_pd(scale);
+        auto store = [d, sv](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, O::mul(v.re, sv), O::mul(v.im, sv)); };
+        last_pass<O, Inv>(area, store, last, N / 4);
+    } else {
+        auto store = [d](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, v.re, v.im); };
+        last_pass<O, Inv>(area, store, last, N / 4);
+    }
 }
 
 template <class O, bool Inv>
@@ -523,6 +532,22 @@ void ownsFFTFwdMid_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double*
 void ownsFFTInvMid_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* br,
                         double* work) {
     mid_interleaved<V4d, true>(src, dst, N, tw, br, work);
+}
+void ownsFFTFwdMidScaled_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* br,
+                              float* work, float scale) {
+    mid_interleaved<V8f, false, true>(src, dst, N, tw, br, work, scale);
+}
+void ownsFFTInvMidScaled_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* br,
+                              float* work, float scale) {
+    mid_interleaved<V8f, true, true>(src, dst, N, tw, br, work, scale);
+}
+void ownsFFTFwdMidScaled_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* br,
+                              double* work, double scale) {
+    mid_interleaved<V4d, false, true>(src, dst, N, tw, br, work, scale);
+}
+void ownsFFTInvMidScaled_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* br,
+                              double* work, double scale) {
+    mid_interleaved<V4d, true, true>(src, dst, N, tw, br, work, scale);
 }
 void ownsFFTFwdMid_C_32f(const float* sr, const float* si, float* dr, float* di, int N, const float* tw,
                          const int32_t* br, float* work) {

@@ -2,7 +2,7 @@
 //
 // Orders 0..4 run a real codelet (Perm out or in) with the layout converted in the destination.
 // From order 5 the N values are transformed as N/2 complex values (codelet up to order 7, the
-// mid-order driver above, its result scaled in one pass over N values) and joined to the real
+// mid-order driver above, whose last pass applies the scale) and joined to the real
 // spectrum by the post-processing, or split from it by the pre-processing before the inverse.
 // The passes read and write Pack at its own positions, so no layout costs a shifting pass there.
 #include <cstring>
@@ -39,7 +39,12 @@ struct RealOps<float> {
     static void invMid(const C* s, C* d, int n, const float* tw, const int32_t* br, float* w) {
         ownsFFTInvMid_32fc(s, d, n, tw, br, w);
     }
-    static void scale(float v, float* d, int n) { qrxsMulC_32f_I(v, d, n); }
+    static void fwdMidScaled(const C* s, C* d, int n, const float* tw, const int32_t* br, float* w, float v) {
+        ownsFFTFwdMidScaled_32fc(s, d, n, tw, br, w, v);
+    }
+    static void invMidScaled(const C* s, C* d, int n, const float* tw, const int32_t* br, float* w, float v) {
+        ownsFFTInvMidScaled_32fc(s, d, n, tw, br, w, v);
+    }
     static void post(const float* in1, float* out1, int h, const float* t) { ownsFFTRealPostFwdAt_32f(in1, out1, h, t); }
     static void pre(const float* in1, float* out1, int h, const float* t) { ownsFFTRealPreInvAt_32f(in1, out1, h, t); }
 };
@@ -64,7 +69,12 @@ struct RealOps<double> {
     static void invMid(const C* s, C* d, int n, const double* tw, const int32_t* br, double* w) {
         ownsFFTInvMid_64fc(s, d, n, tw, br, w);
     }
-    static void scale(double v, double* d, int n) { qrxsMulC_64f_I(v, d, n); }
+    static void fwdMidScaled(const C* s, C* d, int n, const double* tw, const int32_t* br, double* w, double v) {
+        ownsFFTFwdMidScaled_64fc(s, d, n, tw, br, w, v);
+    }
+    static void invMidScaled(const C* s, C* d, int n, const double* tw, const int32_t* br, double* w, double v) {
+        ownsFFTInvMidScaled_64fc(s, d, n, tw, br, w, v);
+    }
     static void post(const double* in1, double* out1, int h, const double* t) { ownsFFTRealPostFwdAt_64f(in1, out1, h, t); }
     static void pre(const double* in1, double* out1, int h, const double* t) { ownsFFTRealPreInvAt_64f(in1, out1, h, t); }
 };
@@ -119,8 +129,9 @@ Status forward(const T* src, T* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) 
         if (scaled) Ops::fwdCxScaled[order - 1](s, d, h->scale);
         else Ops::fwdCx[order - 1](s, d);
     } else {
-        Ops::fwdMid(s, d, half, h->twiddles, h->bitRevTable, work_area<T>(h, pBuffer));
-        if (scaled) Ops::scale(h->scale, dst, int(N));
+        T* w = work_area<T>(h, pBuffer);
+        if (scaled) Ops::fwdMidScaled(s, d, half, h->twiddles, h->bitRevTable, w, h->scale);
+        else Ops::fwdMid(s, d, half, h->twiddles, h->bitRevTable, w);
     }
     // Zero frequency: Z[0] = (a, b) gives R0 = a + b and R(N/2) = a - b.
     const T a = dst[0], b = dst[1];
@@ -194,8 +205,9 @@ Status inverse(const T* src, T* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) 
         if (scaled) Ops::invCxScaled[order - 1](d, d, h->scale);
         else Ops::invCx[order - 1](d, d);
     } else {
-        Ops::invMid(d, d, half, h->twiddles, h->bitRevTable, work_area<T>(h, pBuffer));
-        if (scaled) Ops::scale(h->scale, dst, int(N));
+        T* w = work_area<T>(h, pBuffer);
+        if (scaled) Ops::invMidScaled(d, d, half, h->twiddles, h->bitRevTable, w, h->scale);
+        else Ops::invMid(d, d, half, h->twiddles, h->bitRevTable, w);
     }
     return Success;
 }
