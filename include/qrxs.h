@@ -1136,6 +1136,12 @@ QRXS_API qrxsStatus qrxsFFTInit_C_64fc(qrxsFFTSpec** ppSpec, int order, int flag
                                        qrxs8u* pSpecMem, qrxs8u* pSpecBuffer);
 QRXS_API qrxsStatus qrxsFFTInit_C_64f(qrxsFFTSpec** ppSpec, int order, int flag, qrxsHintCode hint,
                                       qrxs8u* pSpecMem, qrxs8u* pSpecBuffer);
+/* Builds a real spec the same way. Orders 0..19 (R_32f) and 0..18 (R_64f) are built; higher
+   orders answer ErrFFTOrder. From order 11 Init needs pSpecBuffer. */
+QRXS_API qrxsStatus qrxsFFTInit_R_32f(qrxsFFTSpec** ppSpec, int order, int flag, qrxsHintCode hint,
+                                      qrxs8u* pSpecMem, qrxs8u* pSpecBuffer);
+QRXS_API qrxsStatus qrxsFFTInit_R_64f(qrxsFFTSpec** ppSpec, int order, int flag, qrxsHintCode hint,
+                                      qrxs8u* pSpecMem, qrxs8u* pSpecBuffer);
 
 /* Complex transforms: forward X[k] = sum x[j] e^(-2 pi i jk/N), inverse with e^(+2 pi i jk/N),
    multiplied by the scale of pSpec where its flag asks for it. pBuffer holds at least the work
@@ -1170,6 +1176,56 @@ QRXS_API qrxsStatus qrxsFFTFwd_CToC_64f_I(qrxs64f* srcDstRe, qrxs64f* srcDstIm, 
                                           qrxs8u* pBuffer);
 QRXS_API qrxsStatus qrxsFFTInv_CToC_64f_I(qrxs64f* srcDstRe, qrxs64f* srcDstIm, const qrxsFFTSpec* pSpec,
                                           qrxs8u* pBuffer);
+
+/* Real transforms of N = 2^order values with an R_32f or R_64f spec: forward
+   X[k] = sum x[m] e^(-2 pi i mk/N) for k = 0..N/2, inverse x[m] = sum over all k of X[k]
+   e^(+2 pi i mk/N) with X[N-k] = conj(X[k]), each multiplied by the scale of pSpec where its flag
+   asks for it. The half spectrum is packed as (Rk, Ik the parts of X[k]):
+     CCS,  N+2 values: R0, 0, R1, I1, ..., R(N/2-1), I(N/2-1), R(N/2), 0;
+     Pack, N values:   R0, R1, I1, ..., R(N/2-1), I(N/2-1), R(N/2);
+     Perm, N values:   R0, R(N/2), R1, I1, ..., R(N/2-1), I(N/2-1).
+   N = 1: CCS is R0, 0 and Pack and Perm are R0; N = 2: Pack and Perm are R0, R1. The forward
+   CCS writes +0.0 at positions 1 and N+1, which the inverse never reads. pBuffer holds at least
+   the work size (null allowed when it is 0, orders 0..7). The _I forms work in place; for CCS
+   srcDst holds N+2 values. Errors, tested before anything is written: ErrNullPtr (spec),
+   ErrIdMismatch (not a real spec of this precision, or one whose Init failed), ErrNullPtr (src,
+   dst, then a null work buffer where pSpec needs one). */
+QRXS_API qrxsStatus qrxsFFTFwd_RToCCS_32f(const qrxs32f* src, qrxs32f* dst, const qrxsFFTSpec* pSpec,
+                                          qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToCCS_32f_I(qrxs32f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToPack_32f(const qrxs32f* src, qrxs32f* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToPack_32f_I(qrxs32f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToPerm_32f(const qrxs32f* src, qrxs32f* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToPerm_32f_I(qrxs32f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_CCSToR_32f(const qrxs32f* src, qrxs32f* dst, const qrxsFFTSpec* pSpec,
+                                          qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_CCSToR_32f_I(qrxs32f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_PackToR_32f(const qrxs32f* src, qrxs32f* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_PackToR_32f_I(qrxs32f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_PermToR_32f(const qrxs32f* src, qrxs32f* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_PermToR_32f_I(qrxs32f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToCCS_64f(const qrxs64f* src, qrxs64f* dst, const qrxsFFTSpec* pSpec,
+                                          qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToCCS_64f_I(qrxs64f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToPack_64f(const qrxs64f* src, qrxs64f* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToPack_64f_I(qrxs64f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToPerm_64f(const qrxs64f* src, qrxs64f* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToPerm_64f_I(qrxs64f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_CCSToR_64f(const qrxs64f* src, qrxs64f* dst, const qrxsFFTSpec* pSpec,
+                                          qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_CCSToR_64f_I(qrxs64f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_PackToR_64f(const qrxs64f* src, qrxs64f* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_PackToR_64f_I(qrxs64f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_PermToR_64f(const qrxs64f* src, qrxs64f* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_PermToR_64f_I(qrxs64f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
 
 /* ---- end of FFT ---- */
 
