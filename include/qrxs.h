@@ -1233,6 +1233,69 @@ QRXS_API qrxsStatus qrxsFFTInv_PermToR_64f_I(qrxs64f* srcDst, const qrxsFFTSpec*
 /* ---- end of DCT ---- */
 
 /* ---- DFT ------------------------------------------------------------------------------ */
+
+/* Discrete Fourier transform of any length N >= 1 from a spec in caller memory. Layouts: C_32fc
+   and C_64fc interleaved complex, C_32f and C_64f split complex. The DFT spec is placed at the first
+   64-byte boundary of the block; pass the same raw pointer to Init and to every run call. Once
+   built it is only read, so one spec serves concurrent calls that each pass their own work
+   buffer. Plans: N <= 16 codelets, powers of two the FFT, other lengths a mixed-radix plan or,
+   for short unfactorable (prime) lengths, direct evaluation. Unfactorable lengths above 50
+   (single precision) or 90 (double precision) are not supported and answer ErrSize. */
+
+/* The three byte counts for a spec of length len: spec block, spec buffer (scratch for Init
+   only) and work buffer (scratch for each run call); 0 means none is needed. flag is one of
+   qrxsDivFwdByN, qrxsDivInvByN, qrxsDivBySqrtN, qrxsNoDivByAny.
+   Errors: ErrNullPtr (an output pointer; nothing written), ErrSize (len < 1; nothing
+   written), ErrNormFlag, ErrSize (an unsupported length), the FFT's status for a power of two
+   beyond its orders; after these three the outputs hold no usable sizes. ErrSizeOverflow: a
+   size beyond 2^31 - 1, nothing written. */
+QRXS_API qrxsStatus qrxsDFTGetSize_C_32fc(int len, int flag, qrxsHintCode hint, int* pSpecSize,
+                                          int* pSpecBufferSize, int* pBufferSize);
+QRXS_API qrxsStatus qrxsDFTGetSize_C_32f(int len, int flag, qrxsHintCode hint, int* pSpecSize,
+                                         int* pSpecBufferSize, int* pBufferSize);
+QRXS_API qrxsStatus qrxsDFTGetSize_C_64fc(int len, int flag, qrxsHintCode hint, int* pSpecSize,
+                                          int* pSpecBufferSize, int* pBufferSize);
+QRXS_API qrxsStatus qrxsDFTGetSize_C_64f(int len, int flag, qrxsHintCode hint, int* pSpecSize,
+                                         int* pSpecBufferSize, int* pBufferSize);
+
+/* Formats a spec in pSpec (at least GetSize's spec size), using pSpecBuffer (at least GetSize's
+   spec-buffer size; may be null when that is 0) as scratch during the call only.
+   Errors: ErrNullPtr (pSpec; block untouched), ErrSize (len < 1; untouched), ErrNormFlag,
+   the FFT Init's status for powers of two, ErrSize (an unsupported length), ErrNullPtr (a
+   needed spec buffer), ErrSizeOverflow; after a failure the block is rejected by every run
+   function with ErrIdMismatch. */
+QRXS_API qrxsStatus qrxsDFTInit_C_32fc(int len, int flag, qrxsHintCode hint, qrxs8u* pSpec,
+                                       qrxs8u* pSpecBuffer);
+QRXS_API qrxsStatus qrxsDFTInit_C_32f(int len, int flag, qrxsHintCode hint, qrxs8u* pSpec,
+                                      qrxs8u* pSpecBuffer);
+QRXS_API qrxsStatus qrxsDFTInit_C_64fc(int len, int flag, qrxsHintCode hint, qrxs8u* pSpec,
+                                       qrxs8u* pSpecBuffer);
+QRXS_API qrxsStatus qrxsDFTInit_C_64f(int len, int flag, qrxsHintCode hint, qrxs8u* pSpec,
+                                      qrxs8u* pSpecBuffer);
+
+/* Complex transforms: forward X[k] = sum x[j] e^(-2 pi i jk/N), inverse with e^(+2 pi i jk/N),
+   multiplied by the DFT spec's scale where its flag asks for it. src may equal dst (split: srcRe
+   = dstRe and srcIm = dstIm). pBuffer holds at least the work size (null allowed when it is
+   0). Errors, tested in this order before anything is written: ErrNullPtr (pSpec),
+   ErrIdMismatch (a spec of another layout, or one whose Init failed), ErrNullPtr (data
+   pointers, then a null work buffer where the DFT spec needs one). */
+QRXS_API qrxsStatus qrxsDFTFwd_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxs8u* pSpec,
+                                         qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTInv_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxs8u* pSpec,
+                                         qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTFwd_CToC_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dstRe,
+                                        qrxs32f* dstIm, const qrxs8u* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTInv_CToC_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dstRe,
+                                        qrxs32f* dstIm, const qrxs8u* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTFwd_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxs8u* pSpec,
+                                         qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTInv_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxs8u* pSpec,
+                                         qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTFwd_CToC_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dstRe,
+                                        qrxs64f* dstIm, const qrxs8u* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTInv_CToC_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dstRe,
+                                        qrxs64f* dstIm, const qrxs8u* pSpec, qrxs8u* pBuffer);
+
 /* ---- end of DFT ---- */
 
 /* ---- Hilbert and Goertzel ------------------------------------------------------------- */
