@@ -18,17 +18,29 @@ using LD = long double;
 const LD kPi = 3.141592653589793238462643383279502884L;
 
 // ---- Reference transforms in long double ------------------------------------------------------
+// cos and sin of 2πm/n, m = 0 .. n-1.
+inline void unit_roots(std::size_t n, std::vector<LD>& c, std::vector<LD>& s) {
+    c.resize(n);
+    s.resize(n);
+    for (std::size_t m = 0; m < n; ++m) {
+        c[m] = cosl(2 * kPi * LD(m) / LD(n));
+        s[m] = sinl(2 * kPi * LD(m) / LD(n));
+    }
+}
 // Half spectrum in Perm order of the real sequence x (odd length).
 template <class T>
 std::vector<LD> ref_forward(const std::vector<T>& x) {
     const std::size_t n = x.size();
-    std::vector<LD> y(n);
+    std::vector<LD> y(n), c, s;
+    unit_roots(n, c, s);
     for (std::size_t k = 0; 2 * k < n; ++k) {
         LD re = 0, im = 0;
+        std::size_t m = 0;  // k·t mod n
         for (std::size_t t = 0; t < n; ++t) {
-            const LD th = 2 * kPi * LD((k * t) % n) / LD(n);
-            re += LD(x[t]) * cosl(th);
-            im -= LD(x[t]) * sinl(th);
+            re += LD(x[t]) * c[m];
+            im -= LD(x[t]) * s[m];
+            m += k;
+            if (m >= n) m -= n;
         }
         if (k == 0) {
             y[0] = re;
@@ -43,14 +55,17 @@ std::vector<LD> ref_forward(const std::vector<T>& x) {
 template <class T>
 std::vector<LD> ref_inverse(const std::vector<T>& y) {
     const std::size_t n = y.size();
-    std::vector<LD> x(n);
+    std::vector<LD> x(n), c, s;
+    unit_roots(n, c, s);
     for (std::size_t t = 0; t < n; ++t) {
-        LD v = y[0];
+        LD v = 0;
+        std::size_t m = t;  // k·t mod n
         for (std::size_t k = 1; 2 * k < n; ++k) {
-            const LD th = 2 * kPi * LD((k * t) % n) / LD(n);
-            v += 2 * (LD(y[2 * k - 1]) * cosl(th) - LD(y[2 * k]) * sinl(th));
+            v += LD(y[2 * k - 1]) * c[m] - LD(y[2 * k]) * s[m];
+            m += t;
+            if (m >= n) m -= n;
         }
-        x[t] = v;
+        x[t] = LD(y[0]) + 2 * v;
     }
     return x;
 }

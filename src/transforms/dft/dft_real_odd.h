@@ -25,9 +25,43 @@
 
 #include <cstdint>
 
+#include "transforms/dft/dft_spec.h"
+
 namespace qrxs {
 
-struct DFTSpec;
+// ---- Drivers ---------------------------------------------------------------------------------
+// The plan held in the DFT spec factors the odd length N = r_0·…·r_L·r_(L+1) into odd primes; the
+// drivers read its records, twiddle arrays, generic tables and permutation, nothing else.
+// Transforms above the blocking threshold (kRealOddBlock*) are split depth first into
+// sub-transforms that each run pass by pass.
+inline constexpr int kRealOddBlock32f = 2000, kRealOddBlock64f = 500;
+
+// Forward: the N real values of src to the Perm-ordered half spectrum in dst, unscaled. src may
+// equal dst; otherwise they do not overlap. buffer (64-byte aligned, the work size the DFT spec records)
+// overlaps neither.
+void ownsDFTFwdRealOdd_32f(const DFTSpec_32f* spec, const float* src, float* dst, float* buffer);
+void ownsDFTFwdRealOdd_64f(const DFTSpec_64f* spec, const double* src, double* dst,
+                           double* buffer);
+// The half spectrum of length r_k·c_k of src[n·s_k] (k = level, 1 <= k <= L) to dst, using
+// memory from work on; dst, work and src do not overlap.
+void ownsDFTFwdRealOddBlocked_32f(const DFTSpec_32f* spec, const float* src, float* dst,
+                                  int level, float* work);
+void ownsDFTFwdRealOddBlocked_64f(const DFTSpec_64f* spec, const double* src, double* dst,
+                                  int level, double* work);
+
+// Inverse: the Perm-ordered half spectrum of src to the N real samples in dst, unscaled
+// (x_t = Y0 + 2·Σ Re(Yk·e^(2πikt/N))). src may equal dst; otherwise they do not overlap. src is
+// left unchanged when it differs from dst.
+void ownsDFTInvRealOdd_32f(const DFTSpec_32f* spec, const float* src, float* dst, float* buffer);
+void ownsDFTInvRealOdd_64f(const DFTSpec_64f* spec, const double* src, double* dst,
+                           double* buffer);
+// The samples of the half spectrum of length r_k·c_k at in (k = level, 1 <= k <= L), sample
+// number n_k·s_k + … + n_(L+1)·s_(L+1) stored at out + that number; the pass outputs go from work
+// on. in is overwritten.
+void ownsDFTInvRealOddBlocked_32f(const DFTSpec_32f* spec, float* in, float* out, int level,
+                                  float* work);
+void ownsDFTInvRealOddBlocked_64f(const DFTSpec_64f* spec, double* in, double* out, int level,
+                                  double* work);
 
 // ---- Forward kernels -------------------------------------------------------------------------
 // First pass of radix R: for each entry e < nEntries and transform j < count, the half spectrum
