@@ -18,6 +18,7 @@
 #include "convert/convert.h"
 #include "frame/bits.h"
 #include "frame/fpenv.h"
+#include "simd/fpstate_fields.h"
 
 namespace qrxs {
 
@@ -287,9 +288,8 @@ Status convert_32f_export(const float* src, D* dst, int len, qrxsRoundMode rndMo
     } else if (!rz_export) {
         half_away(src, dst, len, scaleFactor);
     } else {
-        const uint32_t saved = ownsSetMxcsrRounding(kMxcsrRoundToZero);
+        const RoundingFieldGuard<FieldRestore::Rounding> rz(kMxcsrRoundToZero);
         half_away(src, dst, len, scaleFactor);
-        if ((saved & kMxcsrRounding) != kMxcsrRoundToZero) ownsSetMxcsrRounding(saved);
     }
     return Success;
 }

@@ -10,6 +10,7 @@
 #include "convert/convert.h"
 #include "frame/bits.h"
 #include "frame/fpenv.h"
+#include "simd/fpstate_fields.h"
 
 namespace qrxs {
 namespace {
@@ -221,10 +222,8 @@ void half_away_64f64s(const double* src, int64_t* dst, int len, int scaleFactor)
 void ownsConvert_64f64s_Sfs(const double* src, int64_t* dst, int len, int round, int scaleFactor) {
     // A 64-bit significand for the loop, and rounding to nearest for round 1 (the truncating
     // store of round 0 ignores the rounding control); the caller's word is restored.
-    const uint32_t mask = kX87PrecisionMask | (round == 1 ? 0xc00u : 0u);
-    const uint32_t saved = ownsSetX87ControlWord(kX87PrecisionMask, mask);
+    const X87ControlGuard x87(kX87PrecisionMask, kX87PrecisionMask | (round == 1 ? 0xc00u : 0u));
     x87_64f64s(src, dst, len, round == 1 ? 1 : 0, scaleFactor);
-    ownsSetX87ControlWord(saved, 0xffff);
 }
 
 Status qrxsConvert_64f8s_Sfs(const double* src, int8_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {
