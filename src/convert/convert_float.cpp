@@ -12,6 +12,7 @@
 #include "frame/bits.h"
 #include "frame/fpenv.h"
 #include "simd/elementwise.h"
+#include "simd/fpstate_fields.h"
 
 namespace qrxs {
 namespace {
@@ -167,9 +168,8 @@ Status qrxsConvert_32s64f(const int32_t* src, double* dst, int len) {
 void ownsConvert_64s64f(const int64_t* src, double* dst, int len) {
     // A 64-bit significand makes the integer load exact; the store to double is the only
     // rounding, under the caller's rounding control and exception masks.
-    const uint32_t saved = ownsSetX87ControlWord(kX87PrecisionMask, kX87PrecisionMask);
+    const X87ControlGuard x87(kX87PrecisionMask, kX87PrecisionMask);
     for (int i = 0; i < len; ++i) __asm__("fildq %1\n\tfstpl %0" : "=m"(dst[i]) : "m"(src[i]) : "st");
-    ownsSetX87ControlWord(saved, 0xffff);
 }
 
 Status qrxsConvert_64s64f(const int64_t* src, double* dst, int len) {

@@ -9,6 +9,7 @@
 #include "convert/packed24.h"
 #include "frame/memory.h"
 #include "simd/elementwise.h"
+#include "simd/elementwise_wide.h"
 #include "simd/round.h"
 
 namespace qrxs {
@@ -88,14 +89,16 @@ struct EnlargeLanes {
 // and 32s16s (8 sources, 16-bit results): the lanes are computed in 32 bits and saturated by
 // the packs. The kernel holds only the scale factor; its vector constants are formed where they
 // are used and leave the loop.
-template <class S, class D, int Bits, Rounding r>
+// Sign is that of the scale factor, a template argument so that each loop computes its
+// constants once, outside the loop.
+template <class S, class D, int Bits, Rounding r, int Sign>
 struct ScaleNarrow {
     int s;
 
     QRXS_ALWAYS_INLINE __m256i lanes(__m256i x) const {
-        if (s > 0) return round_shift_lanes<r>(x, s);
-        if (s < 0) return EnlargeLanes(s < -64 ? 64 : -s, Bits)(x);
-        return x;
+        if constexpr (Sign > 0) return round_shift_lanes<r>(x, s);
+        else if constexpr (Sign < 0) return EnlargeLanes(s < -64 ? 64 : -s, Bits)(x);
+        else return x;
     }
     QRXS_ALWAYS_INLINE auto operator()(__m256i v) const {
         if constexpr (sizeof(S) == 1) {  // 32 bytes in, 32 bytes out
@@ -116,11 +119,38 @@ struct ScaleNarrow {
             return _mm_packs_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
         }
     }
+    // Two blocks of 16- or 32-bit sources, one register of results (the same packs).
+    QRXS_ALWAYS_INLINE __m256i wide(__m256i v0, __m256i v1) const {
+        if constexpr (sizeof(S) == 2) {
+            const __m256i a = lanes(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(v0)));
+            const __m256i b = lanes(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(v0, 1)));
+            const __m256i c = lanes(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(v1)));
+            const __m256i d = lanes(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(v1, 1)));
+            const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
+            return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        } else {
+            return _mm256_permute4x64_epi64(_mm256_packs_epi32(lanes(v0), lanes(v1)), 0xd8);
+        }
+    }
 };
+
+template <class S, class D, int Bits, Rounding r, int Sign>
+void scale_narrow_run(const S* src, D* dst, int len, int s) {
+    const ScaleNarrow<S, D, Bits, r, Sign> k{s};
+    if constexpr (sizeof(S) == 1)
+        simd::elementwise(k, size_t(len), simd::out(dst), simd::in(src));
+    else
+        simd::elementwise_wide<2>(k, size_t(len), simd::out(dst), simd::in(src));
+}
 
 template <class S, class D, int Bits, Rounding r>
 void scale_narrow_loop(const S* src, D* dst, int len, int s) {
-    simd::elementwise(ScaleNarrow<S, D, Bits, r>{s}, size_t(len), simd::out(dst), simd::in(src));
+    if (s > 0)
+        scale_narrow_run<S, D, Bits, r, 1>(src, dst, len, s);
+    else if (s < 0)
+        scale_narrow_run<S, D, Bits, r, -1>(src, dst, len, s);
+    else
+        scale_narrow_run<S, D, Bits, r, 0>(src, dst, len, s);
 }
 
 template <class S, class D, int Bits>
@@ -138,12 +168,12 @@ void scale_narrow_kernel(const S* src, D* dst, int len, int s, Rounding r) {
 // 64s to 32s for scale factors 0 to 63, toward zero or ties to even, saturated: ties to even
 // by the library's rounding shift of 64-bit lanes, toward zero on the magnitude (taken unsigned,
 // so that -2^63 is served). The kernel holds only the scale factor.
-template <Rounding r>
+template <Rounding r, bool Shifted>
 struct Narrow64 {
     int s;
     QRXS_ALWAYS_INLINE __m128i operator()(__m256i x) const {
         __m256i v = x;
-        if (s > 0) {
+        if constexpr (Shifted) {
             if constexpr (r == kTiesEven) {
                 v = round_shift_epi64(x, RoundShift64(s));
             } else {
@@ -159,11 +189,17 @@ struct Narrow64 {
         const __m256i low_words = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
         return _mm256_castsi256_si128(low_words);
     }
+    QRXS_ALWAYS_INLINE __m256i wide(__m256i a, __m256i b) const {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256((*this)(a)), (*this)(b), 1);
+    }
 };
 
 template <Rounding r>
 void s64_to_s32(const int64_t* src, int32_t* dst, int len, int s) {
-    simd::elementwise(Narrow64<r>{s}, size_t(len), simd::out(dst), simd::in(src));
+    if (s > 0)
+        simd::elementwise_wide<2>(Narrow64<r, true>{s}, size_t(len), simd::out(dst), simd::in(src));
+    else
+        simd::elementwise_wide<2>(Narrow64<r, false>{s}, size_t(len), simd::out(dst), simd::in(src));
 }
 
 // The unscaled conversions of this file, one kernel each.
@@ -183,6 +219,7 @@ struct Narrow32s16s {  // saturated
     QRXS_ALWAYS_INLINE __m128i operator()(__m256i v) const {
         return _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
     }
+    QRXS_ALWAYS_INLINE __m256i wide(__m256i a, __m256i b) const { return simd::narrow_sat<int16_t>(a, b); }
 };
 struct ClampNegative8s {  // 8s8u: negative elements give 0
     QRXS_ALWAYS_INLINE __m256i operator()(__m256i v) const { return _mm256_max_epi8(v, _mm256_setzero_si256()); }
@@ -243,7 +280,7 @@ Status qrxsConvert_24u32u(const uint8_t* src, uint32_t* dst, int len) {
 Status qrxsConvert_32s16s(const int32_t* src, int16_t* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    simd::elementwise(Narrow32s16s{}, size_t(len), simd::out(dst), simd::in(src));
+    simd::elementwise_wide<2>(Narrow32s16s{}, size_t(len), simd::out(dst), simd::in(src));
     return Success;
 }
 
