@@ -73,6 +73,7 @@ enum {
     qrxsErrShiftCount = -32,   /* a negative shift count */
     qrxsErrMaskSize = -33,     /* a window length below 1 */
     qrxsErrJaehneMagn = -38,   /* a negative chirp magnitude */
+    qrxsErrKaiserAlpha = -39,  /* a Kaiser window alpha too large for the length */
     qrxsErrTriangleAsym = -40, /* a triangle asymmetry outside [-pi, pi) */
     qrxsErrTrianglePhase = -41, /* a triangle phase outside [0, 2 pi) */
     qrxsErrTriangleFreq = -42, /* a triangle frequency outside [0, 0.5) */
@@ -1726,6 +1727,64 @@ QRXS_API qrxsStatus qrxsWinHann_64f_I(qrxs64f* pSrcDst, int len);
 QRXS_API qrxsStatus qrxsWinHann_64fc(const qrxs64fc* pSrc, qrxs64fc* pDst, int len);
 QRXS_API qrxsStatus qrxsWinHann_64fc_I(qrxs64fc* pSrcDst, int len);
 
+/* Blackman: w(k) = (alpha+1)/2 - cos(2 pi k/(N-1))/2 - (alpha/2) cos(4 pi k/(N-1)), N >= 3, any
+   alpha. Std uses alpha = -0.16 (the classic Blackman window). Opt uses
+   alpha = -0.25/cos^2(pi/(N-1)), which zeroes the weights next to the ends; it tests N >= 4
+   (qrxsErrSize) before its pointers. 16-bit products are clamped before the conversion, so a
+   NaN product gives 32767; the 32f and 32fc forms store +0 at the ends. */
+QRXS_API qrxsStatus qrxsWinBlackman_16s(const qrxs16s* pSrc, qrxs16s* pDst, int len, qrxs32f alpha);
+QRXS_API qrxsStatus qrxsWinBlackman_16s_I(qrxs16s* pSrcDst, int len, qrxs32f alpha);
+QRXS_API qrxsStatus qrxsWinBlackman_16sc(const qrxs16sc* pSrc, qrxs16sc* pDst, int len, qrxs32f alpha);
+QRXS_API qrxsStatus qrxsWinBlackman_16sc_I(qrxs16sc* pSrcDst, int len, qrxs32f alpha);
+QRXS_API qrxsStatus qrxsWinBlackman_32f(const qrxs32f* pSrc, qrxs32f* pDst, int len, qrxs32f alpha);
+QRXS_API qrxsStatus qrxsWinBlackman_32f_I(qrxs32f* pSrcDst, int len, qrxs32f alpha);
+QRXS_API qrxsStatus qrxsWinBlackman_32fc(const qrxs32fc* pSrc, qrxs32fc* pDst, int len, qrxs32f alpha);
+QRXS_API qrxsStatus qrxsWinBlackman_32fc_I(qrxs32fc* pSrcDst, int len, qrxs32f alpha);
+QRXS_API qrxsStatus qrxsWinBlackman_64f(const qrxs64f* pSrc, qrxs64f* pDst, int len, qrxs64f alpha);
+QRXS_API qrxsStatus qrxsWinBlackman_64f_I(qrxs64f* pSrcDst, int len, qrxs64f alpha);
+QRXS_API qrxsStatus qrxsWinBlackman_64fc(const qrxs64fc* pSrc, qrxs64fc* pDst, int len, qrxs64f alpha);
+QRXS_API qrxsStatus qrxsWinBlackman_64fc_I(qrxs64fc* pSrcDst, int len, qrxs64f alpha);
+QRXS_API qrxsStatus qrxsWinBlackmanStd_16s(const qrxs16s* pSrc, qrxs16s* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanStd_16s_I(qrxs16s* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanStd_16sc(const qrxs16sc* pSrc, qrxs16sc* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanStd_16sc_I(qrxs16sc* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanStd_32f(const qrxs32f* pSrc, qrxs32f* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanStd_32f_I(qrxs32f* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanStd_32fc(const qrxs32fc* pSrc, qrxs32fc* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanStd_32fc_I(qrxs32fc* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanStd_64f(const qrxs64f* pSrc, qrxs64f* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanStd_64f_I(qrxs64f* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanStd_64fc(const qrxs64fc* pSrc, qrxs64fc* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanStd_64fc_I(qrxs64fc* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanOpt_16s(const qrxs16s* pSrc, qrxs16s* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanOpt_16s_I(qrxs16s* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanOpt_16sc(const qrxs16sc* pSrc, qrxs16sc* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanOpt_16sc_I(qrxs16sc* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanOpt_32f(const qrxs32f* pSrc, qrxs32f* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanOpt_32f_I(qrxs32f* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanOpt_32fc(const qrxs32fc* pSrc, qrxs32fc* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanOpt_32fc_I(qrxs32fc* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanOpt_64f(const qrxs64f* pSrc, qrxs64f* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanOpt_64f_I(qrxs64f* pSrcDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanOpt_64fc(const qrxs64fc* pSrc, qrxs64fc* pDst, int len);
+QRXS_API qrxsStatus qrxsWinBlackmanOpt_64fc_I(qrxs64fc* pSrcDst, int len);
+
+/* Kaiser: w(n) = I0(beta sqrt(1 - (2n/(N-1) - 1)^2)) / I0(beta), beta = |alpha| (N-1)/2, with
+   polynomial approximations of I0 (single-precision forms: Abramowitz and Stegun 9.8.1/9.8.2;
+   double forms: a finer pair). N >= 1; N = 1 copies the element. A beta above 38 (16s, 16sc,
+   32f, 32fc) or 308 (64f, 64fc) is qrxsErrKaiserAlpha, tested after the pointers and N. */
+QRXS_API qrxsStatus qrxsWinKaiser_16s(const qrxs16s* pSrc, qrxs16s* pDst, int len, qrxs32f alpha);
+QRXS_API qrxsStatus qrxsWinKaiser_16s_I(qrxs16s* pSrcDst, int len, qrxs32f alpha);
+QRXS_API qrxsStatus qrxsWinKaiser_16sc(const qrxs16sc* pSrc, qrxs16sc* pDst, int len, qrxs32f alpha);
+QRXS_API qrxsStatus qrxsWinKaiser_16sc_I(qrxs16sc* pSrcDst, int len, qrxs32f alpha);
+QRXS_API qrxsStatus qrxsWinKaiser_32f(const qrxs32f* pSrc, qrxs32f* pDst, int len, qrxs32f alpha);
+QRXS_API qrxsStatus qrxsWinKaiser_32f_I(qrxs32f* pSrcDst, int len, qrxs32f alpha);
+QRXS_API qrxsStatus qrxsWinKaiser_32fc(const qrxs32fc* pSrc, qrxs32fc* pDst, int len, qrxs32f alpha);
+QRXS_API qrxsStatus qrxsWinKaiser_32fc_I(qrxs32fc* pSrcDst, int len, qrxs32f alpha);
+QRXS_API qrxsStatus qrxsWinKaiser_64f(const qrxs64f* pSrc, qrxs64f* pDst, int len, qrxs64f alpha);
+QRXS_API qrxsStatus qrxsWinKaiser_64f_I(qrxs64f* pSrcDst, int len, qrxs64f alpha);
+QRXS_API qrxsStatus qrxsWinKaiser_64fc(const qrxs64fc* pSrc, qrxs64fc* pDst, int len, qrxs64f alpha);
+QRXS_API qrxsStatus qrxsWinKaiser_64fc_I(qrxs64fc* pSrcDst, int len, qrxs64f alpha);
 /* ---- end of windows ---- */
 
 /* ---- Signal generators ---------------------------------------------------------------- */
