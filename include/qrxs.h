@@ -1611,6 +1611,16 @@ QRXS_API qrxsStatus qrxsTriangle_64f(qrxs64f* pDst, int len, qrxs64f magn, qrxs6
                                      qrxs64f* pPhase);
 QRXS_API qrxsStatus qrxsTriangle_64fc(qrxs64fc* pDst, int len, qrxs64f magn, qrxs64f rFreq, qrxs64f asym,
                                       qrxs64f* pPhase);
+/* Jaehne chirp: pDst[n] = magn * sin(pi n^2 / (2 len)) for n < len, its frequency rising from 0
+   to half the sampling rate. The unsigned forms write magn * (1 + sin(...)), saturated. The
+   integer forms round to nearest, ties to even. len = 1 writes 0 in every form. Errors:
+   ErrNullPtr, ErrSize (len < 1), ErrJaehneMagn (magn < 0, signed forms); nothing is written. */
+QRXS_API qrxsStatus qrxsVectorJaehne_8u(qrxs8u* pDst, int len, qrxs8u magn);
+QRXS_API qrxsStatus qrxsVectorJaehne_16u(qrxs16u* pDst, int len, qrxs16u magn);
+QRXS_API qrxsStatus qrxsVectorJaehne_16s(qrxs16s* pDst, int len, qrxs16s magn);
+QRXS_API qrxsStatus qrxsVectorJaehne_32s(qrxs32s* pDst, int len, qrxs32s magn);
+QRXS_API qrxsStatus qrxsVectorJaehne_32f(qrxs32f* pDst, int len, qrxs32f magn);
+QRXS_API qrxsStatus qrxsVectorJaehne_64f(qrxs64f* pDst, int len, qrxs64f magn);
 /* ---- end of signal generators ---- */
 
 /* ---- Sorting -------------------------------------------------------------------------- */
