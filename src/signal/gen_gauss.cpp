@@ -62,19 +62,49 @@ inline double gauss_ln(double x) {
     return ((P + B) + C) + S;
 }
 
+// gauss_ln on four values, operation for operation.
+inline __m256d gauss_ln4(__m256d x) {
+    const __m256i bits = _mm256_castpd_si256(x);
+    const __m256i fraction = _mm256_and_si256(bits, _mm256_set1_epi64x((std::int64_t(1) << 52) - 1));
+    // the exponent field as a double, exactly, through the 2^52 bias
+    const __m256i field = _mm256_srli_epi64(bits, 52);
+    const __m256d e = _mm256_sub_pd(
+        _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(field, _mm256_set1_epi64x(0x4330000000000000))),
+                      _mm256_set1_pd(0x1p52)),
+        _mm256_set1_pd(1023.0));
+    const __m256i j = _mm256_srli_epi64(_mm256_add_epi64(_mm256_srli_epi64(fraction, 41), _mm256_set1_epi64x(16)), 5);
+    const __m256i row = _mm256_slli_epi64(j, 2);  // four doubles per row
+    const double* t = &ownsRandGaussLnTable[0][0];
+    const __m256d r = _mm256_i64gather_pd(t, row, 8);
+    const __m256d h = _mm256_i64gather_pd(t + 2, row, 8);
+    const __m256d l = _mm256_i64gather_pd(t + 3, row, 8);
+    const __m256i mfb = _mm256_or_si256(fraction, _mm256_set1_epi64x(0x3ff0000000000000));
+    const __m256d mf = _mm256_castsi256_pd(mfb);
+    const __m256d mh = _mm256_castsi256_pd(_mm256_and_si256(mfb, _mm256_set1_epi64x(~((std::int64_t(1) << 21) - 1))));
+    const __m256d ml = _mm256_sub_pd(mf, mh);
+    const __m256d dl = _mm256_sub_pd(_mm256_mul_pd(mh, r), _mm256_set1_pd(1.0));
+    const __m256d tt = _mm256_mul_pd(ml, r);
+    const __m256d z = _mm256_add_pd(tt, dl);
+    const __m256d A = _mm256_add_pd(h, _mm256_mul_pd(e, _mm256_set1_pd(kLn2Hi)));
+    const __m256d B = _mm256_add_pd(l, _mm256_mul_pd(e, _mm256_set1_pd(kLn2Lo)));
+    const __m256d zeroA = _mm256_cmp_pd(A, _mm256_setzero_pd(), _CMP_EQ_OQ);
+    const __m256d Ad = _mm256_add_pd(A, dl);
+    const __m256d S = _mm256_blendv_pd(Ad, _mm256_add_pd(Ad, tt), zeroA);
+    const __m256d C = _mm256_andnot_pd(zeroA, tt);
+    const __m256d w = _mm256_mul_pd(z, z);
+    __m256d odd = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(0.142870907231137), w), _mm256_set1_pd(0.199999999499556));
+    odd = _mm256_add_pd(_mm256_mul_pd(odd, w), _mm256_set1_pd(0.333333333333338));
+    odd = _mm256_mul_pd(odd, z);
+    __m256d even = _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(-0.166680014614922), w), _mm256_set1_pd(0.24999999959276));
+    even = _mm256_sub_pd(_mm256_mul_pd(even, w), _mm256_set1_pd(0.500000000000003));
+    const __m256d P = _mm256_mul_pd(w, _mm256_add_pd(odd, even));
+    return _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(P, B), C), S);
+}
+
 // One accepted pair: the factor f and the uniforms u, v in [-1, 1) with 0 < u^2 + v^2 < 1.
 struct Pair {
     double f, u, v;
 };
-
-inline Pair gauss_pair(NoiseWords& g) {
-    for (;;) {
-        const double u = double(noise_draw(g)) * 0x1p-31;
-        const double v = double(noise_draw(g)) * 0x1p-31;
-        const double s = std::fma(u, u, v * v);
-        if (s < 1.0 && s != 0.0) return {std::sqrt((gauss_ln(s) * -2.0) / s), u, v};
-    }
-}
 
 template <class T>
 inline T gauss_store(double y) {
@@ -118,15 +148,40 @@ Status gauss_run(T* pDst, int len, void* pState) {
         pDst[i++] = gauss_store<T>(std::fma(p.f, p.u * d, m));
         st.cacheEmpty = 1;
     }
-    for (; i + 2 <= n; i += 2) {
-        p = gauss_pair(g);
-        pDst[i] = gauss_store<T>(std::fma(p.f, p.v * d, m));
-        pDst[i + 1] = gauss_store<T>(std::fma(p.f, p.u * d, m));
-    }
-    if (i < n) {
-        p = gauss_pair(g);
-        pDst[i] = gauss_store<T>(std::fma(p.f, p.v * d, m));
-        st.cacheEmpty = 0;
+    // The pairs still to accept, in batches of at most as many candidate pairs: a batch then
+    // never draws past the last pair a one-at-a-time run would take.
+    constexpr std::size_t kPairs = 128;
+    alignas(32) std::int32_t draws[2 * kPairs];
+    alignas(32) double U[kPairs + 4], V[kPairs + 4], S[kPairs + 4], F[kPairs + 4];
+    std::size_t need = (n - i + 1) / 2;
+    while (need > 0) {
+        const std::size_t pairs = std::min(kPairs, need);
+        noise::draw_block(g, draws, 2 * pairs);
+        std::size_t a = 0;
+        for (std::size_t k = 0; k < pairs; ++k) {
+            const double u = double(draws[2 * k]) * 0x1p-31, v = double(draws[2 * k + 1]) * 0x1p-31;
+            const double s = std::fma(u, u, v * v);
+            U[a] = u, V[a] = v, S[a] = s;
+            a += (s < 1.0 && s != 0.0) ? 1 : 0;
+        }
+        for (std::size_t k = a; k < a + 4; ++k) S[k] = 0.5;  // lanes past the accepted ones
+        for (std::size_t k = 0; k < a; k += 4) {
+            const __m256d s = _mm256_load_pd(S + k);
+            const __m256d q = _mm256_div_pd(_mm256_mul_pd(gauss_ln4(s), _mm256_set1_pd(-2.0)), s);
+            _mm256_store_pd(F + k, _mm256_sqrt_pd(q));
+        }
+        for (std::size_t k = 0; k < a; ++k) {
+            pDst[i] = gauss_store<T>(std::fma(F[k], V[k] * d, m));
+            if (i + 1 < n) {
+                pDst[i + 1] = gauss_store<T>(std::fma(F[k], U[k] * d, m));
+                i += 2;
+            } else {
+                ++i;
+                st.cacheEmpty = 0;
+            }
+        }
+        if (a > 0) p = {F[a - 1], U[a - 1], V[a - 1]};
+        need -= a;
     }
     st.words = g;
     st.cachedFactor = p.f;
