@@ -28,41 +28,9 @@ constexpr std::int32_t kGaussId<double> = 42;
 constexpr double kLn2Hi = 0.69314718055989;
 constexpr double kLn2Lo = 5.49792301870837e-14;
 
-// ln x for a positive normal x = mf * 2^e, mf in [1, 2): mf = mh + ml with mh the leading
+// ln x for four positive normal x = mf * 2^e, mf in [1, 2): mf = mh + ml with mh the leading
 // 31 fraction bits, r ~ 1 / mf from the table row of the leading six bits (rounded), so that
 // ln x = e ln 2 - ln r + ln(1 + z) with z = mf r - 1 small; dl = mh r - 1 is exact.
-inline double gauss_ln(double x) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-    const int e = int((bits >> 52) & 0x7ff) - 1023;
-    const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
-    const unsigned F = unsigned(fraction >> 41);
-    const unsigned j = (F + 16) >> 5;
-    const double mf = std::bit_cast<double>(fraction | 0x3ff0000000000000ull);
-    const double mh = std::bit_cast<double>((fraction | 0x3ff0000000000000ull) & ~((std::uint64_t(1) << 21) - 1));
-    const double ml = mf - mh;
-    const double* row = ownsRandGaussLnTable[j];
-    const double r = row[0], h = row[2], l = row[3];
-    const double dl = mh * r - 1.0;
-    const double t = ml * r;
-    const double z = t + dl;
-    const double A = h + double(e) * kLn2Hi;
-    const double B = l + double(e) * kLn2Lo;
-    double S, C;
-    if (A == 0.0) {
-        S = (A + dl) + t;
-        C = 0.0;
-    } else {
-        S = A + dl;
-        C = t;
-    }
-    const double w = z * z;
-    const double odd = ((0.142870907231137 * w + 0.199999999499556) * w + 0.333333333333338) * z;
-    const double even = (-0.166680014614922 * w - 0.24999999959276) * w - 0.500000000000003;
-    const double P = w * (odd + even);
-    return ((P + B) + C) + S;
-}
-
-// gauss_ln on four values, operation for operation.
 inline __m256d gauss_ln4(__m256d x) {
     const __m256i bits = _mm256_castpd_si256(x);
     const __m256i fraction = _mm256_and_si256(bits, _mm256_set1_epi64x((std::int64_t(1) << 52) - 1));
@@ -117,6 +85,18 @@ inline T gauss_store(double y) {
     }
 }
 
+// Four values, as gauss_store does each: the integer types clamp before they round, which
+// gives the saturated rounding.
+template <class T>
+inline void gauss_store4(T* d, __m256d y) {
+    if constexpr (sizeof(T) <= 2) {
+        constexpr double lo = std::is_signed_v<T> ? -32768.0 : 0.0;
+        constexpr double hi = std::is_signed_v<T> ? 32767.0 : 255.0;
+        y = _mm256_min_pd(_mm256_max_pd(y, _mm256_set1_pd(lo)), _mm256_set1_pd(hi));
+    }
+    noise::store4(d, y);
+}
+
 template <class T>
 Status gauss_init(void* pState, T mean, T stdDev, std::uint32_t seed) {
     if (pState == nullptr) return ErrNullPtr;
@@ -140,6 +120,7 @@ Status gauss_run(T* pDst, int len, void* pState) {
     if (st.id != kGaussId<T>) return ErrIdMismatch;
 
     const double m = double(st.mean), d = double(st.stdDev);
+    const __m256d mv = _mm256_set1_pd(m), dv = _mm256_set1_pd(d);
     NoiseWords g = st.words;
     Pair p{st.cachedFactor, st.cachedU, st.cachedV};
     const std::size_t n = std::size_t(len);
@@ -170,7 +151,16 @@ Status gauss_run(T* pDst, int len, void* pState) {
             const __m256d q = _mm256_div_pd(_mm256_mul_pd(gauss_ln4(s), _mm256_set1_pd(-2.0)), s);
             _mm256_store_pd(F + k, _mm256_sqrt_pd(q));
         }
-        for (std::size_t k = 0; k < a; ++k) {
+        std::size_t k = 0;
+        for (; k + 4 <= a && i + 8 <= n; k += 4, i += 8) {
+            const __m256d f = _mm256_load_pd(F + k);
+            const __m256d y0 = _mm256_fmadd_pd(f, _mm256_mul_pd(_mm256_load_pd(V + k), dv), mv);
+            const __m256d y1 = _mm256_fmadd_pd(f, _mm256_mul_pd(_mm256_load_pd(U + k), dv), mv);
+            const __m256d lo = _mm256_unpacklo_pd(y0, y1), hi = _mm256_unpackhi_pd(y0, y1);
+            gauss_store4(pDst + i, _mm256_permute2f128_pd(lo, hi, 0x20));
+            gauss_store4(pDst + i + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
+        }
+        for (; k < a; ++k) {
             pDst[i] = gauss_store<T>(std::fma(F[k], V[k] * d, m));
             if (i + 1 < n) {
                 pDst[i + 1] = gauss_store<T>(std::fma(F[k], U[k] * d, m));
@@ -202,7 +192,15 @@ Status gauss_size(int* pSize, int size) {
 }  // namespace
 
 Status ownsRandGaussLn_64f(const double* pSrc, double* pDst, int count) {
-    for (int i = 0; i < count; ++i) pDst[i] = gauss_ln(pSrc[i]);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) _mm256_storeu_pd(pDst + i, gauss_ln4(_mm256_loadu_pd(pSrc + i)));
+    if (i < count) {
+        // the last values beside 1.0, whose results are dropped
+        alignas(32) double x[4] = {1.0, 1.0, 1.0, 1.0};
+        std::copy(pSrc + i, pSrc + count, x);
+        _mm256_store_pd(x, gauss_ln4(_mm256_load_pd(x)));
+        std::copy(x, x + (count - i), pDst + i);
+    }
     return Success;
 }
 
