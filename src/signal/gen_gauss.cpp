@@ -97,6 +97,27 @@ inline void gauss_store4(T* d, __m256d y) {
     noise::store4(d, y);
 }
 
+// For each 4-bit mask of accepted lanes, the 32-bit parts that move them to the front.
+struct CompactTable {
+    alignas(32) std::int32_t order[16][8];
+};
+constexpr CompactTable make_compact_table() {
+    CompactTable t{};
+    for (int m = 0; m < 16; ++m) {
+        int at = 0;
+        for (int lane = 0; lane < 4; ++lane)
+            if (m & (1 << lane)) {
+                t.order[m][2 * at] = 2 * lane;
+                t.order[m][2 * at + 1] = 2 * lane + 1;
+                ++at;
+            }
+        for (; at < 4; ++at) t.order[m][2 * at] = 0, t.order[m][2 * at + 1] = 1;
+    }
+    return t;
+}
+constexpr CompactTable kCompactTable = make_compact_table();
+constexpr const std::int32_t (&kCompact)[16][8] = kCompactTable.order;
+
 template <class T>
 Status gauss_init(void* pState, T mean, T stdDev, std::uint32_t seed) {
     if (pState == nullptr) return ErrNullPtr;
@@ -138,8 +159,28 @@ Status gauss_run(T* pDst, int len, void* pState) {
     while (need > 0) {
         const std::size_t pairs = std::min(kPairs, need);
         noise::draw_block(g, draws, 2 * pairs);
-        std::size_t a = 0;
-        for (std::size_t k = 0; k < pairs; ++k) {
+        std::size_t a = 0, k = 0;
+        for (; k + 4 <= pairs; k += 4) {
+            // four candidate pairs: u from the even draws, v from the odd ones
+            const __m256i dr = _mm256_permutevar8x32_epi32(
+                _mm256_load_si256(reinterpret_cast<const __m256i*>(draws + 2 * k)), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+            const __m256d u = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(dr)), _mm256_set1_pd(0x1p-31));
+            const __m256d v = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(dr, 1)), _mm256_set1_pd(0x1p-31));
+            const __m256d s = _mm256_fmadd_pd(u, u, _mm256_mul_pd(v, v));
+            const __m256d ok = _mm256_and_pd(_mm256_cmp_pd(s, _mm256_set1_pd(1.0), _CMP_LT_OQ),
+                                             _mm256_cmp_pd(s, _mm256_setzero_pd(), _CMP_NEQ_OQ));
+            const int mask = _mm256_movemask_pd(ok);
+            // the accepted lanes moved to the front, in order
+            const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kCompact[mask]));
+            auto front = [&](__m256d x) {
+                return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(x), order));
+            };
+            _mm256_storeu_pd(U + a, front(u));
+            _mm256_storeu_pd(V + a, front(v));
+            _mm256_storeu_pd(S + a, front(s));
+            a += std::size_t(__builtin_popcount(unsigned(mask)));
+        }
+        for (; k < pairs; ++k) {
             const double u = double(draws[2 * k]) * 0x1p-31, v = double(draws[2 * k + 1]) * 0x1p-31;
             const double s = std::fma(u, u, v * v);
             U[a] = u, V[a] = v, S[a] = s;
@@ -151,7 +192,7 @@ Status gauss_run(T* pDst, int len, void* pState) {
             const __m256d q = _mm256_div_pd(_mm256_mul_pd(gauss_ln4(s), _mm256_set1_pd(-2.0)), s);
             _mm256_store_pd(F + k, _mm256_sqrt_pd(q));
         }
-        std::size_t k = 0;
+        k = 0;
         for (; k + 4 <= a && i + 8 <= n; k += 4, i += 8) {
             const __m256d f = _mm256_load_pd(F + k);
             const __m256d y0 = _mm256_fmadd_pd(f, _mm256_mul_pd(_mm256_load_pd(V + k), dv), mv);
