@@ -1878,6 +1878,37 @@ QRXS_API qrxsStatus qrxsTone_64f(qrxs64f* pDst, int len, qrxs64f magn, qrxs64f r
                                  qrxsHintCode hint);
 QRXS_API qrxsStatus qrxsTone_64fc(qrxs64fc* pDst, int len, qrxs64f magn, qrxs64f rFreq, qrxs64f* pPhase,
                                   qrxsHintCode hint);
+/* Triangle wave: over one period of phase theta in [0, 2 pi) it falls linearly from +magn at
+   0 to -magn at pi + asym and rises back to +magn at 2 pi; element n has the phase
+   phase + 2 pi rFreq n. asym = -pi leaves no falling segment: a rising ramp that drops from
+   +magn to -magn at each period start. The complex forms carry the same wave, advanced to the
+   middle of its rising segment, in the imaginary part. *pPhase is read and replaced as for the
+   tone. The 16-bit forms truncate toward zero. Errors, in this order: ErrNullPtr (pPhase),
+   ErrTriangleMagn (magn <= 0), ErrTriangleFreq (rFreq outside [0, 0.5)), ErrTriangleAsym (asym
+   outside [-pi, pi)), ErrTrianglePhase (phase outside [0, 2 pi)), ErrNullPtr (pDst), ErrSize
+   (len < 1); nothing is written, the phase neither. */
+QRXS_API qrxsStatus qrxsTriangle_16s(qrxs16s* pDst, int len, qrxs16s magn, qrxs32f rFreq, qrxs32f asym,
+                                     qrxs32f* pPhase);
+QRXS_API qrxsStatus qrxsTriangle_16sc(qrxs16sc* pDst, int len, qrxs16s magn, qrxs32f rFreq, qrxs32f asym,
+                                      qrxs32f* pPhase);
+QRXS_API qrxsStatus qrxsTriangle_32f(qrxs32f* pDst, int len, qrxs32f magn, qrxs32f rFreq, qrxs32f asym,
+                                     qrxs32f* pPhase);
+QRXS_API qrxsStatus qrxsTriangle_32fc(qrxs32fc* pDst, int len, qrxs32f magn, qrxs32f rFreq, qrxs32f asym,
+                                      qrxs32f* pPhase);
+QRXS_API qrxsStatus qrxsTriangle_64f(qrxs64f* pDst, int len, qrxs64f magn, qrxs64f rFreq, qrxs64f asym,
+                                     qrxs64f* pPhase);
+QRXS_API qrxsStatus qrxsTriangle_64fc(qrxs64fc* pDst, int len, qrxs64f magn, qrxs64f rFreq, qrxs64f asym,
+                                      qrxs64f* pPhase);
+/* Jaehne chirp: pDst[n] = magn * sin(pi n^2 / (2 len)) for n < len, its frequency rising from 0
+   to half the sampling rate. The unsigned forms write magn * (1 + sin(...)), saturated. The
+   integer forms round to nearest, ties to even. len = 1 writes 0 in every form. Errors:
+   ErrNullPtr, ErrSize (len < 1), ErrJaehneMagn (magn < 0, signed forms); nothing is written. */
+QRXS_API qrxsStatus qrxsVectorJaehne_8u(qrxs8u* pDst, int len, qrxs8u magn);
+QRXS_API qrxsStatus qrxsVectorJaehne_16u(qrxs16u* pDst, int len, qrxs16u magn);
+QRXS_API qrxsStatus qrxsVectorJaehne_16s(qrxs16s* pDst, int len, qrxs16s magn);
+QRXS_API qrxsStatus qrxsVectorJaehne_32s(qrxs32s* pDst, int len, qrxs32s magn);
+QRXS_API qrxsStatus qrxsVectorJaehne_32f(qrxs32f* pDst, int len, qrxs32f magn);
+QRXS_API qrxsStatus qrxsVectorJaehne_64f(qrxs64f* pDst, int len, qrxs64f magn);
 /* ---- end of signal generators ---- */
 
 /* ---- Sorting -------------------------------------------------------------------------- */

@@ -202,14 +202,14 @@ void slope_int(T* pDst, int len, W offset, W slope, W lo, W hi, F fill, K kernel
     if (end > s0) kernel(pDst + s0, end - s0, std::fma(W(s0), slope, offset), slope);
 }
 
-void fill_8u(std::uint8_t v, std::uint8_t* d, int n) { qrxsSet_8u(v, d, n); }
-void fill_16s(std::int16_t v, std::int16_t* d, int n) { qrxsSet_16s(v, d, n); }
+void fill_8u(std::uint8_t v, std::uint8_t* d, int n) { qrxs::qrxsSet_8u(v, d, n); }
+void fill_16s(std::int16_t v, std::int16_t* d, int n) { qrxs::qrxsSet_16s(v, d, n); }
 void fill_16u(std::uint16_t v, std::uint16_t* d, int n) {
-    qrxsSet_16s(std::int16_t(v), reinterpret_cast<std::int16_t*>(d), n);
+    qrxs::qrxsSet_16s(std::int16_t(v), reinterpret_cast<std::int16_t*>(d), n);
 }
-void fill_32s(std::int32_t v, std::int32_t* d, int n) { qrxsSet_32s(v, d, n); }
+void fill_32s(std::int32_t v, std::int32_t* d, int n) { qrxs::qrxsSet_32s(v, d, n); }
 void fill_32u(std::uint32_t v, std::uint32_t* d, int n) {
-    qrxsSet_32s(std::int32_t(v), reinterpret_cast<std::int32_t*>(d), n);
+    qrxs::qrxsSet_32s(std::int32_t(v), reinterpret_cast<std::int32_t*>(d), n);
 }
 
 }  // namespace
