@@ -303,6 +303,7 @@ QRXS_ALWAYS_INLINE void store_cplx(float* p, __m256 v) {
     }
 }
 
+template <bool zero_level>
 struct Inv32fc {
     const float* src;
     float* dst;
@@ -320,13 +321,15 @@ struct Inv32fc {
         const __m256 is_zero = _mm256_cmp_ps(mag, _mm256_setzero_ps(), _CMP_EQ_OQ);
         const __m256 real = _mm256_castsi256_ps(_mm256_setr_epi32(-1, 0, -1, 0, -1, 0, -1, 0));
         __m256 r;
-        if (level == 0.0f) {
+        if constexpr (zero_level) {
             // A zero element: m = 2 for the computation and the real part an infinity of its
             // sign, so (+-0, im) gives (+-inf, -im/2).
-            zero |= _mm256_movemask_ps(is_zero);
-            mag = _mm256_blendv_ps(mag, two, is_zero);
-            const __m256 inf_re = _mm256_or_ps(_mm256_and_ps(sign, x), _mm256_set1_ps(INFINITY));
-            x = _mm256_blendv_ps(x, inf_re, _mm256_and_ps(is_zero, real));
+            if (const int z = _mm256_movemask_ps(is_zero)) {
+                zero |= z;
+                mag = _mm256_blendv_ps(mag, two, is_zero);
+                const __m256 inf_re = _mm256_or_ps(_mm256_and_ps(sign, x), _mm256_set1_ps(INFINITY));
+                x = _mm256_blendv_ps(x, inf_re, _mm256_and_ps(is_zero, real));
+            }
             const __m256 r0 = _mm256_rcp_ps(mag);
             const __m256 inv = _mm256_mul_ps(r0, _mm256_sub_ps(two, _mm256_mul_ps(mag, r0)));
             r = _mm256_mul_ps(_mm256_xor_ps(x, imag_sign), inv);
@@ -352,10 +355,15 @@ struct Inv32fc {
 };
 
 int ownsThreshold_LTInv_32fc(float level, const float* src, float* dst, int len) {
-    Inv32fc k{src, dst, level};
     const unsigned head = (reinterpret_cast<uintptr_t>(dst) & 15) == 8 ? 1u : 0u;
+    if (level == 0.0f) {
+        Inv32fc<true> k{src, dst, level};
+        simd::grouped_walk<4>(size_t(len), head, k);
+        return k.zero;
+    }
+    Inv32fc<false> k{src, dst, level};
     simd::grouped_walk<4>(size_t(len), head, k);
-    return k.zero;
+    return 0;
 }
 
 // ---- 64fc ------------------------------------------------------------------------------------
