@@ -69,47 +69,64 @@ QRXS_ALWAYS_INLINE __m256i outside_estimate(__m256 y) {
                            _mm256_cmpgt_epi32(a, _mm256_set1_epi32(0x7E7FFFFF)));
 }
 
+// The forms, chosen once per call: level zero; a level of at least 2^-126, whose divisors
+// can leave the estimate's range only from 2^126 on (one comparison of the magnitude); a
+// subnormal level, which needs the full test.
+enum class InvForm { Zero, Normal, Tiny };
+
+template <InvForm form>
 struct Inv32f {
     const float* src;
     float* dst;
     float level;
 
-    // The divisor: x itself at level zero, else the sign of x with magnitude max(|x|, L),
-    // a NaN |x| giving L.
-    QRXS_ALWAYS_INLINE __m256 divisor(__m256 x) const {
-        if (level == 0.0f) return x;
-        const __m256 sign = _mm256_set1_ps(-0.0f);
-        const __m256 mag = _mm256_max_ps(_mm256_andnot_ps(sign, x), _mm256_set1_ps(level));
-        return _mm256_or_ps(mag, _mm256_and_ps(sign, x));
-    }
-
     // Free lanes of a partial group hold 2.0, which never sends a group to division.
     template <size_t m>
     QRXS_ALWAYS_INLINE void group(size_t i) {
-        const __m256 y = divisor(load_fill<m>(src + i, 2.0f));
-        const __m256 one = _mm256_set1_ps(1.0f);
+        const __m256 x = load_fill<m>(src + i, 2.0f);
+        // The divisor: x itself at level zero, else the sign of x with magnitude
+        // max(|x|, L), a NaN |x| giving L.
+        __m256 y = x;
+        __m256i out;
+        if constexpr (form == InvForm::Zero) {
+            out = outside_estimate(y);
+        } else {
+            const __m256 sign = _mm256_set1_ps(-0.0f);
+            const __m256 mag = _mm256_max_ps(_mm256_andnot_ps(sign, x), _mm256_set1_ps(level));
+            y = _mm256_or_ps(mag, _mm256_and_ps(sign, x));
+            if constexpr (form == InvForm::Normal)
+                out = _mm256_castps_si256(_mm256_cmp_ps(mag, _mm256_set1_ps(0x1p126f), _CMP_GE_OQ));
+            else
+                out = outside_estimate(y);
+        }
         const __m256 r0 = _mm256_rcp_ps(y);
         const __m256 r1 = _mm256_mul_ps(r0, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(y, r0)));
-        const __m256i out = outside_estimate(y);
         __m256 r = r1;
         if (!_mm256_testz_si256(out, out)) {
-            const __m256 q = _mm256_div_ps(one, y);
+            const __m256 q = _mm256_div_ps(_mm256_set1_ps(1.0f), y);
             // Whole-group division, except that a partial group with a level keeps the
             // estimate of its in-range elements.
-            if (m == 8 || level == 0.0f) r = q;
+            if (m == 8 || form == InvForm::Zero) r = q;
             else r = _mm256_blendv_ps(r1, q, _mm256_castsi256_ps(out));
         }
         store_first<m>(dst + i, r);
     }
 };
 
-__attribute__((noinline)) void inv32f_body(const Inv32f& k, size_t n) {
+template <InvForm form>
+QRXS_ALWAYS_INLINE void inv32f_walk(const float* src, float* dst, float level, size_t n, unsigned head) {
+    Inv32f<form> k{src, dst, level};
+    simd::grouped_walk<8>(n, head, k);
+}
+
+__attribute__((noinline)) void inv32f_body(const float* src, float* dst, float level, size_t n) {
     // A head of one element and then a pair brings the destination to 16 bytes.
-    const uintptr_t a = reinterpret_cast<uintptr_t>(k.dst);
+    const uintptr_t a = reinterpret_cast<uintptr_t>(dst);
     const unsigned one = (a >> 2) & 1u;
-    const unsigned two = ((a + 4 * one) >> 3) & 1u;
-    Inv32f w = k;
-    simd::grouped_walk<8>(n, one | (two << 1), w);
+    const unsigned head = one | ((((a + 4 * one) >> 3) & 1u) << 1);
+    if (level == 0.0f) inv32f_walk<InvForm::Zero>(src, dst, level, n, head);
+    else if (level >= 0x1p-126f) inv32f_walk<InvForm::Normal>(src, dst, level, n, head);
+    else inv32f_walk<InvForm::Tiny>(src, dst, level, n, head);
 }
 
 // Every exception masked for the call (the divide-by-zero flag cleared first at level zero);
@@ -119,7 +136,7 @@ int ownsThreshold_LTInv_32f(float level, const float* src, float* dst, int len) 
     uint32_t need = saved | kAllMasks;
     if (level == 0.0f) need &= ~kDivFlag;
     if (need != saved) write_mxcsr(need);
-    inv32f_body(Inv32f{src, dst, level}, size_t(len));
+    inv32f_body(src, dst, level, size_t(len));
     const uint32_t now = read_mxcsr();
     const int flag = level == 0.0f ? int(now & kDivFlag) : 0;
     if (now != saved) write_mxcsr(saved);
@@ -178,6 +195,7 @@ QRXS_ALWAYS_INLINE bool batch2(__m128d a, __m128d& ra) {
     return true;
 }
 
+template <bool zero_level>
 struct Inv64f {
     const double* src;
     double* dst;
@@ -185,13 +203,13 @@ struct Inv64f {
     int zero = 0;  // a zero element was divided (level zero)
 
     QRXS_ALWAYS_INLINE __m256d divisor(__m256d x) const {
-        if (level == 0.0) return x;
+        if constexpr (zero_level) return x;
         const __m256d sign = _mm256_set1_pd(-0.0);
         const __m256d mag = _mm256_max_pd(_mm256_andnot_pd(sign, x), _mm256_set1_pd(level));
         return _mm256_or_pd(mag, _mm256_and_pd(sign, x));
     }
     QRXS_ALWAYS_INLINE __m256d divide(__m256d y) {
-        if (level == 0.0) zero |= _mm256_movemask_pd(_mm256_cmp_pd(y, _mm256_setzero_pd(), _CMP_EQ_OQ));
+        if constexpr (zero_level) zero |= _mm256_movemask_pd(_mm256_cmp_pd(y, _mm256_setzero_pd(), _CMP_EQ_OQ));
         return _mm256_div_pd(_mm256_set1_pd(1.0), y);
     }
 
@@ -223,10 +241,15 @@ struct Inv64f {
 };
 
 __attribute__((noinline)) int inv64f_body(const double* src, double* dst, double level, size_t n) {
-    Inv64f k{src, dst, level};
     const unsigned head = (reinterpret_cast<uintptr_t>(dst) & 15) == 8 ? 1u : 0u;
+    if (level == 0.0) {
+        Inv64f<true> k{src, dst, level};
+        simd::grouped_walk<8>(n, head, k);
+        return k.zero;
+    }
+    Inv64f<false> k{src, dst, level};
     simd::grouped_walk<8>(n, head, k);
-    return k.zero;
+    return 0;
 }
 
 // The double-precision protocol: when any of the five masks other than precision is clear,
@@ -280,6 +303,7 @@ QRXS_ALWAYS_INLINE void store_cplx(float* p, __m256 v) {
     }
 }
 
+template <bool zero_level>
 struct Inv32fc {
     const float* src;
     float* dst;
@@ -297,13 +321,15 @@ struct Inv32fc {
         const __m256 is_zero = _mm256_cmp_ps(mag, _mm256_setzero_ps(), _CMP_EQ_OQ);
         const __m256 real = _mm256_castsi256_ps(_mm256_setr_epi32(-1, 0, -1, 0, -1, 0, -1, 0));
         __m256 r;
-        if (level == 0.0f) {
+        if constexpr (zero_level) {
             // A zero element: m = 2 for the computation and the real part an infinity of its
             // sign, so (+-0, im) gives (+-inf, -im/2).
-            zero |= _mm256_movemask_ps(is_zero);
-            mag = _mm256_blendv_ps(mag, two, is_zero);
-            const __m256 inf_re = _mm256_or_ps(_mm256_and_ps(sign, x), _mm256_set1_ps(INFINITY));
-            x = _mm256_blendv_ps(x, inf_re, _mm256_and_ps(is_zero, real));
+            if (const int z = _mm256_movemask_ps(is_zero)) {
+                zero |= z;
+                mag = _mm256_blendv_ps(mag, two, is_zero);
+                const __m256 inf_re = _mm256_or_ps(_mm256_and_ps(sign, x), _mm256_set1_ps(INFINITY));
+                x = _mm256_blendv_ps(x, inf_re, _mm256_and_ps(is_zero, real));
+            }
             const __m256 r0 = _mm256_rcp_ps(mag);
             const __m256 inv = _mm256_mul_ps(r0, _mm256_sub_ps(two, _mm256_mul_ps(mag, r0)));
             r = _mm256_mul_ps(_mm256_xor_ps(x, imag_sign), inv);
@@ -329,10 +355,15 @@ struct Inv32fc {
 };
 
 int ownsThreshold_LTInv_32fc(float level, const float* src, float* dst, int len) {
-    Inv32fc k{src, dst, level};
     const unsigned head = (reinterpret_cast<uintptr_t>(dst) & 15) == 8 ? 1u : 0u;
+    if (level == 0.0f) {
+        Inv32fc<true> k{src, dst, level};
+        simd::grouped_walk<4>(size_t(len), head, k);
+        return k.zero;
+    }
+    Inv32fc<false> k{src, dst, level};
     simd::grouped_walk<4>(size_t(len), head, k);
-    return k.zero;
+    return 0;
 }
 
 // ---- 64fc ------------------------------------------------------------------------------------

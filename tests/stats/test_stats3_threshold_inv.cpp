@@ -168,6 +168,12 @@ TEST(ThresholdInverse, RealWorkedValues) {
             EXPECT_EQ(rd, c.want) << c.x << " " << c.level;
         }
     }
+    // A block whose two-fold product is subnormal while the shared quotient stays normal
+    // (1e-155 * 1e-155 against 1e5 * 1e5) must not give infinities for its small elements.
+    alignas(64) const double blk[8] = {1e-155, 1.0, 1e-155, 1.0, 1e5, 1.0, 1e5, 1.0};
+    alignas(64) double inv[8];
+    ASSERT_EQ(qrxsThreshold_LTInv_64f(blk, inv, 8, 0.0), qrxsSuccess);
+    for (int i = 0; i < 8; ++i) EXPECT_LE(qrxs_test::ulp_distance(inv[i], 1.0 / blk[i]), 4) << i;
     // Level 0 over finite nonzero values gives no warning; one zero among them does.
     std::vector<float> v(37, 3.0f), r(37);
     ASSERT_EQ(qrxsThreshold_LTInv_32f(v.data(), r.data(), 37, 0.0f), qrxsSuccess);
@@ -267,6 +273,16 @@ TEST(ThresholdInverse, ComplexWorkedValues) {
     EXPECT_TRUE(r[1].re == INFINITY && same_bits(r[1].im, -0.0));
     EXPECT_EQ(r[2].re, 0.5);
     ASSERT_EQ(qrxsThreshold_LTInv_64fc(w + 2, r, 1, -0.0), qrxsSuccess);
+    // A group of four whose pair products leave the normal range while the shared quotient
+    // does not: m0 = m2 = 1e-155, m1 = m3 = 1e5.
+    const double t = std::sqrt(1e-155), u = std::sqrt(1e5);
+    const qrxs64fc g4[] = {{t, 0}, {u, 0}, {t, 0}, {u, 0}};
+    qrxs64fc r4[4];
+    ASSERT_EQ(qrxsThreshold_LTInv_64fc(g4, r4, 4, 0.0), qrxsSuccess);
+    for (int i = 0; i < 4; ++i) {
+        const double m = g4[i].re * g4[i].re;
+        EXPECT_LE(qrxs_test::ulp_distance(r4[i].re, g4[i].re / m), 4) << i;
+    }
 
     const qrxs32fc f[] = {{0.3f, 0.4f}, {3, 4}, {-0.0f, 0.0f}, {INFINITY, 1.0f}};
     qrxs32fc q[4];
