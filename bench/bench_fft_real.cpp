@@ -1,9 +1,10 @@
 // Real power-of-two FFT against FFTW's r2c/c2r (FFTW_MEASURE plans, same 64-byte-aligned
 // buffers) and KissFFT's real transform, orders 1..19 (1..18 in double).
-//   taskset -c 3 build/release/bench/bench_fft_real --benchmark_enable_random_interleaving=true
-//     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   bench/run --cpu 3 --reps 5 bench_fft_real   (or the program itself with
+//     --benchmark_enable_random_interleaving=true --benchmark_repetitions=5)
 // "fwd" times one forward transform. "pair" times a forward transform followed by the inverse
 // of its result, since FFTW's c2r overwrites its input and cannot be timed alone on one input.
+// FFTW's r2c is the peer of both our Perm and CCS forms (its output is the CCS layout).
 // The "flops" counter is 2.5 N log2 N / t per transform, the customary real-FFT figure.
 #include <benchmark/benchmark.h>
 
@@ -176,37 +177,45 @@ void kiss_32f(benchmark::State& s) {
 }
 #endif
 
-void qrxs_fwd_32f(benchmark::State& s, Form f) { qrxs_fwd<float>(s, f); }
-void qrxs_pair_32f(benchmark::State& s, Form f) { qrxs_pair<float>(s, f); }
-void qrxs_fwd_64f(benchmark::State& s, Form f) { qrxs_fwd<double>(s, f); }
-void qrxs_pair_64f(benchmark::State& s, Form f) { qrxs_pair<double>(s, f); }
+// Names are case/implementation/order, as bench/run pairs them: "fwd" is one forward transform
+// (ours into Perm or CCS, FFTW r2c, KissFFT), "pair" a forward transform and its inverse.
+void reg(const char* name, void (*fn)(benchmark::State&, Form), Form f, int maxOrder) {
+    benchmark::RegisterBenchmark(name, [fn, f](benchmark::State& s) { fn(s, f); })->DenseRange(1, maxOrder);
+}
+void reg(const char* name, void (*fn)(benchmark::State&, bool), bool pair, int maxOrder) {
+    benchmark::RegisterBenchmark(name, [fn, pair](benchmark::State& s) { fn(s, pair); })->DenseRange(1, maxOrder);
+}
 
-void orders(benchmark::internal::Benchmark* b) { b->DenseRange(1, 19); }
-void orders64(benchmark::internal::Benchmark* b) { b->DenseRange(1, 18); }
-
-BENCHMARK_CAPTURE(qrxs_fwd_32f, perm, PermOut)->Apply(orders);
-BENCHMARK_CAPTURE(qrxs_fwd_32f, ccs, CcsOut)->Apply(orders);
-BENCHMARK_CAPTURE(qrxs_fwd_32f, perm_inplace, PermIn)->Apply(orders);
-BENCHMARK_CAPTURE(qrxs_pair_32f, perm, PermOut)->Apply(orders);
-BENCHMARK_CAPTURE(qrxs_pair_32f, ccs, CcsOut)->Apply(orders);
-BENCHMARK_CAPTURE(qrxs_pair_32f, perm_inplace, PermIn)->Apply(orders);
-BENCHMARK_CAPTURE(qrxs_pair_32f, pack_inplace, PackIn)->Apply(orders);
-BENCHMARK_CAPTURE(qrxs_fwd_64f, perm, PermOut)->Apply(orders64);
-BENCHMARK_CAPTURE(qrxs_fwd_64f, ccs, CcsOut)->Apply(orders64);
-BENCHMARK_CAPTURE(qrxs_pair_64f, perm, PermOut)->Apply(orders64);
-BENCHMARK_CAPTURE(qrxs_pair_64f, ccs, CcsOut)->Apply(orders64);
-BENCHMARK_CAPTURE(qrxs_pair_64f, perm_inplace, PermIn)->Apply(orders64);
+const bool registered = [] {
+    reg("fwd_perm_32f/qrxs", qrxs_fwd<float>, PermOut, 19);
+    reg("fwd_ccs_32f/qrxs", qrxs_fwd<float>, CcsOut, 19);
+    reg("fwd_perm_inplace_32f/qrxs", qrxs_fwd<float>, PermIn, 19);
+    reg("pair_perm_32f/qrxs", qrxs_pair<float>, PermOut, 19);
+    reg("pair_ccs_32f/qrxs", qrxs_pair<float>, CcsOut, 19);
+    reg("pair_perm_inplace_32f/qrxs", qrxs_pair<float>, PermIn, 19);
+    reg("pair_pack_inplace_32f/qrxs", qrxs_pair<float>, PackIn, 19);
+    reg("fwd_perm_64f/qrxs", qrxs_fwd<double>, PermOut, 18);
+    reg("fwd_ccs_64f/qrxs", qrxs_fwd<double>, CcsOut, 18);
+    reg("pair_perm_64f/qrxs", qrxs_pair<double>, PermOut, 18);
+    reg("pair_ccs_64f/qrxs", qrxs_pair<double>, CcsOut, 18);
+    reg("pair_perm_inplace_64f/qrxs", qrxs_pair<double>, PermIn, 18);
 #ifdef QRXS_HAVE_FFTW3F
-BENCHMARK_CAPTURE(fftw_32f, fwd, false)->Apply(orders);
-BENCHMARK_CAPTURE(fftw_32f, pair, true)->Apply(orders);
+    reg("fwd_perm_32f/fftw", fftw_32f, false, 19);
+    reg("fwd_ccs_32f/fftw", fftw_32f, false, 19);
+    reg("pair_perm_32f/fftw", fftw_32f, true, 19);
+    reg("pair_ccs_32f/fftw", fftw_32f, true, 19);
 #endif
 #ifdef QRXS_HAVE_FFTW3
-BENCHMARK_CAPTURE(fftw_64f, fwd, false)->Apply(orders64);
-BENCHMARK_CAPTURE(fftw_64f, pair, true)->Apply(orders64);
+    reg("fwd_perm_64f/fftw", fftw_64f, false, 18);
+    reg("fwd_ccs_64f/fftw", fftw_64f, false, 18);
+    reg("pair_perm_64f/fftw", fftw_64f, true, 18);
+    reg("pair_ccs_64f/fftw", fftw_64f, true, 18);
 #endif
 #ifdef QRXS_HAVE_KISSFFT
-BENCHMARK(kiss_32f)->Apply(orders);
+    benchmark::RegisterBenchmark("fwd_perm_32f/kissfft", kiss_32f)->DenseRange(1, 19);
 #endif
+    return true;
+}();
 
 }  // namespace
 
