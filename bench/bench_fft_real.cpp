@@ -76,23 +76,24 @@ void qrxs_fwd(benchmark::State& s, Form form) {
     flops(s, order, 1);
 }
 
-// Forward then inverse with the inverse scaled by 1/N (the convolution's set-up), so the data
-// stay the same from one iteration to the next.
+// Forward then inverse with the inverse scaled by 1/N (the convolution's set-up). The
+// out-of-place forms write the inverse to a third array, as the FFTW pair does; the in-place
+// forms transform one array back and forth, which the scaling keeps unchanged.
 template <class T>
 void qrxs_pair(benchmark::State& s, Form form) {
     const int order = int(s.range(0)), N = 1 << order;
     constexpr bool dbl = sizeof(T) == 8;
     Spec sp = dbl ? Spec(order, qrxsDivInvByN, qrxsFFTGetSize_R_64f, qrxsFFTInit_R_64f)
                   : Spec(order, qrxsDivInvByN, qrxsFFTGetSize_R_32f, qrxsFFTInit_R_32f);
-    Aligned<T> x(N + 2), y(N + 2);
+    Aligned<T> x(N + 2), y(N + 2), r(N + 2);
     for (auto _ : s) {
         if constexpr (dbl) {
             if (form == PermOut) {
                 qrxsFFTFwd_RToPerm_64f(x.p, y.p, sp.p, sp.work.data());
-                qrxsFFTInv_PermToR_64f(y.p, x.p, sp.p, sp.work.data());
+                qrxsFFTInv_PermToR_64f(y.p, r.p, sp.p, sp.work.data());
             } else if (form == CcsOut) {
                 qrxsFFTFwd_RToCCS_64f(x.p, y.p, sp.p, sp.work.data());
-                qrxsFFTInv_CCSToR_64f(y.p, x.p, sp.p, sp.work.data());
+                qrxsFFTInv_CCSToR_64f(y.p, r.p, sp.p, sp.work.data());
             } else if (form == PermIn) {
                 qrxsFFTFwd_RToPerm_64f_I(x.p, sp.p, sp.work.data());
                 qrxsFFTInv_PermToR_64f_I(x.p, sp.p, sp.work.data());
@@ -103,10 +104,10 @@ void qrxs_pair(benchmark::State& s, Form form) {
         } else {
             if (form == PermOut) {
                 qrxsFFTFwd_RToPerm_32f(x.p, y.p, sp.p, sp.work.data());
-                qrxsFFTInv_PermToR_32f(y.p, x.p, sp.p, sp.work.data());
+                qrxsFFTInv_PermToR_32f(y.p, r.p, sp.p, sp.work.data());
             } else if (form == CcsOut) {
                 qrxsFFTFwd_RToCCS_32f(x.p, y.p, sp.p, sp.work.data());
-                qrxsFFTInv_CCSToR_32f(y.p, x.p, sp.p, sp.work.data());
+                qrxsFFTInv_CCSToR_32f(y.p, r.p, sp.p, sp.work.data());
             } else if (form == PermIn) {
                 qrxsFFTFwd_RToPerm_32f_I(x.p, sp.p, sp.work.data());
                 qrxsFFTInv_PermToR_32f_I(x.p, sp.p, sp.work.data());
