@@ -1,9 +1,10 @@
 // Real power-of-two FFT against FFTW's r2c/c2r (FFTW_MEASURE plans, same 64-byte-aligned
 // buffers) and KissFFT's real transform, orders 1..19 (1..18 in double).
-//   taskset -c 3 build/release/bench/bench_fft_real --benchmark_enable_random_interleaving=true
-//     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   bench/run --cpu 3 --reps 5 bench_fft_real   (or the program itself with
+//     --benchmark_enable_random_interleaving=true --benchmark_repetitions=5)
 // "fwd" times one forward transform. "pair" times a forward transform followed by the inverse
 // of its result, since FFTW's c2r overwrites its input and cannot be timed alone on one input.
+// FFTW's r2c is the peer of both our Perm and CCS forms (its output is the CCS layout).
 // The "flops" counter is 2.5 N log2 N / t per transform, the customary real-FFT figure.
 #include <benchmark/benchmark.h>
 
@@ -75,23 +76,24 @@ void qrxs_fwd(benchmark::State& s, Form form) {
     flops(s, order, 1);
 }
 
-// Forward then inverse with the inverse scaled by 1/N (the convolution's set-up), so the data
-// stay the same from one iteration to the next.
+// Forward then inverse with the inverse scaled by 1/N (the convolution's set-up). The
+// out-of-place forms write the inverse to a third array, as the FFTW pair does; the in-place
+// forms transform one array back and forth, which the scaling keeps unchanged.
 template <class T>
 void qrxs_pair(benchmark::State& s, Form form) {
     const int order = int(s.range(0)), N = 1 << order;
     constexpr bool dbl = sizeof(T) == 8;
     Spec sp = dbl ? Spec(order, qrxsDivInvByN, qrxsFFTGetSize_R_64f, qrxsFFTInit_R_64f)
                   : Spec(order, qrxsDivInvByN, qrxsFFTGetSize_R_32f, qrxsFFTInit_R_32f);
-    Aligned<T> x(N + 2), y(N + 2);
+    Aligned<T> x(N + 2), y(N + 2), r(N + 2);
     for (auto _ : s) {
         if constexpr (dbl) {
             if (form == PermOut) {
                 qrxsFFTFwd_RToPerm_64f(x.p, y.p, sp.p, sp.work.data());
-                qrxsFFTInv_PermToR_64f(y.p, x.p, sp.p, sp.work.data());
+                qrxsFFTInv_PermToR_64f(y.p, r.p, sp.p, sp.work.data());
             } else if (form == CcsOut) {
                 qrxsFFTFwd_RToCCS_64f(x.p, y.p, sp.p, sp.work.data());
-                qrxsFFTInv_CCSToR_64f(y.p, x.p, sp.p, sp.work.data());
+                qrxsFFTInv_CCSToR_64f(y.p, r.p, sp.p, sp.work.data());
             } else if (form == PermIn) {
                 qrxsFFTFwd_RToPerm_64f_I(x.p, sp.p, sp.work.data());
                 qrxsFFTInv_PermToR_64f_I(x.p, sp.p, sp.work.data());
@@ -102,10 +104,10 @@ void qrxs_pair(benchmark::State& s, Form form) {
         } else {
             if (form == PermOut) {
                 qrxsFFTFwd_RToPerm_32f(x.p, y.p, sp.p, sp.work.data());
-                qrxsFFTInv_PermToR_32f(y.p, x.p, sp.p, sp.work.data());
+                qrxsFFTInv_PermToR_32f(y.p, r.p, sp.p, sp.work.data());
             } else if (form == CcsOut) {
                 qrxsFFTFwd_RToCCS_32f(x.p, y.p, sp.p, sp.work.data());
-                qrxsFFTInv_CCSToR_32f(y.p, x.p, sp.p, sp.work.data());
+                qrxsFFTInv_CCSToR_32f(y.p, r.p, sp.p, sp.work.data());
             } else if (form == PermIn) {
                 qrxsFFTFwd_RToPerm_32f_I(x.p, sp.p, sp.work.data());
                 qrxsFFTInv_PermToR_32f_I(x.p, sp.p, sp.work.data());
@@ -176,37 +178,45 @@ void kiss_32f(benchmark::State& s) {
 }
 #endif
 
-void qrxs_fwd_32f(benchmark::State& s, Form f) { qrxs_fwd<float>(s, f); }
-void qrxs_pair_32f(benchmark::State& s, Form f) { qrxs_pair<float>(s, f); }
-void qrxs_fwd_64f(benchmark::State& s, Form f) { qrxs_fwd<double>(s, f); }
-void qrxs_pair_64f(benchmark::State& s, Form f) { qrxs_pair<double>(s, f); }
+// Names are case/implementation/order, as bench/run pairs them: "fwd" is one forward transform
+// (ours into Perm or CCS, FFTW r2c, KissFFT), "pair" a forward transform and its inverse.
+void reg(const char* name, void (*fn)(benchmark::State&, Form), Form f, int maxOrder) {
+    benchmark::RegisterBenchmark(name, [fn, f](benchmark::State& s) { fn(s, f); })->DenseRange(1, maxOrder);
+}
+void reg(const char* name, void (*fn)(benchmark::State&, bool), bool pair, int maxOrder) {
+    benchmark::RegisterBenchmark(name, [fn, pair](benchmark::State& s) { fn(s, pair); })->DenseRange(1, maxOrder);
+}
 
-void orders(benchmark::internal::Benchmark* b) { b->DenseRange(1, 19); }
-void orders64(benchmark::internal::Benchmark* b) { b->DenseRange(1, 18); }
-
-BENCHMARK_CAPTURE(qrxs_fwd_32f, perm, PermOut)->Apply(orders);
-BENCHMARK_CAPTURE(qrxs_fwd_32f, ccs, CcsOut)->Apply(orders);
-BENCHMARK_CAPTURE(qrxs_fwd_32f, perm_inplace, PermIn)->Apply(orders);
-BENCHMARK_CAPTURE(qrxs_pair_32f, perm, PermOut)->Apply(orders);
-BENCHMARK_CAPTURE(qrxs_pair_32f, ccs, CcsOut)->Apply(orders);
-BENCHMARK_CAPTURE(qrxs_pair_32f, perm_inplace, PermIn)->Apply(orders);
-BENCHMARK_CAPTURE(qrxs_pair_32f, pack_inplace, PackIn)->Apply(orders);
-BENCHMARK_CAPTURE(qrxs_fwd_64f, perm, PermOut)->Apply(orders64);
-BENCHMARK_CAPTURE(qrxs_fwd_64f, ccs, CcsOut)->Apply(orders64);
-BENCHMARK_CAPTURE(qrxs_pair_64f, perm, PermOut)->Apply(orders64);
-BENCHMARK_CAPTURE(qrxs_pair_64f, ccs, CcsOut)->Apply(orders64);
-BENCHMARK_CAPTURE(qrxs_pair_64f, perm_inplace, PermIn)->Apply(orders64);
+const bool registered = [] {
+    reg("fwd_perm_32f/qrxs", qrxs_fwd<float>, PermOut, 19);
+    reg("fwd_ccs_32f/qrxs", qrxs_fwd<float>, CcsOut, 19);
+    reg("fwd_perm_inplace_32f/qrxs", qrxs_fwd<float>, PermIn, 19);
+    reg("pair_perm_32f/qrxs", qrxs_pair<float>, PermOut, 19);
+    reg("pair_ccs_32f/qrxs", qrxs_pair<float>, CcsOut, 19);
+    reg("pair_perm_inplace_32f/qrxs", qrxs_pair<float>, PermIn, 19);
+    reg("pair_pack_inplace_32f/qrxs", qrxs_pair<float>, PackIn, 19);
+    reg("fwd_perm_64f/qrxs", qrxs_fwd<double>, PermOut, 18);
+    reg("fwd_ccs_64f/qrxs", qrxs_fwd<double>, CcsOut, 18);
+    reg("pair_perm_64f/qrxs", qrxs_pair<double>, PermOut, 18);
+    reg("pair_ccs_64f/qrxs", qrxs_pair<double>, CcsOut, 18);
+    reg("pair_perm_inplace_64f/qrxs", qrxs_pair<double>, PermIn, 18);
 #ifdef QRXS_HAVE_FFTW3F
-BENCHMARK_CAPTURE(fftw_32f, fwd, false)->Apply(orders);
-BENCHMARK_CAPTURE(fftw_32f, pair, true)->Apply(orders);
+    reg("fwd_perm_32f/fftw", fftw_32f, false, 19);
+    reg("fwd_ccs_32f/fftw", fftw_32f, false, 19);
+    reg("pair_perm_32f/fftw", fftw_32f, true, 19);
+    reg("pair_ccs_32f/fftw", fftw_32f, true, 19);
 #endif
 #ifdef QRXS_HAVE_FFTW3
-BENCHMARK_CAPTURE(fftw_64f, fwd, false)->Apply(orders64);
-BENCHMARK_CAPTURE(fftw_64f, pair, true)->Apply(orders64);
+    reg("fwd_perm_64f/fftw", fftw_64f, false, 18);
+    reg("fwd_ccs_64f/fftw", fftw_64f, false, 18);
+    reg("pair_perm_64f/fftw", fftw_64f, true, 18);
+    reg("pair_ccs_64f/fftw", fftw_64f, true, 18);
 #endif
 #ifdef QRXS_HAVE_KISSFFT
-BENCHMARK(kiss_32f)->Apply(orders);
+    benchmark::RegisterBenchmark("fwd_perm_32f/kissfft", kiss_32f)->DenseRange(1, 19);
 #endif
+    return true;
+}();
 
 }  // namespace
 

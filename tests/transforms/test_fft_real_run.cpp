@@ -339,9 +339,10 @@ TYPED_TEST(FFTReal, OneSpecAcrossThreads) {
         const std::size_t N = std::size_t(1) << order;
         SpecMem m = K::make(order, 2);
         const auto x = random_real<T>(N, 900 + order);
-        std::vector<T> yRef(N + 2), rRef(N);
+        std::vector<T> yRef(N + 2), pRef(N), rRef(N);
         ASSERT_EQ(K::fwd(CCS)(x.data(), yRef.data(), m.p, m.work.data()), qrxsSuccess);
-        ASSERT_EQ(K::inv(Pack)(yRef.data(), rRef.data(), m.p, m.work.data()), qrxsSuccess);
+        ASSERT_EQ(K::fwd(Pack)(x.data(), pRef.data(), m.p, m.work.data()), qrxsSuccess);
+        ASSERT_EQ(K::inv(Pack)(pRef.data(), rRef.data(), m.p, m.work.data()), qrxsSuccess);
         int bad[8] = {};
         std::vector<std::thread> th;
         for (int t = 0; t < 8; ++t)
@@ -350,7 +351,7 @@ TYPED_TEST(FFTReal, OneSpecAcrossThreads) {
                 std::vector<T> y(N + 2), r(N);
                 for (int it = 0; it < 20; ++it) {
                     K::fwd(CCS)(x.data(), y.data(), m.p, work.data());
-                    K::inv(Pack)(yRef.data(), r.data(), m.p, work.data());
+                    K::inv(Pack)(pRef.data(), r.data(), m.p, work.data());
                     if (!same_bits(y.data(), yRef.data(), N + 2) || !same_bits(r.data(), rRef.data(), N)) ++bad[t];
                 }
             });

@@ -301,59 +301,89 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
     const int shift = n - 1 - m + w;
     const int64_t stride = N / R;
     const int64_t S = int64_t(1) << (m - w);
-    for (int64_t i = 0; i < stride / W; ++i) {
-        const int64_t c0 = i * W;
-        const int64_t r0 = bitRev[i] >> shift;
-        Cx<O> x[R], y[R];
-        #pragma GCC unroll 8
-        for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
-        if constexpr (R == 8) vdft8<O, Inv>(x, y); else vdft4<O, Inv>(x, y);
-        typename O::R re[R], im[R];
-        #pragma GCC unroll 8
-        for (int k = 0; k < R; ++k) {
-            re[k] = y[k].re;
-            im[k] = y[k].im;
-        }
-        if constexpr (R == 8 && W == 8) {
-            transpose8(re);
-            transpose8(im);
-            #pragma GCC unroll 8
-            for (int l = 0; l < 8; ++l) {
-                typename O::T* p = work + 16 * (r0 + rev_lane<8>(l) * S);
-                O::store(p, re[l]);
-                O::store(p + 8, im[l]);
+    if constexpr (R == 4 && W == 8) {
+        // Single precision, 4-point: columns c and c + N/8 land in the adjacent runs rev(c) and
+        // rev(c) + 1, one 64-byte unit; a step takes 8 columns of each half and writes 8 whole
+        // units.
+        const int64_t halfCols = stride / 2;
+        for (int64_t i = 0; i < halfCols / W; ++i) {
+            const int64_t c0 = i * W;
+            const int64_t r0 = bitRev[i] >> shift;
+            Cx<O> xa[4], xb[4], ya[4], yb[4];
+#pragma GCC unroll 8
+            for (int j = 0; j < 4; ++j) {
+                xa[j] = src(c0 + j * stride);
+                xb[j] = src(c0 + halfCols + j * stride);
             }
-        } else if constexpr (R == 8) {  // double: runs of 8 as two units of 4
-            transpose4(re);
-            transpose4(im);
-            transpose4(re + 4);
-            transpose4(im + 4);
-            #pragma GCC unroll 8
-            for (int l = 0; l < 4; ++l) {
-                typename O::T* p = work + 16 * (r0 + rev_lane<4>(l) * S);
-                O::store(p, re[l]);
-                O::store(p + 4, im[l]);
-                O::store(p + 8, re[l + 4]);
-                O::store(p + 12, im[l + 4]);
+            vdft4<O, Inv>(xa, ya);
+            vdft4<O, Inv>(xb, yb);
+            __m256 ra[4], ia[4], rb[4], ib[4];
+#pragma GCC unroll 8
+            for (int k = 0; k < 4; ++k) {
+                ra[k] = ya[k].re;
+                ia[k] = ya[k].im;
+                rb[k] = yb[k].re;
+                ib[k] = yb[k].im;
             }
-        } else if constexpr (W == 8) {  // single, R = 4: lane l sits in half l / 4 of row l % 4
-            transpose4_halves(re);
-            transpose4_halves(im);
+            transpose4_halves(ra);
+            transpose4_halves(ia);
+            transpose4_halves(rb);
+            transpose4_halves(ib);
 #pragma GCC unroll 8
             for (int l = 0; l < 8; ++l) {
                 typename O::T* p = work + 8 * (r0 + rev_lane<8>(l) * S);
-                const int h = l >> 2;
-                _mm_storeu_ps(p, h ? _mm256_extractf128_ps(re[l & 3], 1) : _mm256_castps256_ps128(re[l & 3]));
-                _mm_storeu_ps(p + 4, h ? _mm256_extractf128_ps(im[l & 3], 1) : _mm256_castps256_ps128(im[l & 3]));
+                const int hh = l >> 2, q = l & 3;
+                _mm_storeu_ps(p, hh ? _mm256_extractf128_ps(ra[q], 1) : _mm256_castps256_ps128(ra[q]));
+                _mm_storeu_ps(p + 4, hh ? _mm256_extractf128_ps(ia[q], 1) : _mm256_castps256_ps128(ia[q]));
+                _mm_storeu_ps(p + 8, hh ? _mm256_extractf128_ps(rb[q], 1) : _mm256_castps256_ps128(rb[q]));
+                _mm_storeu_ps(p + 12, hh ? _mm256_extractf128_ps(ib[q], 1) : _mm256_castps256_ps128(ib[q]));
             }
-        } else {
-            transpose4(re);
-            transpose4(im);
+        }
+    } else {
+        for (int64_t i = 0; i < stride / W; ++i) {
+            const int64_t c0 = i * W;
+            const int64_t r0 = bitRev[i] >> shift;
+            Cx<O> x[R], y[R];
             #pragma GCC unroll 8
-            for (int l = 0; l < 4; ++l) {
-                typename O::T* p = work + 8 * (r0 + rev_lane<4>(l) * S);
-                O::store(p, re[l]);
-                O::store(p + 4, im[l]);
+            for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
+            if constexpr (R == 8) vdft8<O, Inv>(x, y); else vdft4<O, Inv>(x, y);
+            typename O::R re[R], im[R];
+            #pragma GCC unroll 8
+            for (int k = 0; k < R; ++k) {
+                re[k] = y[k].re;
+                im[k] = y[k].im;
+            }
+            if constexpr (R == 8 && W == 8) {
+                transpose8(re);
+                transpose8(im);
+                #pragma GCC unroll 8
+                for (int l = 0; l < 8; ++l) {
+                    typename O::T* p = work + 16 * (r0 + rev_lane<8>(l) * S);
+                    O::store(p, re[l]);
+                    O::store(p + 8, im[l]);
+                }
+            } else if constexpr (R == 8) {  // double: runs of 8 as two units of 4
+                transpose4(re);
+                transpose4(im);
+                transpose4(re + 4);
+                transpose4(im + 4);
+                #pragma GCC unroll 8
+                for (int l = 0; l < 4; ++l) {
+                    typename O::T* p = work + 16 * (r0 + rev_lane<4>(l) * S);
+                    O::store(p, re[l]);
+                    O::store(p + 4, im[l]);
+                    O::store(p + 8, re[l + 4]);
+                    O::store(p + 12, im[l + 4]);
+                }
+            } else {
+                transpose4(re);
+                transpose4(im);
+                #pragma GCC unroll 8
+                for (int l = 0; l < 4; ++l) {
+                    typename O::T* p = work + 8 * (r0 + rev_lane<4>(l) * S);
+                    O::store(p, re[l]);
+                    O::store(p + 4, im[l]);
+                }
             }
         }
     }
