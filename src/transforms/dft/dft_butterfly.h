@@ -29,7 +29,9 @@ template <Order O, class Store>
 inline void pair_sums(const float* rec, float y0r, float y0i, int n, int h, const float* tab, Store store) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i nm1 = _mm256_set1_epi32(n - 1), nv = _mm256_set1_epi32(n);
-    const __m256 all = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    const double* pairs = reinterpret_cast<const double*>(tab);
+    static constexpr int kOrder[8] = {0, 1, 4, 5, 2, 3, 6, 7};
     const int hp = O == Order::TwoSums ? h & ~1 : h;
     for (int k0 = 1; k0 <= h; k0 += 8) {
         const __m256i kv = _mm256_add_epi32(_mm256_set1_epi32(k0), lane);
@@ -37,10 +39,13 @@ inline void pair_sums(const float* rec, float y0r, float y0i, int n, int h, cons
         __m256 ar = _mm256_set1_ps(y0r), ai = _mm256_set1_ps(y0i);
         __m256 br = _mm256_setzero_ps(), bi = _mm256_setzero_ps();
         __m256 ar2 = br, ai2 = br, br2 = br, bi2 = br;
+        // The (cos, -sin) pairs of the lanes are gathered as 64-bit units, four at a time, and
+        // split by shuffles: the accumulators then hold the outputs in the lane order kOrder.
         auto term = [&](int j, __m256& tcr, __m256& tci, __m256& tsr, __m256& tsi) {
-            const __m256i m2 = _mm256_slli_epi32(m, 1);
-            const __m256 c = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), tab, m2, all, 4);
-            const __m256 s = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), tab + 1, m2, all, 4);
+            const __m256d lo = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), pairs, _mm256_castsi256_si128(m), all, 8);
+            const __m256d hi = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), pairs, _mm256_extracti128_si256(m, 1), all, 8);
+            const __m256 c = _mm256_shuffle_ps(_mm256_castpd_ps(lo), _mm256_castpd_ps(hi), 0x88);
+            const __m256 s = _mm256_shuffle_ps(_mm256_castpd_ps(lo), _mm256_castpd_ps(hi), 0xdd);
             const float* r = rec + 4 * (j - 1);
             tcr = _mm256_mul_ps(c, _mm256_set1_ps(r[0]));
             tci = _mm256_mul_ps(c, _mm256_set1_ps(r[1]));
@@ -85,7 +90,8 @@ inline void pair_sums(const float* rec, float y0r, float y0i, int n, int h, cons
         _mm256_store_ps(o[1], ai);
         _mm256_store_ps(o[2], br);
         _mm256_store_ps(o[3], bi);
-        for (int l = 0; l < 8 && k0 + l <= h; ++l) store(k0 + l, o[0][l], o[1][l], o[2][l], o[3][l]);
+        for (int l = 0; l < 8; ++l)
+            if (k0 + kOrder[l] <= h) store(k0 + kOrder[l], o[0][l], o[1][l], o[2][l], o[3][l]);
     }
 }
 

@@ -94,97 +94,113 @@ void generic_first(const T* srcRe, const T* srcIm, int64_t reStep, int stride, T
     }
 }
 
-// One group of G values in the lanes of a vector.
-template <class T>
+// NG groups of G values in the lanes of one vector.
+template <class T, int NG>
 struct GroupVec;
 template <>
-struct GroupVec<float> {
+struct GroupVec<float, 1> {
     typedef float type __attribute__((vector_size(16)));
 };
 template <>
-struct GroupVec<double> {
+struct GroupVec<float, 2> {
+    typedef float type __attribute__((vector_size(32)));
+};
+template <>
+struct GroupVec<double, 1> {
     typedef double type __attribute__((vector_size(16)));
 };
+template <>
+struct GroupVec<double, 2> {
+    typedef double type __attribute__((vector_size(32)));
+};
 
-// One block of p rows of c values in the blocked layout, G columns per step in the lanes of
-// one vector. Each lane follows the scalar sequence of its column: single precision sums the
+// Groups g .. g + NG - 1 of one block of p rows of c values in the blocked layout, one column
+// per lane. Each lane follows the scalar sequence of its column: single precision sums the
 // cosine terms in ascending order from y_0, double precision from 0 and adds y_0 last.
-// out(q, re, im) stores the G values from position q (a multiple of G).
-template <bool Inv, class T, class Out>
-void blocked_block(const T* in, int p, int c, const uint8_t* table, const T* tw, void* scratch, Out out) {
+// out(q, re, im) stores the NG·G values from position q (a multiple of G).
+template <int NG, bool Inv, class T, class Out>
+void blocked_groups(const T* in, int p, int c, int g, const uint8_t* table, const T* tw, Out out) {
     constexpr int G = kGroup<T>;
-    using V = typename GroupVec<T>::type;
+    using V = typename GroupVec<T, NG>::type;
     const int P = (p - 1) / 2;
     const T* tab = reinterpret_cast<const T*>(table);
     const uint32_t* idx = reinterpret_cast<const uint32_t*>(tab + 2 * p);
-    V* S = static_cast<V*>(scratch);
-    for (int g = 0; g < c / G; ++g) {
-        auto load = [&](int j, V& re, V& im) {
-            const T* v = in + 2 * G * (int64_t(j) * (c / G) + g);
-            V vr, vi;
-            std::memcpy(&vr, v, sizeof(V));
-            std::memcpy(&vi, v + G, sizeof(V));
-            if (j == 0) {
-                re = vr;
-                im = vi;
-                return;
-            }
-            const T* e = tw + 2 * G * (int64_t(g) * p + j);
-            V wr, wi;
-            std::memcpy(&wr, e, sizeof(V));
-            std::memcpy(&wi, e + G, sizeof(V));
-            if (!Inv) {
-                re = vr * wr - vi * wi;
-                im = vi * wr + vr * wi;
-            } else {
-                re = vr * wr + vi * wi;
-                im = vi * wr - vr * wi;
-            }
-        };
-        V y0r, y0i;
-        load(0, y0r, y0i);
-        for (int j = 1; j <= P; ++j) {
-            V ar, ai, br, bi;
-            load(j, ar, ai);
-            load(p - j, br, bi);
-            V* r = S + 4 * (j - 1);
-            r[0] = ar + br;
-            r[1] = ai + bi;
-            r[2] = ar - br;
-            r[3] = ai - bi;
+    // Pair records S.re, S.im, D.re, D.im for j = 1 .. P (p is at most 149).
+    V S[4 * 74];
+    auto load = [&](int j, V& re, V& im) {
+        V vr, vi, wr, wi;
+        for (int h = 0; h < NG; ++h) {
+            const T* v = in + 2 * G * (int64_t(j) * (c / G) + g + h);
+            std::memcpy(reinterpret_cast<T*>(&vr) + G * h, v, G * sizeof(T));
+            std::memcpy(reinterpret_cast<T*>(&vi) + G * h, v + G, G * sizeof(T));
+            if (j == 0) continue;
+            const T* e = tw + 2 * G * (int64_t(g + h) * p + j);
+            std::memcpy(reinterpret_cast<T*>(&wr) + G * h, e, G * sizeof(T));
+            std::memcpy(reinterpret_cast<T*>(&wi) + G * h, e + G, G * sizeof(T));
         }
-        V X0r = y0r, X0i = y0i;
-        for (int j = 1; j <= P; ++j) {
-            X0r += S[4 * (j - 1)];
-            X0i += S[4 * (j - 1) + 1];
+        if (j == 0) {
+            re = vr;
+            im = vi;
+        } else if (!Inv) {
+            re = vr * wr - vi * wi;
+            im = vi * wr + vr * wi;
+        } else {
+            re = vr * wr + vi * wi;
+            im = vi * wr - vr * wi;
         }
-        const int64_t col = int64_t(G) * g;
-        for (int k = 1; k <= P; ++k) {
-            V Ar, Ai;
-            if constexpr (sizeof(T) == 4) Ar = y0r, Ai = y0i;
-            else Ar = V{} , Ai = V{};
-            V Br = V{}, Bi = V{};
-            uint32_t m = uint32_t(k);
-            for (int j = 1; j <= P; ++j) {
-                const T cs = tab[2 * m], sn = tab[2 * m + 1];
-                const V* r = S + 4 * (j - 1);
-                Ar += cs * r[0];
-                Ai += cs * r[1];
-                Br += sn * r[2];
-                Bi += sn * r[3];
-                m = idx[m + k] >> 1;
-            }
-            if constexpr (sizeof(T) == 8) Ar += y0r, Ai += y0i;
-            if (!Inv) {
-                out(int64_t(k) * c + col, Ar - Bi, Ai + Br);
-                out(int64_t(p - k) * c + col, Ar + Bi, Ai - Br);
-            } else {
-                out(int64_t(k) * c + col, Ar + Bi, Ai - Br);
-                out(int64_t(p - k) * c + col, Ar - Bi, Ai + Br);
-            }
-        }
-        out(col, X0r, X0i);
+    };
+    V y0r, y0i;
+    load(0, y0r, y0i);
+    for (int j = 1; j <= P; ++j) {
+        V ar, ai, br, bi;
+        load(j, ar, ai);
+        load(p - j, br, bi);
+        V* r = S + 4 * (j - 1);
+        r[0] = ar + br;
+        r[1] = ai + bi;
+        r[2] = ar - br;
+        r[3] = ai - bi;
     }
+    V X0r = y0r, X0i = y0i;
+    for (int j = 1; j <= P; ++j) {
+        X0r += S[4 * (j - 1)];
+        X0i += S[4 * (j - 1) + 1];
+    }
+    const int64_t col = int64_t(G) * g;
+    for (int k = 1; k <= P; ++k) {
+        V Ar, Ai;
+        if constexpr (sizeof(T) == 4) Ar = y0r, Ai = y0i;
+        else Ar = V{}, Ai = V{};
+        V Br = V{}, Bi = V{};
+        uint32_t m = uint32_t(k);
+        for (int j = 1; j <= P; ++j) {
+            const T cs = tab[2 * m], sn = tab[2 * m + 1];
+            const V* r = S + 4 * (j - 1);
+            Ar += cs * r[0];
+            Ai += cs * r[1];
+            Br += sn * r[2];
+            Bi += sn * r[3];
+            m = idx[m + k] >> 1;
+        }
+        if constexpr (sizeof(T) == 8) Ar += y0r, Ai += y0i;
+        if (!Inv) {
+            out(int64_t(k) * c + col, Ar - Bi, Ai + Br);
+            out(int64_t(p - k) * c + col, Ar + Bi, Ai - Br);
+        } else {
+            out(int64_t(k) * c + col, Ar + Bi, Ai - Br);
+            out(int64_t(p - k) * c + col, Ar - Bi, Ai + Br);
+        }
+    }
+    out(col, X0r, X0i);
+}
+
+// A whole block in the blocked layout, two groups per step.
+template <bool Inv, class T, class Out>
+void blocked_block(const T* in, int p, int c, const uint8_t* table, const T* tw, Out out) {
+    const int groups = c / kGroup<T>;
+    int g = 0;
+    for (; g + 2 <= groups; g += 2) blocked_groups<2, Inv>(in, p, c, g, table, tw, out);
+    if (g < groups) blocked_groups<1, Inv>(in, p, c, g, table, tw, out);
 }
 
 // One block on interleaved data, one column at a time; column 0 takes no twiddles.
@@ -213,10 +229,14 @@ void generic_twiddled(const T* in, T* out, int p, int c, const uint8_t* table, c
     // Each column or group is read whole before its outputs are written, so out may equal in.
     constexpr int G = kGroup<T>;
     if (c % G == 0) {
-        blocked_block<Inv>(in, p, c, table, tw, scratch, [&](int64_t q, auto re, auto im) {
-            T* o = out + 2 * q;  // q is a multiple of G: its group starts at element 2q
-            std::memcpy(o, &re, sizeof(re));
-            std::memcpy(o + G, &im, sizeof(im));
+        blocked_block<Inv>(in, p, c, table, tw, [&](int64_t q, auto re, auto im) {
+            // q is a multiple of G: its group starts at element 2q, the next one 2G later.
+            constexpr int NG = sizeof(re) / (G * sizeof(T));
+            for (int h = 0; h < NG; ++h) {
+                T* o = out + 2 * q + 2 * G * h;
+                std::memcpy(o, reinterpret_cast<const T*>(&re) + G * h, G * sizeof(T));
+                std::memcpy(o + G, reinterpret_cast<const T*>(&im) + G * h, G * sizeof(T));
+            }
         });
     } else {
         interleaved_block<Inv>(in, p, c, table, tw, scratch, [&](int64_t q, T re, T im) {
@@ -230,7 +250,7 @@ template <bool Inv, class T>
 void generic_last(const T* work, T* dstRe, T* dstIm, int p, int c, const uint8_t* table,
                   const T* tw, void* scratch) {
     if (c % kGroup<T> == 0) {
-        blocked_block<Inv>(work, p, c, table, tw, scratch, [&](int64_t q, auto re, auto im) {
+        blocked_block<Inv>(work, p, c, table, tw, [&](int64_t q, auto re, auto im) {
             std::memcpy(dstRe + q, &re, sizeof(re));
             std::memcpy(dstIm + q, &im, sizeof(im));
         });
