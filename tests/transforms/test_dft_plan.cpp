@@ -297,3 +297,30 @@ TEST(DFTKernels, DirectImpulseGivesTheTablePairs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A power-of-two spec embeds an FFT spec 576 bytes after its start and records the FFT's work
+// size plus 64 bytes of alignment room; the reader refuses an FFT spec of another kind.
+TEST(DFTPlan, EmbeddedFFTAndItsWorkSize) {
+    for (int order : {5, 8, 12}) {
+        const Built b = build(1 << order, false);
+        ASSERT_EQ(b.s32->isPow2, 1);
+        ASSERT_EQ(b.s32->fftSpec, 576u);
+        const auto* fft = qrxs::dft_at<const qrxsFFTSpec>(b.s32, b.s32->fftSpec);
+        int fs, fb, fw, w = -1;
+        ASSERT_EQ(qrxsFFTGetSize_C_32fc(order, 8, qrxsAlgHintNone, &fs, &fb, &fw), qrxsSuccess);
+        ASSERT_EQ(qrxs::ownsDFTFFTWorkSize_C_32fc(fft, &w), qrxsSuccess);
+        EXPECT_EQ(w, b.s32->workSize);
+        // The size query's figure covers the recorded size and the alignment of the buffer.
+        int S, B, W;
+        ASSERT_EQ(qrxsDFTGetSize_C_32fc(1 << order, 8, qrxsAlgHintNone, &S, &B, &W), qrxsSuccess);
+        EXPECT_GE(W, b.s32->workSize + (b.s32->workSize ? 63 : 0));
+        EXPECT_EQ(qrxs::ownsDFTFFTWorkSize_C_32f(fft, &w), qrxsErrIdMismatch);
+        EXPECT_EQ(qrxs::ownsDFTFFTWorkSize_C_64fc(fft, &w), qrxsErrIdMismatch);
+        EXPECT_EQ(qrxs::ownsDFTFFTWorkSize_C_32fc(nullptr, &w), qrxsErrNullPtr);
+        EXPECT_EQ(qrxs::ownsDFTFFTWorkSize_C_32fc(fft, nullptr), qrxsErrNullPtr);
+    }
+}
+
+}  // namespace
