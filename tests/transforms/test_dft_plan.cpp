@@ -324,3 +324,51 @@ TEST(DFTPlan, EmbeddedFFTAndItsWorkSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plan of an odd real length stores every pass's twiddles column after column, column 0
+// included: r-1 pairs per column up to radix 13 and r pairs (row 0 too) above, in both
+// precisions.
+template <class T>
+void check_real_odd_layout(int n) {
+    constexpr bool dbl = sizeof(T) == 8;
+    using Spec = std::conditional_t<dbl, qrxs::DFTSpec_64f, qrxs::DFTSpec_32f>;
+    std::vector<uint8_t> mem(64 * n + 4096), buf(16 * n + 64);
+    Spec* spec = qrxs::dft_spec_at<Spec>(mem.data());
+    std::memset(static_cast<void*>(spec), 0, sizeof(Spec));
+    ASSERT_TRUE(qrxs::dft_factorize(n, dbl, spec->records, &spec->lastRecord)) << n;
+    spec->isMixedRadix = spec->isRealOdd = 1;
+    const T* w;
+    if constexpr (dbl) w = qrxs::ownsDFTTwiddles_64f(n, buf.data()) - 2 * n;
+    else w = qrxs::ownsDFTTwiddles_32f(n, buf.data()) - 2 * n;
+    uint8_t* cursor = reinterpret_cast<uint8_t*>(spec) + 576;
+    if constexpr (dbl) qrxs::ownsDFTPlanMixedRadix_64f(spec, n, w, n, cursor);
+    else qrxs::ownsDFTPlanMixedRadix_32f(spec, n, w, n, cursor);
+    const int L = spec->lastRecord;
+    for (int k = 0; k <= L; ++k) {
+        const auto& r = spec->records[k];
+        const T* t = qrxs::dft_at<const T>(spec, r.twiddles);
+        const int rows = r.radix > 13 ? r.radix : r.radix - 1, first = r.radix > 13 ? 0 : 1;
+        for (int col = 0; col < r.count; ++col)
+            for (int m = first; m < r.radix; ++m) {
+                const int64_t e = int64_t(m) * col * r.stride;  // entry of the n-point table
+                const int64_t at = int64_t(rows) * col + m - first;
+                ASSERT_EQ(t[2 * at], w[2 * e]) << n << " record " << k << " col " << col << " m " << m;
+                ASSERT_EQ(t[2 * at + 1], w[2 * e + 1]);
+            }
+    }
+    // 51 = 3·17: the generic first-pass radix 17 widens the work area by 17 values.
+    if (n == 51) {
+        EXPECT_EQ(spec->workSize, (51 + 17) * (dbl ? 16 : 8) + 128);
+    }
+}
+
+TEST(DFTPlan, RealOddPlansStoreTwiddlesPerColumn) {
+    for (int n : {15, 45, 51, 105, 1001, 3 * 3 * 17 * 19}) {
+        check_real_odd_layout<float>(n);
+        check_real_odd_layout<double>(n);
+    }
+}
+
+}  // namespace
