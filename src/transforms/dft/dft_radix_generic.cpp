@@ -11,6 +11,8 @@
 // Positions count complex values. In the blocked layout (a pass whose count is a multiple of
 // G, 4 single or 2 double) value q has its real part at element 2G·(q/G) + q%G and its
 // imaginary part G elements later; otherwise values are interleaved (re, im) pairs.
+#include <immintrin.h>
+
 #include <cstring>
 #include <type_traits>
 
@@ -114,6 +116,36 @@ struct GroupVec<double, 2> {
     typedef double type __attribute__((vector_size(32)));
 };
 
+// A vector of NG groups from G values at a (and G values at b for the second group), and back.
+template <class T, int NG>
+inline typename GroupVec<T, NG>::type load_groups(const T* a, const T* b) {
+    if constexpr (sizeof(T) == 4) {
+        if constexpr (NG == 1) return _mm_loadu_ps(a);
+        else return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(a)), _mm_loadu_ps(b), 1);
+    } else {
+        if constexpr (NG == 1) return _mm_loadu_pd(a);
+        else return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(a)), _mm_loadu_pd(b), 1);
+    }
+}
+template <class T, class V>
+inline void store_groups(T* a, T* b, V v) {
+    if constexpr (sizeof(T) == 4) {
+        if constexpr (sizeof(V) == 16) {
+            _mm_storeu_ps(a, v);
+        } else {
+            _mm_storeu_ps(a, _mm256_castps256_ps128(v));
+            _mm_storeu_ps(b, _mm256_extractf128_ps(v, 1));
+        }
+    } else {
+        if constexpr (sizeof(V) == 16) {
+            _mm_storeu_pd(a, v);
+        } else {
+            _mm_storeu_pd(a, _mm256_castpd256_pd128(v));
+            _mm_storeu_pd(b, _mm256_extractf128_pd(v, 1));
+        }
+    }
+}
+
 // Groups g .. g + NG - 1 of one block of p rows of c values in the blocked layout, one column
 // per lane. Each lane follows the scalar sequence of its column: single precision sums the
 // cosine terms in ascending order from y_0, double precision from 0 and adds y_0 last.
@@ -128,20 +160,17 @@ void blocked_groups(const T* in, int p, int c, int g, const uint8_t* table, cons
     // Pair records S.re, S.im, D.re, D.im for j = 1 .. P (p is at most 149).
     V S[4 * 74];
     auto load = [&](int j, V& re, V& im) {
-        V vr, vi, wr, wi;
-        for (int h = 0; h < NG; ++h) {
-            const T* v = in + 2 * G * (int64_t(j) * (c / G) + g + h);
-            std::memcpy(reinterpret_cast<T*>(&vr) + G * h, v, G * sizeof(T));
-            std::memcpy(reinterpret_cast<T*>(&vi) + G * h, v + G, G * sizeof(T));
-            if (j == 0) continue;
-            const T* e = tw + 2 * G * (int64_t(g + h) * p + j);
-            std::memcpy(reinterpret_cast<T*>(&wr) + G * h, e, G * sizeof(T));
-            std::memcpy(reinterpret_cast<T*>(&wi) + G * h, e + G, G * sizeof(T));
-        }
+        // Group g + 1 follows group g by 2G elements in the data and by p twiddle entries.
+        const T* v = in + 2 * G * (int64_t(j) * (c / G) + g);
+        const V vr = load_groups<T, NG>(v, v + 2 * G), vi = load_groups<T, NG>(v + G, v + 3 * G);
         if (j == 0) {
             re = vr;
             im = vi;
-        } else if (!Inv) {
+            return;
+        }
+        const T* e = tw + 2 * G * (int64_t(g) * p + j);
+        const V wr = load_groups<T, NG>(e, e + 2 * G * p), wi = load_groups<T, NG>(e + G, e + 2 * G * p + G);
+        if (!Inv) {
             re = vr * wr - vi * wi;
             im = vi * wr + vr * wi;
         } else {
@@ -231,12 +260,9 @@ void generic_twiddled(const T* in, T* out, int p, int c, const uint8_t* table, c
     if (c % G == 0) {
         blocked_block<Inv>(in, p, c, table, tw, [&](int64_t q, auto re, auto im) {
             // q is a multiple of G: its group starts at element 2q, the next one 2G later.
-            constexpr int NG = sizeof(re) / (G * sizeof(T));
-            for (int h = 0; h < NG; ++h) {
-                T* o = out + 2 * q + 2 * G * h;
-                std::memcpy(o, reinterpret_cast<const T*>(&re) + G * h, G * sizeof(T));
-                std::memcpy(o + G, reinterpret_cast<const T*>(&im) + G * h, G * sizeof(T));
-            }
+            T* o = out + 2 * q;
+            store_groups(o, o + 2 * G, re);
+            store_groups(o + G, o + 3 * G, im);
         });
     } else {
         interleaved_block<Inv>(in, p, c, table, tw, scratch, [&](int64_t q, T re, T im) {
@@ -249,10 +275,11 @@ void generic_twiddled(const T* in, T* out, int p, int c, const uint8_t* table, c
 template <bool Inv, class T>
 void generic_last(const T* work, T* dstRe, T* dstIm, int p, int c, const uint8_t* table,
                   const T* tw, void* scratch) {
-    if (c % kGroup<T> == 0) {
+    constexpr int G = kGroup<T>;
+    if (c % G == 0) {
         blocked_block<Inv>(work, p, c, table, tw, [&](int64_t q, auto re, auto im) {
-            std::memcpy(dstRe + q, &re, sizeof(re));
-            std::memcpy(dstIm + q, &im, sizeof(im));
+            store_groups(dstRe + q, dstRe + q + G, re);
+            store_groups(dstIm + q, dstIm + q + G, im);
         });
     } else {
         interleaved_block<Inv>(work, p, c, table, tw, scratch, [&](int64_t q, T re, T im) {
