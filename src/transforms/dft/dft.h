@@ -36,6 +36,16 @@ int dft_prepare_records(DFTFactorRecord* records, int lastRecord, int n, bool db
 int64_t dft_mixed_table_bytes(const DFTFactorRecord* records, int L, bool dbl);
 int64_t dft_mixed_work_bytes(const DFTFactorRecord* records, int L, int n, bool dbl);
 
+// Work size of an embedded FFT spec as a DFT spec records it: *pSize = the FFT's work size + 64
+// when that is above 0, else 0. ErrNullPtr for a null argument, ErrIdMismatch unless the FFT
+// spec is of the named kind.
+Status ownsDFTFFTWorkSize_C_32fc(const qrxsFFTSpec* fftSpec, int* pSize);
+Status ownsDFTFFTWorkSize_C_32f(const qrxsFFTSpec* fftSpec, int* pSize);
+Status ownsDFTFFTWorkSize_R_32f(const qrxsFFTSpec* fftSpec, int* pSize);
+Status ownsDFTFFTWorkSize_C_64fc(const qrxsFFTSpec* fftSpec, int* pSize);
+Status ownsDFTFFTWorkSize_C_64f(const qrxsFFTSpec* fftSpec, int* pSize);
+Status ownsDFTFFTWorkSize_R_64f(const qrxsFFTSpec* fftSpec, int* pSize);
+
 // The T-point table w[k] = (cos 2πk/T, -sin 2πk/T) at buffer rounded up to 64; returns the
 // address just past it.
 float* ownsDFTTwiddles_32f(int T, uint8_t* buffer);

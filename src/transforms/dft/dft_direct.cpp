@@ -3,12 +3,14 @@
 //
 // The points are paired, s_j = x[j] + x[n-j] and d_j = x[j] - x[n-j], so one pass over the h =
 // (n-1)/2 pairs yields the two outputs k and n-k: X[k] = A ± i·B with A = x[0] + Σ cos·s_j and
-// B = Σ (-sin)·d_j. The angle index j·k mod n is carried from term to term through the index
-// table, which holds 2·(i mod n) for i < 2n. Every product is rounded before it is added; the
-// order of the sums is fixed (see sum_terms) so that results are reproducible bit for bit.
+// B = Σ (-sin)·d_j. The angle index j·k mod n is carried from term to term, through the index
+// table (2·(i mod n) for i < 2n) in the real kernels and by additions in the vector sums of
+// the complex ones. Every product is rounded before it is added, and the order of the sums is
+// fixed (sum_terms, dft_butterfly.h), so results are reproducible bit for bit.
 #include <cstring>
 
 #include "transforms/dft/dft.h"
+#include "transforms/dft/dft_butterfly.h"
 
 namespace qrxs {
 
@@ -56,42 +58,28 @@ template <class T, class Load, class Store>
 void direct_complex(int n, int dir, const uint8_t* table, uint8_t* buffer, Load load, Store store) {
     constexpr bool twoSums = sizeof(T) == 4;
     const T* tab = reinterpret_cast<const T*>(table);
-    const uint32_t* idx = reinterpret_cast<const uint32_t*>(tab + 2 * n);
     const int h = (n - 1) / 2;
     // Work records: s.re, s.im, d.re, d.im per pair.
-    T* rec = reinterpret_cast<T*>(buffer) - 4;
+    T* rec = reinterpret_cast<T*>(buffer);
     T x0r, x0i;
     load(0, x0r, x0i);
     for (int j = 1; j <= h; ++j) {
         T ar, ai, br, bi;
         load(j, ar, ai);
         load(n - j, br, bi);
-        rec[4 * j] = ar + br;
-        rec[4 * j + 1] = ai + bi;
-        rec[4 * j + 2] = ar - br;
-        rec[4 * j + 3] = ai - bi;
+        T* r = rec + 4 * (j - 1);
+        r[0] = ar + br;
+        r[1] = ai + bi;
+        r[2] = ar - br;
+        r[3] = ai - bi;
     }
     T X0r = x0r, X0i = x0i;
     for (int j = 1; j <= h; ++j) {
-        X0r += rec[4 * j];
-        X0i += rec[4 * j + 1];
+        X0r += rec[4 * (j - 1)];
+        X0i += rec[4 * (j - 1) + 1];
     }
-    // The products of term j for output k, in the angle order j·k mod n.
-    T cr[64 * 2], sd[64 * 2];
-    for (int k = 1; k <= h; ++k) {
-        uint32_t m = uint32_t(k);
-        for (int j = 1; j <= h; ++j) {
-            const T c = tab[2 * m], s = tab[2 * m + 1];
-            cr[2 * j] = c * rec[4 * j];
-            cr[2 * j + 1] = c * rec[4 * j + 1];
-            sd[2 * j] = s * rec[4 * j + 2];
-            sd[2 * j + 1] = s * rec[4 * j + 3];
-            m = idx[m + k] >> 1;
-        }
-        const T Ar = sum_terms<twoSums>(x0r, h, [&](int j) { return cr[2 * j]; });
-        const T Ai = sum_terms<twoSums>(x0i, h, [&](int j) { return cr[2 * j + 1]; });
-        const T Br = sum_terms<twoSums>(T(0), h, [&](int j) { return sd[2 * j]; });
-        const T Bi = sum_terms<twoSums>(T(0), h, [&](int j) { return sd[2 * j + 1]; });
+    constexpr auto order = twoSums ? dft_bf::Order::TwoSums : dft_bf::Order::Ascending;
+    dft_bf::pair_sums<order>(rec, x0r, x0i, n, h, tab, [&](int k, T Ar, T Ai, T Br, T Bi) {
         // A + i·B = (Ar - Bi, Ai + Br); A - i·B = (Ar + Bi, Ai - Br).
         if (dir >= 0) {
             store(k, Ar - Bi, Ai + Br);
@@ -100,7 +88,7 @@ void direct_complex(int n, int dir, const uint8_t* table, uint8_t* buffer, Load 
             store(k, Ar + Bi, Ai - Br);
             store(n - k, Ar - Bi, Ai + Br);
         }
-    }
+    });
     store(0, X0r, X0i);
 }
 

@@ -5,15 +5,19 @@
 // for j = 1 .. P = (p-1)/2, and forms both outputs k and p-k from one pass over the pairs:
 // A_k = y_0 + Σ cos(2π·jk/p)·S_j and B_k = Σ (-sin(2π·jk/p))·D_j, X_k = A_k ± i·B_k. The angle
 // index walks the generic table's index part, which holds 2·(i mod p) for i < 2p, so no
-// division is needed. The order of every sum is fixed by the data layout (see SumOrder), so a
-// result does not depend on the path that computed it.
+// division is needed. The order of every sum is fixed by the data layout (dft_butterfly.h), so
+// a result does not depend on the vector width that computed it.
 //
 // Positions count complex values. In the blocked layout (a pass whose count is a multiple of
 // G, 4 single or 2 double) value q has its real part at element 2G·(q/G) + q%G and its
 // imaginary part G elements later; otherwise values are interleaved (re, im) pairs.
+#include <immintrin.h>
+
+#include <cstring>
 #include <type_traits>
 
 #include "transforms/dft/dft.h"
+#include "transforms/dft/dft_butterfly.h"
 
 namespace qrxs {
 
@@ -27,83 +31,28 @@ inline T* re_at(T* base, bool blocked, int64_t q) {
     constexpr int G = kGroup<T>;
     return blocked ? base + 2 * G * (q / G) + q % G : base + 2 * q;
 }
-template <class T>
-inline int64_t im_step(bool blocked) {
-    return blocked ? kGroup<T> : 1;
-}
 
-// Summation orders of the butterfly's cosine and sine sums:
-//   TwoSums   odd j into a sum started from y_0 (0 for B), even j into a second from 0; they
-//             join after the last pair and an odd last term is added after that
-//   Ascending one sum in ascending j started from y_0 (0 for B)
-//   HeadLast  the cosine terms in ascending j from 0, y_0 added last; B ascending
-enum class SumOrder { TwoSums, Ascending, HeadLast };
-
-template <class T>
-inline SumOrder sum_order(bool blocked) {
-    if constexpr (sizeof(T) == 4) return blocked ? SumOrder::Ascending : SumOrder::TwoSums;
-    else return blocked ? SumOrder::HeadLast : SumOrder::Ascending;
-}
-
-template <class T, class Term>
-inline T sum(SumOrder order, T y0, int P, Term term) {
-    if (order == SumOrder::TwoSums) {
-        T a = y0, b = T(0);
-        int j = 1;
-        for (; j + 1 <= P; j += 2) {
-            a += term(j);
-            b += term(j + 1);
-        }
-        if (P >= 2) a += b;
-        if (j == P) a += term(P);
-        return a;
-    }
-    if (order == SumOrder::Ascending) {
-        T a = y0;
-        for (int j = 1; j <= P; ++j) a += term(j);
-        return a;
-    }
-    T a = T(0);
-    for (int j = 1; j <= P; ++j) a += term(j);
-    return a + y0;
-}
-
-// The p-point butterfly on yr/yi (p values; y_0 is never multiplied), outputs through
-// out(k, re, im). scratch holds 4·P values: S.re, S.im, D.re, D.im per pair.
+// The p-point butterfly on interleaved data (p values yr/yi; y_0 is never multiplied), outputs
+// through out(k, re, im). The scratch receives the pair records. Single precision sums in two
+// partial sums, double precision in one ascending sum.
 template <bool Inv, class T, class Out>
-void butterfly(const T* yr, const T* yi, int p, const uint8_t* table, SumOrder order, T* scratch,
-               Out out) {
+void butterfly(const T* yr, const T* yi, int p, const uint8_t* table, T* scratch, Out out) {
     const int P = (p - 1) / 2;
     const T* tab = reinterpret_cast<const T*>(table);
-    const uint32_t* idx = reinterpret_cast<const uint32_t*>(tab + 2 * p);
-    T* S = scratch - 4;
+    for (int j = 1; j <= P; ++j) {
+        T* r = scratch + 4 * (j - 1);
+        r[0] = yr[j] + yr[p - j];
+        r[1] = yi[j] + yi[p - j];
+        r[2] = yr[j] - yr[p - j];
+        r[3] = yi[j] - yi[p - j];
+    }
     T X0r = yr[0], X0i = yi[0];
     for (int j = 1; j <= P; ++j) {
-        S[4 * j] = yr[j] + yr[p - j];
-        S[4 * j + 1] = yi[j] + yi[p - j];
-        S[4 * j + 2] = yr[j] - yr[p - j];
-        S[4 * j + 3] = yi[j] - yi[p - j];
+        X0r += scratch[4 * (j - 1)];
+        X0i += scratch[4 * (j - 1) + 1];
     }
-    for (int j = 1; j <= P; ++j) {
-        X0r += S[4 * j];
-        X0i += S[4 * j + 1];
-    }
-    T cr[80], ci[80], sr[80], si[80];
-    for (int k = 1; k <= P; ++k) {
-        uint32_t m = uint32_t(k);
-        for (int j = 1; j <= P; ++j) {
-            const T c = tab[2 * m], s = tab[2 * m + 1];
-            cr[j] = c * S[4 * j];
-            ci[j] = c * S[4 * j + 1];
-            sr[j] = s * S[4 * j + 2];
-            si[j] = s * S[4 * j + 3];
-            m = idx[m + k] >> 1;
-        }
-        const T Ar = sum(order, yr[0], P, [&](int j) { return cr[j]; });
-        const T Ai = sum(order, yi[0], P, [&](int j) { return ci[j]; });
-        const SumOrder bOrder = order == SumOrder::HeadLast ? SumOrder::Ascending : order;
-        const T Br = sum(bOrder, T(0), P, [&](int j) { return sr[j]; });
-        const T Bi = sum(bOrder, T(0), P, [&](int j) { return si[j]; });
+    constexpr auto order = sizeof(T) == 4 ? dft_bf::Order::TwoSums : dft_bf::Order::Ascending;
+    dft_bf::pair_sums<order>(scratch, yr[0], yi[0], p, P, tab, [&](int k, T Ar, T Ai, T Br, T Bi) {
         // Forward X_k = A + i·B, X_(p-k) = A - i·B; the inverse exchanges the two.
         if (!Inv) {
             out(k, Ar - Bi, Ai + Br);
@@ -112,7 +61,7 @@ void butterfly(const T* yr, const T* yi, int p, const uint8_t* table, SumOrder o
             out(k, Ar + Bi, Ai - Br);
             out(p - k, Ar - Bi, Ai + Br);
         }
-    }
+    });
     out(0, X0r, X0i);
 }
 
@@ -140,38 +89,165 @@ void generic_first(const T* srcRe, const T* srcIm, int64_t reStep, int stride, T
             yi[j] = srcIm[e * reStep];
         }
         T* o = work + 2 * int64_t(t) * p;
-        butterfly<Inv>(yr, yi, p, table, sum_order<T>(false), static_cast<T*>(scratch),
-                       [&](int k, T re, T im) {
-                           o[2 * k] = re;
-                           o[2 * k + 1] = im;
-                       });
+        butterfly<Inv>(yr, yi, p, table, static_cast<T*>(scratch), [&](int k, T re, T im) {
+            o[2 * k] = re;
+            o[2 * k + 1] = im;
+        });
     }
 }
 
-// One block of p rows of c values: twiddles, then the butterfly down every column. Out(q, re,
-// im) stores output position q.
-template <bool Inv, class T, class Out>
-void generic_block(const T* in, int p, int c, const uint8_t* table, const T* tw, void* scratch,
-                   Out out) {
+// NG groups of G values in the lanes of one vector.
+template <class T, int NG>
+struct GroupVec;
+template <>
+struct GroupVec<float, 1> {
+    typedef float type __attribute__((vector_size(16)));
+};
+template <>
+struct GroupVec<float, 2> {
+    typedef float type __attribute__((vector_size(32)));
+};
+template <>
+struct GroupVec<double, 1> {
+    typedef double type __attribute__((vector_size(16)));
+};
+template <>
+struct GroupVec<double, 2> {
+    typedef double type __attribute__((vector_size(32)));
+};
+
+// A vector of NG groups from G values at a (and G values at b for the second group), and back.
+template <class T, int NG>
+inline typename GroupVec<T, NG>::type load_groups(const T* a, const T* b) {
+    if constexpr (sizeof(T) == 4) {
+        if constexpr (NG == 1) return _mm_loadu_ps(a);
+        else return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(a)), _mm_loadu_ps(b), 1);
+    } else {
+        if constexpr (NG == 1) return _mm_loadu_pd(a);
+        else return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(a)), _mm_loadu_pd(b), 1);
+    }
+}
+template <class T, class V>
+inline void store_groups(T* a, T* b, V v) {
+    if constexpr (sizeof(T) == 4) {
+        if constexpr (sizeof(V) == 16) {
+            _mm_storeu_ps(a, v);
+        } else {
+            _mm_storeu_ps(a, _mm256_castps256_ps128(v));
+            _mm_storeu_ps(b, _mm256_extractf128_ps(v, 1));
+        }
+    } else {
+        if constexpr (sizeof(V) == 16) {
+            _mm_storeu_pd(a, v);
+        } else {
+            _mm_storeu_pd(a, _mm256_castpd256_pd128(v));
+            _mm_storeu_pd(b, _mm256_extractf128_pd(v, 1));
+        }
+    }
+}
+
+// Groups g .. g + NG - 1 of one block of p rows of c values in the blocked layout, one column
+// per lane. Each lane follows the scalar sequence of its column: single precision sums the
+// cosine terms in ascending order from y_0, double precision from 0 and adds y_0 last.
+// out(q, re, im) stores the NG·G values from position q (a multiple of G).
+template <int NG, bool Inv, class T, class Out>
+void blocked_groups(const T* in, int p, int c, int g, const uint8_t* table, const T* tw, Out out) {
     constexpr int G = kGroup<T>;
-    const bool blocked = c % G == 0;
-    const int64_t ims = im_step<T>(blocked);
+    using V = typename GroupVec<T, NG>::type;
+    const int P = (p - 1) / 2;
+    const T* tab = reinterpret_cast<const T*>(table);
+    const uint32_t* idx = reinterpret_cast<const uint32_t*>(tab + 2 * p);
+    // Pair records S.re, S.im, D.re, D.im for j = 1 .. P (p is at most 149).
+    V S[4 * 74];
+    auto load = [&](int j, V& re, V& im) {
+        // Group g + 1 follows group g by 2G elements in the data and by p twiddle entries.
+        const T* v = in + 2 * G * (int64_t(j) * (c / G) + g);
+        const V vr = load_groups<T, NG>(v, v + 2 * G), vi = load_groups<T, NG>(v + G, v + 3 * G);
+        if (j == 0) {
+            re = vr;
+            im = vi;
+            return;
+        }
+        const T* e = tw + 2 * G * (int64_t(g) * p + j);
+        const V wr = load_groups<T, NG>(e, e + 2 * G * p), wi = load_groups<T, NG>(e + G, e + 2 * G * p + G);
+        if (!Inv) {
+            re = vr * wr - vi * wi;
+            im = vi * wr + vr * wi;
+        } else {
+            re = vr * wr + vi * wi;
+            im = vi * wr - vr * wi;
+        }
+    };
+    V y0r, y0i;
+    load(0, y0r, y0i);
+    for (int j = 1; j <= P; ++j) {
+        V ar, ai, br, bi;
+        load(j, ar, ai);
+        load(p - j, br, bi);
+        V* r = S + 4 * (j - 1);
+        r[0] = ar + br;
+        r[1] = ai + bi;
+        r[2] = ar - br;
+        r[3] = ai - bi;
+    }
+    V X0r = y0r, X0i = y0i;
+    for (int j = 1; j <= P; ++j) {
+        X0r += S[4 * (j - 1)];
+        X0i += S[4 * (j - 1) + 1];
+    }
+    const int64_t col = int64_t(G) * g;
+    for (int k = 1; k <= P; ++k) {
+        V Ar, Ai;
+        if constexpr (sizeof(T) == 4) Ar = y0r, Ai = y0i;
+        else Ar = V{}, Ai = V{};
+        V Br = V{}, Bi = V{};
+        uint32_t m = uint32_t(k);
+        for (int j = 1; j <= P; ++j) {
+            const T cs = tab[2 * m], sn = tab[2 * m + 1];
+            const V* r = S + 4 * (j - 1);
+            Ar += cs * r[0];
+            Ai += cs * r[1];
+            Br += sn * r[2];
+            Bi += sn * r[3];
+            m = idx[m + k] >> 1;
+        }
+        if constexpr (sizeof(T) == 8) Ar += y0r, Ai += y0i;
+        if (!Inv) {
+            out(int64_t(k) * c + col, Ar - Bi, Ai + Br);
+            out(int64_t(p - k) * c + col, Ar + Bi, Ai - Br);
+        } else {
+            out(int64_t(k) * c + col, Ar + Bi, Ai - Br);
+            out(int64_t(p - k) * c + col, Ar - Bi, Ai + Br);
+        }
+    }
+    out(col, X0r, X0i);
+}
+
+// A whole block in the blocked layout, two groups per step.
+template <bool Inv, class T, class Out>
+void blocked_block(const T* in, int p, int c, const uint8_t* table, const T* tw, Out out) {
+    const int groups = c / kGroup<T>;
+    int g = 0;
+    for (; g + 2 <= groups; g += 2) blocked_groups<2, Inv>(in, p, c, g, table, tw, out);
+    if (g < groups) blocked_groups<1, Inv>(in, p, c, g, table, tw, out);
+}
+
+// One block on interleaved data, one column at a time; column 0 takes no twiddles.
+template <bool Inv, class T, class Out>
+void interleaved_block(const T* in, int p, int c, const uint8_t* table, const T* tw, void* scratch, Out out) {
     T yr[160], yi[160];
     for (int m = 0; m < c; ++m) {
         for (int j = 0; j < p; ++j) {
-            const T* v = re_at(in, blocked, int64_t(j) * c + m);
-            if (j == 0 || (!blocked && m == 0)) {
+            const T* v = in + 2 * (int64_t(j) * c + m);
+            if (j == 0 || m == 0) {
                 yr[j] = v[0];
-                yi[j] = v[ims];
-            } else if (blocked) {
-                const T* e = tw + 2 * G * (int64_t(m / G) * p + j) + m % G;
-                twiddle<Inv>(v[0], v[ims], e[0], e[G], yr[j], yi[j]);
+                yi[j] = v[1];
             } else {
                 const T* e = tw + 2 * (int64_t(m) * p + j);
-                twiddle<Inv>(v[0], v[ims], e[0], e[1], yr[j], yi[j]);
+                twiddle<Inv>(v[0], v[1], e[0], e[1], yr[j], yi[j]);
             }
         }
-        butterfly<Inv>(yr, yi, p, table, sum_order<T>(blocked), static_cast<T*>(scratch),
+        butterfly<Inv>(yr, yi, p, table, static_cast<T*>(scratch),
                        [&](int k, T re, T im) { out(int64_t(k) * c + m, re, im); });
     }
 }
@@ -179,23 +255,38 @@ void generic_block(const T* in, int p, int c, const uint8_t* table, const T* tw,
 template <bool Inv, class T>
 void generic_twiddled(const T* in, T* out, int p, int c, const uint8_t* table, const T* tw,
                       void* scratch) {
-    // Each column is read whole before its outputs are written, so out may equal in.
-    const bool blocked = c % kGroup<T> == 0;
-    const int64_t ims = im_step<T>(blocked);
-    generic_block<Inv>(in, p, c, table, tw, scratch, [&](int64_t q, T re, T im) {
-        T* o = re_at(out, blocked, q);
-        o[0] = re;
-        o[ims] = im;
-    });
+    // Each column or group is read whole before its outputs are written, so out may equal in.
+    constexpr int G = kGroup<T>;
+    if (c % G == 0) {
+        blocked_block<Inv>(in, p, c, table, tw, [&](int64_t q, auto re, auto im) {
+            // q is a multiple of G: its group starts at element 2q, the next one 2G later.
+            T* o = out + 2 * q;
+            store_groups(o, o + 2 * G, re);
+            store_groups(o + G, o + 3 * G, im);
+        });
+    } else {
+        interleaved_block<Inv>(in, p, c, table, tw, scratch, [&](int64_t q, T re, T im) {
+            out[2 * q] = re;
+            out[2 * q + 1] = im;
+        });
+    }
 }
 
 template <bool Inv, class T>
 void generic_last(const T* work, T* dstRe, T* dstIm, int p, int c, const uint8_t* table,
                   const T* tw, void* scratch) {
-    generic_block<Inv>(work, p, c, table, tw, scratch, [&](int64_t q, T re, T im) {
-        dstRe[q] = re;
-        dstIm[q] = im;
-    });
+    constexpr int G = kGroup<T>;
+    if (c % G == 0) {
+        blocked_block<Inv>(work, p, c, table, tw, [&](int64_t q, auto re, auto im) {
+            store_groups(dstRe + q, dstRe + q + G, re);
+            store_groups(dstIm + q, dstIm + q + G, im);
+        });
+    } else {
+        interleaved_block<Inv>(work, p, c, table, tw, scratch, [&](int64_t q, T re, T im) {
+            dstRe[q] = re;
+            dstIm[q] = im;
+        });
+    }
 }
 
 // Radix 2 on blocked data: out[m] = a[m] + t, out[c + m] = a[m] - t, t = v[m]·w(1, m).

@@ -57,7 +57,17 @@ struct DFTKind {
     bool dbl;
     Status (*fftGetSize)(int, int, qrxsHintCode, int*, int*, int*);
     Status (*fftInit)(qrxsFFTSpec**, int, int, qrxsHintCode, qrxs8u*, qrxs8u*);
+    Status (*fftWorkSize)(const qrxsFFTSpec*, int*);
 };
+
+Status fft_work_size(const qrxsFFTSpec* fftSpec, int* pSize, int id) {
+    if (!fftSpec || !pSize) return ErrNullPtr;
+    // Both FFT headers keep the id and the work size at the same places.
+    const auto* h = reinterpret_cast<const FFTSpec32*>(fftSpec);
+    if (h->id != id) return ErrIdMismatch;
+    *pSize = h->workSize > 0 ? h->workSize + 64 : 0;
+    return Success;
+}
 
 enum class Plan { Codelet, Pow2, Mixed, Direct };
 
@@ -167,9 +177,7 @@ Status init(const DFTKind& k, int len, int flag, qrxsHintCode hint, qrxs8u* pSpe
         qrxs8u* at = reinterpret_cast<qrxs8u*>(spec) + kDFTHeaderBytes;
         if (Status st = k.fftInit(&fft, log2_exact(len), flag, hint, at, pSpecBuffer); st != Success)
             return st;
-        // Both FFT headers keep the work size at the same place.
-        const int fw = reinterpret_cast<const FFTSpec32*>(fft)->workSize;
-        spec->workSize = fw > 0 ? fw + 64 : 0;
+        k.fftWorkSize(fft, &spec->workSize);
         spec->id = k.id;
         return Success;
     }
@@ -199,10 +207,21 @@ Status init(const DFTKind& k, int len, int flag, qrxsHintCode hint, qrxs8u* pSpe
     return Success;
 }
 
-const DFTKind kC32fc{kDFTIdC32fc, false, qrxsFFTGetSize_C_32fc, qrxsFFTInit_C_32fc};
-const DFTKind kC32f{kDFTIdC32f, false, qrxsFFTGetSize_C_32f, qrxsFFTInit_C_32f};
-const DFTKind kC64fc{kDFTIdC64fc, true, qrxsFFTGetSize_C_64fc, qrxsFFTInit_C_64fc};
-const DFTKind kC64f{kDFTIdC64f, true, qrxsFFTGetSize_C_64f, qrxsFFTInit_C_64f};
+}  // namespace
+
+Status ownsDFTFFTWorkSize_C_32fc(const qrxsFFTSpec* f, int* p) { return fft_work_size(f, p, kFFTIdC32fc); }
+Status ownsDFTFFTWorkSize_C_32f(const qrxsFFTSpec* f, int* p) { return fft_work_size(f, p, kFFTIdC32f); }
+Status ownsDFTFFTWorkSize_R_32f(const qrxsFFTSpec* f, int* p) { return fft_work_size(f, p, kFFTIdR32f); }
+Status ownsDFTFFTWorkSize_C_64fc(const qrxsFFTSpec* f, int* p) { return fft_work_size(f, p, kFFTIdC64fc); }
+Status ownsDFTFFTWorkSize_C_64f(const qrxsFFTSpec* f, int* p) { return fft_work_size(f, p, kFFTIdC64f); }
+Status ownsDFTFFTWorkSize_R_64f(const qrxsFFTSpec* f, int* p) { return fft_work_size(f, p, kFFTIdR64f); }
+
+namespace {
+
+const DFTKind kC32fc{kDFTIdC32fc, false, qrxsFFTGetSize_C_32fc, qrxsFFTInit_C_32fc, ownsDFTFFTWorkSize_C_32fc};
+const DFTKind kC32f{kDFTIdC32f, false, qrxsFFTGetSize_C_32f, qrxsFFTInit_C_32f, ownsDFTFFTWorkSize_C_32f};
+const DFTKind kC64fc{kDFTIdC64fc, true, qrxsFFTGetSize_C_64fc, qrxsFFTInit_C_64fc, ownsDFTFFTWorkSize_C_64fc};
+const DFTKind kC64f{kDFTIdC64f, true, qrxsFFTGetSize_C_64f, qrxsFFTInit_C_64f, ownsDFTFFTWorkSize_C_64f};
 
 }  // namespace
 
