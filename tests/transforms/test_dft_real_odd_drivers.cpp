@@ -70,13 +70,13 @@ double tolerance(const RealOddPlan<T>& p) {
 }
 
 // Lengths by the path they take (single / double precision thresholds 2000 / 500):
-//   15, 21, 25, 121, 143, 169   L = 0, a twiddled pass and a first or last pass
-//   27, 105, 323, 187           L = 1 (even: 255 via 3·5·17 has L = 1 as well)
-//   135, 1155, 969              L = 2; 1155 first pass radix 11; 969 generic radices 17 and 19
-//   525, 729                    depth first in double, iterative in single
-//   2001, 2025, 3125            depth first in both (2001 = 3·23·29: generic passes)
-//   2209 = 47·47, 267 = 3·89    the largest generic radix of each precision (89: double only)
-//   5005 = 5·7·11·13            every fixed radix
+//   L = 0: 15, 21, 25, 121, 143, 169; 187 = 11·17 and 323 = 17·19 with generic radices;
+//          2209 = 47·47, the largest generic radix of single precision
+//   L = 1: 27, 105, 255 = 3·5·17, 969 = 3·17·19 (generic twiddled and first or last pass)
+//   L = 2: 135, 1155 (radix-11 first pass), 5005 = 5·7·11·13 (every fixed radix)
+//   525 = 3·5·5·7 and 729 = 3^6: depth first in double precision, iterative in single
+//   2001 = 3·23·29, 2025 = 3^4·5^2, 3125 = 5^5: depth first in both
+//   267 = 3·89: the largest generic radix of double precision
 const std::vector<int> kLengths = {15,  21,  25,  27,   105,  121,  135,  143,  169,
                                    187, 255, 323, 525,  729,  969,  1155, 2001, 2025,
                                    3125, 2209, 5005};
