@@ -194,16 +194,33 @@ QRXS_FFT_INLINE void vdft8(const Cx<O> x[8], Cx<O> y[8]) {
     // Odd outputs: b[j] times w^j (w = e^(-+2 pi i/8)), then a 4-point DFT.
     Cx<O> c[4];
     c[0] = b[0];
-    const R s1 = O::add(b[1].re, b[1].im), d1 = O::sub(b[1].im, b[1].re);
-    const R s3 = O::add(b[3].re, b[3].im), d3 = O::sub(b[3].im, b[3].re);
-    if (!Inv) {
-        c[1] = {O::mul(s1, h), O::mul(d1, h)};
-        c[2] = {b[2].im, O::neg(b[2].re)};
-        c[3] = {O::mul(d3, h), O::neg(O::mul(s3, h))};
+    if constexpr (sizeof(typename O::T) == 8) {
+        // Double precision: each pair h(v + u), h(v - u) shares the rounded product round(h v)
+        // and fuses h u into it.
+        if (!Inv) {
+            const R t1 = O::mul(b[1].im, h), t3 = O::mul(b[3].im, h);
+            c[1] = {O::fma(b[1].re, h, t1), O::fma(O::neg(b[1].re), h, t1)};
+            c[2] = {b[2].im, O::neg(b[2].re)};
+            c[3] = {O::fma(O::neg(b[3].re), h, t3), O::neg(O::fma(b[3].re, h, t3))};
+        } else {
+            const R t1 = O::mul(b[1].re, h), t3 = O::mul(b[3].re, h);
+            c[1] = {O::fma(O::neg(b[1].im), h, t1), O::fma(b[1].im, h, t1)};
+            c[2] = {O::neg(b[2].im), b[2].re};
+            c[3] = {O::neg(O::fma(b[3].im, h, t3)), O::fma(O::neg(b[3].im), h, t3)};
+        }
     } else {
-        c[1] = {O::neg(O::mul(d1, h)), O::mul(s1, h)};
-        c[2] = {O::neg(b[2].im), b[2].re};
-        c[3] = {O::neg(O::mul(s3, h)), O::neg(O::mul(d3, h))};
+        // Single precision: each sum or difference rounded, then multiplied by h.
+        const R s1 = O::add(b[1].re, b[1].im), d1 = O::sub(b[1].im, b[1].re);
+        const R s3 = O::add(b[3].re, b[3].im), d3 = O::sub(b[3].im, b[3].re);
+        if (!Inv) {
+            c[1] = {O::mul(s1, h), O::mul(d1, h)};
+            c[2] = {b[2].im, O::neg(b[2].re)};
+            c[3] = {O::mul(d3, h), O::neg(O::mul(s3, h))};
+        } else {
+            c[1] = {O::neg(O::mul(d1, h)), O::mul(s1, h)};
+            c[2] = {O::neg(b[2].im), b[2].re};
+            c[3] = {O::neg(O::mul(s3, h)), O::neg(O::mul(d3, h))};
+        }
     }
     Cx<O> e[4], o[4];
     vdft4<O, Inv>(a, e);
@@ -450,16 +467,25 @@ struct SplitSrc {
     Full full{re, im};
 };
 
-template <class O, bool Inv, class C>
+// Scaled: the last pass multiplies every output by `scale` before it stores it, which gives
+// exactly what a separate scaling pass over the result would.
+template <class O, bool Inv, bool Scaled = false, class C>
 void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const int32_t* bitRev,
-                     typename O::T* work) {
+                     typename O::T* work, typename O::T scale = 1) {
     using T = typename O::T;
     T* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<T*>(dst)
                                                                                  : work;
     const T* last = run_to_last<O, Inv>(InterleavedSrc<O, C>{src}, N, tw, bitRev, area);
     T* d = reinterpret_cast<T*>(dst);
-    auto store = [d](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, v.re, v.im); };
-    last_pass<O, Inv>(area, store, last, N / 4);
+    if constexpr (Scaled) {
+        typename O::R sv;
+        if constexpr (sizeof(T) == 4) sv = _mm256_set1_ps(scale); else sv = _mm256_set1_pd(scale);
+        auto store = [d, sv](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, O::mul(v.re, sv), O::mul(v.im, sv)); };
+        last_pass<O, Inv>(area, store, last, N / 4);
+    } else {
+        auto store = [d](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, v.re, v.im); };
+        last_pass<O, Inv>(area, store, last, N / 4);
+    }
 }
 
 template <class O, bool Inv>
@@ -506,6 +532,22 @@ void ownsFFTFwdMid_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double*
 void ownsFFTInvMid_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* br,
                         double* work) {
     mid_interleaved<V4d, true>(src, dst, N, tw, br, work);
+}
+void ownsFFTFwdMidScaled_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* br,
+                              float* work, float scale) {
+    mid_interleaved<V8f, false, true>(src, dst, N, tw, br, work, scale);
+}
+void ownsFFTInvMidScaled_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* br,
+                              float* work, float scale) {
+    mid_interleaved<V8f, true, true>(src, dst, N, tw, br, work, scale);
+}
+void ownsFFTFwdMidScaled_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* br,
+                              double* work, double scale) {
+    mid_interleaved<V4d, false, true>(src, dst, N, tw, br, work, scale);
+}
+void ownsFFTInvMidScaled_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* br,
+                              double* work, double scale) {
+    mid_interleaved<V4d, true, true>(src, dst, N, tw, br, work, scale);
 }
 void ownsFFTFwdMid_C_32f(const float* sr, const float* si, float* dr, float* di, int N, const float* tw,
                          const int32_t* br, float* work) {
