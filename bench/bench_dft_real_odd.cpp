@@ -1,7 +1,7 @@
 // Odd-length real DFT drivers against FFTW's real transforms of the same length (FFTW_MEASURE):
 // forward against r2c, inverse against c2r (FFTW_PRESERVE_INPUT, so both keep their source).
 // Names are "case/implementation/N"; the rate is 2.5 N log2 N flops per transform (items/s).
-// The plans come from the test-side plan builder; N = 1001 = 7·11·13 and 3^7 = 2187 run
+// The plans come from the library's plan builder; N = 1001 = 7·11·13 and 3^7 = 2187 run
 // iteratively in single precision, 15015 = 3·5·7·11·13 depth first in both precisions.
 #include <benchmark/benchmark.h>
 
@@ -43,7 +43,7 @@ double flops(int n) { return 2.5 * n * std::log2(double(n)); }
 template <class T, bool Forward>
 void BM_ours(benchmark::State& state) {
     const int n = int(state.range(0));
-    const dft_real_odd_test::RealOddPlan<T> plan(n);
+    const dft_real_odd_test::LibraryRealOddPlan<T> plan(n);
     Buffer<T> src(n), dst(n), buf(plan.work_elements());
     fill_random(src.p, n);
     for (auto _ : state) {
