@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "transforms/dft/dft.h"
 #include "transforms/dft/dft_real_odd.h"
 #include "transforms/dft/dft_spec.h"
 
@@ -150,6 +151,51 @@ private:
     int n_;
     std::vector<int> factors_;
     std::unique_ptr<uint8_t, Free> block_;
+};
+
+// The same plan made by the library's own plan builder, as the real DFT Init will make it: the
+// N-point table in a spec buffer, the factor records and tables in a spec block marked as an
+// odd-length real plan. work_elements() is the work size the builder records.
+template <class T>
+class LibraryRealOddPlan {
+public:
+    using Spec = typename PlanTypes<T>::Spec;
+
+    explicit LibraryRealOddPlan(int n) {
+        constexpr bool dbl = std::is_same_v<T, double>;
+        qrxs::DFTFactorRecord rec[qrxs::kDFTMaxRecords + 1] = {};
+        int L = 0;
+        if (!qrxs::dft_factorize(n, dbl, rec, &L)) std::abort();
+        const int prepared = qrxs::dft_prepare_records(rec, L, n, dbl);
+        const std::size_t spec_bytes =
+            qrxs::kDFTHeaderBytes + std::size_t(qrxs::dft_mixed_table_bytes(rec, prepared, dbl)) + 64;
+        block_.reset(static_cast<uint8_t*>(std::aligned_alloc(64, (spec_bytes + 63) / 64 * 64)));
+        table_.reset(static_cast<uint8_t*>(std::aligned_alloc(64, 2 * sizeof(T) * std::size_t(n) + 64)));
+        std::memset(block_.get(), 0, spec_bytes);
+        Spec* s = spec();
+        s->len = n;
+        s->isRealOdd = 1;
+        s->isMixedRadix = 1;
+        if (!qrxs::dft_factorize(n, dbl, s->records, &s->lastRecord)) std::abort();
+        uint8_t* cursor = block_.get() + qrxs::kDFTHeaderBytes;
+        if constexpr (dbl) {
+            const double* w = qrxs::ownsDFTTwiddles_64f(n, table_.get()) - 2 * std::size_t(n);
+            qrxs::ownsDFTPlanMixedRadix_64f(s, n, w, n, cursor);
+        } else {
+            const float* w = qrxs::ownsDFTTwiddles_32f(n, table_.get()) - 2 * std::size_t(n);
+            qrxs::ownsDFTPlanMixedRadix_32f(s, n, w, n, cursor);
+        }
+        s->id = PlanTypes<T>::id;
+    }
+
+    Spec* spec() const { return reinterpret_cast<Spec*>(block_.get()); }
+    std::size_t work_elements() const { return std::size_t(spec()->workSize) / sizeof(T); }
+
+private:
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t, Free> block_, table_;
 };
 
 }  // namespace dft_real_odd_test

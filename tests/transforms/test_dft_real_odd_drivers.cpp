@@ -50,45 +50,45 @@ bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
 }
 
-template <class T>
-void forward(const RealOddPlan<T>& p, const T* src, T* dst, T* buf) {
+template <class T, class Plan>
+void forward(const Plan& p, const T* src, T* dst, T* buf) {
     if constexpr (std::is_same_v<T, float>) qrxs::ownsDFTFwdRealOdd_32f(p.spec(), src, dst, buf);
     else qrxs::ownsDFTFwdRealOdd_64f(p.spec(), src, dst, buf);
 }
-template <class T>
-void inverse(const RealOddPlan<T>& p, const T* src, T* dst, T* buf) {
+template <class T, class Plan>
+void inverse(const Plan& p, const T* src, T* dst, T* buf) {
     if constexpr (std::is_same_v<T, float>) qrxs::ownsDFTInvRealOdd_32f(p.spec(), src, dst, buf);
     else qrxs::ownsDFTInvRealOdd_64f(p.spec(), src, dst, buf);
 }
 
 // Error bound relative to the largest output: a few ulps per pass and per radix of the pass.
 template <class T>
-double tolerance(const RealOddPlan<T>& p) {
+double tolerance(int n) {
     double sum = 0;
-    for (int r : p.factors()) sum += r;
+    for (int r : odd_prime_factors(n)) sum += r;
     return (2 * sum + 16) * eps<T>();
 }
 
 // Lengths by the path they take (single / double precision thresholds 2000 / 500):
-//   15, 21, 25, 121, 143, 169   L = 0, a twiddled pass and a first or last pass
-//   27, 105, 323, 187           L = 1 (even: 255 via 3·5·17 has L = 1 as well)
-//   135, 1155, 969              L = 2; 1155 first pass radix 11; 969 generic radices 17 and 19
-//   525, 729                    depth first in double, iterative in single
-//   2001, 2025, 3125            depth first in both (2001 = 3·23·29: generic passes)
-//   2209 = 47·47, 267 = 3·89    the largest generic radix of each precision (89: double only)
-//   5005 = 5·7·11·13            every fixed radix
+//   L = 0: 15, 21, 25, 121, 143, 169; 187 = 11·17 and 323 = 17·19 with generic radices;
+//          2209 = 47·47, the largest generic radix of single precision
+//   L = 1: 27, 105, 255 = 3·5·17, 969 = 3·17·19 (generic twiddled and first or last pass)
+//   L = 2: 135, 1155 (radix-11 first pass), 5005 = 5·7·11·13 (every fixed radix)
+//   525 = 3·5·5·7 and 729 = 3^6: depth first in double precision, iterative in single
+//   2001 = 3·23·29, 2025 = 3^4·5^2, 3125 = 5^5: depth first in both
+//   267 = 3·89: the largest generic radix of double precision
 const std::vector<int> kLengths = {15,  21,  25,  27,   105,  121,  135,  143,  169,
                                    187, 255, 323, 525,  729,  969,  1155, 2001, 2025,
                                    3125, 2209, 5005};
 
-template <class T>
+template <class T, class Plan = RealOddPlan<T>>
 void run_against_reference(int n) {
-    const RealOddPlan<T> plan(n);
+    const Plan plan(n);
     const std::size_t w = plan.work_elements();
     const std::vector<T> x = random_vector<T>(n, unsigned(n));
     const std::vector<T> y = random_vector<T>(n, unsigned(n + 1));
     const std::vector<LD> fwd_ref = ref_forward(x), inv_ref = ref_inverse(y);
-    const double tol = tolerance(plan);
+    const double tol = tolerance<T>(n);
     for (Guard guard : {Guard::After, Guard::Before}) {
         Guarded<T> src(n, guard, 8), dst(n, guard, 4), buf(w, guard);
         const qrxs_test::FpState fp = qrxs_test::capture_fp_state();
@@ -124,6 +124,14 @@ TEST(DFTRealOddDrivers, AgainstLongDoubleTransforms) {
     run_against_reference<double>(267);
 }
 
+// The same on plans from the library's plan builder, with the work size it records.
+TEST(DFTRealOddDrivers, OnTheLibraryPlans) {
+    for (int n : {21, 105, 323, 969, 1155, 2001, 2025, 2209, 5005})
+        run_against_reference<float, LibraryRealOddPlan<float>>(n);
+    for (int n : {21, 267, 525, 729, 969, 2001, 5005})
+        run_against_reference<double, LibraryRealOddPlan<double>>(n);
+}
+
 // Forward then inverse gives N·x, on lengths too long for the quadratic reference.
 template <class T>
 void run_round_trip(int n) {
@@ -135,7 +143,7 @@ void run_round_trip(int n) {
     inverse(plan, b.data(), b.data(), buf.data());
     std::vector<LD> want(n);
     for (int i = 0; i < n; ++i) want[i] = LD(n) * x[i];
-    EXPECT_LE(rel_error(get(b, n), want), 2 * tolerance(plan)) << type_name<T>() << " N=" << n;
+    EXPECT_LE(rel_error(get(b, n), want), 2 * tolerance<T>(n)) << type_name<T>() << " N=" << n;
 }
 TEST(DFTRealOddDrivers, RoundTripGivesNTimesInput) {
     for (int n : {2187, 15015, 3 * 3 * 5 * 7 * 11 * 13}) {
@@ -160,7 +168,7 @@ void run_blocked(int n) {
         qrxs::ownsDFTFwdRealOddBlocked_32f(plan.spec(), x.data() + 1, out.data(), 1, work.data());
     else
         qrxs::ownsDFTFwdRealOddBlocked_64f(plan.spec(), x.data() + 1, out.data(), 1, work.data());
-    EXPECT_LE(rel_error(get(out, c0), ref_forward(sub)), tolerance(plan)) << type_name<T>();
+    EXPECT_LE(rel_error(get(out, c0), ref_forward(sub)), tolerance<T>(n)) << type_name<T>();
 
     std::vector<T> spec_row = random_vector<T>(c0, 6), samples(n, T(-3));
     const std::vector<LD> want = ref_inverse(spec_row);
@@ -175,7 +183,7 @@ void run_blocked(int n) {
         if (i >= 2 && (i - 2) % r0.radix == 0) got[(i - 2) / r0.radix] = samples[i];
         else EXPECT_EQ(samples[i], T(-3)) << type_name<T>() << " wrote sample " << i;
     }
-    EXPECT_LE(rel_error(got, want), tolerance(plan)) << type_name<T>();
+    EXPECT_LE(rel_error(got, want), tolerance<T>(n)) << type_name<T>();
 }
 TEST(DFTRealOddDrivers, RecursiveRoutinesAtLevelOne) {
     run_blocked<float>(2025);
