@@ -70,6 +70,7 @@ enum {
     qrxsErrIdMismatch = -17,   /* an object whose id word does not match the function */
     qrxsErrLevelOrder = -18,   /* an upper threshold level below the lower one */
     qrxsErrNegativeLevel = -19, /* a negative magnitude level */
+    qrxsErrRelFreq = -27,      /* a relative frequency outside [0, 1) */
     qrxsErrShiftCount = -32,   /* a negative shift count */
     qrxsErrMaskSize = -33,     /* a window length below 1 */
     qrxsErrJaehneMagn = -38,   /* a negative chirp magnitude */
@@ -1300,6 +1301,22 @@ QRXS_API qrxsStatus qrxsDFTInv_CToC_64f(const qrxs64f* srcRe, const qrxs64f* src
 /* ---- end of DFT ---- */
 
 /* ---- Hilbert and Goertzel ------------------------------------------------------------- */
+/* Goertzel: the spectrum of src at one relative frequency rFreq (0 <= rFreq < 1), written to
+   *pVal. The 32f, 32fc and 16-bit forms compute X = sum_k src[k] e^(-2 pi i rFreq k) directly in
+   single precision; a real sample enters the sum as (src[k], 1e-7), so X of the real forms
+   carries a small imaginary offset. The 16-bit forms scale X by 2^-scaleFactor (scaleFactor
+   limited to -127..126), saturate and round to nearest even whatever the caller's mode.
+   The 64f and 64fc forms run the second-order Goertzel recurrence in double precision and return
+   e^(2 pi i rFreq len) X: the phase factor of the recurrence, 1 whenever rFreq len is an integer
+   (len 1, rFreq 0.25 gives (~0, src[0])).
+   Errors: qrxsErrNullPtr (src, then pVal), qrxsErrSize for len < 1, qrxsErrRelFreq for rFreq < 0
+   or rFreq >= 1 (a NaN rFreq passes and gives NaN, or (32767, 32767) in the 16-bit forms). */
+QRXS_API qrxsStatus qrxsGoertz_16s_Sfs(const qrxs16s* src, int len, qrxs16sc* pVal, qrxs32f rFreq, int scaleFactor);
+QRXS_API qrxsStatus qrxsGoertz_16sc_Sfs(const qrxs16sc* src, int len, qrxs16sc* pVal, qrxs32f rFreq, int scaleFactor);
+QRXS_API qrxsStatus qrxsGoertz_32f(const qrxs32f* src, int len, qrxs32fc* pVal, qrxs32f rFreq);
+QRXS_API qrxsStatus qrxsGoertz_32fc(const qrxs32fc* src, int len, qrxs32fc* pVal, qrxs32f rFreq);
+QRXS_API qrxsStatus qrxsGoertz_64f(const qrxs64f* src, int len, qrxs64fc* pVal, qrxs64f rFreq);
+QRXS_API qrxsStatus qrxsGoertz_64fc(const qrxs64fc* src, int len, qrxs64fc* pVal, qrxs64f rFreq);
 /* ---- end of Hilbert and Goertzel ---- */
 
 /* ---- Statistics: extrema, sums, means, deviations ------------------------------------- */

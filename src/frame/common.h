@@ -22,6 +22,7 @@ inline constexpr Status ErrDataType = qrxsErrDataType;
 inline constexpr Status ErrFFTOrder = qrxsErrFFTOrder;
 inline constexpr Status ErrNormFlag = qrxsErrNormFlag;
 inline constexpr Status ErrIdMismatch = qrxsErrIdMismatch;
+inline constexpr Status ErrRelFreq = qrxsErrRelFreq;
 inline constexpr Status ErrShiftCount = qrxsErrShiftCount;
 inline constexpr Status ErrRoundMode = qrxsErrRoundMode;
 inline constexpr Status ErrAlgSelector = qrxsErrAlgSelector;
