@@ -191,8 +191,8 @@ bool factorable(int n, bool dbl) {
     return odd.back() <= limit;
 }
 
-// Size query and Init agree on every length: both succeed, or both refuse the lengths that
-// would need a chirp-z plan with ErrSize; a successful Init needs no more than the sizes.
+// Size query and Init agree on every length up to 700 and a few longer ones: every length
+// has a plan (chirp-z where nothing else serves); a successful Init needs no more than the sizes.
 TYPED_TEST(DFTComplex, SizeQueryAndInitChooseTheSamePlan) {
     using K = TypeParam;
     const int directMax = K::dbl ? 90 : 50;
@@ -202,9 +202,14 @@ TYPED_TEST(DFTComplex, SizeQueryAndInitChooseTheSamePlan) {
         lens.push_back(n);
     for (int n : lens) {
         const bool pow2 = (n & (n - 1)) == 0;
-        const bool ok = n <= 16 || pow2 || factorable(n, K::dbl) || n <= directMax;
+        const bool chirp = !(n <= 16 || pow2 || factorable(n, K::dbl) || n <= directMax);
         Spec<K> s(n, 1);
-        EXPECT_EQ(s.status, ok ? qrxsSuccess : qrxsErrSize) << "N " << n;
+        EXPECT_EQ(s.status, qrxsSuccess) << "N " << n;
+        // The chirp-z plan records its inner length, no other plan does.
+        const auto at = (reinterpret_cast<std::uintptr_t>(s.p()) + 63) & ~std::uintptr_t(63);
+        int32_t chirpLen;
+        std::memcpy(&chirpLen, reinterpret_cast<const char*>(at) + 4 * (K::dbl ? 10 : 9), 4);
+        EXPECT_EQ(chirpLen != 0, chirp) << "N " << n;
     }
 }
 
@@ -258,11 +263,11 @@ TEST(DFTGetSize, ValidationOrderAndPartialOutputs) {
     // A bad flag leaves the header figures.
     EXPECT_EQ(qrxsDFTGetSize_C_32f(100, 3, qrxsAlgHintNone, &s, &b, &w), qrxsErrNormFlag);
     EXPECT_TRUE(s == 640 && b == 0 && w == 0);
-    // A length that would need a chirp-z plan: header and twiddle table counted.
-    EXPECT_EQ(qrxsDFTGetSize_C_32fc(53, 1, qrxsAlgHintNone, &s, &b, &w), qrxsErrSize);
-    EXPECT_TRUE(s == 640 && b == 448 + 64 && w == 0);
-    EXPECT_EQ(qrxsDFTGetSize_C_64fc(97, 1, qrxsAlgHintNone, &s, &b, &w), qrxsErrSize);
-    EXPECT_TRUE(s == 640 && b == 1600 + 64 && w == 0);
+    // A prime above the longest chirp-z length: header and twiddle table counted.
+    EXPECT_EQ(qrxsDFTGetSize_C_32fc(67108879, 1, qrxsAlgHintNone, &s, &b, &w), qrxsErrSize);
+    EXPECT_TRUE(s == 640 && b == (8LL * 67108879 + 63) / 64 * 64 + 64 && w == 0);
+    EXPECT_EQ(qrxsDFTGetSize_C_64fc(33554467, 1, qrxsAlgHintNone, &s, &b, &w), qrxsErrSize);
+    EXPECT_TRUE(s == 640 && b == (16LL * 33554467 + 63) / 64 * 64 + 64 && w == 0);
     // Beyond the longest length that is no power of two.
     EXPECT_EQ(qrxsDFTGetSize_C_32fc(0x7ffffff + 2, 1, qrxsAlgHintNone, &s, &b, &w), qrxsErrSize);
     EXPECT_EQ(qrxsDFTGetSize_C_64f(0x3ffffff + 2, 1, qrxsAlgHintNone, &s, &b, &w), qrxsErrSize);
@@ -313,7 +318,7 @@ TYPED_TEST(DFTComplex, InitAndRunValidation) {
     EXPECT_EQ(run(mem.data(), work.data()), qrxsErrIdMismatch);
     EXPECT_EQ(K::init(60, 1, mem.data(), nullptr), qrxsErrNullPtr);
     EXPECT_EQ(run(mem.data(), work.data()), qrxsErrIdMismatch);
-    EXPECT_EQ(K::init(K::dbl ? 97 : 53, 1, mem.data(), buf.data()), qrxsErrSize);
+    EXPECT_EQ(K::init(K::dbl ? 33554467 : 67108879, 1, mem.data(), buf.data()), qrxsErrSize);
     EXPECT_EQ(run(mem.data(), work.data()), qrxsErrIdMismatch);
     EXPECT_TRUE(y == y0);
     EXPECT_EQ(K::init(16, 1, mem.data(), nullptr), qrxsSuccess);

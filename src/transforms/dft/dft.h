@@ -143,6 +143,24 @@ QRXS_DFT_DRIVERS(Fwd)
 QRXS_DFT_DRIVERS(Inv)
 #undef QRXS_DFT_DRIVERS
 
+// Chirp-z plan (dft_chirpz.cpp). ownsDFTChirpLen: the inner length M >= 2n - 1 of plan length n.
+// ownsDFTSizeChirp_*: adds the plan's spec and spec-buffer bytes of (n, T) to *S and *B and sets
+// *W to its work bytes (T: the length of the twiddle table Init passes). ownsDFTChirpInit_*: the
+// chirp, the transformed filter and the inner DFT spec at mem (rounded up to 64) and on; specBuffer
+// holds the 2n-point table when T = n, then the inner Init's scratch. The runs take the aligned
+// work buffer; dir < 0 gives the unnormalised inverse. src may be dst.
+int ownsDFTChirpLen(int n);
+Status ownsDFTSizeChirp_32f(int n, int T, int64_t* S, int64_t* B, int64_t* W);
+Status ownsDFTSizeChirp_64f(int n, int T, int64_t* S, int64_t* B, int64_t* W);
+Status ownsDFTChirpInit_32f(DFTSpec_32f* spec, int n, const float* twiddles, int T, void* mem, void* specBuffer);
+Status ownsDFTChirpInit_64f(DFTSpec_64f* spec, int n, const double* twiddles, int T, void* mem, void* specBuffer);
+Status ownsDFTChirp_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst, int n, int dir, uint8_t* buffer);
+Status ownsDFTChirp_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, int n, int dir, uint8_t* buffer);
+Status ownsDFTChirp_C_32f(const DFTSpec_32f* spec, const float* srcRe, const float* srcIm, float* dstRe,
+                          float* dstIm, int dir, uint8_t* buffer);
+Status ownsDFTChirp_C_64f(const DFTSpec_64f* spec, const double* srcRe, const double* srcIm, double* dstRe,
+                          double* dstIm, int dir, uint8_t* buffer);
+
 }  // namespace qrxs
 
 #pragma GCC visibility pop

@@ -1,5 +1,5 @@
 // Complex DFT run functions: validation, then the plan that Init recorded (codelet, embedded
-// FFT, mixed radix, direct), then the scaling the DFT spec asks for.
+// FFT, mixed radix, direct, chirp-z), then the scaling the DFT spec asks for.
 #include "transforms/codelets/codelets.h"
 #include "transforms/dft/dft.h"
 
@@ -52,6 +52,9 @@ struct Interleaved;
         static void direct(const C* src, C* dst, int n, const uint8_t* t, uint8_t* buf) {          \
             ownsDFTDirect_##D(src, dst, n, Inv ? -1 : 1, t, buf);                                  \
         }                                                                                          \
+        static Status chirp(const Spec* s, const C* src, C* dst, int n, uint8_t* buf) {            \
+            return ownsDFTChirp_##D(s, src, dst, n, Inv ? -1 : 1, buf);                            \
+        }                                                                                          \
     };
 QRXS_INTERLEAVED(qrxs32fc, float, C32fc, 32fc)
 QRXS_INTERLEAVED(qrxs64fc, double, C64fc, 64fc)
@@ -72,7 +75,9 @@ Status run_interleaved(const C* src, C* dst, const qrxs8u* pSpec, qrxs8u* pBuffe
     }
     if (s->isPow2) return F::fft(src, dst, dft_at<const qrxsFFTSpec>(s, s->fftSpec), buf);
     if (s->isMixedRadix) F::mixed(s, src, dst, buf);
-    else F::direct(src, dst, len, dft_at<const uint8_t>(s, s->directTable), buf);
+    else if (s->chirpLen) {
+        if (Status st = F::chirp(s, src, dst, len, buf); st != Success) return st;
+    } else F::direct(src, dst, len, dft_at<const uint8_t>(s, s->directTable), buf);
     if (scaled) scale_in_place(s->scale, reinterpret_cast<T*>(dst), 2 * len);
     return Success;
 }
@@ -101,6 +106,9 @@ struct Split;
                            uint8_t* buf) {                                                         \
             ownsDFTDirect_##D(sr, si, dr, di, n, Inv ? -1 : 1, t, buf);                            \
         }                                                                                          \
+        static Status chirp(const Spec* s, const T* sr, const T* si, T* dr, T* di, uint8_t* buf) { \
+            return ownsDFTChirp_##D(s, sr, si, dr, di, Inv ? -1 : 1, buf);                         \
+        }                                                                                          \
     };
 QRXS_SPLIT(float, C32f, C_32f, 32f)
 QRXS_SPLIT(double, C64f, C_64f, 64f)
@@ -124,7 +132,9 @@ Status run_split(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const qrxs8
     if (s->isPow2)
         return F::fft(srcRe, srcIm, dstRe, dstIm, dft_at<const qrxsFFTSpec>(s, s->fftSpec), buf);
     if (s->isMixedRadix) F::mixed(s, srcRe, srcIm, dstRe, dstIm, buf);
-    else F::direct(srcRe, srcIm, dstRe, dstIm, len, dft_at<const uint8_t>(s, s->directTable), buf);
+    else if (s->chirpLen) {
+        if (Status st = F::chirp(s, srcRe, srcIm, dstRe, dstIm, buf); st != Success) return st;
+    } else F::direct(srcRe, srcIm, dstRe, dstIm, len, dft_at<const uint8_t>(s, s->directTable), buf);
     if (scaled) {
         scale_in_place(s->scale, dstRe, len);
         scale_in_place(s->scale, dstIm, len);

@@ -4,8 +4,8 @@
 //   N a power of two   the embedded FFT spec
 //   N factorable       mixed radix
 //   N <= directMax     direct evaluation
-// An unfactorable length above directMax needs a chirp-z plan, which is not built: the size
-// query and Init refuse it with ErrSize.
+//   N <= chirpMax      chirp-z
+// A longer unfactorable length is refused with ErrSize.
 #include <cstring>
 
 #include "elementary/scalar_math.h"
@@ -69,10 +69,10 @@ Status fft_work_size(const qrxsFFTSpec* fftSpec, int* pSize, int id) {
     return Success;
 }
 
-enum class Plan { Codelet, Pow2, Mixed, Direct };
+enum class Plan { Codelet, Pow2, Mixed, Direct, Chirp };
 
 // The plan of length n (above 16, no power of two, within maxLen), with the factor records
-// prepared when it is mixed radix. ErrSize for a length that needs a chirp-z plan.
+// prepared when it is mixed radix. ErrSize for an unfactorable length above chirpMax.
 Status choose_plan(int n, bool dbl, DFTFactorRecord* rec, int* L, Plan* plan) {
     if (dft_factorize(n, dbl, rec, L)) {
         *L = dft_prepare_records(rec, *L, n, dbl);
@@ -81,6 +81,10 @@ Status choose_plan(int n, bool dbl, DFTFactorRecord* rec, int* L, Plan* plan) {
     }
     if (n <= (dbl ? kDFTLimits64.directMax : kDFTLimits32.directMax)) {
         *plan = Plan::Direct;
+        return Success;
+    }
+    if (n <= (dbl ? kDFTLimits64.chirpMax : kDFTLimits32.chirpMax)) {
+        *plan = Plan::Chirp;
         return Success;
     }
     return ErrSize;
@@ -101,6 +105,12 @@ Status plan_sizes(int len, bool dbl, Sizes* s) {
     if (plan == Plan::Mixed) {
         s->spec += ceil64(dft_mixed_table_bytes(rec, L, dbl));
         s->work += ceil64(dft_mixed_work_bytes(rec, L, len, dbl));
+    } else if (plan == Plan::Chirp) {
+        int64_t W = 0;
+        const Status st = dbl ? ownsDFTSizeChirp_64f(len, len, &s->spec, &s->specBuffer, &W)
+                              : ownsDFTSizeChirp_32f(len, len, &s->spec, &s->specBuffer, &W);
+        if (st != Success) return st;
+        s->work += W;
     } else {
         s->spec += ceil64(int64_t(dbl ? 24 : 16) * len);
         s->work += ceil64(int64_t(c) * len);
@@ -197,6 +207,11 @@ Status init(const DFTKind& k, int len, int flag, qrxsHintCode hint, qrxs8u* pSpe
         spec->isMixedRadix = 1;
         if constexpr (dbl) ownsDFTPlanMixedRadix_64f(spec, len, w, len, cursor);
         else ownsDFTPlanMixedRadix_32f(spec, len, w, len, cursor);
+    } else if (len > (dbl ? kDFTLimits64.directMax : kDFTLimits32.directMax)) {
+        Status st;
+        if constexpr (dbl) st = ownsDFTChirpInit_64f(spec, len, w, len, cursor, const_cast<T*>(w) + 2 * int64_t(len));
+        else st = ownsDFTChirpInit_32f(spec, len, w, len, cursor, const_cast<T*>(w) + 2 * int64_t(len));
+        if (st != Success) return st;
     } else {
         spec->directTable = kDFTHeaderBytes;
         if constexpr (dbl) ownsDFTDirectTable_64f(len, w, len, cursor);
