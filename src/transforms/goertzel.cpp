@@ -69,24 +69,44 @@ struct Real16 {
     C32 block(int k) const { return {float(p[k]), kRealEpsilon}; }
     C32 lead(int k) const { return {float(p[k]), lead_eps ? kRealEpsilon : 0.0f}; }
     C32 first() const { return {float(p[0]), 0.0f}; }
+    void load4(int k, __m128& re, __m128& im) const {
+        re = _mm_cvtepi32_ps(_mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + k))));
+        im = _mm_set1_ps(kRealEpsilon);
+    }
 };
 struct Real32 {
     const float* p;
     C32 block(int k) const { return {p[k], kRealEpsilon}; }
     C32 lead(int k) const { return {p[k], kRealEpsilon}; }
     C32 first() const { return {p[0], 0.0f}; }
+    void load4(int k, __m128& re, __m128& im) const {
+        re = _mm_loadu_ps(p + k);
+        im = _mm_set1_ps(kRealEpsilon);
+    }
 };
 struct Cplx16 {
     const qrxs16sc* p;
     C32 block(int k) const { return {float(p[k].re), float(p[k].im)}; }
     C32 lead(int k) const { return block(k); }
     C32 first() const { return block(0); }
+    void load4(int k, __m128& re, __m128& im) const {
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));  // re, im pairs
+        const __m128i r16 = _mm_srai_epi32(_mm_slli_epi32(raw, 16), 16);
+        const __m128i i16 = _mm_srai_epi32(raw, 16);
+        re = _mm_cvtepi32_ps(r16);
+        im = _mm_cvtepi32_ps(i16);
+    }
 };
 struct Cplx32 {
     const qrxs32fc* p;
     C32 block(int k) const { return {p[k].re, p[k].im}; }
     C32 lead(int k) const { return block(k); }
     C32 first() const { return block(0); }
+    void load4(int k, __m128& re, __m128& im) const {
+        const __m128 a = _mm_loadu_ps(&p[k].re), b = _mm_loadu_ps(&p[k + 2].re);
+        re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    }
 };
 
 template <class Src>
@@ -95,12 +115,22 @@ C32 four_lane_sum(const Src& x, int len, const Rotations& r) {
     const int blocks = len / 4;
     C32 z[4] = {};
     if (blocks > 0) {
-        const int last = rem + 4 * (blocks - 1);
-        for (int m = 0; m < 4; ++m) z[m] = x.block(last + m);
+        // The four lanes side by side: re and im of lane m in element m of two vectors.
+        __m128 zr, zi;
+        x.load4(rem + 4 * (blocks - 1), zr, zi);
+        const __m128 c4 = _mm_set1_ps(r.c[4]), s4 = _mm_set1_ps(r.s[4]), ns4 = _mm_set1_ps(-r.s[4]);
         for (int q = blocks - 2; q >= 0; --q) {
-            const int base = rem + 4 * q;
-            for (int m = 0; m < 4; ++m) z[m] = horner(z[m], x.block(base + m), r);
+            __m128 yr, yi;
+            x.load4(rem + 4 * q, yr, yi);
+            const __m128 nr = _mm_fmadd_ps(c4, zr, _mm_fmadd_ps(zi, s4, yr));
+            const __m128 ni = _mm_fmadd_ps(c4, zi, _mm_fmadd_ps(zr, ns4, yi));
+            zr = nr;
+            zi = ni;
         }
+        alignas(16) float lr[4], li[4];
+        _mm_store_ps(lr, zr);
+        _mm_store_ps(li, zi);
+        for (int m = 0; m < 4; ++m) z[m] = {lr[m], li[m]};
     }
     switch (rem) {
         case 0:
