@@ -138,6 +138,41 @@ TYPED_TEST(DFTComplex, SpecIsReadOnlyAcrossThreads) {
     }
 }
 
+// A spec that is no power of two refers to its tables by offsets: a copy of the block at the
+// same distance from a 64-byte boundary works like the original. Powers of two need a spec
+// buffer exactly when the size query asks for one.
+TYPED_TEST(DFTComplex, CopiedSpecsRunAndPowersOfTwoNeedNoBufferUnlessAsked) {
+    using K = TypeParam;
+    for (int N : {17, 60, 1156, 2016}) {
+        Spec<K> s(N, 4);
+        std::vector<qrxs8u> copy(s.specSize + 64);
+        qrxs8u* at = copy.data() + (64 - reinterpret_cast<std::uintptr_t>(copy.data()) % 64) % 64 +
+                     reinterpret_cast<std::uintptr_t>(s.p()) % 64;
+        std::memcpy(at, s.p(), s.specSize);
+        const auto x = to_kind<K>(random_signal(N, 4));
+        qrxsStatus st;
+        const auto want = transform(s, false, x, false, &st);
+        std::memset(const_cast<qrxs8u*>(s.p()), 0, s.specSize);  // the original is gone
+        std::vector<typename K::C> y(N);
+        std::vector<qrxs8u> work(s.workSize);
+        if constexpr (K::split) {
+            std::vector<typename K::E> ar(N), ai(N), br(N), bi(N);
+            for (int i = 0; i < N; ++i) ar[i] = x[i].real(), ai[i] = x[i].imag();
+            ASSERT_EQ(K::run_split(false, ar.data(), ai.data(), br.data(), bi.data(), at, work.data()), qrxsSuccess);
+            for (int i = 0; i < N; ++i) y[i] = typename K::C(br[i], bi[i]);
+        } else {
+            ASSERT_EQ(K::run(false, x.data(), y.data(), at, work.data()), qrxsSuccess);
+        }
+        EXPECT_EQ(std::memcmp(y.data(), want.data(), N * sizeof(y[0])), 0) << "N " << N;
+    }
+    for (int N : {32, 64, 128, 1024, 8192}) {
+        int S, B, W;
+        ASSERT_EQ(K::get_size(N, 1, &S, &B, &W), qrxsSuccess);
+        std::vector<qrxs8u> mem(S);
+        EXPECT_EQ(K::init(N, 1, mem.data(), nullptr), B == 0 ? qrxsSuccess : qrxsErrNullPtr) << N;
+    }
+}
+
 // Largest odd prime factor and whether the factorisation the plans use exists, computed
 // from the prime factors rather than by trial division in the plan's order.
 bool factorable(int n, bool dbl) {

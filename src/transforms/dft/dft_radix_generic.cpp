@@ -4,9 +4,10 @@
 // The generic p-point butterfly pairs the rows, S_j = y_j + y_(p-j) and D_j = y_j - y_(p-j)
 // for j = 1 .. P = (p-1)/2, and forms both outputs k and p-k from one pass over the pairs:
 // A_k = y_0 + Σ cos(2π·jk/p)·S_j and B_k = Σ (-sin(2π·jk/p))·D_j, X_k = A_k ± i·B_k. The angle
-// index walks the generic table's index part, which holds 2·(i mod p) for i < 2p, so no
-// division is needed. The order of every sum is fixed by the data layout (dft_butterfly.h), so
-// a result does not depend on the vector width that computed it.
+// index jk mod p is carried from term to term without a division: through the generic table's
+// index part (2·(i mod p) for i < 2p) on blocked data, by vector additions on interleaved data.
+// The order of every sum is fixed by the data layout (dft_butterfly.h), so a result does not
+// depend on the vector width that computed it.
 //
 // Positions count complex values. In the blocked layout (a pass whose count is a multiple of
 // G, 4 single or 2 double) value q has its real part at element 2G·(q/G) + q%G and its
