@@ -37,8 +37,8 @@ namespace qrxs {
 inline constexpr int kRealOddBlock32f = 2000, kRealOddBlock64f = 500;
 
 // Forward: the N real values of src to the Perm-ordered half spectrum in dst, unscaled. src may
-// equal dst; otherwise they do not overlap. buffer (64-byte aligned, the work size the DFT spec records)
-// overlaps neither.
+// equal dst; otherwise they do not overlap. buffer (64-byte aligned, of the work size that the
+// DFT spec records) overlaps neither.
 void ownsDFTFwdRealOdd_32f(const DFTSpec_32f* spec, const float* src, float* dst, float* buffer);
 void ownsDFTFwdRealOdd_64f(const DFTSpec_64f* spec, const double* src, double* dst,
                            double* buffer);
