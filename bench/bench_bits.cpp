@@ -187,6 +187,40 @@ void copy_memcpy(benchmark::State& state) {
     finish(state, buf.n);
 }
 
+// ---- shifts, constants, NOT, 16-bit byte swap and NaN replacement, at a partial length and a
+// long one, against plain loops ----
+
+#define QRXS_TABLE_CASE(name, T, qrxs_expr, loop_expr)                                       \
+    void name##_qrxs(benchmark::State& state) {                                               \
+        Buffers<T> buf(std::size_t(state.range(0)));                                          \
+        for (auto _ : state) {                                                                \
+            const T* a = buf.a;                                                               \
+            const T* b = buf.b;                                                               \
+            T* c = buf.c;                                                                     \
+            const int n = int(buf.n);                                                         \
+            (void)a, (void)b;                                                                 \
+            qrxs_expr;                                                                        \
+            benchmark::ClobberMemory();                                                       \
+        }                                                                                     \
+        finish(state, buf.n);                                                                 \
+    }                                                                                         \
+    void name##_loop(benchmark::State& state) {                                               \
+        Buffers<T> buf(std::size_t(state.range(0)));                                          \
+        for (auto _ : state) {                                                                \
+            const T* a = buf.a;                                                               \
+            const T* b = buf.b;                                                               \
+            T* c = buf.c;                                                                     \
+            const int n = int(buf.n);                                                         \
+            (void)a, (void)b;                                                                 \
+            for (int i = 0; i < n; ++i) { loop_expr; }                                        \
+            benchmark::ClobberMemory();                                                       \
+        }                                                                                     \
+        finish(state, buf.n);                                                                 \
+    }                                                                                         \
+    BENCHMARK(name##_qrxs)->Name(#name "/qrxs")->Arg(63)->Arg(16384);                         \
+    BENCHMARK(name##_loop)->Name(#name "/loop")->Arg(63)->Arg(16384);
+
+
 #define SIZES Arg(64)->Arg(1 << 10)->Arg(16 << 10)->Arg(4 << 20)
 BENCHMARK(flip_qrxs)->Name("Flip_32f/qrxs")->SIZES;
 BENCHMARK(flip_loop)->Name("Flip_32f/loop")->SIZES;
@@ -206,6 +240,18 @@ BENCHMARK(and_volk)->Name("And_8u/volk")->SIZES;
 BENCHMARK(and_volk_avx2)->Name("And_8u/volk_avx2")->SIZES;
 #endif
 BENCHMARK(copy_memcpy<std::uint8_t>)->Name("And_8u/memcpy")->SIZES;
+
+QRXS_TABLE_CASE(And_8u_short, std::uint8_t, qrxsAnd_8u(a, b, c, n), c[i] = std::uint8_t(a[i] & b[i]))
+QRXS_TABLE_CASE(Xor_32u, std::uint32_t, qrxsXor_32u(a, b, c, n), c[i] = a[i] ^ b[i])
+QRXS_TABLE_CASE(OrC_16u, std::uint16_t, qrxsOrC_16u(a, 0x1234, c, n), c[i] = std::uint16_t(a[i] | 0x1234))
+QRXS_TABLE_CASE(Not_8u, std::uint8_t, qrxsNot_8u(a, c, n), c[i] = std::uint8_t(~a[i]))
+QRXS_TABLE_CASE(LShiftC_16u, std::uint16_t, qrxsLShiftC_16u(a, 3, c, n), c[i] = std::uint16_t(a[i] << 3))
+QRXS_TABLE_CASE(RShiftC_8u, std::uint8_t, qrxsRShiftC_8u(a, 3, c, n), c[i] = std::uint8_t(a[i] >> 3))
+QRXS_TABLE_CASE(RShiftC_32s, std::int32_t, qrxsRShiftC_32s(a, 3, c, n), c[i] = a[i] >> 3)
+QRXS_TABLE_CASE(SwapBytes_16u, std::uint16_t, qrxsSwapBytes_16u(a, c, n), c[i] = __builtin_bswap16(a[i]))
+QRXS_TABLE_CASE(SwapBytes_64u, std::uint64_t, qrxsSwapBytes_64u(a, c, n), c[i] = __builtin_bswap64(a[i]))
+QRXS_TABLE_CASE(ReplaceNAN_32f, float, qrxsReplaceNAN_32f_I(c, n, 0.0f), if (c[i] != c[i]) c[i] = 0.0f)
+#undef QRXS_TABLE_CASE
 
 }  // namespace
 

@@ -119,6 +119,76 @@ void c32f16s_volk(benchmark::State& st) {
 }
 #endif
 
+// ---- more conversions, at a partial length and a long one ----------------------------------------
+__attribute__((noinline)) void loop_8u32f(const uint8_t* s, float* d, int n) {
+    for (int i = 0; i < n; ++i) d[i] = float(s[i]);
+}
+__attribute__((noinline)) void loop_32s32f(const int32_t* s, float* d, int n) {
+    for (int i = 0; i < n; ++i) d[i] = float(s[i]);
+}
+__attribute__((noinline)) void loop_64f32f(const double* s, float* d, int n) {
+    for (int i = 0; i < n; ++i) d[i] = float(s[i]);
+}
+__attribute__((noinline)) void loop_32f64f(const float* s, double* d, int n) {
+    for (int i = 0; i < n; ++i) d[i] = double(s[i]);
+}
+__attribute__((noinline)) void loop_16s32s(const int16_t* s, int32_t* d, int n) {
+    for (int i = 0; i < n; ++i) d[i] = s[i];
+}
+__attribute__((noinline)) void loop_32s16s_sfs(const int32_t* s, int16_t* d, int n) {
+    for (int i = 0; i < n; ++i) {
+        const int64_t q = std::llrint(std::ldexp(double(s[i]), -3));
+        d[i] = int16_t(q > 32767 ? 32767 : q < -32768 ? -32768 : q);
+    }
+}
+__attribute__((noinline)) void loop_64s32s_sfs(const int64_t* s, int32_t* d, int n) {
+    for (int i = 0; i < n; ++i) {
+        const int64_t q = std::llrint(std::ldexp(double(s[i]), -3));
+        d[i] = int32_t(q > INT32_MAX ? INT32_MAX : q < INT32_MIN ? INT32_MIN : q);
+    }
+}
+__attribute__((noinline)) void loop_32f8u(const float* s, uint8_t* d, int n) {
+    for (int i = 0; i < n; ++i) {
+        float r = s[i];
+        r = r > 255.0f ? 255.0f : r < 0.0f ? 0.0f : r;
+        d[i] = uint8_t(std::lrint(r));
+    }
+}
+__attribute__((noinline)) void loop_64f16s(const double* s, int16_t* d, int n) {
+    for (int i = 0; i < n; ++i) {
+        double r = s[i];
+        r = r > 32767.0 ? 32767.0 : r < -32768.0 ? -32768.0 : r;
+        d[i] = int16_t(std::lrint(r));
+    }
+}
+
+void c8u32f_qrxs(benchmark::State& st) { run<uint8_t, float>(st, qrxsConvert_8u32f); }
+void c8u32f_loop(benchmark::State& st) { run<uint8_t, float>(st, loop_8u32f); }
+void c32s32f_qrxs(benchmark::State& st) { run<int32_t, float>(st, qrxsConvert_32s32f); }
+void c32s32f_loop(benchmark::State& st) { run<int32_t, float>(st, loop_32s32f); }
+void c64f32f_qrxs(benchmark::State& st) { run<double, float>(st, qrxsConvert_64f32f); }
+void c64f32f_loop(benchmark::State& st) { run<double, float>(st, loop_64f32f); }
+void c32f64f_qrxs(benchmark::State& st) { run<float, double>(st, qrxsConvert_32f64f); }
+void c32f64f_loop(benchmark::State& st) { run<float, double>(st, loop_32f64f); }
+void c16s32s_qrxs(benchmark::State& st) { run<int16_t, int32_t>(st, qrxsConvert_16s32s); }
+void c16s32s_loop(benchmark::State& st) { run<int16_t, int32_t>(st, loop_16s32s); }
+void c32s16s_qrxs(benchmark::State& st) {
+    run<int32_t, int16_t>(st, [](auto s, auto d, int n) { qrxsConvert_32s16s_Sfs(s, d, n, 3); });
+}
+void c32s16s_loop(benchmark::State& st) { run<int32_t, int16_t>(st, loop_32s16s_sfs); }
+void c64s32s_qrxs(benchmark::State& st) {
+    run<int64_t, int32_t>(st, [](auto s, auto d, int n) { qrxsConvert_64s32s_Sfs(s, d, n, qrxsRndNear, 3); });
+}
+void c64s32s_loop(benchmark::State& st) { run<int64_t, int32_t>(st, loop_64s32s_sfs); }
+void c32f8u_qrxs(benchmark::State& st) {
+    run<float, uint8_t>(st, [](auto s, auto d, int n) { qrxsConvert_32f8u_Sfs(s, d, n, qrxsRndNear, 0); });
+}
+void c32f8u_loop(benchmark::State& st) { run<float, uint8_t>(st, loop_32f8u); }
+void c64f16s_qrxs(benchmark::State& st) {
+    run<double, int16_t>(st, [](auto s, auto d, int n) { qrxsConvert_64f16s_Sfs(s, d, n, qrxsRndNear, 0); });
+}
+void c64f16s_loop(benchmark::State& st) { run<double, int16_t>(st, loop_64f16s); }
+
 #define SIZES Arg(64)->Arg(1024)->Arg(16384)->Arg(4 << 20)
 BENCHMARK(c16s32f_qrxs)->Name("16s32f/qrxs")->SIZES;
 BENCHMARK(c16s32f_loop)->Name("16s32f/loop")->SIZES;
@@ -139,6 +209,22 @@ BENCHMARK(copy_peer<int32_t, double>)->Name("32s64f/memcpy")->SIZES;
 BENCHMARK(c16s32f_volk)->Name("16s32f/volk")->SIZES;
 BENCHMARK(c32f16s_volk)->Name("32f16s_Sfs/volk")->SIZES;
 #endif
+
+#define SHORT_LONG Arg(63)->Arg(16384)
+#define QRXS_CASE(tag, name) \
+    BENCHMARK(c##tag##_qrxs)->Name(name "/qrxs")->SHORT_LONG; \
+    BENCHMARK(c##tag##_loop)->Name(name "/loop")->SHORT_LONG;
+QRXS_CASE(16s32f, "16s32f")
+QRXS_CASE(8u32f, "8u32f")
+QRXS_CASE(32s32f, "32s32f")
+QRXS_CASE(64f32f, "64f32f")
+QRXS_CASE(32f64f, "32f64f")
+QRXS_CASE(16s32s, "16s32s")
+QRXS_CASE(32s16s, "32s16s_Sfs")
+QRXS_CASE(64s32s, "64s32s_Sfs")
+QRXS_CASE(32f8u, "32f8u_Sfs")
+QRXS_CASE(64f16s, "64f16s_Sfs")
+#undef QRXS_CASE
 
 }  // namespace
 

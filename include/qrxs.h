@@ -71,7 +71,16 @@ enum {
     qrxsErrLevelOrder = -18,   /* an upper threshold level below the lower one */
     qrxsErrNegativeLevel = -19, /* a negative magnitude level */
     qrxsErrShiftCount = -32,   /* a negative shift count */
+    qrxsErrMaskSize = -33,     /* a window length below 1 */
+    qrxsErrJaehneMagn = -38,   /* a negative chirp magnitude */
     qrxsErrKaiserAlpha = -39,  /* a Kaiser window alpha too large for the length */
+    qrxsErrTriangleAsym = -40, /* a triangle asymmetry outside [-pi, pi) */
+    qrxsErrTrianglePhase = -41, /* a triangle phase outside [0, 2 pi) */
+    qrxsErrTriangleFreq = -42, /* a triangle frequency outside [0, 0.5) */
+    qrxsErrTriangleMagn = -43, /* a triangle magnitude not positive */
+    qrxsErrTonePhase = -44,    /* a tone phase outside [0, 2 pi) */
+    qrxsErrToneFreq = -45,     /* a tone frequency outside its range */
+    qrxsErrToneMagn = -46,     /* a tone magnitude not positive */
     qrxsErrRoundMode = -213,   /* a rounding mode the function does not offer */
     qrxsErrAlgSelector = -228, /* an algorithm or normalisation selector out of range */
 
@@ -1128,6 +1137,12 @@ QRXS_API qrxsStatus qrxsFFTInit_C_64fc(qrxsFFTSpec** ppSpec, int order, int flag
                                        qrxs8u* pSpecMem, qrxs8u* pSpecBuffer);
 QRXS_API qrxsStatus qrxsFFTInit_C_64f(qrxsFFTSpec** ppSpec, int order, int flag, qrxsHintCode hint,
                                       qrxs8u* pSpecMem, qrxs8u* pSpecBuffer);
+/* Builds a real spec the same way. Orders 0..19 (R_32f) and 0..18 (R_64f) are built; higher
+   orders answer ErrFFTOrder. From order 11 Init needs pSpecBuffer. */
+QRXS_API qrxsStatus qrxsFFTInit_R_32f(qrxsFFTSpec** ppSpec, int order, int flag, qrxsHintCode hint,
+                                      qrxs8u* pSpecMem, qrxs8u* pSpecBuffer);
+QRXS_API qrxsStatus qrxsFFTInit_R_64f(qrxsFFTSpec** ppSpec, int order, int flag, qrxsHintCode hint,
+                                      qrxs8u* pSpecMem, qrxs8u* pSpecBuffer);
 
 /* Complex transforms: forward X[k] = sum x[j] e^(-2 pi i jk/N), inverse with e^(+2 pi i jk/N),
    multiplied by the scale of pSpec where its flag asks for it. pBuffer holds at least the work
@@ -1163,12 +1178,125 @@ QRXS_API qrxsStatus qrxsFFTFwd_CToC_64f_I(qrxs64f* srcDstRe, qrxs64f* srcDstIm, 
 QRXS_API qrxsStatus qrxsFFTInv_CToC_64f_I(qrxs64f* srcDstRe, qrxs64f* srcDstIm, const qrxsFFTSpec* pSpec,
                                           qrxs8u* pBuffer);
 
+/* Real transforms of N = 2^order values with an R_32f or R_64f spec: forward
+   X[k] = sum x[m] e^(-2 pi i mk/N) for k = 0..N/2, inverse x[m] = sum over all k of X[k]
+   e^(+2 pi i mk/N) with X[N-k] = conj(X[k]), each multiplied by the scale of pSpec where its flag
+   asks for it. The half spectrum is packed as (Rk, Ik the parts of X[k]):
+     CCS,  N+2 values: R0, 0, R1, I1, ..., R(N/2-1), I(N/2-1), R(N/2), 0;
+     Pack, N values:   R0, R1, I1, ..., R(N/2-1), I(N/2-1), R(N/2);
+     Perm, N values:   R0, R(N/2), R1, I1, ..., R(N/2-1), I(N/2-1).
+   N = 1: CCS is R0, 0 and Pack and Perm are R0; N = 2: Pack and Perm are R0, R1. The forward
+   CCS writes +0.0 at positions 1 and N+1, which the inverse never reads. pBuffer holds at least
+   the work size (null allowed when it is 0, orders 0..7). The _I forms work in place; for CCS
+   srcDst holds N+2 values. Errors, tested before anything is written: ErrNullPtr (spec),
+   ErrIdMismatch (not a real spec of this precision, or one whose Init failed), ErrNullPtr (src,
+   dst, then a null work buffer where pSpec needs one). */
+QRXS_API qrxsStatus qrxsFFTFwd_RToCCS_32f(const qrxs32f* src, qrxs32f* dst, const qrxsFFTSpec* pSpec,
+                                          qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToCCS_32f_I(qrxs32f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToPack_32f(const qrxs32f* src, qrxs32f* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToPack_32f_I(qrxs32f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToPerm_32f(const qrxs32f* src, qrxs32f* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToPerm_32f_I(qrxs32f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_CCSToR_32f(const qrxs32f* src, qrxs32f* dst, const qrxsFFTSpec* pSpec,
+                                          qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_CCSToR_32f_I(qrxs32f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_PackToR_32f(const qrxs32f* src, qrxs32f* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_PackToR_32f_I(qrxs32f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_PermToR_32f(const qrxs32f* src, qrxs32f* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_PermToR_32f_I(qrxs32f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToCCS_64f(const qrxs64f* src, qrxs64f* dst, const qrxsFFTSpec* pSpec,
+                                          qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToCCS_64f_I(qrxs64f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToPack_64f(const qrxs64f* src, qrxs64f* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToPack_64f_I(qrxs64f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToPerm_64f(const qrxs64f* src, qrxs64f* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTFwd_RToPerm_64f_I(qrxs64f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_CCSToR_64f(const qrxs64f* src, qrxs64f* dst, const qrxsFFTSpec* pSpec,
+                                          qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_CCSToR_64f_I(qrxs64f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_PackToR_64f(const qrxs64f* src, qrxs64f* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_PackToR_64f_I(qrxs64f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_PermToR_64f(const qrxs64f* src, qrxs64f* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsFFTInv_PermToR_64f_I(qrxs64f* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer);
+
 /* ---- end of FFT ---- */
 
 /* ---- DCT ------------------------------------------------------------------------------ */
 /* ---- end of DCT ---- */
 
 /* ---- DFT ------------------------------------------------------------------------------ */
+
+/* Discrete Fourier transform of any length N >= 1 from a spec in caller memory. Layouts: C_32fc
+   and C_64fc interleaved complex, C_32f and C_64f split complex. The DFT spec is placed at the first
+   64-byte boundary of the block; pass the same raw pointer to Init and to every run call. Once
+   built it is only read, so one spec serves concurrent calls that each pass their own work
+   buffer. Plans: N <= 16 codelets, powers of two the FFT, other lengths a mixed-radix plan or,
+   for short unfactorable (prime) lengths, direct evaluation. Unfactorable lengths above 50
+   (single precision) or 90 (double precision) are not supported and answer ErrSize. */
+
+/* The three byte counts for a spec of length len: spec block, spec buffer (scratch for Init
+   only) and work buffer (scratch for each run call); 0 means none is needed. flag is one of
+   qrxsDivFwdByN, qrxsDivInvByN, qrxsDivBySqrtN, qrxsNoDivByAny.
+   Errors: ErrNullPtr (an output pointer; nothing written), ErrSize (len < 1; nothing
+   written), ErrNormFlag, ErrSize (an unsupported length), the FFT's status for a power of two
+   beyond its orders; after these three the outputs hold no usable sizes. ErrSizeOverflow: a
+   size beyond 2^31 - 1, nothing written. */
+QRXS_API qrxsStatus qrxsDFTGetSize_C_32fc(int len, int flag, qrxsHintCode hint, int* pSpecSize,
+                                          int* pSpecBufferSize, int* pBufferSize);
+QRXS_API qrxsStatus qrxsDFTGetSize_C_32f(int len, int flag, qrxsHintCode hint, int* pSpecSize,
+                                         int* pSpecBufferSize, int* pBufferSize);
+QRXS_API qrxsStatus qrxsDFTGetSize_C_64fc(int len, int flag, qrxsHintCode hint, int* pSpecSize,
+                                          int* pSpecBufferSize, int* pBufferSize);
+QRXS_API qrxsStatus qrxsDFTGetSize_C_64f(int len, int flag, qrxsHintCode hint, int* pSpecSize,
+                                         int* pSpecBufferSize, int* pBufferSize);
+
+/* Formats a spec in pSpec (at least GetSize's spec size), using pSpecBuffer (at least GetSize's
+   spec-buffer size; may be null when that is 0) as scratch during the call only.
+   Errors: ErrNullPtr (pSpec; block untouched), ErrSize (len < 1; untouched), ErrNormFlag,
+   the FFT Init's status for powers of two, ErrSize (an unsupported length), ErrNullPtr (a
+   needed spec buffer), ErrSizeOverflow; after a failure the block is rejected by every run
+   function with ErrIdMismatch. */
+QRXS_API qrxsStatus qrxsDFTInit_C_32fc(int len, int flag, qrxsHintCode hint, qrxs8u* pSpec,
+                                       qrxs8u* pSpecBuffer);
+QRXS_API qrxsStatus qrxsDFTInit_C_32f(int len, int flag, qrxsHintCode hint, qrxs8u* pSpec,
+                                      qrxs8u* pSpecBuffer);
+QRXS_API qrxsStatus qrxsDFTInit_C_64fc(int len, int flag, qrxsHintCode hint, qrxs8u* pSpec,
+                                       qrxs8u* pSpecBuffer);
+QRXS_API qrxsStatus qrxsDFTInit_C_64f(int len, int flag, qrxsHintCode hint, qrxs8u* pSpec,
+                                      qrxs8u* pSpecBuffer);
+
+/* Complex transforms: forward X[k] = sum x[j] e^(-2 pi i jk/N), inverse with e^(+2 pi i jk/N),
+   multiplied by the DFT spec's scale where its flag asks for it. src may equal dst (split: srcRe
+   = dstRe and srcIm = dstIm). pBuffer holds at least the work size (null allowed when it is
+   0). Errors, tested in this order before anything is written: ErrNullPtr (pSpec),
+   ErrIdMismatch (a spec of another layout, or one whose Init failed), ErrNullPtr (data
+   pointers, then a null work buffer where the DFT spec needs one). */
+QRXS_API qrxsStatus qrxsDFTFwd_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxs8u* pSpec,
+                                         qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTInv_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxs8u* pSpec,
+                                         qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTFwd_CToC_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dstRe,
+                                        qrxs32f* dstIm, const qrxs8u* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTInv_CToC_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dstRe,
+                                        qrxs32f* dstIm, const qrxs8u* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTFwd_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxs8u* pSpec,
+                                         qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTInv_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxs8u* pSpec,
+                                         qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTFwd_CToC_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dstRe,
+                                        qrxs64f* dstIm, const qrxs8u* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTInv_CToC_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dstRe,
+                                        qrxs64f* dstIm, const qrxs8u* pSpec, qrxs8u* pBuffer);
+
 /* ---- end of DFT ---- */
 
 /* ---- Hilbert and Goertzel ------------------------------------------------------------- */
@@ -1343,6 +1471,26 @@ QRXS_API qrxsStatus qrxsNormDiff_L1_32fc64f(const qrxs32fc* src1, const qrxs32fc
 QRXS_API qrxsStatus qrxsNormDiff_L1_64fc64f(const qrxs64fc* src1, const qrxs64fc* src2, int len, qrxs64f* pNorm);
 QRXS_API qrxsStatus qrxsNormDiff_L2_32fc64f(const qrxs32fc* src1, const qrxs32fc* src2, int len, qrxs64f* pNorm);
 QRXS_API qrxsStatus qrxsNormDiff_L2_64fc64f(const qrxs64fc* src1, const qrxs64fc* src2, int len, qrxs64f* pNorm);
+/* *pCounts = the number of elements x with lower < x < upper (both bounds exclusive). */
+QRXS_API qrxsStatus qrxsCountInRange_32s(const qrxs32s* src, int len, int* pCounts, qrxs32s lower, qrxs32s upper);
+/* The entry of an ascending table nearest to a value, and its index; on a tie the lower
+   index. FindNearest does this for every element of src. The order of the table is not
+   checked; tblLen < 1 gives qrxsErrSize. */
+QRXS_API qrxsStatus qrxsFindNearestOne_16u(qrxs16u inpVal, qrxs16u* pOutVal, int* pOutIndex, const qrxs16u* table, int tblLen);
+QRXS_API qrxsStatus qrxsFindNearest_16u(const qrxs16u* src, qrxs16u* dst, int* dstIndex, int len, const qrxs16u* table, int tblLen);
+/* Zero crossings over the len - 1 neighbouring pairs: zcType 0 counts pairs whose product is
+   negative (32f: the rounded single-precision product), 1 pairs whose sign bits differ (0 and
+   +0.0 positive, -0.0 negative), 2 the sum S of |sgn(x[i+1]) - sgn(x[i])| halved (32f: S * 0.5;
+   16s32f: floor(S / 2)). len 0 gives qrxsErrSize, another zcType qrxsErrSelector. */
+QRXS_API qrxsStatus qrxsZeroCrossing_16s32f(const qrxs16s* src, uint32_t len, qrxs32f* pValZC, int zcType);
+QRXS_API qrxsStatus qrxsZeroCrossing_32f(const qrxs32f* src, uint32_t len, qrxs32f* pValZC, int zcType);
+/* Sliding sums of maskSize samples: dst[i] = src[i] + ... + src[i + maskSize - 1] for
+   i < len, reading len + maskSize - 1 samples. The first window is summed in a fixed lane
+   order, every later one from its predecessor by one rounded addition of the exact difference
+   of the samples that enter and leave, so roundings carry on to later outputs (sums below 2^24
+   are exact). maskSize < 1 gives qrxsErrMaskSize. */
+QRXS_API qrxsStatus qrxsSumWindow_8u32f(const qrxs8u* src, qrxs32f* dst, int len, int maskSize);
+QRXS_API qrxsStatus qrxsSumWindow_16s32f(const qrxs16s* src, qrxs32f* dst, int len, int maskSize);
 /* ---- end of statistics: norms, dot products, counts, zero crossings, window sums ---- */
 
 /* ---- Statistics: thresholds, MaxEvery, MinEvery, MaxOrder ----------------------------- */
@@ -1487,6 +1635,43 @@ QRXS_API qrxsStatus qrxsThreshold_GT_64fc(const qrxs64fc* src, qrxs64fc* dst, in
 QRXS_API qrxsStatus qrxsThreshold_GT_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level);
 QRXS_API qrxsStatus qrxsThreshold_LT_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64f level);
 QRXS_API qrxsStatus qrxsThreshold_LT_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level);
+/* Magnitude clamp of 16sc and 32fc (relOp and level zero as for 64fc). 16sc selects exactly in
+   integers and scales each part of a cut element by sqrt(level^2 / m) in double precision,
+   rounding its magnitude down (greater) or up (less) so that the result does not cross the
+   level; under less an element with m == 0 becomes (level, 0). 32fc scales by one Newton step
+   on the reciprocal-square-root estimate, within about 2^-21 of the level; elements are taken
+   in groups of four fixed by the destination address, and the uncut elements of a group with
+   a cut one are multiplied by a factor within about 2^-21 of 1. */
+QRXS_API qrxsStatus qrxsThreshold_16sc(const qrxs16sc* src, qrxs16sc* dst, int len, qrxs16s level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_16sc_I(qrxs16sc* srcDst, int len, qrxs16s level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_GT_16sc(const qrxs16sc* src, qrxs16sc* dst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_GT_16sc_I(qrxs16sc* srcDst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_LT_16sc(const qrxs16sc* src, qrxs16sc* dst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_LT_16sc_I(qrxs16sc* srcDst, int len, qrxs16s level);
+QRXS_API qrxsStatus qrxsThreshold_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level, int relOp);
+QRXS_API qrxsStatus qrxsThreshold_GT_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_GT_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LT_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LT_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level);
+/* Inverse thresholds: dst = 1/x with the magnitude of x taken as at least the level (real
+   elements keep their sign, so magnitudes below the level give +-1/level and a NaN element
+   gives +-1/level by its sign bit; a complex element below the level gives conj(x)/(|x| *
+   level), magnitude 1/level). Level 0 gives the plain reciprocal (conj(x)/|x|^2) and returns
+   qrxsWarnDivByZero, after writing the whole result, when an element is zero (a real zero
+   becomes an infinity of its sign). A negative level gives qrxsErrNegativeLevel. 32f and 32fc
+   use the reciprocal estimate with one Newton step (within about 2^-21), 64f a few units in the
+   last place, 64fc with a level x87 extended precision under the caller's control word. The
+   32f, 64f and zero-level 64fc forms mask the SSE exceptions for the call and give the caller's
+   MXCSR back as it was (a newly raised inexact flag may remain for 64f and 64fc). */
+QRXS_API qrxsStatus qrxsThreshold_LTInv_32f(const qrxs32f* src, qrxs32f* dst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_32f_I(qrxs32f* srcDst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_32fc_I(qrxs32fc* srcDst, int len, qrxs32f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_64f(const qrxs64f* src, qrxs64f* dst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_64f_I(qrxs64f* srcDst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_64fc(const qrxs64fc* src, qrxs64fc* dst, int len, qrxs64f level);
+QRXS_API qrxsStatus qrxsThreshold_LTInv_64fc_I(qrxs64fc* srcDst, int len, qrxs64f level);
 /* ---- end of statistics: thresholds, MaxEvery, MinEvery, MaxOrder ---- */
 
 /* ---- Windows -------------------------------------------------------------------------- */
@@ -1603,6 +1788,127 @@ QRXS_API qrxsStatus qrxsWinKaiser_64fc_I(qrxs64fc* pSrcDst, int len, qrxs64f alp
 /* ---- end of windows ---- */
 
 /* ---- Signal generators ---------------------------------------------------------------- */
+/* Uniform noise. A state is a plain record in caller memory of the byte count its GetSize
+   writes (56, or 64 for 64f), used where the caller puts it (no alignment); it holds no
+   pointers and may be copied byte for byte, the copy continuing the same sequence. Init
+   formats it from a seed and the bounds (any bounds are accepted; low > high gives values in
+   [high, low]). Each call writes len values in [low, high] and continues the sequence, so a
+   run of values does not depend on how it is split into calls. 32f rounds, 16s and 8u round to
+   an integer, in the caller's rounding mode. Errors: ErrNullPtr (pDst or pState, pSize for
+   GetSize), ErrSize (len < 1), ErrIdMismatch (a state of another type); nothing is written. */
+typedef struct qrxsRandUniformState_8u qrxsRandUniformState_8u;
+typedef struct qrxsRandUniformState_16s qrxsRandUniformState_16s;
+typedef struct qrxsRandUniformState_32f qrxsRandUniformState_32f;
+typedef struct qrxsRandUniformState_64f qrxsRandUniformState_64f;
+QRXS_API qrxsStatus qrxsRandUniformGetSize_8u(int* pSize);
+QRXS_API qrxsStatus qrxsRandUniformGetSize_16s(int* pSize);
+QRXS_API qrxsStatus qrxsRandUniformGetSize_32f(int* pSize);
+QRXS_API qrxsStatus qrxsRandUniformGetSize_64f(int* pSize);
+QRXS_API qrxsStatus qrxsRandUniformInit_8u(qrxsRandUniformState_8u* pState, qrxs8u low, qrxs8u high,
+                                           unsigned int seed);
+QRXS_API qrxsStatus qrxsRandUniformInit_16s(qrxsRandUniformState_16s* pState, qrxs16s low, qrxs16s high,
+                                            unsigned int seed);
+QRXS_API qrxsStatus qrxsRandUniformInit_32f(qrxsRandUniformState_32f* pState, qrxs32f low, qrxs32f high,
+                                            unsigned int seed);
+QRXS_API qrxsStatus qrxsRandUniformInit_64f(qrxsRandUniformState_64f* pState, qrxs64f low, qrxs64f high,
+                                            unsigned int seed);
+QRXS_API qrxsStatus qrxsRandUniform_8u(qrxs8u* pDst, int len, qrxsRandUniformState_8u* pState);
+QRXS_API qrxsStatus qrxsRandUniform_16s(qrxs16s* pDst, int len, qrxsRandUniformState_16s* pState);
+QRXS_API qrxsStatus qrxsRandUniform_32f(qrxs32f* pDst, int len, qrxsRandUniformState_32f* pState);
+QRXS_API qrxsStatus qrxsRandUniform_64f(qrxs64f* pDst, int len, qrxsRandUniformState_64f* pState);
+
+/* Gaussian noise of a mean and standard deviation (any deviation is accepted; a negative one
+   mirrors the values about the mean), by the polar method on the uniform generator's draws.
+   The second value of a pair waits in the state for the next call, so a run of values does
+   not depend on how it is split into calls. States: 64 bytes (8u, 16s), 72 (32f), 80 (64f),
+   with the same rules as the uniform states. 16s and 8u round in the caller's rounding mode
+   and saturate. Errors as for the uniform generator. */
+typedef struct qrxsRandGaussState_8u qrxsRandGaussState_8u;
+typedef struct qrxsRandGaussState_16s qrxsRandGaussState_16s;
+typedef struct qrxsRandGaussState_32f qrxsRandGaussState_32f;
+typedef struct qrxsRandGaussState_64f qrxsRandGaussState_64f;
+QRXS_API qrxsStatus qrxsRandGaussGetSize_8u(int* pSize);
+QRXS_API qrxsStatus qrxsRandGaussGetSize_16s(int* pSize);
+QRXS_API qrxsStatus qrxsRandGaussGetSize_32f(int* pSize);
+QRXS_API qrxsStatus qrxsRandGaussGetSize_64f(int* pSize);
+QRXS_API qrxsStatus qrxsRandGaussInit_8u(qrxsRandGaussState_8u* pState, qrxs8u mean, qrxs8u stdDev,
+                                         unsigned int seed);
+QRXS_API qrxsStatus qrxsRandGaussInit_16s(qrxsRandGaussState_16s* pState, qrxs16s mean, qrxs16s stdDev,
+                                          unsigned int seed);
+QRXS_API qrxsStatus qrxsRandGaussInit_32f(qrxsRandGaussState_32f* pState, qrxs32f mean, qrxs32f stdDev,
+                                          unsigned int seed);
+QRXS_API qrxsStatus qrxsRandGaussInit_64f(qrxsRandGaussState_64f* pState, qrxs64f mean, qrxs64f stdDev,
+                                          unsigned int seed);
+QRXS_API qrxsStatus qrxsRandGauss_8u(qrxs8u* pDst, int len, qrxsRandGaussState_8u* pState);
+QRXS_API qrxsStatus qrxsRandGauss_16s(qrxs16s* pDst, int len, qrxsRandGaussState_16s* pState);
+QRXS_API qrxsStatus qrxsRandGauss_32f(qrxs32f* pDst, int len, qrxsRandGaussState_32f* pState);
+QRXS_API qrxsStatus qrxsRandGauss_64f(qrxs64f* pDst, int len, qrxsRandGaussState_64f* pState);
+
+/* Ramp offset + slope * n for n < len. The integer forms saturate to their range (the runs
+   beyond a limit are filled, the rest rounded in the caller's rounding mode; a zero slope
+   fills offset rounded half away from zero). Values come from running sums, so far along a
+   ramp they may differ in their last bits from slope * n + offset. qrxsVectorSlope_32u leaves
+   the caller's invalid-operation flag as it was. Errors: ErrNullPtr, then ErrSize (len < 1). */
+QRXS_API qrxsStatus qrxsVectorSlope_8u(qrxs8u* pDst, int len, qrxs32f offset, qrxs32f slope);
+QRXS_API qrxsStatus qrxsVectorSlope_16s(qrxs16s* pDst, int len, qrxs32f offset, qrxs32f slope);
+QRXS_API qrxsStatus qrxsVectorSlope_16u(qrxs16u* pDst, int len, qrxs32f offset, qrxs32f slope);
+QRXS_API qrxsStatus qrxsVectorSlope_32s(qrxs32s* pDst, int len, qrxs64f offset, qrxs64f slope);
+QRXS_API qrxsStatus qrxsVectorSlope_32u(qrxs32u* pDst, int len, qrxs64f offset, qrxs64f slope);
+QRXS_API qrxsStatus qrxsVectorSlope_32f(qrxs32f* pDst, int len, qrxs32f offset, qrxs32f slope);
+QRXS_API qrxsStatus qrxsVectorSlope_64f(qrxs64f* pDst, int len, qrxs64f offset, qrxs64f slope);
+/* Tone: pDst[n] = magn * cos(2 pi rFreq n + phase) for n < len; the complex forms write
+   magn * (cos + j sin) of the same angle. *pPhase is read as the phase of element 0 and, once
+   the arguments pass, replaced by the phase of the element after the last one (in [0, 2 pi)),
+   so consecutive calls continue the tone. hint qrxsAlgHintFast restarts from exact cosines
+   every 1024 elements (2048 for 64f and 64fc) and recurs in the output's precision; any other
+   hint runs one double-precision recurrence over the whole vector. The 16-bit forms truncate
+   the double values and round (saturating) the single ones. Errors, in this order: ErrNullPtr
+   (pPhase), ErrToneMagn (magn <= 0), ErrToneFreq (rFreq < 0, or >= 0.5 for the real forms and
+   >= 1 for the complex ones), ErrTonePhase (phase outside [0, 2 pi)), ErrNullPtr (pDst), ErrSize
+   (len < 1); nothing is written, the phase neither. */
+QRXS_API qrxsStatus qrxsTone_16s(qrxs16s* pDst, int len, qrxs16s magn, qrxs32f rFreq, qrxs32f* pPhase,
+                                 qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsTone_16sc(qrxs16sc* pDst, int len, qrxs16s magn, qrxs32f rFreq, qrxs32f* pPhase,
+                                  qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsTone_32f(qrxs32f* pDst, int len, qrxs32f magn, qrxs32f rFreq, qrxs32f* pPhase,
+                                 qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsTone_32fc(qrxs32fc* pDst, int len, qrxs32f magn, qrxs32f rFreq, qrxs32f* pPhase,
+                                  qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsTone_64f(qrxs64f* pDst, int len, qrxs64f magn, qrxs64f rFreq, qrxs64f* pPhase,
+                                 qrxsHintCode hint);
+QRXS_API qrxsStatus qrxsTone_64fc(qrxs64fc* pDst, int len, qrxs64f magn, qrxs64f rFreq, qrxs64f* pPhase,
+                                  qrxsHintCode hint);
+/* Triangle wave: over one period of phase theta in [0, 2 pi) it falls linearly from +magn at
+   0 to -magn at pi + asym and rises back to +magn at 2 pi; element n has the phase
+   phase + 2 pi rFreq n. asym = -pi leaves no falling segment: a rising ramp that drops from
+   +magn to -magn at each period start. The complex forms carry the same wave, advanced to the
+   middle of its rising segment, in the imaginary part. *pPhase is read and replaced as for the
+   tone. The 16-bit forms truncate toward zero. Errors, in this order: ErrNullPtr (pPhase),
+   ErrTriangleMagn (magn <= 0), ErrTriangleFreq (rFreq outside [0, 0.5)), ErrTriangleAsym (asym
+   outside [-pi, pi)), ErrTrianglePhase (phase outside [0, 2 pi)), ErrNullPtr (pDst), ErrSize
+   (len < 1); nothing is written, the phase neither. */
+QRXS_API qrxsStatus qrxsTriangle_16s(qrxs16s* pDst, int len, qrxs16s magn, qrxs32f rFreq, qrxs32f asym,
+                                     qrxs32f* pPhase);
+QRXS_API qrxsStatus qrxsTriangle_16sc(qrxs16sc* pDst, int len, qrxs16s magn, qrxs32f rFreq, qrxs32f asym,
+                                      qrxs32f* pPhase);
+QRXS_API qrxsStatus qrxsTriangle_32f(qrxs32f* pDst, int len, qrxs32f magn, qrxs32f rFreq, qrxs32f asym,
+                                     qrxs32f* pPhase);
+QRXS_API qrxsStatus qrxsTriangle_32fc(qrxs32fc* pDst, int len, qrxs32f magn, qrxs32f rFreq, qrxs32f asym,
+                                      qrxs32f* pPhase);
+QRXS_API qrxsStatus qrxsTriangle_64f(qrxs64f* pDst, int len, qrxs64f magn, qrxs64f rFreq, qrxs64f asym,
+                                     qrxs64f* pPhase);
+QRXS_API qrxsStatus qrxsTriangle_64fc(qrxs64fc* pDst, int len, qrxs64f magn, qrxs64f rFreq, qrxs64f asym,
+                                      qrxs64f* pPhase);
+/* Jaehne chirp: pDst[n] = magn * sin(pi n^2 / (2 len)) for n < len, its frequency rising from 0
+   to half the sampling rate. The unsigned forms write magn * (1 + sin(...)), saturated. The
+   integer forms round to nearest, ties to even. len = 1 writes 0 in every form. Errors:
+   ErrNullPtr, ErrSize (len < 1), ErrJaehneMagn (magn < 0, signed forms); nothing is written. */
+QRXS_API qrxsStatus qrxsVectorJaehne_8u(qrxs8u* pDst, int len, qrxs8u magn);
+QRXS_API qrxsStatus qrxsVectorJaehne_16u(qrxs16u* pDst, int len, qrxs16u magn);
+QRXS_API qrxsStatus qrxsVectorJaehne_16s(qrxs16s* pDst, int len, qrxs16s magn);
+QRXS_API qrxsStatus qrxsVectorJaehne_32s(qrxs32s* pDst, int len, qrxs32s magn);
+QRXS_API qrxsStatus qrxsVectorJaehne_32f(qrxs32f* pDst, int len, qrxs32f magn);
+QRXS_API qrxsStatus qrxsVectorJaehne_64f(qrxs64f* pDst, int len, qrxs64f magn);
 /* ---- end of signal generators ---- */
 
 /* ---- Sorting -------------------------------------------------------------------------- */

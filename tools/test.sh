@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite in the release build and in the sanitizer build,
 # checks that the generated tables are up to date, and smoke-runs the benchmarks.
+# With --large it then also runs the cases labelled "large" (gigabytes of memory, minutes).
 set -euo pipefail
+large=0
+[ "${1:-}" = "--large" ] && large=1
 cd "$(dirname "$0")/.."
 tools/install-deps.sh --test
 jobs=$(nproc)
@@ -21,4 +24,7 @@ for b in build/release/bench/bench_*; do
     exit 1
   fi
 done
+if [ "$large" = 1 ]; then
+  ctest --preset large -j "$jobs"
+fi
 echo "all tests passed"

@@ -9,6 +9,7 @@
 
 #include "frame/common.h"
 #include "simd/fpstate.h"
+#include "simd/vec.h"
 
 namespace qrxs {
 
@@ -116,39 +117,50 @@ inline int round_mode_value(qrxsRoundMode m) {
 // (simd/fpstate.h).
 using MxcsrConversionScope = FpGuard<FpRule::Conversion>;
 
-// ---- narrowing stores of the float-to-integer conversions: 32-bit lanes saturated to D ----
+// ---- narrowing of the float-to-integer conversions: 32-bit lanes saturated to D ----------
 
+// Eight 32-bit lanes saturated to D in element order, as the register of eight D (the packs
+// saturate 32 to 16 bits, then 16 to 8, signed or unsigned by D).
 template <class D>
-inline D saturate_lane(int32_t v) {
-    if constexpr (std::is_same_v<D, int32_t>) {
+QRXS_ALWAYS_INLINE auto narrow_lanes8(__m256i v) {
+    if constexpr (sizeof(D) == 4) {
         return v;
     } else {
-        constexpr int32_t lo = std::is_signed_v<D> ? -(1 << (8 * sizeof(D) - 1)) : 0;
-        constexpr int32_t hi = std::is_signed_v<D> ? (1 << (8 * sizeof(D) - 1)) - 1 : (1 << (8 * sizeof(D))) - 1;
-        return D(v < lo ? lo : v > hi ? hi : v);
+        const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
+        const __m128i w = std::is_signed_v<D> ? _mm_packs_epi32(lo, hi) : _mm_packus_epi32(lo, hi);
+        if constexpr (sizeof(D) == 2) return w;
+        else return std::is_signed_v<D> ? _mm_packs_epi16(w, w) : _mm_packus_epi16(w, w);
     }
 }
 
-// Vectors of 8 lanes per block: 4 for 8-bit results, 2 for the others.
+// Two or four registers of 32-bit lanes (G = 4 / sizeof(D)) saturated to D in element order,
+// one register of results: the same packs, on whole registers.
 template <class D>
-inline constexpr int kVectorsPerBlock = sizeof(D) == 1 ? 4 : 2;
+QRXS_ALWAYS_INLINE __m256i narrow_lanes_wide(__m256i a, __m256i b) {
+    static_assert(sizeof(D) == 2);
+    const __m256i w = std::is_signed_v<D> ? _mm256_packs_epi32(a, b) : _mm256_packus_epi32(a, b);
+    return _mm256_permute4x64_epi64(w, 0xd8);
+}
+template <class D>
+QRXS_ALWAYS_INLINE __m256i narrow_lanes_wide(__m256i a, __m256i b, __m256i c, __m256i d) {
+    static_assert(sizeof(D) == 1);
+    __m256i w;
+    if constexpr (std::is_signed_v<D>)
+        w = _mm256_packs_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
+    else
+        w = _mm256_packus_epi16(_mm256_packus_epi32(a, b), _mm256_packus_epi32(c, d));
+    return _mm256_permutevar8x32_epi32(w, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
 
+// Four 32-bit lanes saturated to D the same way, in the low bytes.
 template <class D>
-inline void store_block(D* p, const __m256i* v) {
+QRXS_ALWAYS_INLINE __m128i narrow_lanes4(__m128i v) {
     if constexpr (sizeof(D) == 4) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v[0]);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 8), v[1]);
-    } else if constexpr (sizeof(D) == 2) {
-        const __m256i w = std::is_signed_v<D> ? _mm256_packs_epi32(v[0], v[1]) : _mm256_packus_epi32(v[0], v[1]);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute4x64_epi64(w, 0xd8));
+        return v;
     } else {
-        __m256i b;
-        if constexpr (std::is_signed_v<D>)
-            b = _mm256_packs_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
-        else
-            b = _mm256_packus_epi16(_mm256_packus_epi32(v[0], v[1]), _mm256_packus_epi32(v[2], v[3]));
-        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permutevar8x32_epi32(b, order));
+        const __m128i w = std::is_signed_v<D> ? _mm_packs_epi32(v, v) : _mm_packus_epi32(v, v);
+        if constexpr (sizeof(D) == 2) return w;
+        else return std::is_signed_v<D> ? _mm_packs_epi16(w, w) : _mm_packus_epi16(w, w);
     }
 }
 

@@ -18,6 +18,9 @@
 #include "convert/convert.h"
 #include "frame/bits.h"
 #include "frame/fpenv.h"
+#include "simd/elementwise.h"
+#include "simd/elementwise_wide.h"
+#include "simd/fpstate_fields.h"
 
 namespace qrxs {
 
@@ -118,35 +121,37 @@ inline __m256 load_partial(const float* p, int n) {
     return _mm256_maskload_ps(p, _mm256_cmpgt_epi32(_mm256_set1_epi32(n), idx));
 }
 
-// The conversion loop: whole blocks through the vector packs, the rest through partial loads
-// and the same lane arithmetic, so that every position gives the same result. Every block reads
-// its sources before it writes its (narrower or equal) results: dst may equal src.
-template <class D, int Mode, Scale Sc, bool Exact = false>
-__attribute__((noinline)) void convert_32f_kernel(const float* src, D* dst, int len, float factor) {
-    auto lanes = [](__m256 x, __m256 f) {
+// The conversion kernel: the lane arithmetic, then the packs to D. The driver runs it on whole
+// and partial blocks alike, so every position gives the same result; every block reads its
+// sources before it writes its (narrower or equal) results: dst may equal src.
+template <class D, int Mode, Scale Sc, bool Exact>
+struct ToInt {
+    float factor;
+    QRXS_ALWAYS_INLINE __m256i lanes(__m256 x) const {
+        const __m256 f = _mm256_set1_ps(factor);
         if constexpr (Exact)
             return exact_int_lanes<D, Mode, Sc>(x, f);
         else
             return to_int_lanes<D, Mode>(scale_lanes<Sc>(x, f));
-    };
-    constexpr int V = kVectorsPerBlock<D>;
-    const __m256 f = _mm256_set1_ps(factor);
-    int i = 0;
-    for (; i + 8 * V <= len; i += 8 * V) {
-        __m256 x[V];
-        #pragma GCC unroll 8
-        for (int k = 0; k < V; ++k) x[k] = _mm256_loadu_ps(src + i + 8 * k);
-        __m256i v[V];
-        #pragma GCC unroll 8
-        for (int k = 0; k < V; ++k) v[k] = lanes(x[k], f);
-        store_block(dst + i, v);
     }
-    for (; i < len; i += 8) {
-        const int n = len - i < 8 ? len - i : 8;
-        alignas(32) int32_t part[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(part), lanes(load_partial(src + i, n), f));
-        for (int k = 0; k < n; ++k) dst[i + k] = saturate_lane<D>(part[k]);
+    QRXS_ALWAYS_INLINE auto operator()(__m256 x) const { return narrow_lanes8<D>(lanes(x)); }
+    // Two blocks to 16-bit results, four to 8-bit ones: one register of each.
+    QRXS_ALWAYS_INLINE __m256i wide(__m256 a, __m256 b) const {
+        return narrow_lanes_wide<D>(lanes(a), lanes(b));
     }
+    QRXS_ALWAYS_INLINE __m256i wide(__m256 a, __m256 b, __m256 c, __m256 d) const {
+        return narrow_lanes_wide<D>(lanes(a), lanes(b), lanes(c), lanes(d));
+    }
+};
+
+// Out of line, so that no conversion moves across the MXCSR switches around it.
+template <class D, int Mode, Scale Sc, bool Exact = false>
+__attribute__((noinline)) void convert_32f_kernel(const float* src, D* dst, int len, float factor) {
+    const ToInt<D, Mode, Sc, Exact> k{factor};
+    if constexpr (sizeof(D) == 4)
+        simd::elementwise(k, size_t(len), simd::out(dst), simd::in(src));
+    else
+        simd::elementwise_wide<4 / sizeof(D)>(k, size_t(len), simd::out(dst), simd::in(src));
 }
 
 template <class D, int Mode>
@@ -287,9 +292,8 @@ Status convert_32f_export(const float* src, D* dst, int len, qrxsRoundMode rndMo
     } else if (!rz_export) {
         half_away(src, dst, len, scaleFactor);
     } else {
-        const uint32_t saved = ownsSetMxcsrRounding(kMxcsrRoundToZero);
+        const RoundingFieldGuard<FieldRestore::Rounding> rz(kMxcsrRoundToZero);
         half_away(src, dst, len, scaleFactor);
-        if ((saved & kMxcsrRounding) != kMxcsrRoundToZero) ownsSetMxcsrRounding(saved);
     }
     return Success;
 }

@@ -10,6 +10,9 @@
 #include "convert/convert.h"
 #include "frame/bits.h"
 #include "frame/fpenv.h"
+#include "simd/elementwise.h"
+#include "simd/elementwise_wide.h"
+#include "simd/fpstate_fields.h"
 
 namespace qrxs {
 namespace {
@@ -58,32 +61,29 @@ inline __m128i to_int_lanes(__m256d x, __m256d f) {
     return _mm256_cvttpd_epi32(v);
 }
 
-inline __m256d load_partial(const double* p, int n) {
-    const __m256i idx = _mm256_setr_epi64x(0, 1, 2, 3);
-    return _mm256_maskload_pd(p, _mm256_cmpgt_epi64(_mm256_set1_epi64x(n), idx));
-}
+// The conversion kernel of one block of four: the lane arithmetic, then the packs to D; the
+// driver runs it on whole and partial blocks alike.
+template <class D, int Mode, bool Scaled>
+struct ToInt {
+    double factor;
+    QRXS_ALWAYS_INLINE __m128i lanes(__m256d x) const { return to_int_lanes<D, Mode, Scaled>(x, _mm256_set1_pd(factor)); }
+    QRXS_ALWAYS_INLINE __m128i operator()(__m256d x) const { return narrow_lanes4<D>(lanes(x)); }
+    // Two blocks to 32-bit results, four to 16-bit ones: one register of each.
+    QRXS_ALWAYS_INLINE __m256i wide(__m256d a, __m256d b) const {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(lanes(a)), lanes(b), 1);
+    }
+    QRXS_ALWAYS_INLINE __m256i wide(__m256d a, __m256d b, __m256d c, __m256d d) const {
+        return narrow_lanes_wide<D>(wide(a, b), wide(c, d));
+    }
+};
 
 template <class D, int Mode, bool Scaled>
 __attribute__((noinline)) void convert_64f_kernel(const double* src, D* dst, int len, double factor) {
-    constexpr int V = kVectorsPerBlock<D>;
-    const __m256d f = _mm256_set1_pd(factor);
-    int i = 0;
-    for (; i + 8 * V <= len; i += 8 * V) {
-        __m256i v[V];
-        #pragma GCC unroll 8
-        for (int k = 0; k < V; ++k) {
-            const __m128i lo = to_int_lanes<D, Mode, Scaled>(_mm256_loadu_pd(src + i + 8 * k), f);
-            const __m128i hi = to_int_lanes<D, Mode, Scaled>(_mm256_loadu_pd(src + i + 8 * k + 4), f);
-            v[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
-        }
-        store_block(dst + i, v);
-    }
-    for (; i < len; i += 4) {
-        const int n = len - i < 4 ? len - i : 4;
-        alignas(16) int32_t lanes[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), to_int_lanes<D, Mode, Scaled>(load_partial(src + i, n), f));
-        for (int k = 0; k < n; ++k) dst[i + k] = saturate_lane<D>(lanes[k]);
-    }
+    const ToInt<D, Mode, Scaled> k{factor};
+    if constexpr (sizeof(D) == 1)
+        simd::elementwise(k, size_t(len), simd::out(dst), simd::in(src));
+    else
+        simd::elementwise_wide<(sizeof(D) == 4 ? 2 : 4)>(k, size_t(len), simd::out(dst), simd::in(src));
 }
 
 template <class D, int Mode>
@@ -221,10 +221,8 @@ void half_away_64f64s(const double* src, int64_t* dst, int len, int scaleFactor)
 void ownsConvert_64f64s_Sfs(const double* src, int64_t* dst, int len, int round, int scaleFactor) {
     // A 64-bit significand for the loop, and rounding to nearest for round 1 (the truncating
     // store of round 0 ignores the rounding control); the caller's word is restored.
-    const uint32_t mask = kX87PrecisionMask | (round == 1 ? 0xc00u : 0u);
-    const uint32_t saved = ownsSetX87ControlWord(kX87PrecisionMask, mask);
+    const X87ControlGuard x87(kX87PrecisionMask, kX87PrecisionMask | (round == 1 ? 0xc00u : 0u));
     x87_64f64s(src, dst, len, round == 1 ? 1 : 0, scaleFactor);
-    ownsSetX87ControlWord(saved, 0xffff);
 }
 
 Status qrxsConvert_64f8s_Sfs(const double* src, int8_t* dst, int len, qrxsRoundMode rndMode, int scaleFactor) {

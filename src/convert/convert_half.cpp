@@ -8,6 +8,7 @@
 #include "convert/convert.h"
 #include "frame/fpenv.h"
 #include "qrxcore.h"
+#include "simd/fpstate_fields.h"
 
 #define QRXS_F16C __attribute__((target("f16c")))
 
@@ -327,11 +328,8 @@ void ownsConvert_32f16f(const float* src, uint16_t* dst, int len, int nearest) {
     }
     // The software kernel rounds its small results in the MXCSR mode: nearest or toward zero
     // as asked, flush-to-zero off.
-    const uint32_t value = nearest == 1 ? 0u : kMxcsrRoundToZero;
-    const uint32_t mask = kMxcsrRounding | kMxcsrFlushToZero;
-    const uint32_t saved = ownsSetMxcsr(value, mask);
+    const MxcsrFieldsGuard fp(nearest == 1 ? 0u : kMxcsrRoundToZero, kMxcsrRounding | kMxcsrFlushToZero);
     ownsConvert_Soft_32f16f(src, dst, len, nearest);
-    if ((saved & mask) != value) ownsRestoreMxcsr(saved);
 }
 
 void ownsConvert_16f16s_Sfs(const uint16_t* src, int16_t* dst, int len, int nearest, int scaleFactor) {
@@ -341,13 +339,11 @@ void ownsConvert_16f16s_Sfs(const uint16_t* src, int16_t* dst, int len, int near
     }
     const bool f16c = have_f16c();
     // Both paths convert to nearest under the MXCSR rounding field; toward zero truncates.
-    uint32_t saved = 0;
-    if (nearest == 1) saved = ownsSetMxcsrRounding(0);
+    const RoundingFieldGuard<FieldRestore::Whole> fp(0, nearest == 1);
     if (f16c)
         ownsConvert_F16C_16f16s_Sfs(src, dst, len, nearest, scaleFactor);
     else
         ownsConvert_Soft_16f16s_Sfs(src, dst, len, nearest, scaleFactor);
-    if (nearest == 1 && (saved & kMxcsrRounding) != 0) ownsRestoreMxcsr(saved);
 }
 
 // ---- exported ------------------------------------------------------------------------------------

@@ -6,7 +6,11 @@
 #include <type_traits>
 
 #include "convert/convert.h"
+#include "convert/packed24.h"
 #include "frame/memory.h"
+#include "simd/elementwise.h"
+#include "simd/elementwise_wide.h"
+#include "simd/round.h"
 
 namespace qrxs {
 namespace {
@@ -15,16 +19,13 @@ enum Rounding { kTowardZero = 0, kTiesEven = 1, kTiesAway = 2 };
 
 inline Rounding rounding_of(int mode) { return mode == 0 ? kTowardZero : mode == 1 ? kTiesEven : kTiesAway; }
 
-// a * 2^-s rounded, for an unsigned magnitude a and 1 <= s <= 64.
-inline uint64_t round_shift(uint64_t a, int s, Rounding r) {
+// a * 2^-s rounded toward zero or with ties away from zero, for an unsigned magnitude a and
+// 1 <= s <= 64 (ties to even take the library's rounding shift, simd/round.h).
+inline uint64_t round_magnitude(uint64_t a, int s, Rounding r) {
     const uint64_t q = s == 64 ? 0 : a >> s;
+    if (r == kTowardZero) return q;
     const uint64_t rem = s == 64 ? a : a & ((uint64_t(1) << s) - 1);
-    const uint64_t half = uint64_t(1) << (s - 1);
-    switch (r) {
-        case kTowardZero: return q;
-        case kTiesEven: return q + ((rem > half || (rem == half && (q & 1))) ? 1 : 0);
-        default: return q + (rem >= half ? 1 : 0);
-    }
+    return q + (rem >= (uint64_t(1) << (s - 1)) ? 1 : 0);
 }
 
 // x * 2^-s rounded and saturated to [lo, hi], exactly, for any s.
@@ -39,27 +40,31 @@ inline int64_t scale_narrow(int64_t x, int s, Rounding r, int64_t lo, int64_t hi
         return int64_t(uint64_t(x) << n);
     }
     if (s > 64) return 0;
+    if (r == kTiesEven) {
+        const int128 m = round_shift<int128>(int128(x), s);
+        return m < lo ? lo : m > hi ? hi : int64_t(m);
+    }
     const bool neg = x < 0;
     const uint64_t a = neg ? uint64_t(0) - uint64_t(x) : uint64_t(x);
-    const uint64_t m = round_shift(a, s, r);
+    const uint64_t m = round_magnitude(a, s, r);
     if (neg) return m > uint64_t(-lo) ? lo : -int64_t(m);
     return m > uint64_t(hi) ? hi : int64_t(m);
 }
 
 // ---- vector pieces: 8 lanes of 32 bits -------------------------------------------------------
 
-// x * 2^-s rounded, for 1 <= s <= 31 and |x| <= 2^31 (the magnitude is taken unsigned).
+// x * 2^-s rounded, for 1 <= s <= 31: ties to even by the library's rounding shift (any x),
+// toward zero and ties away from zero on the magnitude (taken unsigned, |x| <= 2^31).
 template <Rounding r>
-inline __m256i round_shift_lanes(__m256i x, __m128i s, __m256i half_minus_1) {
+QRXS_ALWAYS_INLINE __m256i round_shift_lanes(__m256i x, int s) {
+    if constexpr (r == kTiesEven) return round_shift_epi32_any(x, RoundShift::for32(s));
+    const __m128i sv = _mm_cvtsi32_si128(s);
     const __m256i a = _mm256_abs_epi32(x);
     __m256i m;
     if constexpr (r == kTowardZero) {
-        m = _mm256_srl_epi32(a, s);
-    } else if constexpr (r == kTiesEven) {
-        const __m256i odd = _mm256_and_si256(_mm256_srl_epi32(a, s), _mm256_set1_epi32(1));
-        m = _mm256_srl_epi32(_mm256_add_epi32(a, _mm256_add_epi32(half_minus_1, odd)), s);
+        m = _mm256_srl_epi32(a, sv);
     } else {
-        m = _mm256_srl_epi32(_mm256_add_epi32(a, _mm256_add_epi32(half_minus_1, _mm256_set1_epi32(1))), s);
+        m = _mm256_srl_epi32(_mm256_add_epi32(a, _mm256_set1_epi32(int32_t(uint32_t(1) << (s - 1)))), sv);
     }
     return _mm256_sign_epi32(m, x);
 }
@@ -80,58 +85,72 @@ struct EnlargeLanes {
     }
 };
 
-// 32 lanes (four vectors of 8) saturated to 8 bits and stored in element order.
-inline void store32_s8(int8_t* p, __m256i a, __m256i b, __m256i c, __m256i d) {
-    const __m256i ab = _mm256_packs_epi32(a, b);
-    const __m256i cd = _mm256_packs_epi32(c, d);
-    const __m256i bytes = _mm256_packs_epi16(ab, cd);
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permutevar8x32_epi32(bytes, order));
-}
+// The scaled narrowing kernel of 16s8s, 8u8s (a block of 32 or 16 sources, 8-bit results)
+// and 32s16s (8 sources, 16-bit results): the lanes are computed in 32 bits and saturated by
+// the packs. The kernel holds only the scale factor; its vector constants are formed where they
+// are used and leave the loop.
+// Sign is that of the scale factor, a template argument so that each loop computes its
+// constants once, outside the loop.
+template <class S, class D, int Bits, Rounding r, int Sign>
+struct ScaleNarrow {
+    int s;
 
-// 16 lanes (two vectors of 8) saturated to 16 bits and stored in element order.
-inline void store16_s16(int16_t* p, __m256i a, __m256i b) {
-    const __m256i w = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xd8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w);
-}
-
-template <class T>
-inline __m256i load8_as_i32(const T* p) {
-    if constexpr (sizeof(T) == 1) {
-        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-        return std::is_signed_v<T> ? _mm256_cvtepi8_epi32(v) : _mm256_cvtepu8_epi32(v);
-    } else if constexpr (sizeof(T) == 2) {
-        return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-    } else {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    QRXS_ALWAYS_INLINE __m256i lanes(__m256i x) const {
+        if constexpr (Sign > 0) return round_shift_lanes<r>(x, s);
+        else if constexpr (Sign < 0) return EnlargeLanes(s < -64 ? 64 : -s, Bits)(x);
+        else return x;
     }
-}
-
-// The scaled narrowing of 32 elements per block into 8-bit results (16s8s, 8u8s) or 16 into
-// 16-bit results (32s16s): the lanes are computed in 32 bits and saturated by the packs.
-template <class S, class D, int Bits, Rounding r>
-void scale_narrow_loop(const S* src, D* dst, int len, int s) {
-    constexpr int64_t lo = std::is_signed_v<D> ? -(int64_t(1) << (8 * sizeof(D) - 1)) : 0;
-    constexpr int64_t hi = std::is_same_v<S, uint8_t> ? 127 : (int64_t(1) << (8 * sizeof(D) - 1)) - 1;
-    constexpr int B = sizeof(D) == 1 ? 32 : 16;
-    const __m128i sv = _mm_cvtsi32_si128(s > 0 ? s : 0);
-    const __m256i hm1 = _mm256_set1_epi32(s > 0 ? int32_t((uint32_t(1) << (s - 1)) - 1) : 0);
-    const EnlargeLanes enlarge(s < -64 ? 64 : s < 0 ? -s : 0, Bits);
-    auto lanes = [&](__m256i x) {
-        if (s > 0) return round_shift_lanes<r>(x, sv, hm1);
-        if (s < 0) return enlarge(x);
-        return x;
-    };
-    int i = 0;
-    for (; i + B <= len; i += B) {
-        if constexpr (sizeof(D) == 1) {
-            store32_s8(reinterpret_cast<int8_t*>(dst + i), lanes(load8_as_i32(src + i)), lanes(load8_as_i32(src + i + 8)),
-                       lanes(load8_as_i32(src + i + 16)), lanes(load8_as_i32(src + i + 24)));
-        } else {
-            store16_s16(dst + i, lanes(load8_as_i32(src + i)), lanes(load8_as_i32(src + i + 8)));
+    QRXS_ALWAYS_INLINE auto operator()(__m256i v) const {
+        if constexpr (sizeof(S) == 1) {  // 32 bytes in, 32 bytes out
+            const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
+            const __m256i a = lanes(_mm256_cvtepu8_epi32(lo)), b = lanes(_mm256_cvtepu8_epi32(_mm_srli_si128(lo, 8)));
+            const __m256i c = lanes(_mm256_cvtepu8_epi32(hi)), d = lanes(_mm256_cvtepu8_epi32(_mm_srli_si128(hi, 8)));
+            const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
+            return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        } else if constexpr (sizeof(S) == 2) {  // 16 x 16 bits in, 16 bytes out
+            const __m256i a = lanes(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(v)));
+            const __m256i b = lanes(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(v, 1)));
+            const __m256i w = _mm256_packs_epi32(a, b);  // in-half order: a0-3 b0-3 | a4-7 b4-7
+            const __m256i bytes = _mm256_packs_epi16(w, w);
+            return _mm256_castsi256_si128(
+                _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0)));
+        } else {  // 8 x 32 bits in, 8 x 16 bits out
+            const __m256i a = lanes(v);
+            return _mm_packs_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
         }
     }
-    for (; i < len; ++i) dst[i] = D(scale_narrow(src[i], s, r, lo, hi));
+    // Two blocks of 16- or 32-bit sources, one register of results (the same packs).
+    QRXS_ALWAYS_INLINE __m256i wide(__m256i v0, __m256i v1) const {
+        if constexpr (sizeof(S) == 2) {
+            const __m256i a = lanes(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(v0)));
+            const __m256i b = lanes(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(v0, 1)));
+            const __m256i c = lanes(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(v1)));
+            const __m256i d = lanes(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(v1, 1)));
+            const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
+            return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        } else {
+            return _mm256_permute4x64_epi64(_mm256_packs_epi32(lanes(v0), lanes(v1)), 0xd8);
+        }
+    }
+};
+
+template <class S, class D, int Bits, Rounding r, int Sign>
+void scale_narrow_run(const S* src, D* dst, int len, int s) {
+    const ScaleNarrow<S, D, Bits, r, Sign> k{s};
+    if constexpr (sizeof(S) == 1)
+        simd::elementwise(k, size_t(len), simd::out(dst), simd::in(src));
+    else
+        simd::elementwise_wide<2>(k, size_t(len), simd::out(dst), simd::in(src));
+}
+
+template <class S, class D, int Bits, Rounding r>
+void scale_narrow_loop(const S* src, D* dst, int len, int s) {
+    if (s > 0)
+        scale_narrow_run<S, D, Bits, r, 1>(src, dst, len, s);
+    else if (s < 0)
+        scale_narrow_run<S, D, Bits, r, -1>(src, dst, len, s);
+    else
+        scale_narrow_run<S, D, Bits, r, 0>(src, dst, len, s);
 }
 
 template <class S, class D, int Bits>
@@ -146,44 +165,65 @@ void scale_narrow_kernel(const S* src, D* dst, int len, int s, Rounding r) {
 
 // ---- 64-bit lanes ------------------------------------------------------------------------------
 
-// Four 64-bit lanes saturated to 32 bits, stored as four 32-bit integers.
-inline void store4_sat32(int32_t* p, __m256i v) {
-    const __m256i hi = _mm256_set1_epi64x(2147483647), lo = _mm256_set1_epi64x(-2147483648ll);
-    v = _mm256_blendv_epi8(v, hi, _mm256_cmpgt_epi64(v, hi));
-    v = _mm256_blendv_epi8(v, lo, _mm256_cmpgt_epi64(lo, v));
-    const __m256i low_words = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(low_words));
-}
-
-// 64s to 32s for scale factors 0 to 63, toward zero or ties to even, four elements per step:
-// ties to even as floor(x / 2^s) plus the carry of (x mod 2^s) + 2^(s-1) - 1 + (floor & 1),
-// toward zero on the magnitude (taken unsigned, so that -2^63 is served); the rest one by one.
-template <Rounding r>
-void s64_to_s32(const int64_t* src, int32_t* dst, int len, int s) {
-    const __m128i sv = _mm_cvtsi32_si128(s);
-    const __m256i low = _mm256_set1_epi64x(int64_t((uint64_t(1) << s) - 1));
-    const __m256i hm1 = _mm256_set1_epi64x(s > 0 ? int64_t((uint64_t(1) << (s - 1)) - 1) : 0);
-    const __m256i one = _mm256_set1_epi64x(1), zero = _mm256_setzero_si256();
-    int i = 0;
-    for (; i + 4 <= len; i += 4) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+// 64s to 32s for scale factors 0 to 63, toward zero or ties to even, saturated: ties to even
+// by the library's rounding shift of 64-bit lanes, toward zero on the magnitude (taken unsigned,
+// so that -2^63 is served). The kernel holds only the scale factor.
+template <Rounding r, bool Shifted>
+struct Narrow64 {
+    int s;
+    QRXS_ALWAYS_INLINE __m128i operator()(__m256i x) const {
         __m256i v = x;
-        if (s > 0) {
-            const __m256i neg = _mm256_cmpgt_epi64(zero, x);
+        if constexpr (Shifted) {
             if constexpr (r == kTiesEven) {
-                const __m256i q = _mm256_xor_si256(_mm256_srl_epi64(_mm256_xor_si256(x, neg), sv), neg);  // floor
-                const __m256i rem = _mm256_and_si256(x, low);
-                const __m256i c = _mm256_srl_epi64(_mm256_add_epi64(_mm256_add_epi64(rem, hm1), _mm256_and_si256(q, one)), sv);
-                v = _mm256_add_epi64(q, c);
+                v = round_shift_epi64(x, RoundShift64(s));
             } else {
+                const __m128i sv = _mm_cvtsi32_si128(s);
+                const __m256i neg = _mm256_cmpgt_epi64(_mm256_setzero_si256(), x);
                 const __m256i a = _mm256_sub_epi64(_mm256_xor_si256(x, neg), neg);
                 v = _mm256_sub_epi64(_mm256_xor_si256(_mm256_srl_epi64(a, sv), neg), neg);
             }
         }
-        store4_sat32(dst + i, v);
+        const __m256i hi = _mm256_set1_epi64x(2147483647), lo = _mm256_set1_epi64x(-2147483648ll);
+        v = _mm256_blendv_epi8(v, hi, _mm256_cmpgt_epi64(v, hi));
+        v = _mm256_blendv_epi8(v, lo, _mm256_cmpgt_epi64(lo, v));
+        const __m256i low_words = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+        return _mm256_castsi256_si128(low_words);
     }
-    for (; i < len; ++i) dst[i] = int32_t(scale_narrow(src[i], s, r, -2147483648ll, 2147483647ll));
+    QRXS_ALWAYS_INLINE __m256i wide(__m256i a, __m256i b) const {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256((*this)(a)), (*this)(b), 1);
+    }
+};
+
+template <Rounding r>
+void s64_to_s32(const int64_t* src, int32_t* dst, int len, int s) {
+    if (s > 0)
+        simd::elementwise_wide<2>(Narrow64<r, true>{s}, size_t(len), simd::out(dst), simd::in(src));
+    else
+        simd::elementwise_wide<2>(Narrow64<r, false>{s}, size_t(len), simd::out(dst), simd::in(src));
 }
+
+// The unscaled conversions of this file, one kernel each.
+template <class S>
+struct Widen {  // 8s16s, 16s32s: sign extension
+    QRXS_ALWAYS_INLINE __m256i operator()(__m128i v) const {
+        return simd::widen<std::conditional_t<sizeof(S) == 1, int16_t, int32_t>, S>(v);
+    }
+};
+template <bool Signed>
+struct Widen24 {  // 24s32s, 24u32u: the high-placed bytes shifted down
+    QRXS_ALWAYS_INLINE __m256i operator()(__m256i v) const {
+        return Signed ? _mm256_srai_epi32(v, 8) : _mm256_srli_epi32(v, 8);
+    }
+};
+struct Narrow32s16s {  // saturated
+    QRXS_ALWAYS_INLINE __m128i operator()(__m256i v) const {
+        return _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    }
+    QRXS_ALWAYS_INLINE __m256i wide(__m256i a, __m256i b) const { return simd::narrow_sat<int16_t>(a, b); }
+};
+struct ClampNegative8s {  // 8s8u: negative elements give 0
+    QRXS_ALWAYS_INLINE __m256i operator()(__m256i v) const { return _mm256_max_epi8(v, _mm256_setzero_si256()); }
+};
 
 // len three-byte zeros (3 * len may pass the 32-bit byte count of the zero fill).
 void zero_24bit(uint8_t* dst, int len) {
@@ -202,41 +242,23 @@ void zero_24bit(uint8_t* dst, int len) {
 Status qrxsConvert_8s16s(const int8_t* src, int16_t* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    int i = 0;
-    for (; i + 32 <= len; i += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_cvtepi8_epi16(_mm256_castsi256_si128(v)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 16), _mm256_cvtepi8_epi16(_mm256_extracti128_si256(v, 1)));
-    }
-    for (; i < len; ++i) dst[i] = src[i];
+    simd::elementwise(Widen<int8_t>{}, size_t(len), simd::out(dst), simd::in(src));
     return Success;
 }
 
 Status qrxsConvert_16s32s(const int16_t* src, int32_t* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    int i = 0;
-    for (; i + 16 <= len; i += 16) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_cvtepi16_epi32(_mm256_castsi256_si128(v)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), _mm256_cvtepi16_epi32(_mm256_extracti128_si256(v, 1)));
-    }
-    for (; i < len; ++i) dst[i] = src[i];
+    simd::elementwise(Widen<int16_t>{}, size_t(len), simd::out(dst), simd::in(src));
     return Success;
 }
 
 void ownsConvert_24s32s(const uint8_t* src, int32_t* dst, int len) {
-    int i = 0;
-    for (; i + 8 <= len; i += 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_srai_epi32(load8_24bit_high(src + 3 * i), 8));
-    for (; i < len; ++i) dst[i] = load_24s(src + 3 * i);
+    simd::elementwise(Widen24<true>{}, size_t(len), simd::out(dst), In24{src});
 }
 
 void ownsConvert_24u32u(const uint8_t* src, uint32_t* dst, int len) {
-    int i = 0;
-    for (; i + 8 <= len; i += 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_srli_epi32(load8_24bit_high(src + 3 * i), 8));
-    for (; i < len; ++i) dst[i] = load_24u(src + 3 * i);
+    simd::elementwise(Widen24<false>{}, size_t(len), simd::out(dst), In24{src});
 }
 
 Status qrxsConvert_24s32s(const uint8_t* src, int32_t* dst, int len) {
@@ -258,24 +280,14 @@ Status qrxsConvert_24u32u(const uint8_t* src, uint32_t* dst, int len) {
 Status qrxsConvert_32s16s(const int32_t* src, int16_t* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    int i = 0;
-    for (; i + 32 <= len; i += 32) {
-        store16_s16(dst + i, load8_as_i32(src + i), load8_as_i32(src + i + 8));
-        store16_s16(dst + i + 16, load8_as_i32(src + i + 16), load8_as_i32(src + i + 24));
-    }
-    for (; i < len; ++i) dst[i] = int16_t(src[i] > 32767 ? 32767 : src[i] < -32768 ? -32768 : src[i]);
+    simd::elementwise_wide<2>(Narrow32s16s{}, size_t(len), simd::out(dst), simd::in(src));
     return Success;
 }
 
 Status ownsConvert_8s8u(const int8_t* src, uint8_t* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    int i = 0;
-    for (; i + 32 <= len; i += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_max_epi8(v, _mm256_setzero_si256()));
-    }
-    for (; i < len; ++i) dst[i] = uint8_t(src[i] < 0 ? 0 : src[i]);
+    simd::elementwise(ClampNegative8s{}, size_t(len), simd::out(dst), simd::in(src));
     return Success;
 }
 
@@ -324,14 +336,12 @@ Status ownsConvert_32s24s_Sfs(const int32_t* src, uint8_t* dst, int len, int sca
     // Eight elements per step on 32-bit lanes, stored as 24 bytes (with 4 more that the next
     // step rewrites, so the steps stop 10 elements before the end); the rest one by one.
     const int s = scaleFactor < -23 ? -23 : scaleFactor;
-    const __m128i sv = _mm_cvtsi32_si128(s > 0 ? s : 0);
-    const __m256i hm1 = _mm256_set1_epi32(s > 0 ? int32_t((uint32_t(1) << (s - 1)) - 1) : 0);
     const EnlargeLanes enlarge(s < 0 ? -s : 0, 23);
     const __m256i lo = _mm256_set1_epi32(-8388608), hi = _mm256_set1_epi32(8388607);
     int i = 0;
     for (; i + 10 <= len; i += 8) {
-        __m256i v = load8_as_i32(src + i);
-        v = s > 0 ? round_shift_lanes<kTiesEven>(v, sv, hm1) : s < 0 ? enlarge(v) : v;
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        v = s > 0 ? round_shift_lanes<kTiesEven>(v, s) : s < 0 ? enlarge(v) : v;
         store8_24(dst + 3 * i, _mm256_min_epi32(_mm256_max_epi32(v, lo), hi));
     }
     for (; i < len; ++i) store_24(dst + 3 * i, uint32_t(scale_narrow(src[i], s, kTiesEven, -8388608, 8388607)));

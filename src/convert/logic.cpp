@@ -5,51 +5,34 @@
 namespace qrxs {
 namespace {
 
-// Elementwise operations of the logic loops; the constant forms hold the replicated constant.
+// The kernels of the logic loops, on 32-byte blocks of any element width (the operations do
+// not see element boundaries).
 struct AndOp {
-    __m256i operator()(__m256i x, __m256i y) const { return _mm256_and_si256(x, y); }
-    __m128i operator()(__m128i x, __m128i y) const { return _mm_and_si128(x, y); }
-    template <class T>
-    T operator()(T x, T y) const {
-        return T(x & y);
-    }
+    QRXS_ALWAYS_INLINE __m256i operator()(__m256i x, __m256i y) const { return _mm256_and_si256(x, y); }
 };
 struct OrOp {
-    __m256i operator()(__m256i x, __m256i y) const { return _mm256_or_si256(x, y); }
-    __m128i operator()(__m128i x, __m128i y) const { return _mm_or_si128(x, y); }
-    template <class T>
-    T operator()(T x, T y) const {
-        return T(x | y);
-    }
+    QRXS_ALWAYS_INLINE __m256i operator()(__m256i x, __m256i y) const { return _mm256_or_si256(x, y); }
 };
 struct XorOp {
-    __m256i operator()(__m256i x, __m256i y) const { return _mm256_xor_si256(x, y); }
-    __m128i operator()(__m128i x, __m128i y) const { return _mm_xor_si128(x, y); }
-    template <class T>
-    T operator()(T x, T y) const {
-        return T(x ^ y);
-    }
+    QRXS_ALWAYS_INLINE __m256i operator()(__m256i x, __m256i y) const { return _mm256_xor_si256(x, y); }
 };
 
-// A binary operation with its second operand fixed to a constant of type T.
+// A binary operation with its second operand fixed to a constant of type T. The kernel holds
+// the scalar and broadcasts it where it is used (the broadcast leaves the loop): a kernel of
+// one general register is passed without a stack frame of its own.
 template <class T, class Base>
 struct WithConstant {
-    explicit WithConstant(T c) : c(c), c256(broadcast(c)), c128(_mm256_castsi256_si128(c256)) {}
-    __m256i operator()(__m256i x, __m256i) const { return Base{}(x, c256); }
-    __m128i operator()(__m128i x, __m128i) const { return Base{}(x, c128); }
-    T operator()(T x, T) const { return Base{}(x, c); }
-
-    static __m256i broadcast(T c) {
-        if constexpr (sizeof(T) == 1)
-            return _mm256_set1_epi8(static_cast<char>(c));
-        else if constexpr (sizeof(T) == 2)
-            return _mm256_set1_epi16(static_cast<short>(c));
-        else
-            return _mm256_set1_epi32(static_cast<int>(c));
-    }
     T c;
-    __m256i c256;
-    __m128i c128;
+    QRXS_ALWAYS_INLINE __m256i operator()(__m256i x) const {
+        __m256i v;
+        if constexpr (sizeof(T) == 1)
+            v = _mm256_set1_epi8(static_cast<char>(c));
+        else if constexpr (sizeof(T) == 2)
+            v = _mm256_set1_epi16(static_cast<short>(c));
+        else
+            v = _mm256_set1_epi32(static_cast<int>(c));
+        return Base{}(x, v);
+    }
 };
 
 // dst[i] = src1[i] op src2[i]; dst may be identical to either source.
@@ -57,24 +40,22 @@ template <class Op, class T>
 Status two_vectors(const T* src1, const T* src2, T* dst, int len) {
     if (any_null(src1, src2, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    map_elements<T, true>(src1, src2, dst, std::size_t(len), Op{});
+    simd::elementwise<kBitsPolicy>(Op{}, size_t(len), simd::out(dst), simd::in(src1), simd::in(src2));
     return Success;
 }
 
+// dst[i] = src[i] op val; dst may be identical to src (the in-place forms pass it twice).
 template <class Op, class T>
 Status with_constant(const T* src, T val, T* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    map_elements<T, false>(src, nullptr, dst, std::size_t(len), WithConstant<T, Op>(val));
+    simd::elementwise<kBitsPolicy>(WithConstant<T, Op>{val}, size_t(len), simd::out(dst), simd::in(src));
     return Success;
 }
 
 template <class Op, class T>
 Status with_constant_in_place(T val, T* srcDst, int len) {
-    if (srcDst == nullptr) return ErrNullPtr;
-    if (len < 1) return ErrSize;
-    map_elements<T, false>(srcDst, nullptr, srcDst, std::size_t(len), WithConstant<T, Op>(val));
-    return Success;
+    return with_constant<Op>(srcDst, val, srcDst, len);
 }
 
 // AND with 0 zeroes the destination; the source is tested but never read.
@@ -105,8 +86,7 @@ Status or_xor_constant_in_place(T val, T* srcDst, int len) {
     if (srcDst == nullptr) return ErrNullPtr;
     if (len < 1) return ErrSize;
     if (val == 0) return Success;
-    map_elements<T, false>(srcDst, nullptr, srcDst, std::size_t(len), WithConstant<T, Op>(val));
-    return Success;
+    return with_constant<Op>(srcDst, val, srcDst, len);
 }
 
 template <class T>

@@ -10,22 +10,20 @@ enum class Dir { Left, Right };
 
 // Shift of every element by a count within 1 .. width - 1. Left shifts are logical; right shifts
 // are logical for the unsigned types and arithmetic for the signed ones.
+// The kernel holds only the count: the shift count register and the byte mask are formed
+// where they are used and leave the loop, so the kernel travels in one general register.
 template <class T, Dir D>
 struct ShiftOp {
-    explicit ShiftOp(int val) : count(_mm_cvtsi32_si128(val)), val(val) {
+    int val;
+
+    QRXS_ALWAYS_INLINE __m256i operator()(__m256i x) const {
+        const __m128i count = _mm_cvtsi32_si128(val);
         if constexpr (sizeof(T) == 1) {
             // Bytes are shifted as 16-bit lanes; the mask clears the bits that crossed over from
             // the neighbouring byte.
             const int m = D == Dir::Left ? (0xFF << val) & 0xFF : 0xFF >> val;
-            mask256 = _mm256_set1_epi8(static_cast<char>(m));
-            mask128 = _mm256_castsi256_si128(mask256);
-        }
-    }
-
-    __m256i operator()(__m256i x, __m256i) const {
-        if constexpr (sizeof(T) == 1) {
-            __m256i s = D == Dir::Left ? _mm256_sll_epi16(x, count) : _mm256_srl_epi16(x, count);
-            return _mm256_and_si256(s, mask256);
+            const __m256i s = D == Dir::Left ? _mm256_sll_epi16(x, count) : _mm256_srl_epi16(x, count);
+            return _mm256_and_si256(s, _mm256_set1_epi8(static_cast<char>(m)));
         } else if constexpr (sizeof(T) == 2) {
             if constexpr (D == Dir::Left)
                 return _mm256_sll_epi16(x, count);
@@ -40,41 +38,11 @@ struct ShiftOp {
                 return _mm256_sra_epi32(x, count);
         }
     }
-    __m128i operator()(__m128i x, __m128i) const {
-        if constexpr (sizeof(T) == 1) {
-            __m128i s = D == Dir::Left ? _mm_sll_epi16(x, count) : _mm_srl_epi16(x, count);
-            return _mm_and_si128(s, mask128);
-        } else if constexpr (sizeof(T) == 2) {
-            if constexpr (D == Dir::Left)
-                return _mm_sll_epi16(x, count);
-            else if constexpr (std::is_signed_v<T>)
-                return _mm_sra_epi16(x, count);
-            else
-                return _mm_srl_epi16(x, count);
-        } else {
-            if constexpr (D == Dir::Left)
-                return _mm_sll_epi32(x, count);
-            else
-                return _mm_sra_epi32(x, count);
-        }
-    }
-    T operator()(T x, T) const {
-        using U = std::make_unsigned_t<T>;
-        if constexpr (D == Dir::Left)
-            return T(U(U(x) << val));
-        else
-            return T(x >> val);  // arithmetic for the signed types
-    }
-
-    __m128i count;
-    int val;
-    __m256i mask256{};
-    __m128i mask128{};
 };
 
 template <class T, Dir D>
 void shift(const T* src, int val, T* dst, int len) {
-    map_elements<T, false>(src, nullptr, dst, std::size_t(len), ShiftOp<T, D>(val));
+    simd::elementwise<kBitsPolicy>(ShiftOp<T, D>{val}, size_t(len), simd::out(dst), simd::in(src));
 }
 
 // Arithmetic right shift where src and dst overlap without being identical: one element after

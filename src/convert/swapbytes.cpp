@@ -6,7 +6,7 @@
 namespace qrxs {
 namespace {
 
-// Byte reversal of W-byte elements (2, 4 or 8) for the elementwise engine.
+// Byte reversal of W-byte elements (2, 4 or 8), a byte shuffle within each 16-byte half.
 template <class T>
 struct ByteSwapOp {
     static constexpr std::size_t W = sizeof(T);
@@ -21,25 +21,15 @@ struct ByteSwapOp {
             return _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5,
                                     4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
     }
-    __m256i operator()(__m256i x, __m256i) const { return _mm256_shuffle_epi8(x, m256); }
-    __m128i operator()(__m128i x, __m128i) const { return _mm_shuffle_epi8(x, m128); }
-    T operator()(T x, T) const {
-        if constexpr (W == 2)
-            return T(__builtin_bswap16(x));
-        else if constexpr (W == 4)
-            return T(__builtin_bswap32(x));
-        else
-            return T(__builtin_bswap64(x));
-    }
-    __m256i m256 = mask();
-    __m128i m128 = _mm256_castsi256_si128(m256);
+    // Stateless: the mask is a constant that the loop loads once.
+    QRXS_ALWAYS_INLINE __m256i operator()(__m256i x) const { return _mm256_shuffle_epi8(x, mask()); }
 };
 
 template <class T>
 Status swap_bytes(const T* src, T* dst, int len) {
     if (any_null(src, dst)) return ErrNullPtr;
     if (len < 1) return ErrSize;
-    map_elements<T, false>(src, nullptr, dst, std::size_t(len), ByteSwapOp<T>{});
+    simd::elementwise<kBitsPolicy>(ByteSwapOp<T>{}, size_t(len), simd::out(dst), simd::in(src));
     return Success;
 }
 

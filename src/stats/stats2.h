@@ -12,6 +12,10 @@
 #include "frame/common.h"
 #include "simd/vec.h"
 
+namespace qrxs {
+inline constexpr Status ErrMaskSize = qrxsErrMaskSize;
+}  // namespace qrxs
+
 namespace qrxs::stats2 {
 
 // The eight lanes of v folded by halves: T_k = v_k + v_{4+k}, then (T_0 + T_2) + (T_1 + T_3).

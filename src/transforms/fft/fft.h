@@ -95,6 +95,17 @@ void ownsFFTFwdMid_C_64f(const double* srcRe, const double* srcIm, double* dstRe
 void ownsFFTInvMid_C_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
                          int N, const double* twiddles, const int32_t* bitRevTable, double* work);
 
+// Interleaved drivers whose last pass multiplies every output by `scale`, bit for bit what the
+// unscaled driver followed by a scaling pass gives (the real FFT's half-length transform).
+void ownsFFTFwdMidScaled_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* twiddles,
+                              const int32_t* bitRevTable, float* work, float scale);
+void ownsFFTInvMidScaled_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* twiddles,
+                              const int32_t* bitRevTable, float* work, float scale);
+void ownsFFTFwdMidScaled_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* twiddles,
+                              const int32_t* bitRevTable, double* work, double scale);
+void ownsFFTInvMidScaled_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* twiddles,
+                              const int32_t* bitRevTable, double* work, double scale);
+
 }  // namespace qrxs
 
 #pragma GCC visibility pop

@@ -194,16 +194,33 @@ QRXS_FFT_INLINE void vdft8(const Cx<O> x[8], Cx<O> y[8]) {
     // Odd outputs: b[j] times w^j (w = e^(-+2 pi i/8)), then a 4-point DFT.
     Cx<O> c[4];
     c[0] = b[0];
-    const R s1 = O::add(b[1].re, b[1].im), d1 = O::sub(b[1].im, b[1].re);
-    const R s3 = O::add(b[3].re, b[3].im), d3 = O::sub(b[3].im, b[3].re);
-    if (!Inv) {
-        c[1] = {O::mul(s1, h), O::mul(d1, h)};
-        c[2] = {b[2].im, O::neg(b[2].re)};
-        c[3] = {O::mul(d3, h), O::neg(O::mul(s3, h))};
+    if constexpr (sizeof(typename O::T) == 8) {
+        // Double precision: each pair h(v + u), h(v - u) shares the rounded product round(h v)
+        // and fuses h u into it.
+        if (!Inv) {
+            const R t1 = O::mul(b[1].im, h), t3 = O::mul(b[3].im, h);
+            c[1] = {O::fma(b[1].re, h, t1), O::fma(O::neg(b[1].re), h, t1)};
+            c[2] = {b[2].im, O::neg(b[2].re)};
+            c[3] = {O::fma(O::neg(b[3].re), h, t3), O::neg(O::fma(b[3].re, h, t3))};
+        } else {
+            const R t1 = O::mul(b[1].re, h), t3 = O::mul(b[3].re, h);
+            c[1] = {O::fma(O::neg(b[1].im), h, t1), O::fma(b[1].im, h, t1)};
+            c[2] = {O::neg(b[2].im), b[2].re};
+            c[3] = {O::neg(O::fma(b[3].im, h, t3)), O::fma(O::neg(b[3].im), h, t3)};
+        }
     } else {
-        c[1] = {O::neg(O::mul(d1, h)), O::mul(s1, h)};
-        c[2] = {O::neg(b[2].im), b[2].re};
-        c[3] = {O::neg(O::mul(s3, h)), O::neg(O::mul(d3, h))};
+        // Single precision: each sum or difference rounded, then multiplied by h.
+        const R s1 = O::add(b[1].re, b[1].im), d1 = O::sub(b[1].im, b[1].re);
+        const R s3 = O::add(b[3].re, b[3].im), d3 = O::sub(b[3].im, b[3].re);
+        if (!Inv) {
+            c[1] = {O::mul(s1, h), O::mul(d1, h)};
+            c[2] = {b[2].im, O::neg(b[2].re)};
+            c[3] = {O::mul(d3, h), O::neg(O::mul(s3, h))};
+        } else {
+            c[1] = {O::neg(O::mul(d1, h)), O::mul(s1, h)};
+            c[2] = {O::neg(b[2].im), b[2].re};
+            c[3] = {O::neg(O::mul(s3, h)), O::neg(O::mul(d3, h))};
+        }
     }
     Cx<O> e[4], o[4];
     vdft4<O, Inv>(a, e);
@@ -284,59 +301,89 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
     const int shift = n - 1 - m + w;
     const int64_t stride = N / R;
     const int64_t S = int64_t(1) << (m - w);
-    for (int64_t i = 0; i < stride / W; ++i) {
-        const int64_t c0 = i * W;
-        const int64_t r0 = bitRev[i] >> shift;
-        Cx<O> x[R], y[R];
-        #pragma GCC unroll 8
-        for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
-        if constexpr (R == 8) vdft8<O, Inv>(x, y); else vdft4<O, Inv>(x, y);
-        typename O::R re[R], im[R];
-        #pragma GCC unroll 8
-        for (int k = 0; k < R; ++k) {
-            re[k] = y[k].re;
-            im[k] = y[k].im;
-        }
-        if constexpr (R == 8 && W == 8) {
-            transpose8(re);
-            transpose8(im);
-            #pragma GCC unroll 8
-            for (int l = 0; l < 8; ++l) {
-                typename O::T* p = work + 16 * (r0 + rev_lane<8>(l) * S);
-                O::store(p, re[l]);
-                O::store(p + 8, im[l]);
+    if constexpr (R == 4 && W == 8) {
+        // Single precision, 4-point: columns c and c + N/8 land in the adjacent runs rev(c) and
+        // rev(c) + 1, one 64-byte unit; a step takes 8 columns of each half and writes 8 whole
+        // units.
+        const int64_t halfCols = stride / 2;
+        for (int64_t i = 0; i < halfCols / W; ++i) {
+            const int64_t c0 = i * W;
+            const int64_t r0 = bitRev[i] >> shift;
+            Cx<O> xa[4], xb[4], ya[4], yb[4];
+#pragma GCC unroll 8
+            for (int j = 0; j < 4; ++j) {
+                xa[j] = src(c0 + j * stride);
+                xb[j] = src(c0 + halfCols + j * stride);
             }
-        } else if constexpr (R == 8) {  // double: runs of 8 as two units of 4
-            transpose4(re);
-            transpose4(im);
-            transpose4(re + 4);
-            transpose4(im + 4);
-            #pragma GCC unroll 8
-            for (int l = 0; l < 4; ++l) {
-                typename O::T* p = work + 16 * (r0 + rev_lane<4>(l) * S);
-                O::store(p, re[l]);
-                O::store(p + 4, im[l]);
-                O::store(p + 8, re[l + 4]);
-                O::store(p + 12, im[l + 4]);
+            vdft4<O, Inv>(xa, ya);
+            vdft4<O, Inv>(xb, yb);
+            __m256 ra[4], ia[4], rb[4], ib[4];
+#pragma GCC unroll 8
+            for (int k = 0; k < 4; ++k) {
+                ra[k] = ya[k].re;
+                ia[k] = ya[k].im;
+                rb[k] = yb[k].re;
+                ib[k] = yb[k].im;
             }
-        } else if constexpr (W == 8) {  // single, R = 4: lane l sits in half l / 4 of row l % 4
-            transpose4_halves(re);
-            transpose4_halves(im);
+            transpose4_halves(ra);
+            transpose4_halves(ia);
+            transpose4_halves(rb);
+            transpose4_halves(ib);
 #pragma GCC unroll 8
             for (int l = 0; l < 8; ++l) {
                 typename O::T* p = work + 8 * (r0 + rev_lane<8>(l) * S);
-                const int h = l >> 2;
-                _mm_storeu_ps(p, h ? _mm256_extractf128_ps(re[l & 3], 1) : _mm256_castps256_ps128(re[l & 3]));
-                _mm_storeu_ps(p + 4, h ? _mm256_extractf128_ps(im[l & 3], 1) : _mm256_castps256_ps128(im[l & 3]));
+                const int hh = l >> 2, q = l & 3;
+                _mm_storeu_ps(p, hh ? _mm256_extractf128_ps(ra[q], 1) : _mm256_castps256_ps128(ra[q]));
+                _mm_storeu_ps(p + 4, hh ? _mm256_extractf128_ps(ia[q], 1) : _mm256_castps256_ps128(ia[q]));
+                _mm_storeu_ps(p + 8, hh ? _mm256_extractf128_ps(rb[q], 1) : _mm256_castps256_ps128(rb[q]));
+                _mm_storeu_ps(p + 12, hh ? _mm256_extractf128_ps(ib[q], 1) : _mm256_castps256_ps128(ib[q]));
             }
-        } else {
-            transpose4(re);
-            transpose4(im);
+        }
+    } else {
+        for (int64_t i = 0; i < stride / W; ++i) {
+            const int64_t c0 = i * W;
+            const int64_t r0 = bitRev[i] >> shift;
+            Cx<O> x[R], y[R];
             #pragma GCC unroll 8
-            for (int l = 0; l < 4; ++l) {
-                typename O::T* p = work + 8 * (r0 + rev_lane<4>(l) * S);
-                O::store(p, re[l]);
-                O::store(p + 4, im[l]);
+            for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
+            if constexpr (R == 8) vdft8<O, Inv>(x, y); else vdft4<O, Inv>(x, y);
+            typename O::R re[R], im[R];
+            #pragma GCC unroll 8
+            for (int k = 0; k < R; ++k) {
+                re[k] = y[k].re;
+                im[k] = y[k].im;
+            }
+            if constexpr (R == 8 && W == 8) {
+                transpose8(re);
+                transpose8(im);
+                #pragma GCC unroll 8
+                for (int l = 0; l < 8; ++l) {
+                    typename O::T* p = work + 16 * (r0 + rev_lane<8>(l) * S);
+                    O::store(p, re[l]);
+                    O::store(p + 8, im[l]);
+                }
+            } else if constexpr (R == 8) {  // double: runs of 8 as two units of 4
+                transpose4(re);
+                transpose4(im);
+                transpose4(re + 4);
+                transpose4(im + 4);
+                #pragma GCC unroll 8
+                for (int l = 0; l < 4; ++l) {
+                    typename O::T* p = work + 16 * (r0 + rev_lane<4>(l) * S);
+                    O::store(p, re[l]);
+                    O::store(p + 4, im[l]);
+                    O::store(p + 8, re[l + 4]);
+                    O::store(p + 12, im[l + 4]);
+                }
+            } else {
+                transpose4(re);
+                transpose4(im);
+                #pragma GCC unroll 8
+                for (int l = 0; l < 4; ++l) {
+                    typename O::T* p = work + 8 * (r0 + rev_lane<4>(l) * S);
+                    O::store(p, re[l]);
+                    O::store(p + 4, im[l]);
+                }
             }
         }
     }
@@ -450,16 +497,25 @@ struct SplitSrc {
     Full full{re, im};
 };
 
-template <class O, bool Inv, class C>
+// Scaled: the last pass multiplies every output by `scale` before it stores it, which gives
+// exactly what a separate scaling pass over the result would.
+template <class O, bool Inv, bool Scaled = false, class C>
 void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const int32_t* bitRev,
-                     typename O::T* work) {
+                     typename O::T* work, typename O::T scale = 1) {
     using T = typename O::T;
     T* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<T*>(dst)
                                                                                  : work;
     const T* last = run_to_last<O, Inv>(InterleavedSrc<O, C>{src}, N, tw, bitRev, area);
     T* d = reinterpret_cast<T*>(dst);
-    auto store = [d](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, v.re, v.im); };
-    last_pass<O, Inv>(area, store, last, N / 4);
+    if constexpr (Scaled) {
+        typename O::R sv;
+        if constexpr (sizeof(T) == 4) sv = _mm256_set1_ps(scale); else sv = _mm256_set1_pd(scale);
+        auto store = [d, sv](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, O::mul(v.re, sv), O::mul(v.im, sv)); };
+        last_pass<O, Inv>(area, store, last, N / 4);
+    } else {
+        auto store = [d](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, v.re, v.im); };
+        last_pass<O, Inv>(area, store, last, N / 4);
+    }
 }
 
 template <class O, bool Inv>
@@ -506,6 +562,22 @@ void ownsFFTFwdMid_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double*
 void ownsFFTInvMid_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* br,
                         double* work) {
     mid_interleaved<V4d, true>(src, dst, N, tw, br, work);
+}
+void ownsFFTFwdMidScaled_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* br,
+                              float* work, float scale) {
+    mid_interleaved<V8f, false, true>(src, dst, N, tw, br, work, scale);
+}
+void ownsFFTInvMidScaled_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* br,
+                              float* work, float scale) {
+    mid_interleaved<V8f, true, true>(src, dst, N, tw, br, work, scale);
+}
+void ownsFFTFwdMidScaled_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* br,
+                              double* work, double scale) {
+    mid_interleaved<V4d, false, true>(src, dst, N, tw, br, work, scale);
+}
+void ownsFFTInvMidScaled_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* br,
+                              double* work, double scale) {
+    mid_interleaved<V4d, true, true>(src, dst, N, tw, br, work, scale);
 }
 void ownsFFTFwdMid_C_32f(const float* sr, const float* si, float* dr, float* di, int N, const float* tw,
                          const int32_t* br, float* work) {

@@ -4,18 +4,15 @@
 // Pack: element 0 real, element len-1 real when len is even, pairs from element 1 on.
 // Perm: element 0 real, element 1 real when len is even, the pairs after them.
 #include "arith/mul_float.h"
+#include "simd/elementwise.h"
 
 namespace qrxs {
 namespace {
 
 using ordered::addsub;
-using ordered::fmadd;
 using ordered::fmaddsub;
-using ordered::fmsub;
 using ordered::fmsubadd;
 using ordered::mul;
-using ordered::sub;
-using ordered::add;
 
 // How a pair (a, b) of x and a pair (c, d) of y combine.
 enum class Pairs {
@@ -25,82 +22,30 @@ enum class Pairs {
     Perm,      // (round(round(a*c) - round(b*d)), round(round(b*c) + round(a*d)))
 };
 
-// Pairs held in one 256-bit vector, with the in-pair shuffles: (a, a), (b, b) and (b, a).
-template <class T>
-struct PairVec;
+// The in-pair shuffles of the pairs in one 256-bit vector: (a, a), (b, b) and (b, a).
+QRXS_ALWAYS_INLINE __m256 first(__m256 v) { return _mm256_moveldup_ps(v); }
+QRXS_ALWAYS_INLINE __m256 second(__m256 v) { return _mm256_movehdup_ps(v); }
+QRXS_ALWAYS_INLINE __m256 swap(__m256 v) { return _mm256_permute_ps(v, 0xb1); }
+QRXS_ALWAYS_INLINE __m256d first(__m256d v) { return _mm256_movedup_pd(v); }
+QRXS_ALWAYS_INLINE __m256d second(__m256d v) { return _mm256_permute_pd(v, 0xf); }
+QRXS_ALWAYS_INLINE __m256d swap(__m256d v) { return _mm256_permute_pd(v, 0x5); }
 
-template <>
-struct PairVec<float> {
-    using V = __m256;
-    static constexpr std::ptrdiff_t pairs = 4;
-    static V load(const float* p) { return _mm256_loadu_ps(p); }
-    static void store(float* p, V v) { _mm256_storeu_ps(p, v); }
-    static V first(V v) { return _mm256_moveldup_ps(v); }
-    static V second(V v) { return _mm256_movehdup_ps(v); }
-    static V swap(V v) { return _mm256_permute_ps(v, 0xb1); }
+template <Pairs M>
+struct PairProduct {
+    template <class V>
+    QRXS_ALWAYS_INLINE V operator()(V x, V y) const {
+        if constexpr (M == Pairs::Pack) return fmaddsub(first(x), y, mul(second(x), swap(y)));
+        else if constexpr (M == Pairs::PackI) return fmaddsub(x, first(y), mul(swap(x), second(y)));
+        else if constexpr (M == Pairs::PackConj) return fmsubadd(first(x), y, mul(second(x), swap(y)));
+        else return addsub(mul(x, first(y)), mul(swap(x), second(y)));
+    }
 };
 
-template <>
-struct PairVec<double> {
-    using V = __m256d;
-    static constexpr std::ptrdiff_t pairs = 2;
-    static V load(const double* p) { return _mm256_loadu_pd(p); }
-    static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
-    static V first(V v) { return _mm256_movedup_pd(v); }
-    static V second(V v) { return _mm256_permute_pd(v, 0xf); }
-    static V swap(V v) { return _mm256_permute_pd(v, 0x5); }
-};
-
-template <Pairs M, class T>
-inline typename PairVec<T>::V pair_vec(const T* px, const T* py) {
-    using W = PairVec<T>;
-    const auto x = W::load(px), y = W::load(py);
-    if constexpr (M == Pairs::Pack) {
-        return fmaddsub(W::first(x), y, mul(W::second(x), W::swap(y)));
-    } else if constexpr (M == Pairs::PackI) {
-        return fmaddsub(x, W::first(y), mul(W::swap(x), W::second(y)));
-    } else if constexpr (M == Pairs::PackConj) {
-        return fmsubadd(W::first(x), y, mul(W::second(x), W::swap(y)));
-    } else {
-        return addsub(mul(x, W::first(y)), mul(W::swap(x), W::second(y)));
-    }
-}
-
-template <Pairs M, class T>
-inline void pair_one(const T* x, const T* y, T* dst) {
-    const T a = x[0], b = x[1], c = y[0], d = y[1];
-    T re, im;
-    if constexpr (M == Pairs::Pack) {
-        re = fmsub(a, c, mul(b, d));
-        im = fmadd(a, d, mul(b, c));
-    } else if constexpr (M == Pairs::PackI) {
-        re = fmsub(a, c, mul(b, d));
-        im = fmadd(b, c, mul(a, d));
-    } else if constexpr (M == Pairs::PackConj) {
-        re = fmadd(a, c, mul(b, d));
-        im = fmsub(a, d, mul(b, c));
-    } else {
-        re = sub(mul(a, c), mul(b, d));
-        im = add(mul(b, c), mul(a, d));
-    }
-    dst[0] = re;
-    dst[1] = im;
-}
-
-// count pairs from x, y to dst; dst may equal x or y (each vector is read before it is written).
+// count pairs from x, y to dst; dst may equal x or y (each block is read before it is written).
 template <Pairs M, class T>
 void pair_loop(const T* x, const T* y, T* dst, std::ptrdiff_t count) {
-    using W = PairVec<T>;
-    constexpr std::ptrdiff_t P = W::pairs;
-    std::ptrdiff_t k = 0;
-    for (; k + 2 * P <= count; k += 2 * P) {
-        auto r0 = pair_vec<M>(x + 2 * k, y + 2 * k);
-        auto r1 = pair_vec<M>(x + 2 * k + 2 * P, y + 2 * k + 2 * P);
-        W::store(dst + 2 * k, r0);
-        W::store(dst + 2 * k + 2 * P, r1);
-    }
-    for (; k + P <= count; k += P) W::store(dst + 2 * k, pair_vec<M>(x + 2 * k, y + 2 * k));
-    for (; k < count; ++k) pair_one<M>(x + 2 * k, y + 2 * k, dst + 2 * k);
+    simd::elementwise<simd::Policy{.stream_from = 0, .group = 2}>(PairProduct<M>{}, 2 * size_t(count), simd::out(dst), simd::in(x),
+                                                simd::in(y));
 }
 
 // x holds (a, b) and is the first factor of the real elements, y holds (c, d).

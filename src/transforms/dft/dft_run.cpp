@@ -1,0 +1,166 @@
+// Complex DFT run functions: validation, then the plan that Init recorded (codelet, embedded
+// FFT, mixed radix, direct), then the scaling the DFT spec asks for.
+#include "transforms/codelets/codelets.h"
+#include "transforms/dft/dft.h"
+
+namespace qrxs {
+
+namespace {
+
+template <class T>
+inline void scale_in_place(T scale, T* data, int len) {
+    if constexpr (sizeof(T) == 4) qrxs::qrxsMulC_32f_I(scale, data, len);
+    else qrxs::qrxsMulC_64f_I(scale, data, len);
+}
+
+// Validation shared by every form: the DFT spec, then the data pointers, then the work buffer.
+// On success *buf is the aligned work buffer, or null when the plan needs none.
+template <class Spec, class... P>
+inline Status validate(const qrxs8u* pSpec, int id, qrxs8u* pBuffer, const Spec** spec,
+                       uint8_t** buf, const P*... data) {
+    if (!pSpec) return ErrNullPtr;
+    const Spec* s = dft_spec_at<const Spec>(pSpec);
+    if (s->id != id) return ErrIdMismatch;
+    if (any_null(data...)) return ErrNullPtr;
+    if (s->workSize > 0 && !pBuffer) return ErrNullPtr;
+    *spec = s;
+    *buf = s->workSize > 0 ? align_up(pBuffer, 64) : nullptr;
+    return Success;
+}
+
+template <bool Inv, class C>
+struct Interleaved;
+
+#define QRXS_INTERLEAVED(C, T, S, D)                                                               \
+    template <bool Inv>                                                                            \
+    struct Interleaved<Inv, C> {                                                                   \
+        using Spec = DFTSpecHeader<T>;                                                             \
+        static constexpr int kId = kDFTId##S;                                                      \
+        static constexpr int kDirectMax = sizeof(T) == 4 ? 50 : 90;                                \
+        static void codelet(int len, bool scaled, T scale, const C* src, C* dst) {                 \
+            if (scaled) (Inv ? ownsDFTInvLenTabScaled_CToC_##D : ownsDFTFwdLenTabScaled_CToC_##D)[len - 1](src, dst, scale); \
+            else (Inv ? ownsDFTInvLenTab_CToC_##D : ownsDFTFwdLenTab_CToC_##D)[len - 1](src, dst); \
+        }                                                                                          \
+        static Status fft(const C* src, C* dst, const qrxsFFTSpec* f, uint8_t* buf) {              \
+            return Inv ? qrxs::qrxsFFTInv_CToC_##D(src, dst, f, buf)                              \
+                       : qrxs::qrxsFFTFwd_CToC_##D(src, dst, f, buf); \
+        }                                                                                          \
+        static void mixed(const Spec* s, const C* src, C* dst, uint8_t* buf) {                     \
+            if (Inv) ownsDFTInvMixedRadix_##D(s, src, dst, buf);                                   \
+            else ownsDFTFwdMixedRadix_##D(s, src, dst, buf);                                       \
+        }                                                                                          \
+        static void direct(const C* src, C* dst, int n, const uint8_t* t, uint8_t* buf) {          \
+            ownsDFTDirect_##D(src, dst, n, Inv ? -1 : 1, t, buf);                                  \
+        }                                                                                          \
+    };
+QRXS_INTERLEAVED(qrxs32fc, float, C32fc, 32fc)
+QRXS_INTERLEAVED(qrxs64fc, double, C64fc, 64fc)
+#undef QRXS_INTERLEAVED
+
+template <bool Inv, class C>
+Status run_interleaved(const C* src, C* dst, const qrxs8u* pSpec, qrxs8u* pBuffer) {
+    using F = Interleaved<Inv, C>;
+    using T = decltype(F::Spec::scale);
+    const typename F::Spec* s = nullptr;
+    uint8_t* buf = nullptr;
+    if (Status st = validate(pSpec, F::kId, pBuffer, &s, &buf, src, dst); st != Success) return st;
+    const bool scaled = (Inv ? s->invFlag : s->fwdFlag) != 0;
+    const int len = s->len;
+    if (len <= 16) {
+        F::codelet(len, scaled, s->scale, src, dst);
+        return Success;
+    }
+    if (s->isPow2) return F::fft(src, dst, dft_at<const qrxsFFTSpec>(s, s->fftSpec), buf);
+    if (s->isMixedRadix) F::mixed(s, src, dst, buf);
+    else F::direct(src, dst, len, dft_at<const uint8_t>(s, s->directTable), buf);
+    if (scaled) scale_in_place(s->scale, reinterpret_cast<T*>(dst), 2 * len);
+    return Success;
+}
+
+template <bool Inv, class T>
+struct Split;
+
+#define QRXS_SPLIT(T, S, D, E)                                                                        \
+    template <bool Inv>                                                                            \
+    struct Split<Inv, T> {                                                                         \
+        using Spec = DFTSpecHeader<T>;                                                             \
+        static constexpr int kId = kDFTId##S;                                                      \
+        static void codelet(int len, bool scaled, T scale, const T* sr, const T* si, T* dr, T* di) { \
+            if (scaled) (Inv ? ownsDFTInvLenTabScaled_CToC_##E : ownsDFTFwdLenTabScaled_CToC_##E)[len - 1](sr, si, dr, di, scale); \
+            else (Inv ? ownsDFTInvLenTab_CToC_##E : ownsDFTFwdLenTab_CToC_##E)[len - 1](sr, si, dr, di); \
+        }                                                                                          \
+        static Status fft(const T* sr, const T* si, T* dr, T* di, const qrxsFFTSpec* f, uint8_t* buf) { \
+            return Inv ? qrxs::qrxsFFTInv_CToC_##E(sr, si, dr, di, f, buf)                               \
+                       : qrxs::qrxsFFTFwd_CToC_##E(sr, si, dr, di, f, buf);                              \
+        }                                                                                          \
+        static void mixed(const Spec* s, const T* sr, const T* si, T* dr, T* di, uint8_t* buf) {   \
+            if (Inv) ownsDFTInvMixedRadix_##D(s, sr, si, dr, di, buf);                             \
+            else ownsDFTFwdMixedRadix_##D(s, sr, si, dr, di, buf);                                 \
+        }                                                                                          \
+        static void direct(const T* sr, const T* si, T* dr, T* di, int n, const uint8_t* t,        \
+                           uint8_t* buf) {                                                         \
+            ownsDFTDirect_##D(sr, si, dr, di, n, Inv ? -1 : 1, t, buf);                            \
+        }                                                                                          \
+    };
+QRXS_SPLIT(float, C32f, C_32f, 32f)
+QRXS_SPLIT(double, C64f, C_64f, 64f)
+#undef QRXS_SPLIT
+
+template <bool Inv, class T>
+Status run_split(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const qrxs8u* pSpec,
+                 qrxs8u* pBuffer) {
+    using F = Split<Inv, T>;
+    const typename F::Spec* s = nullptr;
+    uint8_t* buf = nullptr;
+    if (Status st = validate(pSpec, F::kId, pBuffer, &s, &buf, srcRe, srcIm, dstRe, dstIm);
+        st != Success)
+        return st;
+    const bool scaled = (Inv ? s->invFlag : s->fwdFlag) != 0;
+    const int len = s->len;
+    if (len <= 16) {
+        F::codelet(len, scaled, s->scale, srcRe, srcIm, dstRe, dstIm);
+        return Success;
+    }
+    if (s->isPow2)
+        return F::fft(srcRe, srcIm, dstRe, dstIm, dft_at<const qrxsFFTSpec>(s, s->fftSpec), buf);
+    if (s->isMixedRadix) F::mixed(s, srcRe, srcIm, dstRe, dstIm, buf);
+    else F::direct(srcRe, srcIm, dstRe, dstIm, len, dft_at<const uint8_t>(s, s->directTable), buf);
+    if (scaled) {
+        scale_in_place(s->scale, dstRe, len);
+        scale_in_place(s->scale, dstIm, len);
+    }
+    return Success;
+}
+
+}  // namespace
+
+Status qrxsDFTFwd_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxs8u* pSpec, qrxs8u* pBuffer) {
+    return run_interleaved<false>(src, dst, pSpec, pBuffer);
+}
+Status qrxsDFTInv_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxs8u* pSpec, qrxs8u* pBuffer) {
+    return run_interleaved<true>(src, dst, pSpec, pBuffer);
+}
+Status qrxsDFTFwd_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxs8u* pSpec, qrxs8u* pBuffer) {
+    return run_interleaved<false>(src, dst, pSpec, pBuffer);
+}
+Status qrxsDFTInv_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxs8u* pSpec, qrxs8u* pBuffer) {
+    return run_interleaved<true>(src, dst, pSpec, pBuffer);
+}
+Status qrxsDFTFwd_CToC_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dstRe, qrxs32f* dstIm,
+                           const qrxs8u* pSpec, qrxs8u* pBuffer) {
+    return run_split<false>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer);
+}
+Status qrxsDFTInv_CToC_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, qrxs32f* dstRe, qrxs32f* dstIm,
+                           const qrxs8u* pSpec, qrxs8u* pBuffer) {
+    return run_split<true>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer);
+}
+Status qrxsDFTFwd_CToC_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dstRe, qrxs64f* dstIm,
+                           const qrxs8u* pSpec, qrxs8u* pBuffer) {
+    return run_split<false>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer);
+}
+Status qrxsDFTInv_CToC_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dstRe, qrxs64f* dstIm,
+                           const qrxs8u* pSpec, qrxs8u* pBuffer) {
+    return run_split<true>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer);
+}
+
+}  // namespace qrxs

@@ -1,0 +1,154 @@
+// Real FFT spec: Init of the R_32f and R_64f layouts and the split twiddle tables it builds.
+//
+// A real spec of order n carries, from order 8, the complex tables of order n - 1 laid out as in
+// a complex spec of that order (bit-reversal table after the header, twiddle blocks at the next
+// 64-byte boundary), then the forward and the inverse split twiddles.
+#include <cmath>
+
+#include "elementary/scalar_math.h"
+#include "transforms/fft/fft_real.h"
+
+namespace qrxs {
+
+namespace {
+
+// cos and sin of 2 pi k/N from the quarter-wave table of order L (stride d = 2^(L - order)).
+template <class T>
+struct SineLookup {
+    const T* s;
+    int64_t d, quarter;  // quarter = N/4
+    T sin(int64_t k) const { return s[k * d]; }
+    T cos(int64_t k) const { return s[(quarter - k) * d]; }
+};
+
+// Position (in elements) of the entry of index k (k >= 1) in the one-level or fine storage.
+template <class T>
+inline int64_t entry_pos(int64_t k) {
+    if constexpr (sizeof(T) == 4) {
+        const int64_t e = (k - 1) ^ 1;  // couples swapped: k = 2, 1, 4, 3, ...
+        return 2 * e;
+    } else {
+        return 4 * ((k - 1) >> 1) + ((k - 1) & 1);  // re at +0, im at +2 within the block
+    }
+}
+template <class T>
+inline void put_entry(T* dst, int64_t k, T re, T im) {
+    const int64_t p = entry_pos<T>(k);
+    dst[p] = re;
+    dst[p + (sizeof(T) == 4 ? 1 : 2)] = im;
+}
+
+template <class T>
+T* build_real_twiddles(bool fwd, int order, const T* sinTable, int tableOrder, T* dst) {
+    const int64_t N = int64_t(1) << order;
+    const SineLookup<T> L{sinTable, int64_t(1) << (tableOrder - order), N / 4};
+    if (order < kFFTRealTwoLevelOrder) {
+        for (int64_t k = 1; k <= N / 4; ++k) {
+            const T s = L.sin(k), c = L.cos(k);
+            if (!fwd) {
+                put_entry(dst, k, c, T(-s));
+            } else if constexpr (sizeof(T) == 4) {
+                put_entry(dst, k, T(0.5f * c), T(0.5 - 0.5 * double(s)));  // 1/2 - s/2 rounded once
+            } else {
+                put_entry(dst, k, T(0.5 * c), std::fma(-0.5, s, 0.5));
+            }
+        }
+        return align64_up(dst + 2 * (N / 4));
+    }
+    const int64_t F = sizeof(T) == 4 ? 1024 : 512;
+    for (int64_t k = 1; k <= F; ++k) put_entry(dst, k, L.cos(k), T(-L.sin(k)));
+    T* coarse = dst + 2 * F;
+    for (int64_t j = 0; j < N / (4 * F); ++j) {
+        coarse[2 * j] = L.cos(F * j);
+        coarse[2 * j + 1] = T(-L.sin(F * j));
+    }
+    return align64_up(coarse + 2 * (N / (4 * F)));
+}
+
+template <class T, int kLevels>
+Status init_real(qrxsFFTSpec** ppSpec, int order, int flag, int hint, qrxs8u* pSpecMem, qrxs8u* pSpecBuffer,
+                 int id) {
+    constexpr bool dbl = sizeof(T) == 8;
+    using Header = FFTSpecHeader<T, kLevels>;
+    if (!ppSpec) return ErrNullPtr;
+    // Orders past the mid band need the large-order plan, which this build does not have yet.
+    if (order < 0 || order > (dbl ? kFFTRealMidMax64 : kFFTRealMidMax32)) return ErrFFTOrder;
+    if (!pSpecMem) return ErrNullPtr;
+    qrxs8u* base = align64_up(pSpecMem);
+    Header* h = reinterpret_cast<Header*>(base);
+    qrxsZero_8u(base, int(sizeof(Header)));
+    h->order = order;
+    h->hint = hint;
+    const int64_t N = int64_t(1) << order;
+    switch (flag) {
+        case 8: break;
+        case 1: h->fwdScaled = 1; h->scale = T(1) / T(N); break;
+        case 2: h->invScaled = 1; h->scale = T(1) / T(N); break;
+        case 4:
+            h->fwdScaled = h->invScaled = 1;
+            h->scale = T(1.0 / ownsScalarSqrt_64f(double(N)));
+            break;
+        default: return ErrNormFlag;
+    }
+    if (order >= 5) {
+        const T* sine;
+        int tableOrder;
+        if (order <= 10) {
+            if constexpr (dbl) sine = ownsFFTSin1024_64f; else sine = ownsFFTSin1024_32f;
+            tableOrder = 10;
+        } else {
+            if (!pSpecBuffer) return ErrNullPtr;
+            T* st = align64_up(reinterpret_cast<T*>(pSpecBuffer));
+            if constexpr (dbl) ownsFFTSinTable_64f(order, st); else ownsFFTSinTable_32f(order, st);
+            sine = st;
+            tableOrder = order;
+        }
+        T* next = reinterpret_cast<T*>(align64_up(base + sizeof(Header)));
+        if (order >= 8) {
+            const int k = order - 1;
+            int32_t* bitRev = reinterpret_cast<int32_t*>(base + sizeof(Header));
+            T* tw = reinterpret_cast<T*>(ownsFFTBitRevTable(k, bitRev));
+            if constexpr (dbl) next = ownsFFTTwiddles_64f(k, sine, tableOrder, tw);
+            else next = ownsFFTTwiddles_32f(k, sine, tableOrder, tw);
+            h->bitRevTable = bitRev;
+            h->twiddles = tw;
+            h->workSize = int32_t((dbl ? 16 : 8) * (N / 2));
+        }
+        h->realFwdTwiddles = next;
+        if constexpr (dbl) next = ownsFFTRealTwiddlesFwd_64f(order, sine, tableOrder, next);
+        else next = ownsFFTRealTwiddlesFwd_32f(order, sine, tableOrder, next);
+        h->realInvTwiddles = next;
+        if constexpr (dbl) ownsFFTRealTwiddlesInv_64f(order, sine, tableOrder, next);
+        else ownsFFTRealTwiddlesInv_32f(order, sine, tableOrder, next);
+    }
+    // The id goes in last: a block whose Init stopped early never passes for a spec.
+    h->id = id;
+    *ppSpec = reinterpret_cast<qrxsFFTSpec*>(base);
+    return Success;
+}
+
+}  // namespace
+
+float* ownsFFTRealTwiddlesFwd_32f(int order, const float* sinTable, int tableOrder, float* dst) {
+    return build_real_twiddles(true, order, sinTable, tableOrder, dst);
+}
+float* ownsFFTRealTwiddlesInv_32f(int order, const float* sinTable, int tableOrder, float* dst) {
+    return build_real_twiddles(false, order, sinTable, tableOrder, dst);
+}
+double* ownsFFTRealTwiddlesFwd_64f(int order, const double* sinTable, int tableOrder, double* dst) {
+    return build_real_twiddles(true, order, sinTable, tableOrder, dst);
+}
+double* ownsFFTRealTwiddlesInv_64f(int order, const double* sinTable, int tableOrder, double* dst) {
+    return build_real_twiddles(false, order, sinTable, tableOrder, dst);
+}
+
+Status qrxsFFTInit_R_32f(qrxsFFTSpec** ppSpec, int order, int flag, qrxsHintCode hint, qrxs8u* pSpecMem,
+                         qrxs8u* pSpecBuffer) {
+    return init_real<float, 3>(ppSpec, order, flag, hint, pSpecMem, pSpecBuffer, kFFTIdR32f);
+}
+Status qrxsFFTInit_R_64f(qrxsFFTSpec** ppSpec, int order, int flag, qrxsHintCode hint, qrxs8u* pSpecMem,
+                         qrxs8u* pSpecBuffer) {
+    return init_real<double, 4>(ppSpec, order, flag, hint, pSpecMem, pSpecBuffer, kFFTIdR64f);
+}
+
+}  // namespace qrxs
