@@ -9,7 +9,7 @@
 //       using NoScale = ...; using Half = ...;   // Half: s = 1 (void when Down serves it)
 //       using Down = ...;    using Up = ...;   using SatOnly = ...;
 //   };
-//   if (!mul::scaled<Rule16s, Product16s>(sf, 0, n, dst, simd::in(a), simd::in(b)))
+//   if (!mul::scaled<Rule16s, Product16s>(sf, mul::None{}, n, dst, simd::in(a), simd::in(b)))
 //       return qrxsZero_16s(dst, len);         // the Zero case
 //
 // Every case is built from an int (the scale factor, the shift, or nothing) and the product

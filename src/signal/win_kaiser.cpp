@@ -228,23 +228,26 @@ void kaiser_double(Span<T> sp, double alpha, double norm) {
 }
 
 // Pointers, length, then the alpha limit: beta = |alpha| (N-1)/2 must not exceed 38 (single
-// and 16-bit forms) or 308 (double forms); a NaN alpha passes. N = 1 copies the element.
+// and 16-bit forms) or 308 (double forms); a NaN alpha passes. N = 1 copies the element. True
+// when the call is answered (st holds the status), false when the window is to be applied.
 template <class T, class A>
-Status kaiser_checks(const T* src, T* dst, int len, A alpha, double limit) {
-    if (any_null(src, dst)) return ErrNullPtr;
-    if (len < 1) return ErrSize;
-    if (std::fabs(double(alpha)) * double(len - 1) * 0.5 > limit) return ErrKaiserAlpha;
-    if (len == 1) {
+bool kaiser_answered(const T* src, T* dst, int len, A alpha, double limit, Status& st) {
+    st = Success;
+    if (any_null(src, dst)) st = ErrNullPtr;
+    else if (len < 1) st = ErrSize;
+    else if (std::fabs(double(alpha)) * double(len - 1) * 0.5 > limit) st = ErrKaiserAlpha;
+    else if (len == 1) {
         if (dst != src) *dst = *src;
-        return Success;
+    } else {
+        return false;
     }
-    return 1;  // go on
+    return true;
 }
 
 template <bool fused, size_t group, class T, class StoreF>
 Status kaiser_single_checked(const T* src, T* dst, int len, float alpha, StoreF store) {
-    const Status st = kaiser_checks(src, dst, len, alpha, 38.0);
-    if (st <= 0) return st;
+    Status st;
+    if (kaiser_answered(src, dst, len, alpha, 38.0, st)) return st;
     const double beta = std::fabs(double(float(len - 1) * alpha) * 0.5);
     const float norm = float(1.0 / i0_a(beta));
     kaiser_single<fused, group>(Span<T>(src, dst, len), alpha, norm, store);
@@ -253,8 +256,8 @@ Status kaiser_single_checked(const T* src, T* dst, int len, float alpha, StoreF 
 
 template <class T>
 Status kaiser_double_checked(const T* src, T* dst, int len, double alpha) {
-    const Status st = kaiser_checks(src, dst, len, alpha, 308.0);
-    if (st <= 0) return st;
+    Status st;
+    if (kaiser_answered(src, dst, len, alpha, 308.0, st)) return st;
     const double beta = std::fabs(double(len - 1) * alpha * 0.5);
     kaiser_double(Span<T>(src, dst, len), alpha, 1.0 / i0_b(beta));
     return Success;

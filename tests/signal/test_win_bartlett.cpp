@@ -44,6 +44,14 @@ TEST(WinBartlett, SixteenBitRoundingAndSaturation) {
         {{-5, 32767, -32768, 4}, {0, 21845, -21845, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(run(f, c.src), c.want);
+    // The conversion follows the caller's rounding mode: toward zero here, in the lane groups
+    // (N = 9) and in the elements done one at a time (N = 5).
+    {
+        const qrxs_test::ScopedMxcsr rz((qrxs_test::get_mxcsr() & ~0x6000u) | 0x6000u);
+        EXPECT_EQ(run(f, {7, 3, 9, 5, 7}), (std::vector<int16_t>{0, 1, 9, 2, 0}));
+        EXPECT_EQ(run(f, std::vector<int16_t>(9, 3)), (std::vector<int16_t>{0, 0, 1, 2, 3, 2, 1, 0, 0}));
+        EXPECT_EQ(run(f, std::vector<int16_t>(9, -3)), (std::vector<int16_t>{0, 0, -1, -2, -3, -2, -1, 0, 0}));
+    }
     // 16sc: both parts of an element get the weight.
     const Form<qrxs16sc> g{"16sc", qrxsWinBartlett_16sc, qrxsWinBartlett_16sc_I};
     EXPECT_EQ(run(g, {7, -7, 3, -3, 9, -9, 5, -5, 7, -7}), (std::vector<int16_t>{0, 0, 2, -2, 9, -9, 2, -2, 0, 0}));

@@ -6,8 +6,8 @@
 // a half-integer either neighbour is accepted, since the library forms the product from a
 // rounded weight. The middle element of an odd length must be the source bit for bit; the
 // in-place form and an out-of-place call with one vector must give the out-of-place result
-// bit for bit (or within `inplace_slack` units for forms whose twins build their constants
-// differently).
+// bit for bit (for forms whose in-place twin builds its constants differently, the in-place
+// result within `inplace_slack` units and the one-vector call bit for bit).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -166,7 +166,7 @@ void check_form(const Form<T>& f, const RefWeight& ref, const WeightTol& tol,
                     ASSERT_TRUE(same_bits(b, r[i])) << "one vector, scalar " << i;
                 } else {
                     ASSERT_LE(std::abs(double(a) - double(r[i])), inplace_slack) << "in place, scalar " << i;
-                    ASSERT_TRUE(same_bits(b, a)) << "one vector, scalar " << i;
+                    ASSERT_TRUE(same_bits(b, r[i])) << "one vector, scalar " << i;
                 }
             }
             EXPECT_TRUE(src.slack_intact() && dst.slack_intact() && io.slack_intact());

@@ -122,6 +122,12 @@ std::vector<T> twiddles(int r, int c, bool generic) {
     return w;
 }
 
+template <class T>
+T rounded_mpfr(mpfr_srcptr v) {
+    if constexpr (sizeof(T) == 4) return mpfr_get_flt(v, MPFR_RNDN);
+    else return mpfr_get_d(v, MPFR_RNDN);
+}
+
 // The radix constants correctly rounded to T, as (cos, -sin) pairs k = 0 .. r-1: the table the
 // fixed-radix kernels must hold.
 template <class T>
@@ -134,10 +140,10 @@ std::vector<T> exact_constants(int r) {
         mpfr_mul_ui(th, pi, 2 * k, MPFR_RNDN);
         mpfr_div_ui(th, th, r, MPFR_RNDN);
         mpfr_cos(v, th, MPFR_RNDN);
-        out[2 * k] = sizeof(T) == 4 ? T(mpfr_get_flt(v, MPFR_RNDN)) : T(mpfr_get_d(v, MPFR_RNDN));
+        out[2 * k] = rounded_mpfr<T>(v);
         mpfr_sin(v, th, MPFR_RNDN);
         mpfr_neg(v, v, MPFR_RNDN);
-        out[2 * k + 1] = sizeof(T) == 4 ? T(mpfr_get_flt(v, MPFR_RNDN)) : T(mpfr_get_d(v, MPFR_RNDN));
+        out[2 * k + 1] = rounded_mpfr<T>(v);
     }
     out[1] = T(0);
     mpfr_clears(pi, th, v, (mpfr_ptr) nullptr);
@@ -183,8 +189,8 @@ std::vector<T> model_fwd_first(const std::vector<T>& src, int stride, int count,
     for (int e = 0; e < entries; ++e)
         for (int j = 0; j < count; ++j) {
             T* y = &out[(std::size_t(e) * count + j) * r];
-            model_fwd_butterfly(&src[perm[e] + std::size_t(j) * stride], std::ptrdiff_t(count) * stride,
-                                r, tab, y, re, im);
+            model_fwd_butterfly(&src[perm[e] + std::size_t(j) * stride],
+                                std::ptrdiff_t(count) * stride, r, tab, y, re, im);
             for (int m = 1; 2 * m < r; ++m) {
                 y[2 * m - 1] = re[m];
                 y[2 * m] = im[m];

@@ -96,7 +96,8 @@ public:
         for (int k = k0; k < L; ++k) {
             std::vector<uint32_t> next;
             for (uint32_t p : perm)
-                for (int d = 0; d < factors_[k]; ++d) next.push_back(p + uint32_t(rec[k].stride) * d);
+                for (int d = 0; d < factors_[k]; ++d)
+                    next.push_back(p + uint32_t(rec[k].stride) * d);
             perm = next;
         }
         if (L >= 0 && perm.size() != std::size_t(rec[L].blocks)) std::abort();
@@ -127,7 +128,8 @@ public:
             rec[k].twiddles = tw_at[k];
             rec[k].genericTable = gen_at[k];
             s->records[k] = rec[k];
-            if (tw_at[k]) std::memcpy(block_.get() + tw_at[k], tw[k].data(), tw[k].size() * sizeof(T));
+            if (tw_at[k])
+                std::memcpy(block_.get() + tw_at[k], tw[k].data(), tw[k].size() * sizeof(T));
             if (gen_at[k])
                 std::memcpy(block_.get() + gen_at[k], gen[k].data(), gen[k].size() * sizeof(T));
         }
@@ -167,10 +169,11 @@ public:
         int L = 0;
         if (!qrxs::dft_factorize(n, dbl, rec, &L)) std::abort();
         const int prepared = qrxs::dft_prepare_records(rec, L, n, dbl);
-        const std::size_t spec_bytes =
-            qrxs::kDFTHeaderBytes + std::size_t(qrxs::dft_mixed_table_bytes(rec, prepared, dbl)) + 64;
+        const std::size_t spec_bytes = qrxs::kDFTHeaderBytes + 64 +
+                                       std::size_t(qrxs::dft_mixed_table_bytes(rec, prepared, dbl));
+        const std::size_t table_bytes = 2 * sizeof(T) * std::size_t(n) + 64;
         block_.reset(static_cast<uint8_t*>(std::aligned_alloc(64, (spec_bytes + 63) / 64 * 64)));
-        table_.reset(static_cast<uint8_t*>(std::aligned_alloc(64, 2 * sizeof(T) * std::size_t(n) + 64)));
+        table_.reset(static_cast<uint8_t*>(std::aligned_alloc(64, (table_bytes + 63) / 64 * 64)));
         std::memset(block_.get(), 0, spec_bytes);
         Spec* s = spec();
         s->len = n;

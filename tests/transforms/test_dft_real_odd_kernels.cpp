@@ -223,8 +223,8 @@ void run_first_cases() {
             double worst = 0;
             for (int e = 0; e < entries; ++e)
                 for (int j = 0; j < fc.count; ++j) {
-                    std::vector<T> x(r), y(want.begin() + (std::ptrdiff_t(e) * fc.count + j) * r,
-                                           want.begin() + (std::ptrdiff_t(e) * fc.count + j + 1) * r);
+                    const std::ptrdiff_t at = (std::ptrdiff_t(e) * fc.count + j) * r;
+                    std::vector<T> x(r), y(want.begin() + at, want.begin() + at + r);
                     for (int q = 0; q < r; ++q)
                         x[q] = src[fc.perm[e] + std::size_t(j) * fc.stride +
                                    std::size_t(q) * fc.count * fc.stride];
@@ -449,8 +449,8 @@ void run_last_cases() {
             double worst = 0;
             for (int e = 0; e < entries; ++e)
                 for (int i = 0; i < lc.count; ++i) {
-                    const std::vector<T> row(in.begin() + (std::ptrdiff_t(e) * lc.count + i) * r,
-                                             in.begin() + (std::ptrdiff_t(e) * lc.count + i + 1) * r);
+                    const std::ptrdiff_t at = (std::ptrdiff_t(e) * lc.count + i) * r;
+                    const std::vector<T> row(in.begin() + at, in.begin() + at + r);
                     std::vector<T> got(r);
                     for (int t = 0; t < r; ++t)
                         got[t] = want[lc.perm[e] + std::size_t(lc.stride) *

@@ -36,9 +36,45 @@ namespace qrxs {
 // sub-transforms that each run pass by pass.
 inline constexpr int kRealOddBlock32f = 2000, kRealOddBlock64f = 500;
 
+// What both directions' drivers read of a plan: the precision's spec type and threshold, the
+// factor records and the permutation (a sub-transform runs the single entry 0).
+template <class T>
+struct RealOddPrecision;
+template <>
+struct RealOddPrecision<float> {
+    using Spec = DFTSpec_32f;
+    static constexpr int block = kRealOddBlock32f;
+};
+template <>
+struct RealOddPrecision<double> {
+    using Spec = DFTSpec_64f;
+    static constexpr int block = kRealOddBlock64f;
+};
+
+inline constexpr uint32_t kRealOddSingleEntry[1] = {0};
+
+template <class T>
+class RealOddPlanView {
+public:
+    using Spec = typename RealOddPrecision<T>::Spec;
+    explicit RealOddPlanView(const Spec* spec)
+        : spec_(spec), rec_(spec->records), last_(spec->lastRecord),
+          perm_(dft_at<const uint32_t>(spec, spec->permutation)) {}
+
+    const DFTFactorRecord& record(int k) const { return rec_[k]; }
+    int last() const { return last_; }
+    int size(int k) const { return rec_[k].radix * rec_[k].count; }
+
+protected:
+    const Spec* spec_;
+    const DFTFactorRecord* rec_;
+    int last_;
+    const uint32_t* perm_;
+};
+
 // Forward: the N real values of src to the Perm-ordered half spectrum in dst, unscaled. src may
-// equal dst; otherwise they do not overlap. buffer (64-byte aligned, the work size the DFT spec records)
-// overlaps neither.
+// equal dst; otherwise they do not overlap. buffer (64-byte aligned, of the work size that the
+// DFT spec records) overlaps neither.
 void ownsDFTFwdRealOdd_32f(const DFTSpec_32f* spec, const float* src, float* dst, float* buffer);
 void ownsDFTFwdRealOdd_64f(const DFTSpec_64f* spec, const double* src, double* dst,
                            double* buffer);

@@ -13,38 +13,26 @@ namespace {
 using std::ptrdiff_t;
 
 template <class T>
-struct Precision;
-template <>
-struct Precision<float> {
-    using Spec = DFTSpec_32f;
-    static constexpr int block = kRealOddBlock32f;
-};
-template <>
-struct Precision<double> {
-    using Spec = DFTSpec_64f;
-    static constexpr int block = kRealOddBlock64f;
-};
-
-constexpr uint32_t kSingleEntry[1] = {0};
+using Precision = RealOddPrecision<T>;
 
 template <class T>
-class FwdPlan {
-public:
-    using Spec = typename Precision<T>::Spec;
-    explicit FwdPlan(const Spec* spec)
-        : spec_(spec), rec_(spec->records), last_(spec->lastRecord),
-          perm_(dft_at<const uint32_t>(spec, spec->permutation)) {}
+class FwdPlan : public RealOddPlanView<T> {
+    using Base = RealOddPlanView<T>;
+    using Base::last_;
+    using Base::perm_;
+    using Base::rec_;
+    using Base::spec_;
 
-    const DFTFactorRecord& record(int k) const { return rec_[k]; }
-    int last() const { return last_; }
-    int size(int k) const { return rec_[k].radix * rec_[k].count; }
+public:
+    using Base::Base;
+    using Base::size;
 
     // First pass over nEntries entries of the permutation (all of them, or the single entry 0
     // of a sub-transform): real transforms of radix c_L, r_L per entry, stride s_L.
     void first(const T* src, T* work, bool all_entries, T* scratch) const {
         const DFTFactorRecord& rl = rec_[last_];
         const int entries = all_entries ? rl.blocks : 1;
-        const uint32_t* perm = all_entries ? perm_ : kSingleEntry;
+        const uint32_t* perm = all_entries ? perm_ : kRealOddSingleEntry;
         switch (rl.count) {
         case 3: return dft_real_fwd_first<T, 3>(src, rl.stride, work, rl.radix, entries, perm);
         case 5: return dft_real_fwd_first<T, 5>(src, rl.stride, work, rl.radix, entries, perm);
@@ -79,11 +67,6 @@ public:
         }
     }
 
-private:
-    const Spec* spec_;
-    const DFTFactorRecord* rec_;
-    int last_;
-    const uint32_t* perm_;
 };
 
 template <class T>

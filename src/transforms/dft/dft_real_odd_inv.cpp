@@ -13,31 +13,19 @@ namespace {
 using std::ptrdiff_t;
 
 template <class T>
-struct Precision;
-template <>
-struct Precision<float> {
-    using Spec = DFTSpec_32f;
-    static constexpr int block = kRealOddBlock32f;
-};
-template <>
-struct Precision<double> {
-    using Spec = DFTSpec_64f;
-    static constexpr int block = kRealOddBlock64f;
-};
-
-constexpr uint32_t kSingleEntry[1] = {0};
+using Precision = RealOddPrecision<T>;
 
 template <class T>
-class InvPlan {
-public:
-    using Spec = typename Precision<T>::Spec;
-    explicit InvPlan(const Spec* spec)
-        : spec_(spec), rec_(spec->records), last_(spec->lastRecord),
-          perm_(dft_at<const uint32_t>(spec, spec->permutation)) {}
+class InvPlan : public RealOddPlanView<T> {
+    using Base = RealOddPlanView<T>;
+    using Base::last_;
+    using Base::perm_;
+    using Base::rec_;
+    using Base::spec_;
 
-    const DFTFactorRecord& record(int k) const { return rec_[k]; }
-    int last() const { return last_; }
-    int size(int k) const { return rec_[k].radix * rec_[k].count; }
+public:
+    using Base::Base;
+    using Base::size;
 
     // Twiddled pass of record k over the given number of blocks.
     void twiddled(int k, const T* in, T* out, int blocks, T* scratch) const {
@@ -64,7 +52,7 @@ public:
     void last_pass(const T* in, T* out, bool all_entries, T* scratch) const {
         const DFTFactorRecord& rl = rec_[last_];
         const int entries = all_entries ? rl.blocks : 1;
-        const uint32_t* perm = all_entries ? perm_ : kSingleEntry;
+        const uint32_t* perm = all_entries ? perm_ : kRealOddSingleEntry;
         switch (rl.count) {
         case 3: return dft_real_inv_last<T, 3>(in, rl.stride, out, rl.radix, entries, perm);
         case 5: return dft_real_inv_last<T, 5>(in, rl.stride, out, rl.radix, entries, perm);
@@ -78,11 +66,6 @@ public:
         }
     }
 
-private:
-    const Spec* spec_;
-    const DFTFactorRecord* rec_;
-    int last_;
-    const uint32_t* perm_;
 };
 
 template <class T>

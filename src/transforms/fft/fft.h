@@ -55,6 +55,12 @@ inline P* align64_up(P* p) {
     return reinterpret_cast<P*>(align64_up(reinterpret_cast<std::uintptr_t>(p)));
 }
 
+// The start every Init shares once its order is checked (fft_spec.cpp): checks the caller's block,
+// clears the header at its first 64-byte boundary and sets order, hint and the normalisation of
+// `flag` (ErrNormFlag for an unknown one); *out receives the header.
+template <class T, int kLevels>
+Status fft_start_header(qrxs8u* pSpecMem, int order, int flag, int hint, FFTSpecHeader<T, kLevels>** out);
+
 // Quarter-wave sine tables of order 10: sin(2*pi*i/1024), i = 0..256.
 extern const float ownsFFTSin1024_32f[257];
 extern const double ownsFFTSin1024_64f[257];

@@ -1,12 +1,10 @@
 // Real FFT run functions: forward into CCS, Pack or Perm, inverse from them, both precisions.
 //
-// Orders 0..4 run a real codelet (Perm out or in) with the layout converted in the destination.
+// Orders 0..4 run a real codelet (Perm out or in), CCS and Pack converted through a stack copy.
 // From order 5 the N values are transformed as N/2 complex values (codelet up to order 7, the
 // mid-order driver above, whose last pass applies the scale) and joined to the real
 // spectrum by the post-processing, or split from it by the pre-processing before the inverse.
 // The passes read and write Pack at its own positions, so no layout costs a shifting pass there.
-#include <cstring>
-
 #include "transforms/codelets/codelets.h"
 #include "transforms/fft/fft_real.h"
 
@@ -105,19 +103,25 @@ Status forward(const T* src, T* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) 
     const int64_t N = int64_t(1) << order;
     const bool scaled = h->fwdScaled != 0;
     if (order <= 4) {
-        if (scaled) Ops::fwdRealScaled[order](src, dst, h->scale);
-        else Ops::fwdReal[order](src, dst);
+        // CCS and Pack take the codelet's Perm result from a copy on the stack and write their
+        // layout in one go (reading back what a codelet has just stored would stall).
+        T perm[16];
+        T* out = L == Layout::Perm ? dst : perm;
+        if (scaled) Ops::fwdRealScaled[order](src, out, h->scale);
+        else Ops::fwdReal[order](src, out);
         if constexpr (L == Layout::CCS) {
+            dst[0] = perm[0];
+            dst[1] = T(0);
             if (N >= 2) {
-                dst[N] = dst[1];
+                for (int64_t j = 2; j < N; ++j) dst[j] = perm[j];
+                dst[N] = perm[1];
                 dst[N + 1] = T(0);
             }
-            dst[1] = T(0);
         } else if constexpr (L == Layout::Pack) {
-            if (N > 2) {
-                const T v = dst[1];
-                std::memmove(dst + 1, dst + 2, sizeof(T) * size_t(N - 2));
-                dst[N - 1] = v;
+            dst[0] = perm[0];
+            if (N >= 2) {
+                for (int64_t j = 1; j < N - 1; ++j) dst[j] = perm[j + 1];
+                dst[N - 1] = perm[1];
             }
         }
         return Success;
@@ -162,23 +166,24 @@ Status inverse(const T* src, T* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) 
     const int64_t N = int64_t(1) << order;
     const bool scaled = h->invScaled != 0;
     if (order <= 4) {
+        // CCS and Pack are brought into Perm order in a copy on the stack, which the codelet
+        // reads; positions 1 and N+1 of CCS are never read.
+        T perm[16];
         const T* in = src;
         if constexpr (L == Layout::CCS) {
-            // Perm from CCS: R(N/2) moves to position 1; positions 1 and N+1 are never read.
-            dst[0] = src[0];
+            perm[0] = src[0];
             if (N >= 2) {
-                dst[1] = src[N];
-                for (int64_t j = 2; j < N; ++j) dst[j] = src[j];
+                perm[1] = src[N];
+                for (int64_t j = 2; j < N; ++j) perm[j] = src[j];
             }
-            in = dst;
+            in = perm;
         } else if constexpr (L == Layout::Pack) {
-            dst[0] = src[0];
+            perm[0] = src[0];
             if (N >= 2) {
-                const T v = src[N - 1];
-                std::memmove(dst + 2, src + 1, sizeof(T) * size_t(N - 2));
-                dst[1] = v;
+                perm[1] = src[N - 1];
+                for (int64_t j = 1; j < N - 1; ++j) perm[j + 1] = src[j];
             }
-            in = dst;
+            in = perm;
         }
         if (scaled) Ops::invRealScaled[order](in, dst, h->scale);
         else Ops::invReal[order](in, dst);

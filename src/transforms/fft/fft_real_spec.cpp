@@ -73,23 +73,10 @@ Status init_real(qrxsFFTSpec** ppSpec, int order, int flag, int hint, qrxs8u* pS
     if (!ppSpec) return ErrNullPtr;
     // Orders past the mid band need the large-order plan, which this build does not have yet.
     if (order < 0 || order > (dbl ? kFFTRealMidMax64 : kFFTRealMidMax32)) return ErrFFTOrder;
-    if (!pSpecMem) return ErrNullPtr;
-    qrxs8u* base = align64_up(pSpecMem);
-    Header* h = reinterpret_cast<Header*>(base);
-    qrxsZero_8u(base, int(sizeof(Header)));
-    h->order = order;
-    h->hint = hint;
+    Header* h = nullptr;
+    if (const Status st = fft_start_header(pSpecMem, order, flag, hint, &h); st != Success) return st;
+    qrxs8u* base = reinterpret_cast<qrxs8u*>(h);
     const int64_t N = int64_t(1) << order;
-    switch (flag) {
-        case 8: break;
-        case 1: h->fwdScaled = 1; h->scale = T(1) / T(N); break;
-        case 2: h->invScaled = 1; h->scale = T(1) / T(N); break;
-        case 4:
-            h->fwdScaled = h->invScaled = 1;
-            h->scale = T(1.0 / ownsScalarSqrt_64f(double(N)));
-            break;
-        default: return ErrNormFlag;
-    }
     if (order >= 5) {
         const T* sine;
         int tableOrder;

@@ -8,6 +8,34 @@
 
 namespace qrxs {
 
+// The start every Init shares once its order is checked: the caller's block checked, the header at
+// its first 64-byte boundary cleared, the order, hint and normalisation of `flag` set.
+template <class T, int kLevels>
+Status fft_start_header(qrxs8u* pSpecMem, int order, int flag, int hint, FFTSpecHeader<T, kLevels>** out) {
+    using Header = FFTSpecHeader<T, kLevels>;
+    if (!pSpecMem) return ErrNullPtr;
+    qrxs8u* base = align64_up(pSpecMem);
+    Header* h = reinterpret_cast<Header*>(base);
+    qrxsZero_8u(base, int(sizeof(Header)));
+    h->order = order;
+    h->hint = hint;
+    const int64_t N = int64_t(1) << order;
+    switch (flag) {
+        case 8: break;
+        case 1: h->fwdScaled = 1; h->scale = T(1) / T(N); break;
+        case 2: h->invScaled = 1; h->scale = T(1) / T(N); break;
+        case 4:
+            h->fwdScaled = h->invScaled = 1;
+            h->scale = T(1.0 / ownsScalarSqrt_64f(double(N)));
+            break;
+        default: return ErrNormFlag;
+    }
+    *out = h;
+    return Success;
+}
+template Status fft_start_header(qrxs8u*, int, int, int, FFTSpec32**);
+template Status fft_start_header(qrxs8u*, int, int, int, FFTSpec64**);
+
 namespace {
 
 constexpr int64_t ceil64(int64_t x) { return (x + 63) & ~int64_t(63); }
@@ -118,23 +146,10 @@ Status init_complex(qrxsFFTSpec** ppSpec, int order, int flag, int hint, qrxs8u*
     if (!ppSpec) return ErrNullPtr;
     // Orders past the mid band need the large-order plan, which this build does not have yet.
     if (order < 0 || order > (dbl ? kFFTMidMax64 : kFFTMidMax32)) return ErrFFTOrder;
-    if (!pSpecMem) return ErrNullPtr;
-    qrxs8u* base = align64_up(pSpecMem);
-    Header* h = reinterpret_cast<Header*>(base);
-    qrxsZero_8u(base, int(sizeof(Header)));
-    h->order = order;
-    h->hint = hint;
+    Header* h = nullptr;
+    if (const Status st = fft_start_header(pSpecMem, order, flag, hint, &h); st != Success) return st;
+    qrxs8u* base = reinterpret_cast<qrxs8u*>(h);
     const int64_t N = int64_t(1) << order;
-    switch (flag) {
-        case 8: break;
-        case 1: h->fwdScaled = 1; h->scale = T(1) / T(N); break;
-        case 2: h->invScaled = 1; h->scale = T(1) / T(N); break;
-        case 4:
-            h->fwdScaled = h->invScaled = 1;
-            h->scale = T(1.0 / ownsScalarSqrt_64f(double(N)));
-            break;
-        default: return ErrNormFlag;
-    }
     if (order > 6) {
         const T* sine;
         int tableOrder;
