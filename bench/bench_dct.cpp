@@ -102,7 +102,7 @@ void fftw_dct_64f(benchmark::State& s, bool fwd) {
 #endif
 
 void reg(const std::string& name, void (*fn)(benchmark::State&, bool), bool fwd) {
-    auto* b = benchmark::RegisterBenchmark(name, [fn, fwd](benchmark::State& s) { fn(s, fwd); });
+    auto* b = benchmark::RegisterBenchmark(name.c_str(), [fn, fwd](benchmark::State& s) { fn(s, fwd); });
     for (int N : kLengths) b->Arg(N);
 }
 
