@@ -1232,6 +1232,54 @@ QRXS_API qrxsStatus qrxsFFTInv_PermToR_64f_I(qrxs64f* srcDst, const qrxsFFTSpec*
 /* ---- end of FFT ---- */
 
 /* ---- DCT ------------------------------------------------------------------------------ */
+
+/* Orthonormal DCT of any length N >= 1: the forward is the DCT-II
+   X(k) = s(k) sum x(n) cos(pi (2n+1) k / (2N)), s(0) = 1/sqrt(N), s(k) = sqrt(2/N), and the
+   inverse is the DCT-III, its exact inverse. A spec lives in caller memory at the first 64-byte
+   boundary of the block and is only read by the run functions. */
+typedef struct qrxsDCTSpec qrxsDCTSpec;
+
+/* Byte counts: the DCT spec block, a spec buffer that Init needs (0: none) and the
+   work buffer of each run call (0: none); hint is not read. The inverse queries give the same
+   numbers as the forward ones. Lengths: powers of two up to 2^27 (32f) or 2^26 (64f), other
+   lengths up to 2^25 - 1 (32f) or 2^24 - 1 (64f).
+   Errors: ErrSize (len < 1 or above the limit), then ErrNullPtr; a status of the inner FFT's
+   size query is returned as is. */
+QRXS_API qrxsStatus qrxsDCTFwdGetSize_32f(int len, qrxsHintCode hint, int* pSpecSize, int* pSpecBufferSize,
+                                          int* pBufferSize);
+QRXS_API qrxsStatus qrxsDCTFwdGetSize_64f(int len, qrxsHintCode hint, int* pSpecSize, int* pSpecBufferSize,
+                                          int* pBufferSize);
+QRXS_API qrxsStatus qrxsDCTInvGetSize_32f(int len, qrxsHintCode hint, int* pSpecSize, int* pSpecBufferSize,
+                                          int* pBufferSize);
+QRXS_API qrxsStatus qrxsDCTInvGetSize_64f(int len, qrxsHintCode hint, int* pSpecSize, int* pSpecBufferSize,
+                                          int* pBufferSize);
+
+/* Builds a spec in pSpecMem and stores its address through ppSpec. pSpecBuffer is scratch for
+   the call only (null allowed when its size is 0). The inner FFT is built to the orders that
+   the FFT builds; lengths past them answer the FFT's ErrFFTOrder.
+   Errors: ErrSize, ErrNullPtr, and any status of the inner FFT unchanged; a failure after the
+   block was touched leaves a spec that every run function rejects with ErrIdMismatch. */
+QRXS_API qrxsStatus qrxsDCTFwdInit_32f(qrxsDCTSpec** ppSpec, int len, qrxsHintCode hint, qrxs8u* pSpecMem,
+                                       qrxs8u* pSpecBuffer);
+QRXS_API qrxsStatus qrxsDCTFwdInit_64f(qrxsDCTSpec** ppSpec, int len, qrxsHintCode hint, qrxs8u* pSpecMem,
+                                       qrxs8u* pSpecBuffer);
+QRXS_API qrxsStatus qrxsDCTInvInit_32f(qrxsDCTSpec** ppSpec, int len, qrxsHintCode hint, qrxs8u* pSpecMem,
+                                       qrxs8u* pSpecBuffer);
+QRXS_API qrxsStatus qrxsDCTInvInit_64f(qrxsDCTSpec** ppSpec, int len, qrxsHintCode hint, qrxs8u* pSpecMem,
+                                       qrxs8u* pSpecBuffer);
+
+/* The transforms of the length that pSpec was built for. pBuffer holds at least the reported work size at any
+   alignment (null allowed when it is 0); src and dst may be the same vector, the _I forms work
+   in place. Errors, before anything is written: ErrNullPtr (spec, src, dst), ErrIdMismatch (a
+   spec of the other direction or precision, or one whose Init failed), ErrNullPtr (buffer). */
+QRXS_API qrxsStatus qrxsDCTFwd_32f(const qrxs32f* src, qrxs32f* dst, const qrxsDCTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDCTFwd_64f(const qrxs64f* src, qrxs64f* dst, const qrxsDCTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDCTInv_32f(const qrxs32f* src, qrxs32f* dst, const qrxsDCTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDCTInv_64f(const qrxs64f* src, qrxs64f* dst, const qrxsDCTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDCTFwd_32f_I(qrxs32f* srcDst, const qrxsDCTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDCTFwd_64f_I(qrxs64f* srcDst, const qrxsDCTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDCTInv_32f_I(qrxs32f* srcDst, const qrxsDCTSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDCTInv_64f_I(qrxs64f* srcDst, const qrxsDCTSpec* pSpec, qrxs8u* pBuffer);
 /* ---- end of DCT ---- */
 
 /* ---- DFT ------------------------------------------------------------------------------ */
