@@ -90,13 +90,29 @@ struct EnlargeLanes {
 // the packs. The kernel holds only the scale factor; its vector constants are formed where they
 // are used and leave the loop.
 // Sign is that of the scale factor, a template argument so that each loop computes its
-// constants once, outside the loop.
+// constants once, outside the loop; 2 marks a positive scale factor with ties to even whose
+// lanes take the bounded rounding shift (see bounded_lanes).
 template <class S, class D, int Bits, Rounding r, int Sign>
 struct ScaleNarrow {
     int s;
 
+    // Ties to even by the bounded rounding shift, which needs x + 2^(s-1) to fit 32 bits:
+    // 8- and 16-bit sources always do; 32-bit sources for s <= 16 are clamped first to
+    // [-2^(15+s), (2^15 - 1) * 2^s], whose ends round exactly to the 16-bit bounds, so the
+    // clamp changes no saturated result.
+    QRXS_ALWAYS_INLINE __m256i bounded_lanes(__m256i x) const {
+        if constexpr (sizeof(S) == 4) {
+            static_assert(Bits == 16);
+            const __m256i lo = _mm256_set1_epi32(int32_t(uint32_t(-1) << (15 + s)));
+            const __m256i hi = _mm256_set1_epi32(int32_t(uint32_t(32767) << s));
+            x = _mm256_min_epi32(_mm256_max_epi32(x, lo), hi);
+        }
+        return round_shift_epi32(x, RoundShift::for32(s));
+    }
+
     QRXS_ALWAYS_INLINE __m256i lanes(__m256i x) const {
-        if constexpr (Sign > 0) return round_shift_lanes<r>(x, s);
+        if constexpr (Sign == 2) return bounded_lanes(x);
+        else if constexpr (Sign > 0) return round_shift_lanes<r>(x, s);
         else if constexpr (Sign < 0) return EnlargeLanes(s < -64 ? 64 : -s, Bits)(x);
         else return x;
     }
@@ -145,7 +161,9 @@ void scale_narrow_run(const S* src, D* dst, int len, int s) {
 
 template <class S, class D, int Bits, Rounding r>
 void scale_narrow_loop(const S* src, D* dst, int len, int s) {
-    if (s > 0)
+    if (r == kTiesEven && s > 0 && (sizeof(S) < 4 || s <= 16))
+        scale_narrow_run<S, D, Bits, r, 2>(src, dst, len, s);
+    else if (s > 0)
         scale_narrow_run<S, D, Bits, r, 1>(src, dst, len, s);
     else if (s < 0)
         scale_narrow_run<S, D, Bits, r, -1>(src, dst, len, s);
@@ -194,9 +212,30 @@ struct Narrow64 {
     }
 };
 
+// 64s to 32s with ties to even for scale factors 1 to 32: x is clamped to
+// [-2^(31+s), (2^31 - 1) * 2^s] first, whose ends round exactly to the 32-bit bounds, so the
+// clamp is the saturation and keeps x + 2^(s-1) in range for the bounded rounding shift.
+struct Narrow64Clamped {
+    int s;
+    QRXS_ALWAYS_INLINE __m128i operator()(__m256i x) const {
+        const __m256i lo = _mm256_set1_epi64x(int64_t(uint64_t(-1) << (31 + s)));
+        const __m256i hi = _mm256_set1_epi64x(int64_t(uint64_t(2147483647) << s));
+        __m256i v = _mm256_blendv_epi8(x, hi, _mm256_cmpgt_epi64(x, hi));
+        v = _mm256_blendv_epi8(v, lo, _mm256_cmpgt_epi64(lo, v));
+        v = round_shift_epi64_bounded(v, RoundShift64Bounded(s));
+        const __m256i low_words = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+        return _mm256_castsi256_si128(low_words);
+    }
+    QRXS_ALWAYS_INLINE __m256i wide(__m256i a, __m256i b) const {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256((*this)(a)), (*this)(b), 1);
+    }
+};
+
 template <Rounding r>
 void s64_to_s32(const int64_t* src, int32_t* dst, int len, int s) {
-    if (s > 0)
+    if (r == kTiesEven && s > 0 && s <= 32)
+        simd::elementwise_wide<2>(Narrow64Clamped{s}, size_t(len), simd::out(dst), simd::in(src));
+    else if (s > 0)
         simd::elementwise_wide<2>(Narrow64<r, true>{s}, size_t(len), simd::out(dst), simd::in(src));
     else
         simd::elementwise_wide<2>(Narrow64<r, false>{s}, size_t(len), simd::out(dst), simd::in(src));

@@ -119,5 +119,30 @@ inline __m256i round_shift_epi64(__m256i x, const RoundShift64& r) {
     return sra_epi64(_mm256_add_epi64(half, add), r.countM1, r.top);
 }
 
+// ---- Bounded rounding shift of 64-bit lanes ----------------------------------------------------
+// The cheaper form for callers that keep their inputs in range: the plain formula
+// (x + bit s of x + 2^(s-1) - 1) >> s, with no halving first. Precondition, for every lane:
+// x + 2^(s-1) <= INT64_MAX (the negative side never overflows), e.g. inputs clamped to
+// [-2^(31+s), (2^31 - 1) * 2^s] by a narrowing to 32 bits with s <= 32. Seven operations per
+// block against thirteen of round_shift_epi64.
+
+// The constants of a bounded rounding shift of 64-bit lanes by s (1 <= s <= 63).
+struct RoundShift64Bounded {
+    __m128i count;  // s
+    __m256i one;    // 1 in every lane
+    __m256i bias;   // 2^(s-1) - 1
+    __m256i top;    // 2^63 >> s (logical), for the arithmetic shift by s
+    explicit RoundShift64Bounded(int s)
+        : count(_mm_cvtsi32_si128(s)),
+          one(_mm256_set1_epi64x(1)),
+          bias(_mm256_set1_epi64x((int64_t(1) << (s - 1)) - 1)),
+          top(_mm256_set1_epi64x(int64_t(uint64_t(1) << 63 >> s))) {}
+};
+
+// round_shift on signed 64-bit lanes for 1 <= s <= 63 and x + 2^(s-1) <= INT64_MAX.
+inline __m256i round_shift_epi64_bounded(__m256i x, const RoundShift64Bounded& r) {
+    const __m256i odd = _mm256_and_si256(_mm256_srl_epi64(x, r.count), r.one);
+    return sra_epi64(_mm256_add_epi64(_mm256_add_epi64(x, odd), r.bias), r.count, r.top);
+}
 
 }  // namespace qrxs

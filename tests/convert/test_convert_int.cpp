@@ -213,4 +213,37 @@ TEST(ConvertInteger, ScaledLengthsAlignmentsAndGuards) {
     }
 }
 
+// Ties to even near the bounds of the destination: the values that round to the largest and
+// smallest results, the ties between them and the next ones out, and the extremes of the
+// source, at every scale factor up to the source width; a vector block of each.
+TEST(ConvertInteger, ScaledNarrowingsAtTheSaturationThresholds) {
+    auto around = [](int sf, i128 bound, i128 lo, i128 hi) {
+        std::vector<i128> v = {lo, lo + 1, hi - 1, hi};
+        const i128 one = i128(1) << sf;
+        for (i128 k : {bound - 1, bound, bound + 1})
+            for (i128 c : {k * one, k * one + one / 2, k * one - one / 2})
+                for (i128 d : {i128(-1), i128(0), i128(1)})
+                    if (c + d >= lo && c + d <= hi) v.push_back(c + d);
+        return v;
+    };
+    for (int sf = 1; sf <= 33; ++sf) {
+        for (i128 bound : {i128(INT32_MAX), i128(INT32_MIN)}) {
+            const std::vector<i128> pool = around(sf, bound, INT64_MIN, INT64_MAX);
+            std::vector<int64_t> src(pool.begin(), pool.end());
+            std::vector<int32_t> dst(src.size());
+            ASSERT_EQ(qrxsConvert_64s32s_Sfs(src.data(), dst.data(), int(src.size()), qrxsRndNear, sf), qrxsSuccess);
+            for (size_t i = 0; i < src.size(); ++i)
+                ASSERT_EQ(dst[i], sat<int32_t>(scale_reference(src[i], sf, 1))) << src[i] << " sf " << sf;
+        }
+        for (i128 bound : {i128(INT16_MAX), i128(INT16_MIN)}) {
+            const std::vector<i128> pool = around(sf, bound, INT32_MIN, INT32_MAX);
+            std::vector<int32_t> src(pool.begin(), pool.end());
+            std::vector<int16_t> dst(src.size());
+            ASSERT_EQ(qrxsConvert_32s16s_Sfs(src.data(), dst.data(), int(src.size()), sf), qrxsSuccess);
+            for (size_t i = 0; i < src.size(); ++i)
+                ASSERT_EQ(dst[i], sat<int16_t>(scale_reference(src[i], sf, 1))) << src[i] << " sf " << sf;
+        }
+    }
+}
+
 }  // namespace
