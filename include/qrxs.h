@@ -945,6 +945,13 @@ QRXS_API qrxsStatus qrxsExp_32f_I(qrxs32f* srcDst, int len);
 QRXS_API qrxsStatus qrxsExp_64f(const qrxs64f* src, qrxs64f* dst, int len);
 QRXS_API qrxsStatus qrxsExp_64f_I(qrxs64f* srcDst, int len);
 
+/* Integer exponentials: min(max, floor(e^x * 2^-scaleFactor + 1/2)), the rounded scaled
+   exponential saturated to the element type; never negative. */
+QRXS_API qrxsStatus qrxsExp_16s_Sfs(const qrxs16s* src, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsExp_16s_ISfs(qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsExp_32s_Sfs(const qrxs32s* src, qrxs32s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsExp_32s_ISfs(qrxs32s* srcDst, int len, int scaleFactor);
+
 /* Natural logarithm: ln(+0) = -inf (qrxsWarnLnZero), a negative element NaN
    (qrxsWarnLnNegative); the later such element decides the warning. */
 QRXS_API qrxsStatus qrxsLn_32f(const qrxs32f* src, qrxs32f* dst, int len);
