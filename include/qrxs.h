@@ -931,6 +931,12 @@ QRXS_API qrxsStatus qrxsSqrt_32fc_I(qrxs32fc* srcDst, int len);
 QRXS_API qrxsStatus qrxsSqrt_64fc(const qrxs64fc* src, qrxs64fc* dst, int len);
 QRXS_API qrxsStatus qrxsSqrt_64fc_I(qrxs64fc* srcDst, int len);
 
+/* Complex 16-bit square roots: Re = round(sqrt((|z| + re) / 2) * 2^-scaleFactor) and
+   |Im| = round(sqrt((|z| - re) / 2) * 2^-scaleFactor), ties to even, Im with the sign of im
+   (im = 0 counting as positive), saturated. */
+QRXS_API qrxsStatus qrxsSqrt_16sc_Sfs(const qrxs16sc* src, qrxs16sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_16sc_ISfs(qrxs16sc* srcDst, int len, int scaleFactor);
+
 /* Cube root, sign kept. */
 QRXS_API qrxsStatus qrxsCubrt_32f(const qrxs32f* src, qrxs32f* dst, int len);
 
