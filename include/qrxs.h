@@ -932,6 +932,12 @@ QRXS_API qrxsStatus qrxsSqrt_32fc_I(qrxs32fc* srcDst, int len);
 QRXS_API qrxsStatus qrxsSqrt_64fc(const qrxs64fc* src, qrxs64fc* dst, int len);
 QRXS_API qrxsStatus qrxsSqrt_64fc_I(qrxs64fc* srcDst, int len);
 
+/* Complex 16-bit square roots: Re = round(sqrt((|z| + re) / 2) * 2^-scaleFactor) and
+   |Im| = round(sqrt((|z| - re) / 2) * 2^-scaleFactor), ties to even, Im with the sign of im
+   (im = 0 counting as positive), saturated. */
+QRXS_API qrxsStatus qrxsSqrt_16sc_Sfs(const qrxs16sc* src, qrxs16sc* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsSqrt_16sc_ISfs(qrxs16sc* srcDst, int len, int scaleFactor);
+
 /* Cube root, sign kept. */
 QRXS_API qrxsStatus qrxsCubrt_32f(const qrxs32f* src, qrxs32f* dst, int len);
 
@@ -945,6 +951,13 @@ QRXS_API qrxsStatus qrxsExp_32f(const qrxs32f* src, qrxs32f* dst, int len);
 QRXS_API qrxsStatus qrxsExp_32f_I(qrxs32f* srcDst, int len);
 QRXS_API qrxsStatus qrxsExp_64f(const qrxs64f* src, qrxs64f* dst, int len);
 QRXS_API qrxsStatus qrxsExp_64f_I(qrxs64f* srcDst, int len);
+
+/* Integer exponentials: min(max, floor(e^x * 2^-scaleFactor + 1/2)), the rounded scaled
+   exponential saturated to the element type; never negative. */
+QRXS_API qrxsStatus qrxsExp_16s_Sfs(const qrxs16s* src, qrxs16s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsExp_16s_ISfs(qrxs16s* srcDst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsExp_32s_Sfs(const qrxs32s* src, qrxs32s* dst, int len, int scaleFactor);
+QRXS_API qrxsStatus qrxsExp_32s_ISfs(qrxs32s* srcDst, int len, int scaleFactor);
 
 /* Natural logarithm: ln(+0) = -inf (qrxsWarnLnZero), a negative element NaN
    (qrxsWarnLnNegative); the later such element decides the warning. */

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "arith/atan2_scalar.h"
 #include "arith/cplx.h"
 #include "elementary/vecmath.h"
 #include "simd/vec.h"
@@ -172,8 +173,9 @@ void phase_scaled(const S& src, int16_t* dst, size_t len, float scale) {
     });
 }
 
-// Scale factors below -28: the angle in double precision, rounded to single, times 2^-sf in
-// single precision, rounded half away from zero and saturated; a zero angle stays 0.
+// Scale factors below -28: the angle by the scalar double-precision atan2, rounded to single,
+// times 2^-sf in single precision, rounded half away from zero and saturated; a zero angle
+// stays 0.
 template <class S>
 void phase_wide(const S& src, int16_t* dst, size_t len, int sf) {
     const float scale = -sf > 127 ? __builtin_inff() : std::ldexp(1.0f, -sf);
@@ -184,7 +186,7 @@ void phase_wide(const S& src, int16_t* dst, size_t len, int sf) {
         alignas(16) int16_t r16[kBlock], i16[kBlock];
         src.pad(at, n, r16, i16);
         for (size_t j = 0; j < n; ++j) re[j] = r16[j], im[j] = i16[j];
-        ownsVecArctan2_64f_Std(im, re, ang, int(n));
+        for (size_t j = 0; j < n; ++j) ang[j] = ownsScalarArctan2_64f(im[j], re[j]);
         for (size_t j = 0; j < n; ++j) {
             const float a = float(ang[j]);
             int16_t v;
