@@ -9,23 +9,23 @@
 #include <cmath>
 
 #include "elementary/fp_bits.h"
-#include "elementary/vec_simd.h"
 #include "elementary/vec_tables.h"
 #include "elementary/vecmath_frame.h"
+#include "simd/vec.h"
 
 namespace qrxs {
 
-using namespace vsimd;
+using namespace simd;
 using fpbits::bits;
 using fpbits::f32;
 using fpbits::f64;
 
 namespace {
 
-inline F8 sign_of(F8 x) { return _mm256_and_ps(x, set(-0.0f)); }
-inline D4 sign_of(D4 x) { return _mm256_and_pd(x, set(-0.0)); }
-inline F8 sel(F8 mask, F8 yes, F8 no) { return _mm256_blendv_ps(no, yes, mask); }
-inline D4 sel(D4 mask, D4 yes, D4 no) { return _mm256_blendv_pd(no, yes, mask); }
+inline __m256 sign_of(__m256 x) { return _mm256_and_ps(x, set(-0.0f)); }
+inline __m256d sign_of(__m256d x) { return _mm256_and_pd(x, set(-0.0)); }
+inline __m256 sel(__m256 mask, __m256 yes, __m256 no) { return _mm256_blendv_ps(no, yes, mask); }
+inline __m256d sel(__m256d mask, __m256d yes, __m256d no) { return _mm256_blendv_pd(no, yes, mask); }
 
 template <class T_, int Block>
 struct AtanBase {
@@ -41,7 +41,7 @@ struct AtanBase {
 constexpr std::uint32_t kHalfPi32 = 0x3FC90FDB;
 
 struct Atan32Std : AtanBase<float, 8> {
-    using V = F8;
+    using V = __m256;
     void compute(const V (&in)[1], V (&out)[1]) const {
         const V x = in[0];
         const V r = _mm256_div_ps(set(1.0f), x);
@@ -64,11 +64,11 @@ struct Atan32Std : AtanBase<float, 8> {
 };
 
 struct Atan32High : AtanBase<float, 16> {
-    using V = F8;
+    using V = __m256;
     void compute(const V (&in)[1], V (&out)[1]) const {
         const V x = in[0];
         const V a = abs(x);
-        const I8 pa = bits(a);
+        const __m256i pa = bits(a);
         // Interval by the pattern of a: bounds 0.375, 0.72, 1.75 and (inclusive) 2.6875.
         const V ge1 = as_f32(_mm256_cmpgt_epi32(pa, i32x8(0x3EC00000 - 1)));
         const V ge2 = as_f32(_mm256_cmpgt_epi32(pa, i32x8(0x3F3851EC - 1)));
@@ -103,14 +103,14 @@ struct Atan32High : AtanBase<float, 16> {
     }
     unsigned range(const V (&in)[1]) const {
         // |x| outside [2^-125, 2^123): the pattern minus 0x81000000 at or above 0xFC000000.
-        const I8 v = _mm256_sub_epi32(_mm256_and_si256(bits(in[0]), i32x8(0x7FFFFFFF)), i32x8(0x81000000));
+        const __m256i v = _mm256_sub_epi32(_mm256_and_si256(bits(in[0]), i32x8(0x7FFFFFFF)), i32x8(0x81000000));
         return gt_mask32(v, i32x8(0xFBFFFFFF));
     }
     Status lane(const float* x, float* y) const { return ownsVecArctanSpecial_32f_High(x, y); }
 };
 
 struct Atan32Fast : AtanBase<float, 8> {
-    using V = F8;
+    using V = __m256;
     void compute(const V (&in)[1], V (&out)[1]) const {
         const V x = in[0];
         const V small = _mm256_cmp_ps(abs(x), set(1.0f), _CMP_LE_OQ);
@@ -133,7 +133,7 @@ struct Atan32Fast : AtanBase<float, 8> {
 constexpr std::uint64_t kHalfPi64 = 0x3FF921FB54442D18;
 
 struct Atan64Std : AtanBase<double, 4> {
-    using V = D4;
+    using V = __m256d;
     void compute(const V (&in)[1], V (&out)[1]) const {
         const V x = in[0];
         const V a = abs(x);
@@ -141,7 +141,7 @@ struct Atan64Std : AtanBase<double, 4> {
         const V S = f64x4(0x4318000000000000);
         const V k = add(a, S);
         const V c = sub(k, S);
-        const I8 n = _mm256_add_epi64(
+        const __m256i n = _mm256_add_epi64(
             _mm256_and_si256(bits(k), i64x4(15)),
             _mm256_and_si256(bits(_mm256_cmp_pd(k, add(S, set(4.0)), _CMP_GE_OQ)), i64x4(16)));
         const V big = _mm256_cmp_pd(a, f64x4(0x401F800000000000), _CMP_GE_OQ);
@@ -163,7 +163,7 @@ struct Atan64Std : AtanBase<double, 4> {
 };
 
 struct Atan64High : AtanBase<double, 16> {
-    using V = D4;
+    using V = __m256d;
     void compute(const V (&in)[1], V (&out)[1]) const {
         const V x = in[0];
         const V a = abs(x);
@@ -221,7 +221,7 @@ struct Atan64High : AtanBase<double, 16> {
 };
 
 struct Atan64Fast : AtanBase<double, 4> {
-    using V = D4;
+    using V = __m256d;
     void compute(const V (&in)[1], V (&out)[1]) const {
         const V x = in[0];
         const V small = _mm256_cmp_pd(abs(x), set(1.0), _CMP_LE_OQ);

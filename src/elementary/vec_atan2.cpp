@@ -9,14 +9,14 @@
 #include <cmath>
 
 #include "elementary/fp_bits.h"
-#include "elementary/vec_simd.h"
 #include "elementary/vec_tables.h"
 #include "elementary/vectrig_tables.h"
 #include "elementary/vecmath_frame.h"
+#include "simd/vec.h"
 
 namespace qrxs {
 
-using namespace vsimd;
+using namespace simd;
 using fpbits::bits;
 using fpbits::f32;
 using fpbits::f64;
@@ -25,11 +25,11 @@ namespace {
 
 constexpr std::uint32_t kPi = 0x40490FDB, kHalfPi = 0x3FC90FDB;
 
-inline F8 sel(F8 mask, F8 yes, F8 no) { return _mm256_blendv_ps(no, yes, mask); }
-inline F8 sign_of(F8 v) { return _mm256_and_ps(v, set(-0.0f)); }
+inline __m256 sel(__m256 mask, __m256 yes, __m256 no) { return _mm256_blendv_ps(no, yes, mask); }
+inline __m256 sign_of(__m256 v) { return _mm256_and_ps(v, set(-0.0f)); }
 
 // The quadrant of atan(|y|/|x|) = r in [0, pi/2]: pi - r for negative x, then y's sign.
-inline F8 quadrant(F8 r, F8 y, F8 x) {
+inline __m256 quadrant(__m256 r, __m256 y, __m256 x) {
     r = _mm256_xor_ps(r, sign_of(x));
     r = add(r, _mm256_and_ps(_mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_LE_OQ), f32x8(kPi)));
     return _mm256_or_ps(r, sign_of(y));
@@ -40,7 +40,7 @@ enum class Level { Std, High, Fast };
 template <Level L>
 struct Atan2 {
     using T = float;
-    using V = F8;
+    using V = __m256;
     static constexpr int sources = 2, destinations = 1;
     static constexpr vecmath::Loop loop = vecmath::Loop::Peeled;
     static constexpr int block = L == Level::Std ? 16 : 8;
@@ -119,7 +119,7 @@ struct Atan2 {
     // as signed integers; one mask for both operands.
     unsigned range(const V (&in)[2]) const {
         auto outside = [](V v) {
-            const I8 m = _mm256_sub_epi32(_mm256_and_si256(bits(v), i32x8(0x7FFFFFFF)), i32x8(0x81000000));
+            const __m256i m = _mm256_sub_epi32(_mm256_and_si256(bits(v), i32x8(0x7FFFFFFF)), i32x8(0x81000000));
             return _mm256_cmpgt_epi32(m, i32x8(0xFBFFFFFF));
         };
         return unsigned(_mm256_movemask_ps(as_f32(_mm256_or_si256(outside(in[0]), outside(in[1])))));

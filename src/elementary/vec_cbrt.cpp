@@ -8,14 +8,14 @@
 #include <cmath>
 
 #include "elementary/fp_bits.h"
-#include "elementary/vec_simd.h"
 #include "elementary/vec_tables.h"
 #include "elementary/vecmath_frame.h"
 #include "frame/fpenv.h"
+#include "simd/vec.h"
 
 namespace qrxs {
 
-using namespace vsimd;
+using namespace simd;
 using fpbits::bits;
 using fpbits::f32;
 using fpbits::f64;
@@ -72,19 +72,19 @@ float cbrt_double_path(float x) {
 template <bool Fast>
 struct CbrtKernel {
     using T = float;
-    using V = F8;
+    using V = __m256;
     static constexpr int sources = 1, destinations = 1;
     static constexpr vecmath::Loop loop = vecmath::Loop::Blocked;
     static constexpr int block = 8;
     static constexpr float fill = 1.0f;
 
     void compute(const V (&in)[1], V (&out)[1]) const {
-        const I8 b = bits(in[0]);
-        const I8 E128 = _mm256_srli_epi32(_mm256_and_si256(b, i32x8(0x7F800000)), 16);
-        const I8 h = _mm256_srli_epi32(_mm256_mullo_epi32(E128, i32x8(0xAAAB)), 16);
-        const I8 field = _mm256_and_si256(_mm256_srli_epi32(_mm256_add_epi32(_mm256_srli_epi32(h, 1), i32x8(0x2A60)), 7),
+        const __m256i b = bits(in[0]);
+        const __m256i E128 = _mm256_srli_epi32(_mm256_and_si256(b, i32x8(0x7F800000)), 16);
+        const __m256i h = _mm256_srli_epi32(_mm256_mullo_epi32(E128, i32x8(0xAAAB)), 16);
+        const __m256i field = _mm256_and_si256(_mm256_srli_epi32(_mm256_add_epi32(_mm256_srli_epi32(h, 1), i32x8(0x2A60)), 7),
                                           i32x8(0xFF));
-        const I8 code = _mm256_srli_epi32(h, 4);  // the permute reads its low two bits
+        const __m256i code = _mm256_srli_epi32(h, 4);  // the permute reads its low two bits
         const V S = as_f32(_mm256_or_si256(_mm256_slli_epi32(field, 23), _mm256_and_si256(b, i32x8(0x80000000))));
         const V factor = _mm256_permutevar_ps(
             _mm256_castsi256_ps(_mm256_setr_epi32(int(kFactor32[0]), int(kFactor32[1]), int(kFactor32[2]), 0,
@@ -107,7 +107,7 @@ struct CbrtKernel {
     }
     unsigned range(const V (&in)[1]) const {
         // Magnitude below the smallest normal or above the largest finite single.
-        const I8 mag = _mm256_and_si256(bits(in[0]), i32x8(0x7FFFFFFF));
+        const __m256i mag = _mm256_and_si256(bits(in[0]), i32x8(0x7FFFFFFF));
         return gt_mask32(i32x8(0x00800000), mag) | gt_mask32(mag, i32x8(0x7F7FFFFF));
     }
     Status lane(const float* x, float* y) const {
@@ -120,15 +120,15 @@ constexpr std::uint32_t kQ[4] = {0x3EAAAAAB, 0xBDE38E39, 0x3D7CD6EA, 0xBD288F47}
 
 struct CbrtHigh {
     using T = float;
-    using V = F8;
+    using V = __m256;
     static constexpr int sources = 1, destinations = 1;
     static constexpr vecmath::Loop loop = vecmath::Loop::Peeled;
     static constexpr int block = 32;
     static constexpr float fill = 0.75f;
 
     void compute(const V (&in)[1], V (&out)[1]) const {
-        const I8 b = bits(in[0]);
-        const I8 j = _mm256_and_si256(_mm256_srli_epi32(b, 18), i32x8(31));
+        const __m256i b = bits(in[0]);
+        const __m256i j = _mm256_and_si256(_mm256_srli_epi32(b, 18), i32x8(31));
         // d = c_j - m exactly, as (-m) - (-c_j) from the bits of x.
         const V neg_m = as_f32(_mm256_or_si256(_mm256_and_si256(b, i32x8(0x007FFFFF)), i32x8(0xBF800000)));
         const V neg_c = as_f32(_mm256_or_si256(_mm256_and_si256(b, i32x8(0x007C0000)), i32x8(0xBF820000)));
@@ -137,12 +137,12 @@ struct CbrtHigh {
         const V r = mul(d, _mm256_mask_i32gather_ps(_mm256_setzero_ps(), ownsVecCubrtRcpTable_32f, j, ones, 4));
         // Zeros and denormals (E = 0) would give r' = -1 and a root row before the table; they
         // are special lanes whose results are replaced, so they read row r' = 0 instead.
-        const I8 E = _mm256_max_epi32(_mm256_and_si256(_mm256_srli_epi32(b, 23), i32x8(0xFF)), i32x8(1));
-        const I8 q = _mm256_srli_epi32(_mm256_mullo_epi32(E, i32x8(1365)), 12);  // floor((E - 1)/3)
-        const I8 rq = _mm256_sub_epi32(_mm256_sub_epi32(E, i32x8(1)), _mm256_mullo_epi32(q, i32x8(3)));
+        const __m256i E = _mm256_max_epi32(_mm256_and_si256(_mm256_srli_epi32(b, 23), i32x8(0xFF)), i32x8(1));
+        const __m256i q = _mm256_srli_epi32(_mm256_mullo_epi32(E, i32x8(1365)), 12);  // floor((E - 1)/3)
+        const __m256i rq = _mm256_sub_epi32(_mm256_sub_epi32(E, i32x8(1)), _mm256_mullo_epi32(q, i32x8(3)));
         const V S = as_f32(_mm256_or_si256(_mm256_slli_epi32(_mm256_add_epi32(q, i32x8(85)), 23),
                                            _mm256_and_si256(b, i32x8(0x80000000))));
-        const I8 row = _mm256_slli_epi32(_mm256_add_epi32(_mm256_slli_epi32(rq, 5), j), 1);
+        const __m256i row = _mm256_slli_epi32(_mm256_add_epi32(_mm256_slli_epi32(rq, 5), j), 1);
         const float* root = &ownsVecCubrtRootTable_32f[0][0];
         const V hi = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), root, row, ones, 4);
         const V lo = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), root + 1, row, ones, 4);
@@ -153,7 +153,7 @@ struct CbrtHigh {
         out[0] = add(Sh, fma(Q, a, Sl));
     }
     unsigned range(const V (&in)[1]) const {
-        const I8 e = _mm256_and_si256(bits(in[0]), i32x8(0x7F800000));
+        const __m256i e = _mm256_and_si256(bits(in[0]), i32x8(0x7F800000));
         return unsigned(_mm256_movemask_ps(as_f32(_mm256_or_si256(_mm256_cmpeq_epi32(e, _mm256_setzero_si256()),
                                                                   _mm256_cmpeq_epi32(e, i32x8(0x7F800000))))));
     }

@@ -8,13 +8,13 @@
 #include <cmath>
 
 #include "elementary/fp_bits.h"
-#include "elementary/vec_simd.h"
 #include "elementary/vec_tables.h"
 #include "elementary/vecmath_frame.h"
+#include "simd/vec.h"
 
 namespace qrxs {
 
-using namespace vsimd;
+using namespace simd;
 using fpbits::bits;
 using fpbits::f32;
 using fpbits::f64;
@@ -31,7 +31,7 @@ constexpr std::uint32_t kNormalEdge32 = 0x42AEAC4F;
 template <bool Fast>
 struct Exp32 {
     using T = float;
-    using V = F8;
+    using V = __m256;
     static constexpr int sources = 1, destinations = 1;
     static constexpr vecmath::Loop loop = vecmath::Loop::Peeled;
     static constexpr int block = 8;
@@ -69,7 +69,7 @@ struct Exp32 {
 
 struct Exp32High {
     using T = float;
-    using V = F8;
+    using V = __m256;
     static constexpr int sources = 1, destinations = 1;
     static constexpr vecmath::Loop loop = vecmath::Loop::Peeled;
     static constexpr int block = 16;
@@ -83,7 +83,7 @@ struct Exp32High {
         const V n = sub(t, S4);
         V r = fnma(n, f32x8(0x3E317000), x);
         r = fnma(n, f32x8(0x3705FDF4), r);
-        const I8 j = bits(t);  // the permute reads its low two bits
+        const __m256i j = bits(t);  // the permute reads its low two bits
         const V E = as_f32(_mm256_and_si256(_mm256_slli_epi32(bits(t), 21), i32x8(0x7F800000)));
         const V hi = _mm256_permutevar_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(ownsVecExpQuarterHi_32f)), j);
         const V lo = _mm256_permutevar_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(ownsVecExpQuarterLo_32f)), j);
@@ -107,7 +107,7 @@ constexpr std::uint64_t kShift52 = 0x4338000000000000;
 
 struct Exp64Std {
     using T = double;
-    using V = D4;
+    using V = __m256d;
     static constexpr int sources = 1, destinations = 1;
     static constexpr vecmath::Loop loop = vecmath::Loop::Peeled;
     static constexpr int block = 8;
@@ -124,9 +124,9 @@ struct Exp64Std {
         V p = fma(f64x4(0x3FC5555555555556), r, f64x4(0x3FE0000001EBFBE0));
         p = fma(p, r, one);
         p = fma(p, r, one);
-        const I8 j = _mm256_and_si256(bits(t), i64x4(0x3FF));
+        const __m256i j = _mm256_and_si256(bits(t), i64x4(0x3FF));
         const V v = mul(lookup(ownsVecExpTable1024_64f, j), p);
-        const I8 scale = _mm256_slli_epi64(_mm256_andnot_si256(i64x4(0x3FF), bits(t)), 42);
+        const __m256i scale = _mm256_slli_epi64(_mm256_andnot_si256(i64x4(0x3FF), bits(t)), 42);
         out[0] = as_f64(_mm256_add_epi64(bits(v), scale));
     }
     unsigned range(const V (&in)[1]) const {
@@ -141,7 +141,7 @@ struct Exp64Std {
 
 struct Exp64High {
     using T = double;
-    using V = D4;
+    using V = __m256d;
     static constexpr int sources = 1, destinations = 1;
     static constexpr vecmath::Loop loop = vecmath::Loop::Peeled;
     static constexpr int block = 8;
@@ -156,7 +156,7 @@ struct Exp64High {
         // keeps whole pairs, so a lane whose n is not an exact small integer (a huge argument
         // or a NaN, answered by the lane routine) still reads inside the table.
         const V u = add(n, f64x4(0x42F8000000000000));
-        const I8 offset = _mm256_and_si256(bits(u), i64x4(0x3F0));
+        const __m256i offset = _mm256_and_si256(bits(u), i64x4(0x3F0));
         V r = fnma(n, f64x4(0x3F862E42FEFA0000), x);
         r = fnma(n, f64x4(0x3D1CF79ABC9E3B3A), r);
         const V r2 = mul(r, r);
@@ -168,7 +168,7 @@ struct Exp64High {
         V hi, lo;
         lookup_pairs(base, offset, hi, lo);
         const V v = add(fma(q, hi, lo), hi);
-        const I8 scale = _mm256_slli_epi64(_mm256_andnot_si256(i64x4(0x3FF), bits(u)), 42);
+        const __m256i scale = _mm256_slli_epi64(_mm256_andnot_si256(i64x4(0x3FF), bits(u)), 42);
         out[0] = as_f64(_mm256_add_epi64(bits(v), scale));
     }
     unsigned range(const V (&in)[1]) const {

@@ -10,13 +10,13 @@
 #include <cmath>
 
 #include "elementary/fp_bits.h"
-#include "elementary/vec_simd.h"
 #include "elementary/vec_tables.h"
 #include "elementary/vecmath_frame.h"
+#include "simd/vec.h"
 
 namespace qrxs {
 
-using namespace vsimd;
+using namespace simd;
 using fpbits::bits;
 using fpbits::f32;
 using fpbits::f64;
@@ -33,7 +33,7 @@ enum class Ln64 { Std, High, Fast };
 template <Ln64 Level>
 struct Ln64Kernel {
     using T = double;
-    using V = D4;
+    using V = __m256d;
     static constexpr int sources = 1, destinations = 1;
     static constexpr vecmath::Loop loop = vecmath::Loop::Peeled;
     static constexpr int block = Level == Ln64::Fast ? 16 : 8;
@@ -41,7 +41,7 @@ struct Ln64Kernel {
 
     void compute(const V (&in)[1], V (&out)[1]) const {
         const V x = in[0];
-        const I8 X = bits(x);
+        const __m256i X = bits(x);
         const V m = as_f64(_mm256_or_si256(_mm256_and_si256(X, i64x4(0x000fffffffffffff)), i64x4(0x3f50000000000000)));
         const V r = _mm256_round_pd(_mm256_cvtps_pd(_mm_rcp_ps(_mm256_cvtpd_ps(m))),
                                     _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
@@ -94,15 +94,15 @@ enum class Ln32 { Std, High, Fast };
 template <Ln32 Level>
 struct Ln32Kernel {
     using T = float;
-    using V = F8;
+    using V = __m256;
     static constexpr int sources = 1, destinations = 1;
     static constexpr vecmath::Loop loop = vecmath::Loop::Peeled;
     static constexpr int block = 8;
     static constexpr float fill = 0.75f;
 
     void compute(const V (&in)[1], V (&out)[1]) const {
-        const I8 b = bits(in[0]);
-        const I8 i = _mm256_sub_epi32(b, i32x8(0x3f2aaaab));
+        const __m256i b = bits(in[0]);
+        const __m256i i = _mm256_sub_epi32(b, i32x8(0x3f2aaaab));
         const V k = _mm256_cvtepi32_ps(_mm256_srai_epi32(i, 23));
         const V m = as_f32(_mm256_add_epi32(_mm256_and_si256(i, i32x8(0x007fffff)), i32x8(0x3f2aaaab)));
         const V f = sub(m, set(1.0f));
@@ -137,7 +137,7 @@ struct Ln32Kernel {
     }
     unsigned range(const V (&in)[1]) const {
         // b + 2^23 below 2^24 as a signed integer: zeros, subnormals, the sign bit, +inf, NaN.
-        const I8 s = _mm256_add_epi32(bits(in[0]), i32x8(0x00800000));
+        const __m256i s = _mm256_add_epi32(bits(in[0]), i32x8(0x00800000));
         return gt_mask32(i32x8(0x01000000), s);
     }
     Status lane(const float* x, float* y) const { return ownsVecLnSpecial_32f_Std(x, y); }

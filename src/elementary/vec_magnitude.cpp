@@ -8,13 +8,13 @@
 #include <cmath>
 
 #include "elementary/fp_bits.h"
-#include "elementary/vec_simd.h"
 #include "elementary/vec_tables.h"
 #include "elementary/vecmath_frame.h"
+#include "simd/vec.h"
 
 namespace qrxs {
 
-using namespace vsimd;
+using namespace simd;
 using fpbits::bits;
 using fpbits::f64;
 
@@ -25,12 +25,12 @@ constexpr std::uint64_t kC[5] = {0xBFE0000000000000, 0x3FD8000000000000, 0xBFD40
 
 enum class Level { Std, High, Fast };
 
-inline D4 rsqrt_estimate(D4 s) { return _mm256_cvtps_pd(_mm_rsqrt_ps(_mm256_cvtpd_ps(s))); }
+inline __m256d rsqrt_estimate(__m256d s) { return _mm256_cvtps_pd(_mm_rsqrt_ps(_mm256_cvtpd_ps(s))); }
 
 template <Level L>
 struct Magnitude {
     using T = double;
-    using V = D4;
+    using V = __m256d;
     static constexpr bool pairs = true;
     static constexpr int sources = 2, destinations = 1;
     static constexpr vecmath::Loop loop = vecmath::Loop::Blocked;

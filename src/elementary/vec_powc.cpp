@@ -11,13 +11,13 @@
 #include "elementary/fp_bits.h"
 #include "elementary/powc_special.h"
 #include "elementary/scalar_tables.h"
-#include "elementary/vec_simd.h"
 #include "elementary/vec_tables.h"
 #include "elementary/vecmath_frame.h"
+#include "simd/vec.h"
 
 namespace qrxs {
 
-using namespace vsimd;
+using namespace simd;
 using fpbits::bits;
 using fpbits::f64;
 
@@ -25,9 +25,9 @@ namespace {
 
 enum class Level { Std, High, Fast };
 
-inline D4 split27(D4 v) { return _mm256_and_pd(v, f64x4(0xFFFFFFFFF8000000)); }
+inline __m256d split27(__m256d v) { return _mm256_and_pd(v, f64x4(0xFFFFFFFFF8000000)); }
 // Lanes whose upper word, sign cleared, is at least `bound`.
-inline unsigned upper_at_least(D4 v, std::uint32_t bound) {
+inline unsigned upper_at_least(__m256d v, std::uint32_t bound) {
     const __m128i h = _mm_and_si128(high_words(v), _mm_set1_epi32(0x7FFFFFFF));
     return gt_mask32x4(h, _mm_set1_epi32(int(bound - 1)));
 }
@@ -35,7 +35,7 @@ inline unsigned upper_at_least(D4 v, std::uint32_t bound) {
 template <Level L>
 struct PowC {
     using T = double;
-    using V = D4;
+    using V = __m256d;
     static constexpr int sources = 1, destinations = 1;
     static constexpr vecmath::Loop loop = vecmath::Loop::Peeled;
     static constexpr int block = 16;
@@ -57,7 +57,7 @@ struct PowC {
 
     // The double-double product P + q = c log2 x.
     void log2_times_c(V x, V& P, V& q) const {
-        const I8 X = bits(x);
+        const __m256i X = bits(x);
         const __m128i hx = high_words(x);
         const __m128i i = _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(hx, _mm_set1_epi32(0x000FFE00)), _mm_set1_epi32(0x200)), 10);
         const V e = _mm256_cvtepi32_pd(_mm_srai_epi32(_mm_sub_epi32(hx, _mm_set1_epi32(0x3FE7FE00)), 20));
@@ -97,7 +97,7 @@ struct PowC {
     void compute(const V (&in)[1], V (&out)[1]) const {
         const V x = in[0];
         if constexpr (L == Level::Fast) {
-            const I8 X = bits(x);
+            const __m256i X = bits(x);
             const V mp = as_f64(_mm256_or_si256(_mm256_and_si256(X, i64x4(0x000FFFFFFFFFFFFF)), i64x4(0x3F50000000000000)));
             const V rho = _mm256_round_pd(_mm256_cvtps_pd(_mm_rcp_ps(_mm256_cvtpd_ps(mp))),
                                           _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
@@ -115,7 +115,7 @@ struct PowC {
             const V w = add(sub(z, set(0.5)), S);
             const V kz = sub(w, S);
             const V f = sub(z, kz);
-            const I8 j = _mm256_and_si256(bits(w), i64x4(0x7FF));
+            const __m256i j = _mm256_and_si256(bits(w), i64x4(0x7FF));
             const V F = lookup(ownsVecPowCFastExp2Table_64f, j);
             const V g = fma(F, mul(f, f64x4(0x3F362F3904051FA1)), F);
             out[0] = as_f64(_mm256_add_epi64(bits(g), _mm256_slli_epi64(_mm256_srli_epi64(bits(w), 11), 52)));
@@ -127,12 +127,12 @@ struct PowC {
             const V Pr = sub(s, S);
             const V t = add(q, sub(P, Pr));
             // k in the low words of s: j = k mod 128, 2^(k >> 7) built in the upper word.
-            const I8 k = bits(s);
-            const I8 j = _mm256_and_si256(k, i64x4(127));
-            const I8 up = _mm256_and_si256(_mm256_add_epi32(_mm256_slli_epi32(k, 13), i64x4(0x3FF00000)), i64x4(0xFFF00000));
+            const __m256i k = bits(s);
+            const __m256i j = _mm256_and_si256(k, i64x4(127));
+            const __m256i up = _mm256_and_si256(_mm256_add_epi32(_mm256_slli_epi32(k, 13), i64x4(0x3FF00000)), i64x4(0xFFF00000));
             const V scale = as_f64(_mm256_slli_epi64(up, 32));
             const double* base = &ownsVecPowCExp2Table_64f[0][0];
-            const I8 off = _mm256_slli_epi64(j, 4);
+            const __m256i off = _mm256_slli_epi64(j, 4);
             if constexpr (L == Level::High) {
                 V Ehi, Elo;
                 lookup_pairs(base, off, Ehi, Elo);
@@ -172,7 +172,7 @@ struct PowC {
 template <int Power>
 struct PowInt {
     using T = double;
-    using V = D4;
+    using V = __m256d;
     static constexpr int sources = 1, destinations = 1;
     static constexpr vecmath::Loop loop = vecmath::Loop::Peeled;
     static constexpr int block = 16;

@@ -9,14 +9,14 @@
 #include <initializer_list>
 
 #include "elementary/fp_bits.h"
-#include "elementary/vec_simd.h"
 #include "elementary/vec_tables.h"
 #include "elementary/vectrig_tables.h"
 #include "elementary/vecmath_frame.h"
+#include "simd/vec.h"
 
 namespace qrxs {
 
-using namespace vsimd;
+using namespace simd;
 using fpbits::bits;
 using fpbits::f64;
 
@@ -26,44 +26,44 @@ constexpr std::uint64_t kShiftN = 0x4338000000000000, kInvPi = 0x3FD45F306DC9C88
                         kPi2 = 0x3CA1A62633145C06, kPi3 = 0x395C1CD129024E09, kLimit23 = 0x4160000000000000,
                         kLimitHigh = 0x40F000000E4DB24C;
 
-inline D4 flip(D4 v, I8 bit0) { return as_f64(_mm256_xor_si256(bits(v), _mm256_slli_epi64(bit0, 63))); }
-inline I8 sign_bit(D4 v) { return _mm256_srli_epi64(bits(v), 63); }
+inline __m256d flip(__m256d v, __m256i bit0) { return as_f64(_mm256_xor_si256(bits(v), _mm256_slli_epi64(bit0, 63))); }
+inline __m256i sign_bit(__m256d v) { return _mm256_srli_epi64(bits(v), 63); }
 
 // ---- table stage: sin(theta_i + r) from the 512-angle table, r = rhi + rlo ------------------
 
 struct Rows {
-    D4 clo, chi, shi, slo;
+    __m256d clo, chi, shi, slo;
 };
-inline Rows rows512(I8 i) {
+inline Rows rows512(__m256i i) {
     const double* t = &ownsSinTurnTab_64f[0][0];
     alignas(32) std::int64_t k[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(k), i);
-    const D4 r0 = _mm256_loadu_pd(t + 4 * k[0]), r1 = _mm256_loadu_pd(t + 4 * k[1]);
-    const D4 r2 = _mm256_loadu_pd(t + 4 * k[2]), r3 = _mm256_loadu_pd(t + 4 * k[3]);
-    const D4 a = _mm256_unpacklo_pd(r0, r1), b = _mm256_unpackhi_pd(r0, r1);  // c0 c1 s0 s1 | ...
-    const D4 c = _mm256_unpacklo_pd(r2, r3), d = _mm256_unpackhi_pd(r2, r3);
+    const __m256d r0 = _mm256_loadu_pd(t + 4 * k[0]), r1 = _mm256_loadu_pd(t + 4 * k[1]);
+    const __m256d r2 = _mm256_loadu_pd(t + 4 * k[2]), r3 = _mm256_loadu_pd(t + 4 * k[3]);
+    const __m256d a = _mm256_unpacklo_pd(r0, r1), b = _mm256_unpackhi_pd(r0, r1);  // c0 c1 s0 s1 | ...
+    const __m256d c = _mm256_unpacklo_pd(r2, r3), d = _mm256_unpackhi_pd(r2, r3);
     return {_mm256_permute2f128_pd(a, c, 0x20), _mm256_permute2f128_pd(b, d, 0x20), _mm256_permute2f128_pd(a, c, 0x31),
             _mm256_permute2f128_pd(b, d, 0x31)};
 }
 
 struct Poly512 {
-    D4 ps, pc;
+    __m256d ps, pc;
 };
-inline Poly512 poly512(D4 rhi) {
-    const D4 z = mul(rhi, rhi);
-    const D4 ps = mul(rhi, mul(z, fma(z, f64x4(0x3F81110FABB3551C), f64x4(0xBFC5555555554448))));
-    const D4 pc = mul(z, fma(z, fma(z, f64x4(0xBF56C16AB163B2D7), f64x4(0x3FA5555555554CCF)), f64x4(0xBFE0000000000000)));
+inline Poly512 poly512(__m256d rhi) {
+    const __m256d z = mul(rhi, rhi);
+    const __m256d ps = mul(rhi, mul(z, fma(z, f64x4(0x3F81110FABB3551C), f64x4(0xBFC5555555554448))));
+    const __m256d pc = mul(z, fma(z, fma(z, f64x4(0xBF56C16AB163B2D7), f64x4(0x3FA5555555554CCF)), f64x4(0xBFE0000000000000)));
     return {ps, pc};
 }
 
-inline D4 table_stage(I8 i, D4 rhi, D4 rlo, const Poly512& p) {
+inline __m256d table_stage(__m256i i, __m256d rhi, __m256d rlo, const Poly512& p) {
     const Rows t = rows512(i);
-    const D4 C = add(t.clo, t.chi);
-    const D4 h1 = fma(t.chi, rhi, t.shi);
-    const D4 h = fma(t.clo, rhi, h1);
-    const D4 e1 = fma(t.clo, rhi, sub(h1, h));
-    const D4 e2 = fma(t.chi, rhi, sub(t.shi, h1));
-    D4 g = fma(rlo, fnma(t.shi, rhi, C), t.slo);
+    const __m256d C = add(t.clo, t.chi);
+    const __m256d h1 = fma(t.chi, rhi, t.shi);
+    const __m256d h = fma(t.clo, rhi, h1);
+    const __m256d e1 = fma(t.clo, rhi, sub(h1, h));
+    const __m256d e2 = fma(t.chi, rhi, sub(t.shi, h1));
+    __m256d g = fma(rlo, fnma(t.shi, rhi, C), t.slo);
     g = fma(p.ps, C, g);
     g = add(g, e1);
     g = fma(t.shi, p.pc, g);
@@ -128,7 +128,7 @@ void large_argument(double x, double& s, double& c) {
 
 struct SinCosBase {
     using T = double;
-    using V = D4;
+    using V = __m256d;
     static constexpr int sources = 1, destinations = 2;
     static constexpr vecmath::Loop loop = vecmath::Loop::Blocked;
     static constexpr double fill = 0.75;
@@ -161,11 +161,11 @@ struct SinCosByPi : SinCosBase {
         const V S = f64x4(kShiftN);
         const V tn = fma(a, f64x4(kInvPi), S);
         const V n = sub(tn, S);
-        const I8 b = _mm256_and_si256(bits(tn), i64x4(1));
+        const __m256i b = _mm256_and_si256(bits(tn), i64x4(1));
         V r1 = fnma(n, f64x4(kPi1), a);
         r1 = fnma(n, f64x4(kPi2), r1);
         const V rs = Fast ? r1 : fnma(n, f64x4(kPi3), r1);
-        const I8 r1neg = sign_bit(r1);
+        const __m256i r1neg = sign_bit(r1);
         const V m = add(n, _mm256_blendv_pd(set(0.5), set(-0.5), r1));
         V rc = fnma(m, f64x4(kPi1), a);
         rc = fnma(m, f64x4(kPi2), rc);
@@ -213,8 +213,8 @@ struct SinCosHigh : SinCosBase {
         const V S = f64x4(kShiftN);
         const V t = fma(a, f64x4(0x40545F306DC9C883), S);
         const V n = sub(t, S);
-        const I8 j = _mm256_and_si256(bits(t), i64x4(511));
-        const I8 jc = _mm256_and_si256(_mm256_add_epi64(j, i64x4(128)), i64x4(511));
+        const __m256i j = _mm256_and_si256(bits(t), i64x4(511));
+        const __m256i jc = _mm256_and_si256(_mm256_add_epi64(j, i64x4(128)), i64x4(511));
         const V u = fnma(n, f64x4(0x3F8921FB54400000), a);
         const V rhi = fnma(n, f64x4(0x3D60B4611A600000), u);
         const V rlo = fnma(n, f64x4(0x3B33198A2E037073), fnma(n, f64x4(0x3D60B4611A600000), sub(u, rhi)));

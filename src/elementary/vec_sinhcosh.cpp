@@ -8,13 +8,13 @@
 #include <cmath>
 
 #include "elementary/fp_bits.h"
-#include "elementary/vec_simd.h"
 #include "elementary/vec_tables.h"
 #include "elementary/vecmath_frame.h"
+#include "simd/vec.h"
 
 namespace qrxs {
 
-using namespace vsimd;
+using namespace simd;
 using fpbits::bits;
 using fpbits::f64;
 
@@ -25,20 +25,20 @@ constexpr std::uint64_t kLn2Hi = 0x3FE62E42FEFA0000, kLn2Lo = 0x3D7CF79ABC9E3B3A
 
 struct HypBase {
     using T = double;
-    using V = D4;
+    using V = __m256d;
     static constexpr int sources = 1, destinations = 1;
     static constexpr vecmath::Loop loop = vecmath::Loop::Peeled;
     static constexpr double fill = 0.75;
 };
 
 // Lanes with an upper word of |x| above `edge`, infinities and NaNs included.
-inline unsigned above(D4 x, std::uint32_t edge) {
+inline unsigned above(__m256d x, std::uint32_t edge) {
     const __m128i h = _mm_and_si128(high_words(x), _mm_set1_epi32(0x7FFFFFFF));
     return gt_mask32x4(h, _mm_set1_epi32(int(edge)));
 }
-inline D4 sign_of(D4 x) { return _mm256_and_pd(x, set(-0.0)); }
-inline D4 scale_up(D4 v, I8 M) { return as_f64(_mm256_add_epi64(bits(v), M)); }
-inline D4 scale_down(D4 v, I8 M) { return as_f64(_mm256_sub_epi64(bits(v), M)); }
+inline __m256d sign_of(__m256d x) { return _mm256_and_pd(x, set(-0.0)); }
+inline __m256d scale_up(__m256d v, __m256i M) { return as_f64(_mm256_add_epi64(bits(v), M)); }
+inline __m256d scale_down(__m256d v, __m256i M) { return as_f64(_mm256_sub_epi64(bits(v), M)); }
 
 struct SinhStd : HypBase {
     static constexpr int block = 8;
@@ -47,8 +47,8 @@ struct SinhStd : HypBase {
         const V S = f64x4(0x42C8000000000000);
         const V t = fma(a, f64x4(kLog2e), S);
         const V nd = sub(t, S);
-        const I8 j = _mm256_and_si256(bits(t), i64x4(0x7F));
-        const I8 M = _mm256_slli_epi64(_mm256_xor_si256(bits(t), j), 45);
+        const __m256i j = _mm256_and_si256(bits(t), i64x4(0x7F));
+        const __m256i M = _mm256_slli_epi64(_mm256_xor_si256(bits(t), j), 45);
         V r = fnma(nd, f64x4(kLn2Hi), a);
         r = fnma(nd, f64x4(kLn2Lo), r);
         const V r2 = mul(r, r);
@@ -76,8 +76,8 @@ struct SinhHigh : HypBase {
         // n = 1 is reduced with n = 0 (r = a) instead.
         t = _mm256_blendv_pd(t, S, as_f64(_mm256_cmpeq_epi64(bits(t), i64x4(0x42F8000000000001))));
         const V nd = sub(t, S);
-        const I8 j = _mm256_and_si256(bits(t), i64x4(0xF));
-        const I8 M = _mm256_slli_epi64(_mm256_xor_si256(bits(t), j), 48);
+        const __m256i j = _mm256_and_si256(bits(t), i64x4(0xF));
+        const __m256i M = _mm256_slli_epi64(_mm256_xor_si256(bits(t), j), 48);
         V r = fnma(nd, f64x4(kLn2Hi), a);
         r = fnma(nd, f64x4(kLn2Lo), r);
         const V r2 = mul(r, r);
@@ -112,8 +112,8 @@ struct CoshStd : HypBase {
         const V S = f64x4(0x42B8000000000000);
         const V t = fma(a, f64x4(kLog2e), S);
         const V nd = sub(t, S);
-        const I8 j = _mm256_and_si256(bits(t), i64x4(0xFF));
-        const I8 M = _mm256_and_si256(_mm256_slli_epi64(bits(t), 44), i64x4(0x7FF0000000000000));
+        const __m256i j = _mm256_and_si256(bits(t), i64x4(0xFF));
+        const __m256i M = _mm256_and_si256(_mm256_slli_epi64(bits(t), 44), i64x4(0x7FF0000000000000));
         V r = fnma(nd, f64x4(0x3FE62E42FEFC0000), a);
         r = fnma(nd, f64x4(0xBDAC610CA86C3899), r);
         const V r2 = mul(r, r);
@@ -138,12 +138,12 @@ struct CoshHigh : HypBase {
         const V S = f64x4(0x42C8000000000000);
         const V t = fma(a, f64x4(kLog2e), S);
         const V nd = sub(t, S);
-        const I8 j = _mm256_and_si256(bits(t), i64x4(0x7F));
-        const I8 M = _mm256_and_si256(_mm256_slli_epi64(bits(t), 45), i64x4(0x7FF0000000000000));
+        const __m256i j = _mm256_and_si256(bits(t), i64x4(0x7F));
+        const __m256i M = _mm256_and_si256(_mm256_slli_epi64(bits(t), 45), i64x4(0x7FF0000000000000));
         V r = fnma(nd, f64x4(kLn2Hi), a);
         r = fnma(nd, f64x4(kLn2Lo), r);
         const V r2 = mul(r, r);
-        const I8 row = _mm256_mul_epu32(j, i64x4(3));
+        const __m256i row = _mm256_mul_epu32(j, i64x4(3));
         const double* base = &ownsVecCoshTableHigh_64f[0][0];
         const V Ah = scale_up(lookup(base, row), M);
         const V Al = scale_up(lookup(base + 1, row), M);

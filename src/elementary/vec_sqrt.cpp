@@ -8,13 +8,13 @@
 #include <cmath>
 
 #include "elementary/fp_bits.h"
-#include "elementary/vec_simd.h"
 #include "elementary/vec_tables.h"
 #include "elementary/vecmath_frame.h"
+#include "simd/vec.h"
 
 namespace qrxs {
 
-using namespace vsimd;
+using namespace simd;
 using fpbits::bits;
 using fpbits::f64;
 
@@ -25,7 +25,7 @@ enum class Level { Std, High, Fast };
 template <Level L>
 struct SqrtKernel {
     using T = double;
-    using V = D4;
+    using V = __m256d;
     static constexpr int sources = 1, destinations = 1;
     static constexpr vecmath::Loop loop = vecmath::Loop::Peeled;
     static constexpr int block = L == Level::High ? 8 : 16;
@@ -33,10 +33,10 @@ struct SqrtKernel {
 
     void compute(const V (&in)[1], V (&out)[1]) const {
         const V x = in[0];
-        const I8 X = bits(x);
-        const I8 ex = _mm256_and_si256(X, i64x4(0x7ff0000000000000));
-        const I8 par = _mm256_andnot_si256(ex, i64x4(0x0010000000000000));  // exponent field even
-        const I8 yw = _mm256_or_si256(_mm256_srli_epi64(_mm256_and_si256(X, i64x4(0x001fffffffffffff)), 29),
+        const __m256i X = bits(x);
+        const __m256i ex = _mm256_and_si256(X, i64x4(0x7ff0000000000000));
+        const __m256i par = _mm256_andnot_si256(ex, i64x4(0x0010000000000000));  // exponent field even
+        const __m256i yw = _mm256_or_si256(_mm256_srli_epi64(_mm256_and_si256(X, i64x4(0x001fffffffffffff)), 29),
                                       _mm256_srli_epi64(_mm256_add_epi64(par, i64x4(0x07f0000000000000)), 29));
         // The low words of the four lanes are the patterns of y in [1, 4).
         const __m128 y = _mm256_castps256_ps128(

@@ -358,4 +358,166 @@ QRXS_ALWAYS_INLINE __m256i narrow_sat(__m256i lo, __m256i hi) {
     return _mm256_permute4x64_epi64(p, 0xD8);
 }
 
+
+// ==== floating lanes: constants, bit views, arithmetic, comparisons, table reads =============
+// The steps the floating kernels (elementary functions, norms, dot products) are written with;
+// each is one instruction or a short fixed sequence, overloaded by register type.
+
+// ---- constants and bit views --------------------------------------------------------------
+
+QRXS_ALWAYS_INLINE __m256 set(float v) { return _mm256_set1_ps(v); }
+QRXS_ALWAYS_INLINE __m256d set(double v) { return _mm256_set1_pd(v); }
+// Every lane holds the float or double with the given bit pattern, or the given integer.
+QRXS_ALWAYS_INLINE __m256 f32x8(uint32_t pattern) { return _mm256_castsi256_ps(_mm256_set1_epi32(int(pattern))); }
+QRXS_ALWAYS_INLINE __m256d f64x4(uint64_t pattern) { return _mm256_castsi256_pd(_mm256_set1_epi64x(int64_t(pattern))); }
+QRXS_ALWAYS_INLINE __m256i i32x8(uint32_t v) { return _mm256_set1_epi32(int(v)); }
+QRXS_ALWAYS_INLINE __m256i i64x4(uint64_t v) { return _mm256_set1_epi64x(int64_t(v)); }
+
+// v in lane 0, the other lanes zero.
+QRXS_ALWAYS_INLINE __m256 first_lane(float v) { return _mm256_castps128_ps256(_mm_set_ss(v)); }
+QRXS_ALWAYS_INLINE __m256d first_lane(double v) { return _mm256_set_pd(0.0, 0.0, 0.0, v); }
+
+// All lanes +0 in a register of type V.
+template <class V>
+QRXS_ALWAYS_INLINE V zero() {
+    if constexpr (sizeof(V) == 32) return from_int<V>(_mm256_setzero_si256());
+    else return from_int<V>(_mm_setzero_si128());
+}
+
+QRXS_ALWAYS_INLINE __m256i bits(__m256 v) { return _mm256_castps_si256(v); }
+QRXS_ALWAYS_INLINE __m256i bits(__m256d v) { return _mm256_castpd_si256(v); }
+QRXS_ALWAYS_INLINE __m256 as_f32(__m256i v) { return _mm256_castsi256_ps(v); }
+QRXS_ALWAYS_INLINE __m256d as_f64(__m256i v) { return _mm256_castsi256_pd(v); }
+
+// The first n elements at p (n * sizeof(T) in {4, 8, 16} bytes) in the low lanes of a 16-byte
+// register, the other lanes zero; nothing past them is read.
+template <class T, size_t n>
+QRXS_ALWAYS_INLINE vec_t<T, 16 / sizeof(T)> load_low(const T* p) {
+    using V = vec_t<T, 16 / sizeof(T)>;
+    constexpr size_t bytes = n * sizeof(T);
+    if constexpr (bytes == 16) {
+        return from_int<V>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    } else if constexpr (bytes == 8) {
+        return from_int<V>(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    } else {
+        static_assert(bytes == 4);
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        return from_int<V>(_mm_cvtsi32_si128(v));
+    }
+}
+
+// ---- halves of a 32-byte register -----------------------------------------------------------
+
+QRXS_ALWAYS_INLINE __m128 low_half(__m256 v) { return _mm256_castps256_ps128(v); }
+QRXS_ALWAYS_INLINE __m128d low_half(__m256d v) { return _mm256_castpd256_pd128(v); }
+QRXS_ALWAYS_INLINE __m128 high_half(__m256 v) { return _mm256_extractf128_ps(v, 1); }
+QRXS_ALWAYS_INLINE __m128d high_half(__m256d v) { return _mm256_extractf128_pd(v, 1); }
+// v with its low half replaced by h.
+QRXS_ALWAYS_INLINE __m256 with_low_half(__m256 v, __m128 h) { return _mm256_insertf128_ps(v, h, 0); }
+QRXS_ALWAYS_INLINE __m256d with_low_half(__m256d v, __m128d h) { return _mm256_insertf128_pd(v, h, 0); }
+
+// ---- arithmetic, each step rounded once -----------------------------------------------------
+
+// a*b + c.
+QRXS_ALWAYS_INLINE __m256 fma(__m256 a, __m256 b, __m256 c) { return _mm256_fmadd_ps(a, b, c); }
+QRXS_ALWAYS_INLINE __m256d fma(__m256d a, __m256d b, __m256d c) { return _mm256_fmadd_pd(a, b, c); }
+// c - a*b (the same as fma(-a, b, c)).
+QRXS_ALWAYS_INLINE __m256 fnma(__m256 a, __m256 b, __m256 c) { return _mm256_fnmadd_ps(a, b, c); }
+QRXS_ALWAYS_INLINE __m256d fnma(__m256d a, __m256d b, __m256d c) { return _mm256_fnmadd_pd(a, b, c); }
+// a*b - c.
+QRXS_ALWAYS_INLINE __m256 fms(__m256 a, __m256 b, __m256 c) { return _mm256_fmsub_ps(a, b, c); }
+QRXS_ALWAYS_INLINE __m256d fms(__m256d a, __m256d b, __m256d c) { return _mm256_fmsub_pd(a, b, c); }
+
+QRXS_ALWAYS_INLINE __m256 add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+QRXS_ALWAYS_INLINE __m256d add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
+QRXS_ALWAYS_INLINE __m128 add(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
+QRXS_ALWAYS_INLINE __m128d add(__m128d a, __m128d b) { return _mm_add_pd(a, b); }
+QRXS_ALWAYS_INLINE __m256 sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+QRXS_ALWAYS_INLINE __m256d sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
+QRXS_ALWAYS_INLINE __m128 sub(__m128 a, __m128 b) { return _mm_sub_ps(a, b); }
+QRXS_ALWAYS_INLINE __m128d sub(__m128d a, __m128d b) { return _mm_sub_pd(a, b); }
+QRXS_ALWAYS_INLINE __m256 mul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
+QRXS_ALWAYS_INLINE __m256d mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
+QRXS_ALWAYS_INLINE __m128 mul(__m128 a, __m128 b) { return _mm_mul_ps(a, b); }
+QRXS_ALWAYS_INLINE __m128d mul(__m128d a, __m128d b) { return _mm_mul_pd(a, b); }
+// a > b ? a : b lane by lane (b where either is a NaN).
+QRXS_ALWAYS_INLINE __m256 max(__m256 a, __m256 b) { return _mm256_max_ps(a, b); }
+QRXS_ALWAYS_INLINE __m256d max(__m256d a, __m256d b) { return _mm256_max_pd(a, b); }
+QRXS_ALWAYS_INLINE __m128 max(__m128 a, __m128 b) { return _mm_max_ps(a, b); }
+QRXS_ALWAYS_INLINE __m128d max(__m128d a, __m128d b) { return _mm_max_pd(a, b); }
+
+// The sign bit cleared.
+QRXS_ALWAYS_INLINE __m256 abs(__m256 v) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v); }
+QRXS_ALWAYS_INLINE __m256d abs(__m256d v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
+QRXS_ALWAYS_INLINE __m128 abs(__m128 v) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), v); }
+QRXS_ALWAYS_INLINE __m128d abs(__m128d v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
+
+// ---- lane masks ----------------------------------------------------------------------------
+
+// Bit per lane of a comparison with predicate Pred (_CMP_*).
+template <int Pred>
+QRXS_ALWAYS_INLINE unsigned cmp_mask(__m256 a, __m256 b) { return unsigned(_mm256_movemask_ps(_mm256_cmp_ps(a, b, Pred))); }
+template <int Pred>
+QRXS_ALWAYS_INLINE unsigned cmp_mask(__m256d a, __m256d b) { return unsigned(_mm256_movemask_pd(_mm256_cmp_pd(a, b, Pred))); }
+// Bit per lane whose signed 32- or 64-bit integer in a is greater than the one in b.
+QRXS_ALWAYS_INLINE unsigned gt_mask32(__m256i a, __m256i b) { return unsigned(_mm256_movemask_ps(as_f32(_mm256_cmpgt_epi32(a, b)))); }
+QRXS_ALWAYS_INLINE unsigned gt_mask64(__m256i a, __m256i b) { return unsigned(_mm256_movemask_pd(as_f64(_mm256_cmpgt_epi64(a, b)))); }
+QRXS_ALWAYS_INLINE unsigned gt_mask32x4(__m128i a, __m128i b) {
+    return unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(a, b))));
+}
+
+// The upper 32 bits of each double lane, as four 32-bit integers.
+QRXS_ALWAYS_INLINE __m128i high_words(__m256d v) {
+    const __m256 f = _mm256_castpd_ps(v);
+    return _mm_castps_si128(_mm_shuffle_ps(_mm256_castps256_ps128(f), _mm256_extractf128_ps(f, 1), 0xDD));
+}
+
+// ---- table reads ---------------------------------------------------------------------------
+// One scalar load per lane: faster than the gather instruction on processors that split it
+// into many micro-operations.
+
+// Four doubles at the 32-bit element indices in idx.
+QRXS_ALWAYS_INLINE __m256d lookup(const double* base, __m128i idx) {
+    const long long i01 = _mm_cvtsi128_si64(idx), i23 = _mm_extract_epi64(idx, 1);
+    const __m128d lo = _mm_loadh_pd(_mm_load_sd(base + int(i01)), base + int(i01 >> 32));
+    const __m128d hi = _mm_loadh_pd(_mm_load_sd(base + int(i23)), base + int(i23 >> 32));
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1);
+}
+// Four doubles at the element indices in the 64-bit lanes of idx64.
+QRXS_ALWAYS_INLINE __m256d lookup(const double* base, __m256i idx64) {
+    const __m128i a = _mm256_castsi256_si128(idx64), b = _mm256_extracti128_si256(idx64, 1);
+    const __m128d lo = _mm_loadh_pd(_mm_load_sd(base + _mm_cvtsi128_si64(a)), base + _mm_extract_epi64(a, 1));
+    const __m128d hi = _mm_loadh_pd(_mm_load_sd(base + _mm_cvtsi128_si64(b)), base + _mm_extract_epi64(b, 1));
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1);
+}
+// Two adjacent doubles (first, second) of the rows at the byte offsets off64, as two vectors.
+QRXS_ALWAYS_INLINE void lookup_pairs(const double* base, __m256i off64, __m256d& first, __m256d& second) {
+    const char* b = reinterpret_cast<const char*>(base);
+    const __m128i x = _mm256_castsi256_si128(off64), y = _mm256_extracti128_si256(off64, 1);
+    const __m128d r0 = _mm_loadu_pd(reinterpret_cast<const double*>(b + _mm_cvtsi128_si64(x)));
+    const __m128d r1 = _mm_loadu_pd(reinterpret_cast<const double*>(b + _mm_extract_epi64(x, 1)));
+    const __m128d r2 = _mm_loadu_pd(reinterpret_cast<const double*>(b + _mm_cvtsi128_si64(y)));
+    const __m128d r3 = _mm_loadu_pd(reinterpret_cast<const double*>(b + _mm_extract_epi64(y, 1)));
+    const __m256d a02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(r0), r2, 1);  // f0 s0 f2 s2
+    const __m256d a13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(r1), r3, 1);  // f1 s1 f3 s3
+    first = _mm256_unpacklo_pd(a02, a13);
+    second = _mm256_unpackhi_pd(a02, a13);
+}
+
+// ---- interleaved pairs ----------------------------------------------------------------------
+
+// Eight (four) interleaved pairs at p, e.g. complex elements, as their first and second
+// members in element order.
+QRXS_ALWAYS_INLINE void deinterleave(const float* p, __m256& first, __m256& second) {
+    const __m256 lo = _mm256_loadu_ps(p), hi = _mm256_loadu_ps(p + 8);
+    first = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0x88)), 0xD8));
+    second = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0xDD)), 0xD8));
+}
+QRXS_ALWAYS_INLINE void deinterleave(const double* p, __m256d& first, __m256d& second) {
+    const __m256d lo = _mm256_loadu_pd(p), hi = _mm256_loadu_pd(p + 4);
+    first = _mm256_permute4x64_pd(_mm256_unpacklo_pd(lo, hi), 0xD8);
+    second = _mm256_permute4x64_pd(_mm256_unpackhi_pd(lo, hi), 0xD8);
+}
+
 }  // namespace qrxs::simd

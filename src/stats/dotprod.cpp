@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "simd/fpstate.h"
+#include "simd/vec.h"
 #include "stats/stats2.h"
 
 namespace qrxs {
@@ -18,24 +19,6 @@ QRXS_ALWAYS_INLINE uintptr_t addr(const void* p) { return reinterpret_cast<uintp
 // Elements of size `size` before p's next 32-byte boundary.
 QRXS_ALWAYS_INLINE size_t lead_to_32(const void* p, size_t size) { return ((0 - addr(p)) & 31) / size; }
 
-QRXS_ALWAYS_INLINE __m256i load16x16(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
-
-// Eight complex single-precision elements as their real and imaginary parts, element order.
-QRXS_ALWAYS_INLINE void split8(const qrxs32fc* p, __m256& re, __m256& im) {
-    const __m256 lo = _mm256_loadu_ps(&p[0].re), hi = _mm256_loadu_ps(&p[4].re);
-    re = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0x88)), 0xD8));
-    im = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0xDD)), 0xD8));
-}
-
-QRXS_ALWAYS_INLINE void split4(const qrxs64fc* p, __m256d& re, __m256d& im) {
-    const __m256d lo = _mm256_loadu_pd(&p[0].re), hi = _mm256_loadu_pd(&p[2].re);
-    re = _mm256_permute4x64_pd(_mm256_unpacklo_pd(lo, hi), 0xD8);
-    im = _mm256_permute4x64_pd(_mm256_unpackhi_pd(lo, hi), 0xD8);
-}
-
-QRXS_ALWAYS_INLINE __m256 seed8(float v) { return _mm256_castps128_ps256(_mm_set_ss(v)) ; }
-QRXS_ALWAYS_INLINE __m256d seed4(double v) { return _mm256_set_pd(0.0, 0.0, 0.0, v); }
-
 }  // namespace
 
 // ---- exact 16-bit sums --------------------------------------------------------------------
@@ -43,7 +26,7 @@ QRXS_ALWAYS_INLINE __m256d seed4(double v) { return _mm256_set_pd(0.0, 0.0, 0.0,
 int64_t ownsDotProd_16s64s(const int16_t* x, const int16_t* y, size_t n) {
     __m256i lo = _mm256_setzero_si256(), hi = lo;
     size_t i = 0;
-    for (; i + 16 <= n; i += 16) add_biased_pairs(lo, hi, _mm256_madd_epi16(load16x16(x + i), load16x16(y + i)));
+    for (; i + 16 <= n; i += 16) add_biased_pairs(lo, hi, _mm256_madd_epi16(simd::load<int16_t, 16>(x + i), simd::load<int16_t, 16>(y + i)));
     int64_t s = hsum64(_mm256_add_epi64(lo, hi)) + int64_t(i / 2);
     for (; i < n; ++i) s += int32_t(x[i]) * y[i];
     return s;
@@ -54,10 +37,10 @@ void ownsDotProd_16s16sc64sc(const qrxs16s* x, const qrxs16sc* y, size_t n, qrxs
     __m256i rlo = _mm256_setzero_si256(), rhi = rlo, ilo = rlo, ihi = rlo;
     size_t i = 0;
     for (; i + 16 <= n; i += 16) {
-        const __m256i xv = load16x16(x + i);
+        const __m256i xv = simd::load<int16_t, 16>(x + i);
         const __m256i x0 = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(xv));   // (x, 0) pairs
         const __m256i x1 = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(xv, 1));
-        const __m256i c0 = load16x16(y + i), c1 = load16x16(y + i + 8);
+        const __m256i c0 = simd::load<int16_t, 16>(&y[i].re), c1 = simd::load<int16_t, 16>(&y[i + 8].re);
         add_biased_pairs(rlo, rhi, _mm256_add_epi32(_mm256_madd_epi16(c0, x0), _mm256_madd_epi16(c1, x1)));
         add_biased_pairs(ilo, ihi, _mm256_add_epi32(_mm256_madd_epi16(c0, _mm256_slli_epi32(x0, 16)),
                                                     _mm256_madd_epi16(c1, _mm256_slli_epi32(x1, 16))));
@@ -79,7 +62,7 @@ void ownsDotProd_16sc64sc(const qrxs16sc* x, const qrxs16sc* y, size_t n, qrxs64
     const __m256i low = _mm256_set1_epi32(0xFFFF);
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        const __m256i a = load16x16(x + i), b = load16x16(y + i);
+        const __m256i a = simd::load<int16_t, 16>(&x[i].re), b = simd::load<int16_t, 16>(&y[i].re);
         const __m256i swapped = _mm256_or_si256(_mm256_slli_epi32(b, 16), _mm256_srli_epi32(b, 16));
         add_biased_pairs(plo, phi, _mm256_madd_epi16(a, b));
         add_biased_pairs(qlo, qhi, _mm256_madd_epi16(_mm256_and_si256(a, low), b));
@@ -117,7 +100,7 @@ __attribute__((noinline)) int32_t dot_scale_16s32s_body(const qrxs16s* x, const 
     double p0 = 0.0;
     size_t i = 0;
     for (; i < lead; ++i) p0 += double(x[i]) * double(y[i]);
-    __m256d P = seed4(p0);
+    __m256d P = simd::first_lane(p0);
     for (; i + 8 <= n; i += 8) {
         const __m128i xv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
         const __m256i xw = _mm256_cvtepi16_epi32(xv);
@@ -180,7 +163,7 @@ float ownsDotProd_32f(const float* x, const float* y, size_t n) {
         const size_t p = n >= 57 ? lead_to_32(y, 4) : 0;
         for (; i < p; ++i) acc = acc + x[i] * y[i];
         const size_t e = n - (n - p) % 16;
-        __m256 A = seed8(acc), B = _mm256_setzero_ps();
+        __m256 A = simd::first_lane(acc), B = _mm256_setzero_ps();
         for (; i < e; i += 16) {
             A = _mm256_fmadd_ps(_mm256_loadu_ps(x + i), _mm256_loadu_ps(y + i), A);
             B = _mm256_fmadd_ps(_mm256_loadu_ps(x + i + 8), _mm256_loadu_ps(y + i + 8), B);
@@ -269,11 +252,11 @@ void ownsDotProd_32f32fc(const float* x, const qrxs32fc* y, size_t n, qrxs32fc* 
             re = re + x[i] * y[i].re;
             im = im + x[i] * y[i].im;
         }
-        __m256 R1 = seed8(re), R2 = _mm256_setzero_ps(), I = seed8(im);
+        __m256 R1 = simd::first_lane(re), R2 = _mm256_setzero_ps(), I = simd::first_lane(im);
         for (; i + 16 <= n; i += 16) {
             __m256 c0, d0, c1, d1;
-            split8(y + i, c0, d0);
-            split8(y + i + 8, c1, d1);
+            simd::deinterleave(&y[i].re, c0, d0);
+            simd::deinterleave(&y[i + 8].re, c1, d1);
             const __m256 x0 = _mm256_loadu_ps(x + i), x1 = _mm256_loadu_ps(x + i + 8);
             R1 = _mm256_fmadd_ps(x0, c0, R1);
             R2 = _mm256_fmadd_ps(x1, c1, R2);
@@ -284,10 +267,10 @@ void ownsDotProd_32f32fc(const float* x, const qrxs32fc* y, size_t n, qrxs32fc* 
         im = fold8(I);
     }
     if (i + 8 <= n) {
-        __m256 R = seed8(re), I = seed8(im);
+        __m256 R = simd::first_lane(re), I = simd::first_lane(im);
         for (; i + 8 <= n; i += 8) {
             __m256 c, d;
-            split8(y + i, c, d);
+            simd::deinterleave(&y[i].re, c, d);
             const __m256 xv = _mm256_loadu_ps(x + i);
             R = _mm256_fmadd_ps(xv, c, R);
             I = _mm256_fmadd_ps(xv, d, I);
@@ -316,12 +299,12 @@ void ownsDotProd_64f64fc(const double* x, const qrxs64fc* y, size_t n, qrxs64fc*
             re = re + x[i] * y[i].re;
             im = im + x[i] * y[i].im;
         }
-        __m256d R1 = seed4(re), R2 = _mm256_setzero_pd(), I = seed4(im);
+        __m256d R1 = simd::first_lane(re), R2 = _mm256_setzero_pd(), I = simd::first_lane(im);
         for (; i + 16 <= n; i += 16) {
             for (size_t k = 0; k < 16; k += 8) {
                 __m256d c0, d0, c1, d1;
-                split4(y + i + k, c0, d0);
-                split4(y + i + k + 4, c1, d1);
+                simd::deinterleave(&y[i + k].re, c0, d0);
+                simd::deinterleave(&y[i + k + 4].re, c1, d1);
                 const __m256d x0 = _mm256_loadu_pd(x + i + k), x1 = _mm256_loadu_pd(x + i + k + 4);
                 R1 = _mm256_fmadd_pd(x0, c0, R1);
                 R2 = _mm256_fmadd_pd(x1, c1, R2);
@@ -333,10 +316,10 @@ void ownsDotProd_64f64fc(const double* x, const qrxs64fc* y, size_t n, qrxs64fc*
         im = fold4(I);
     }
     if (i + 4 <= n) {
-        __m256d R = seed4(re), I = seed4(im);
+        __m256d R = simd::first_lane(re), I = simd::first_lane(im);
         for (; i + 4 <= n; i += 4) {
             __m256d c, d;
-            split4(y + i, c, d);
+            simd::deinterleave(&y[i].re, c, d);
             const __m256d xv = _mm256_loadu_pd(x + i);
             R = _mm256_fmadd_pd(xv, c, R);
             I = _mm256_fmadd_pd(xv, d, I);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "elementary/scalar_math.h"
+#include "simd/vec.h"
 #include "stats/stats2.h"
 
 namespace qrxs {
@@ -18,69 +19,23 @@ QRXS_ALWAYS_INLINE uintptr_t addr(const void* p) { return reinterpret_cast<uintp
 
 enum class Op { Inf, L1, L2 };
 
-// Register views of a float or double layout: V holds A (low half) and B (high half), H is
-// one accumulator.
+// A register of the layout holds A (low half) and B (high half); a half holds one accumulator.
 template <class T>
-struct Regs;
-template <>
-struct Regs<float> {
-    using V = __m256;
-    using H = __m128;
-    static constexpr size_t lanes = 4;   // per accumulator
-    static V zero() { return _mm256_setzero_ps(); }
-    static V load(const float* p) { return _mm256_loadu_ps(p); }
-    static H load_h(const float* p) { return _mm_loadu_ps(p); }
-    static H load_pair(const float* p) { return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))); }
-    static H load_one(const float* p) { return _mm_load_ss(p); }
-    static H lo(V v) { return _mm256_castps256_ps128(v); }
-    static H hi(V v) { return _mm256_extractf128_ps(v, 1); }
-    static V with_lo(V v, H h) { return _mm256_insertf128_ps(v, h, 0); }
-    static V abs(V v) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v); }
-    static H abs(H v) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), v); }
-    static V sub(V a, V b) { return _mm256_sub_ps(a, b); }
-    static H sub(H a, H b) { return _mm_sub_ps(a, b); }
-    static V mul(V a, V b) { return _mm256_mul_ps(a, b); }
-    static H mul(H a, H b) { return _mm_mul_ps(a, b); }
-    static V add(V a, V b) { return _mm256_add_ps(a, b); }
-    static H add(H a, H b) { return _mm_add_ps(a, b); }
-    static V max(V a, V b) { return _mm256_max_ps(a, b); }   // a > b ? a : b
-    static H max(H a, H b) { return _mm_max_ps(a, b); }
-};
-template <>
-struct Regs<double> {
-    using V = __m256d;
-    using H = __m128d;
-    static constexpr size_t lanes = 2;
-    static V zero() { return _mm256_setzero_pd(); }
-    static V load(const double* p) { return _mm256_loadu_pd(p); }
-    static H load_h(const double* p) { return _mm_loadu_pd(p); }
-    static H load_one(const double* p) { return _mm_load_sd(p); }
-    static H lo(V v) { return _mm256_castpd256_pd128(v); }
-    static H hi(V v) { return _mm256_extractf128_pd(v, 1); }
-    static V with_lo(V v, H h) { return _mm256_insertf128_pd(v, h, 0); }
-    static V abs(V v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
-    static H abs(H v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
-    static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
-    static H sub(H a, H b) { return _mm_sub_pd(a, b); }
-    static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
-    static H mul(H a, H b) { return _mm_mul_pd(a, b); }
-    static V add(V a, V b) { return _mm256_add_pd(a, b); }
-    static H add(H a, H b) { return _mm_add_pd(a, b); }
-    static V max(V a, V b) { return _mm256_max_pd(a, b); }
-    static H max(H a, H b) { return _mm_max_pd(a, b); }
-};
+using Full = simd::vec_t<T, 32 / sizeof(T)>;
+template <class T>
+using Half = simd::vec_t<T, 16 / sizeof(T)>;
 
 // The value entering a lane (|x|, x * x, |d|, d * d) and the lane operation (+ or the maximum
 // that keeps the first operand only when it is greater).
-template <Op op, class R, class X>
+template <Op op, class X>
 QRXS_ALWAYS_INLINE X value(X x) {
-    if constexpr (op == Op::L2) return R::mul(x, x);
-    else return R::abs(x);
+    if constexpr (op == Op::L2) return simd::mul(x, x);
+    else return simd::abs(x);
 }
-template <Op op, class R, class X>
+template <Op op, class X>
 QRXS_ALWAYS_INLINE X enter(X lane, X v) {
-    if constexpr (op == Op::Inf) return R::max(lane, v);
-    else return R::add(lane, v);
+    if constexpr (op == Op::Inf) return simd::max(lane, v);
+    else return simd::add(lane, v);
 }
 
 // The elements at i as the layout sees them: x, or the rounded difference of the sources.
@@ -88,34 +43,31 @@ template <class T, bool diff>
 struct Src {
     const T* a;
     const T* b;
-    using R = Regs<T>;
-    QRXS_ALWAYS_INLINE typename R::V full(size_t i) const {
-        if constexpr (diff) return R::sub(R::load(a + i), R::load(b + i));
-        else return R::load(a + i);
+    static constexpr size_t h = 16 / sizeof(T);
+    QRXS_ALWAYS_INLINE Full<T> full(size_t i) const {
+        if constexpr (diff) return simd::sub(simd::load<T, 2 * h>(a + i), simd::load<T, 2 * h>(b + i));
+        else return simd::load<T, 2 * h>(a + i);
     }
-    QRXS_ALWAYS_INLINE typename R::H half(size_t i) const {
-        if constexpr (diff) return R::sub(R::load_h(a + i), R::load_h(b + i));
-        else return R::load_h(a + i);
+    // The first n elements at i in a half register, the other lanes zero.
+    template <size_t n>
+    QRXS_ALWAYS_INLINE Half<T> low(size_t i) const {
+        if constexpr (diff) return simd::sub(simd::load_low<T, n>(a + i), simd::load_low<T, n>(b + i));
+        else return simd::load_low<T, n>(a + i);
     }
-    QRXS_ALWAYS_INLINE typename R::H pair(size_t i) const {   // lanes 2, 3 zero (float only)
-        if constexpr (diff) return R::sub(R::load_pair(a + i), R::load_pair(b + i));
-        else return R::load_pair(a + i);
-    }
-    QRXS_ALWAYS_INLINE typename R::H one(size_t i) const {    // other lanes zero
-        if constexpr (diff) return R::sub(R::load_one(a + i), R::load_one(b + i));
-        else return R::load_one(a + i);
-    }
+    QRXS_ALWAYS_INLINE Half<T> half(size_t i) const { return low<h>(i); }
+    QRXS_ALWAYS_INLINE Half<T> pair(size_t i) const { return low<2>(i); }   // float only
+    QRXS_ALWAYS_INLINE Half<T> one(size_t i) const { return low<1>(i); }
 };
 
 template <Op op, class T, bool diff>
 T norm_layout(const T* a, const T* b, size_t n) {
-    using R = Regs<T>;
-    using H = typename R::H;
+    using H = Half<T>;
+    constexpr size_t lanes = 16 / sizeof(T);   // per accumulator
     const Src<T, diff> s{a, b};
-    typename R::V acc = R::zero();
+    Full<T> acc = simd::zero<Full<T>>();
     // A partial load enters every lane of A; its empty lanes carry +0 (a zero difference, a
     // zero square), which leaves a sum as it is and replaces a NaN held in a maximum.
-    const auto into_a = [&](H v) { acc = R::with_lo(acc, enter<op, R>(R::lo(acc), value<op, R>(v))); };
+    const auto into_a = [&](H v) { acc = simd::with_low_half(acc, enter<op>(simd::low_half(acc), value<op>(v))); };
     size_t i = 0;
     const size_t mis = addr(a) & 15;
     if constexpr (sizeof(T) == 4) {
@@ -129,17 +81,17 @@ T norm_layout(const T* a, const T* b, size_t n) {
     } else {
         if (mis == 8) into_a(s.one(0)), i = 1;
     }
-    constexpr size_t W = 2 * R::lanes;
-    for (; i + W <= n; i += W) acc = enter<op, R>(acc, value<op, R>(s.full(i)));
-    if (n - i >= R::lanes) into_a(s.half(i)), i += R::lanes;
+    constexpr size_t W = 2 * lanes;
+    for (; i + W <= n; i += W) acc = enter<op>(acc, value<op>(s.full(i)));
+    if (n - i >= lanes) into_a(s.half(i)), i += lanes;
     if constexpr (sizeof(T) == 4) {
         if (n - i >= 2) into_a(s.pair(i)), i += 2;
     }
     if (i < n) into_a(s.one(i));
 
     // t = A o B lane by lane, then (float) (t1 o t3) o (t0 o t2), (double) t0 o t1.
-    const H t = enter<op, R>(R::lo(acc), R::hi(acc));
-    alignas(16) T l[R::lanes];
+    const H t = enter<op>(simd::low_half(acc), simd::high_half(acc));
+    alignas(16) T l[lanes];
     std::memcpy(l, &t, sizeof(t));
     const auto o = [](T p, T v) {
         if constexpr (op == Op::Inf) return p > v ? p : v;
