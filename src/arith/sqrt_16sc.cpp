@@ -4,6 +4,7 @@
 // saturated at 32767 and Im at 32767 or -32768. A root lands exactly on a half-integer only
 // when re^2 + im^2 is a perfect square, so a double estimate decides whenever it is clear of
 // a half-integer and an exact integer comparison settles the rest.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -30,10 +31,11 @@ int compare_half(int64_t n, int64_t a, int64_t m, int s) {
     return lhs > rhs ? 1 : lhs < rhs ? -1 : 0;
 }
 
-// round(sqrt((|z| + a) / 2) * 2^s), ties to even, capped at 32769 (past every saturation).
-int64_t scaled_root(int64_t n, int64_t a, int s) {
+// round(sqrt((|z| + a) / 2) * 2^s), ties to even, capped at 32769 (past every saturation);
+// scale is 2^s.
+int64_t scaled_root(int64_t n, int64_t a, int s, double scale) {
     const double az = std::sqrt(double(n));
-    const double v = std::sqrt(std::fmax(0.0, (az + double(a)) * 0.5)) * std::ldexp(1.0, s);
+    const double v = std::sqrt(std::fmax(0.0, (az + double(a)) * 0.5)) * scale;
     if (v >= 32769.0) return 32769;
     const double f = v - std::floor(v);
     if (std::fabs(f - 0.5) > 1e-6) return int64_t(std::floor(v + 0.5));
@@ -46,6 +48,7 @@ int64_t scaled_root(int64_t n, int64_t a, int s) {
 }
 
 void sqrt_16sc(const int16_t* src, int16_t* dst, int len, int sf) {
+    const double scale = std::ldexp(1.0, std::clamp(-sf, -8, 23));
     for (int i = 0; i < len; ++i) {
         const int64_t re = src[2 * i], im = src[2 * i + 1];
         int64_t r = 0, q = 0;  // Re and |Im|
@@ -57,8 +60,8 @@ void sqrt_16sc(const int16_t* src, int16_t* dst, int len, int sf) {
             q = (im != 0 || re < 0) ? 32769 : 0;
         } else {
             const int64_t n = re * re + im * im;
-            r = scaled_root(n, re, -sf);
-            q = scaled_root(n, -re, -sf);
+            r = scaled_root(n, re, -sf, scale);
+            q = scaled_root(n, -re, -sf, scale);
         }
         dst[2 * i] = int16_t(std::min<int64_t>(r, 32767));
         dst[2 * i + 1] = im < 0 ? int16_t(-std::min<int64_t>(q, 32768)) : int16_t(std::min<int64_t>(q, 32767));
