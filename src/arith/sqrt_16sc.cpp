@@ -48,7 +48,7 @@ int64_t scaled_root(int64_t n, int64_t a, int s, double scale) {
 }
 
 void sqrt_16sc(const int16_t* src, int16_t* dst, int len, int sf) {
-    const double scale = std::ldexp(1.0, std::clamp(-sf, -8, 23));
+    const double scale = std::ldexp(1.0, -std::clamp(sf, -23, 8));
     for (int i = 0; i < len; ++i) {
         const int64_t re = src[2 * i], im = src[2 * i + 1];
         int64_t r = 0, q = 0;  // Re and |Im|
