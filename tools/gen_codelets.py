@@ -282,8 +282,6 @@ class Recipe:
         self.units8 = units8     # length 8 'prod': also the factors 1 and i as products
         self.units16 = set(units16)  # (r, u) pairs of length 16 whose unit factors are products
         self.scale_mode = scale_mode  # function N -> 'out', 'first', 'fmain', 'pfa2' or None
-        self.y0_path = None      # 13 points, double: None (both sums, chosen when storing),
-                                 # 'aligned' or 'other' (one instruction path each)
 
 
 def b2(o, u0, u1):
@@ -332,8 +330,7 @@ P13_B_64 = {1: (6, 4, 2), 2: (4, 3, 1), 3: (6, 5, 1), 4: (5, 6, 1), 5: (6, 3, 1)
 
 
 def bp(o, rc, u, first=False, cos_order=None):
-    """Odd prime block on u[0..P-1]; returns the P outputs (output 0 may be a pair of
-    alternatives, chosen by the alignment of the arrays). cos_order maps k to the order of j
+    """Odd prime block on u[0..P-1]; returns the P outputs. cos_order maps k to the order of j
     of the cosine chain where it differs from the family's."""
     P = len(u)
     M = (P - 1) // 2
@@ -369,13 +366,8 @@ def bp(o, rc, u, first=False, cos_order=None):
 
         def y0_head_first():
             return o.add(o.add(plus_head(a[1]), o.add(a[2], a[3])), o.add(o.add(a[4], a[5]), a[6]))
-        if rc.bpv == "il64" and rc.y0_path == "aligned":
-            y0 = y0_head_first()
-        elif rc.bpv == "il64" and rc.y0_path == "other":
-            y0 = y0_pairs_first()
-        elif rc.bpv == "il64":
-            y0 = ("alt", y0_head_first(), y0_pairs_first())
-        elif split_style:
+        # One order per family, whatever the alignment of the arrays.
+        if rc.bpv == "il64" or split_style:
             y0 = y0_head_first()
         else:
             y0 = y0_pairs_first()
@@ -760,8 +752,8 @@ class Emitter:
             self.consts[key] = f"k{len(self.consts)}"
         return self.consts[key]
 
-    def body(self, g, outs, load_expr, store_expr, align_test=None):
-        """outs: list of (store target, term or ('alt', aligned term, other term))."""
+    def body(self, g, outs, load_expr, store_expr):
+        """outs: list of (store target, term)."""
         T = ctype(self.prec)
         used = set()
 
@@ -787,11 +779,7 @@ class Emitter:
                 elif op == "fmav":
                     stack += [n[1], n[2], n[3]]
         for _, t in outs:
-            if isinstance(t, tuple) and len(t) == 3 and t[0] == "alt":
-                mark(t[1])
-                mark(t[2])
-            else:
-                mark(t)
+            mark(t)
         lines = []
         v = lambda i: f"v{i}"
         loads = [i for i in sorted(used) if g.nodes[i][0] == "load"]
@@ -822,13 +810,8 @@ class Emitter:
             if t is None:
                 return lit(0.0, self.prec)
             return ("-" if t[1] < 0 else "") + v(t[0])
-        if any(isinstance(t, tuple) and len(t) == 3 and t[0] == "alt" for _, t in outs):
-            lines.append(f"    const bool aligned = {align_test};")
         for tgt, t in outs:
-            if isinstance(t, tuple) and len(t) == 3 and t[0] == "alt":
-                lines.append(f"    {store_expr(tgt)} = aligned ? {term(t[1])} : {term(t[2])};")
-            else:
-                lines.append(f"    {store_expr(tgt)} = {term(t)};")
+            lines.append(f"    {store_expr(tgt)} = {term(t)};")
         return lines
 
     def const_block(self):
@@ -881,8 +864,6 @@ def split_inverse_recipe(tag):
 
 
 def scale_out(o, t):
-    if isinstance(t, tuple) and t[0] == "alt":
-        return ("alt", scale_out(o, t[1]), scale_out(o, t[2]))
     return o.scale(t)
 
 
@@ -1103,12 +1084,11 @@ class POps:
         return self.node(("pxor", self.lanes(0, tuple(-0.0 if x < 0 else 0.0 for x in a.s)), a.id))
 
 
-def pair_codelet(tag, N, inverse, scaled, y0_path=None):
+def pair_codelet(tag, N, inverse, scaled):
     prec = "f" if tag.startswith("32") else "d"
     g = Graph(prec)
     o = POps(g, 1 if inverse else -1, scaled)
     rc = split_inverse_recipe(tag) if inverse and tag in ("32f", "64f") else complex_recipe(tag)
-    rc.y0_path = y0_path
     x = [PV(g.node(("pload", n))) for n in range(N)]
     smode = scale_mode(tag, N, inverse) if scaled else None
     inner = smode if smode in ("first", "fmain", "pfa2") else None
@@ -1120,10 +1100,7 @@ def pair_codelet(tag, N, inverse, scaled, y0_path=None):
             y = [scale_out(o, t) for t in y]
     outs = []
     for k, t in enumerate(y):
-        if isinstance(t, tuple) and t[0] == "alt":
-            outs.append((k, ("alt", o.out(t[1]), o.out(t[2]))))
-        else:
-            outs.append((k, o.out(t)))
+        outs.append((k, o.out(t)))
     return g, outs
 
 
@@ -1136,7 +1113,7 @@ def pair_body(g, outs, prec, batch=1, split=False):
     used = set()
     stack = []
     for _, t in outs:
-        stack += [t[1], t[2]] if isinstance(t, tuple) else [t]
+        stack.append(t)
     while stack:
         i = stack.pop()
         if i in used:
@@ -1231,11 +1208,8 @@ def pair_body(g, outs, prec, batch=1, split=False):
             imm = sum(1 << (per * l + k) for l, t in enumerate(n[3]) if t for k in range(per))
             e = f"{P}blend{S}({v(n[1])}, {v(n[2])}, {imm:#x})"
         lines.append(f"    const {T} {v(i)} = {e};")
-    if any(isinstance(t, tuple) for _, t in outs):
-        lines.append("    const bool aligned = ((reinterpret_cast<std::uintptr_t>(src) | "
-                     "reinterpret_cast<std::uintptr_t>(dst)) & 15) == 0;")
     for k, t in outs:
-        val = f"(aligned ? {v(t[1])} : {v(t[2])})" if isinstance(t, tuple) else v(t)
+        val = v(t)
         if split and wide:
             lines.append(f"    codelet_simd::store_pairs(dstRe + {k}, dstIm + {k}, {val});")
         elif split:
@@ -1370,17 +1344,6 @@ def emit_pair_file(tag):
         head = [signature(tag, name, scaled) + " {",
                 f"    const {T}* s = reinterpret_cast<const {T}*>(src);",
                 f"    {T}* d = reinterpret_cast<{T}*>(dst);"]
-        if N == 13 and prec == "d":
-            # Two instruction paths, src and dst both 16-byte aligned or not; they differ only
-            # in the order of the sum that forms Y0.
-            paths = []
-            for path in ("aligned", "other"):
-                g, outs = pair_codelet(tag, N, inverse, scaled, y0_path=path)
-                paths.append(["    " + ln for ln in pair_body(g, outs, prec)])
-            head.append("    if (((reinterpret_cast<std::uintptr_t>(src) | reinterpret_cast<std::uintptr_t>(dst)) "
-                        "& 15) == 0) {")
-            bodies.append(head + paths[0] + ["    } else {"] + paths[1] + ["    }", "}", ""])
-            continue
         if N == 16:
             g, outs = il16_pairs(tag, inverse, scaled)
             batch = 4 if prec == "f" else 2

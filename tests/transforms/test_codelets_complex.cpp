@@ -54,28 +54,22 @@ TYPED_TEST(ComplexCodelets, MatchLongDoubleDft) {
     }
 }
 
-// In place gives the out-of-place bits; results do not depend on alignment, except output 0
-// of the double-precision interleaved 13-point codelets (two summation orders).
+// In place gives the out-of-place bits, and no result depends on where the data sits: starts
+// one element, 8, 16 and 24 bytes off the reference placement reach every alignment path
+// (16 and 32 bytes), each for a few inputs, since two paths that sum in different orders
+// differ only on some of them.
 TYPED_TEST(ComplexCodelets, InPlaceAndAlignmentKeepTheBits) {
     using T = TypeParam;
     for (const auto& c : this->all()) {
         const T s = this->scale_for(c.n);
-        const Cv<T> x = random_cv<T>(c.n, 7 + c.n);
-        const Cv<T> ref = run(c, x, s, {0, Guard::After});
-        EXPECT_TRUE(same_bits(run(c, x, s, {0, Guard::After, true}), ref)) << c.name;
-        EXPECT_TRUE(same_bits(run(c, x, s, {sizeof(T), Guard::Before, true}), run(c, x, s, {sizeof(T), Guard::Before})))
-            << c.name;
-        Cv<T> mis = run(c, x, s, {sizeof(T) * 2, Guard::After});
-        const bool odd13 = c.n == 13 && !c.split && sizeof(T) == 8;
-        if (odd13) {
-            // 16-byte aligned versus 8 bytes off: only Y0 may differ, and only in the last bits.
-            Cv<T> aligned = run(c, x, s, {16, Guard::After});
-            Cv<T> off = run(c, x, s, {8, Guard::After});
-            EXPECT_LE(ulp_distance(aligned[0].real(), off[0].real()), 2) << c.name;
-            aligned[0] = off[0] = 0;
-            EXPECT_TRUE(same_bits(aligned, off)) << c.name;
-        } else {
-            EXPECT_TRUE(same_bits(mis, ref)) << c.name;
+        for (unsigned seed = 7; seed <= 9; ++seed) {
+            const Cv<T> x = random_cv<T>(c.n, seed + c.n);
+            const Cv<T> ref = run(c, x, s, {0, Guard::After});
+            EXPECT_TRUE(same_bits(run(c, x, s, {0, Guard::After, true}), ref)) << c.name;
+            EXPECT_TRUE(same_bits(run(c, x, s, {sizeof(T), Guard::Before, true}), run(c, x, s, {sizeof(T), Guard::Before})))
+                << c.name;
+            for (std::size_t slack : {sizeof(T), std::size_t(8), std::size_t(16), std::size_t(24)})
+                EXPECT_TRUE(same_bits(run(c, x, s, {slack, Guard::After}), ref)) << c.name << " slack " << slack;
         }
     }
 }
