@@ -255,7 +255,7 @@ TEST(DFTRealOddKernels, ForwardFirstPassEmpty) {
     run_first_empty<double>();
 }
 
-// ---- forward twiddled passes -------------------------------------------------------------------
+// ---- twiddled pass cases ------------------------------------------------------------------------
 struct PassCase {
     int r, c, blocks;
 };
@@ -283,52 +283,6 @@ void decimated_spectra(int r, int c, int blocks, std::vector<T>& in,
     }
 }
 
-template <class T>
-void run_fwd_twiddled_cases() {
-    for (const PassCase& pc : kPassCases) {
-        const int r = pc.r, c = pc.c;
-        std::vector<T> in;
-        std::vector<std::vector<T>> seqs;
-        decimated_spectra(r, c, pc.blocks, in, seqs);
-        const std::vector<T> gen = generic_table<T>(r);
-        for (int generic = 0; generic < 2; ++generic) {
-            if (!generic && !is_fixed(r)) continue;
-            const std::vector<T> tw = twiddles<T>(r, c, generic);
-            const std::vector<T>& tab = generic ? gen : exact_constants<T>(r);
-            const std::vector<T> want = model_fwd_twiddled(in, r, c, pc.blocks, tab, tw, generic);
-            for (const Placement& p : kPlacements) {
-                GuardedCopy<T> gi(in, p);
-                Guarded<T> go(in.size(), p.guard, p.slack);
-                GuardedCopy<T> gt(tw, p);
-                Guarded<T> sc(2 * std::size_t(r - 1), p.guard, p.slack);
-                if (generic)
-                    for (int g = 0; g < pc.blocks; ++g)
-                        fwd_twiddled_any<T>()(gi.data() + std::size_t(g) * r * c,
-                                              go.data() + std::size_t(g) * r * c, r, c,
-                                              gen.data(), gt.data(), sc.data());
-                else
-                    fwd_twiddled<T>(r)(gi.data(), go.data(), c, pc.blocks, gt.data());
-                EXPECT_EQ(first_mismatch(contents(go), want), -1)
-                    << type_name<T>() << " fwd twiddled r=" << r << " c=" << c
-                    << " generic=" << generic;
-                EXPECT_TRUE(go.slack_intact() && gi.slack_intact() && sc.slack_intact());
-            }
-            double worst = 0;
-            for (int g = 0; g < pc.blocks; ++g) {
-                std::vector<T> y(want.begin() + std::ptrdiff_t(g) * r * c,
-                                 want.begin() + std::ptrdiff_t(g + 1) * r * c);
-                worst = std::max(worst, rel_error(y, ref_forward(seqs[g])));
-            }
-            EXPECT_LE(worst, 4 * (r + c) * eps<T>())
-                << type_name<T>() << " fwd twiddled r=" << r << " c=" << c;
-        }
-    }
-}
-TEST(DFTRealOddKernels, ForwardTwiddledPass) {
-    run_fwd_twiddled_cases<float>();
-    run_fwd_twiddled_cases<double>();
-}
-
 // Spectrum 0 of an impulse and the rest zero merge to an impulse's spectrum whatever the
 // twiddles; nBlocks 0 writes nothing.
 template <class T>
@@ -350,60 +304,113 @@ TEST(DFTRealOddKernels, ForwardTwiddledImpulseAndNoBlocks) {
     run_fwd_impulse<double>();
 }
 
-// ---- inverse twiddled passes -------------------------------------------------------------------
-// Each block is a random half spectrum Z of length r·c; the inverse of row n must give the
-// samples n, n + r, ... of the inverse of Z.
+// ---- twiddled passes, both directions -------------------------------------------------------
+// What a direction's twiddled pass is checked with: its kernels and scalar model, the input
+// blocks it gets and its worst relative error against the long-double reference.
 template <class T>
-void run_inv_twiddled_cases() {
-    for (const PassCase& pc : kPassCases) {
-        const int r = pc.r, c = pc.c;
-        const std::vector<T> in =
-            random_vector<T>(std::size_t(pc.blocks) * r * c, unsigned(77 * r + c));
-        const std::vector<T> gen = generic_table<T>(r);
-        for (int generic = 0; generic < 2; ++generic) {
-            if (!generic && !is_fixed(r)) continue;
-            const std::vector<T> tw = twiddles<T>(r, c, generic);
-            const std::vector<T>& tab = generic ? gen : exact_constants<T>(r);
-            const std::vector<T> want = model_inv_twiddled(in, r, c, pc.blocks, tab, tw, generic);
-            for (const Placement& p : kPlacements) {
-                GuardedCopy<T> gi(in, p);
-                Guarded<T> go(in.size(), p.guard, p.slack);
-                GuardedCopy<T> gt(tw, p);
-                Guarded<T> sc(2 * std::size_t(r - 1), p.guard, p.slack);
-                if (generic)
-                    for (int g = 0; g < pc.blocks; ++g)
-                        inv_twiddled_any<T>()(gi.data() + std::size_t(g) * r * c,
-                                              go.data() + std::size_t(g) * r * c, r, c,
-                                              gen.data(), gt.data(), sc.data());
-                else
-                    inv_twiddled<T>(r)(gi.data(), go.data(), c, pc.blocks, gt.data());
-                EXPECT_EQ(first_mismatch(contents(go), want), -1)
-                    << type_name<T>() << " inv twiddled r=" << r << " c=" << c
-                    << " generic=" << generic;
-                EXPECT_TRUE(go.slack_intact() && gi.slack_intact() && sc.slack_intact());
-            }
-            double worst = 0;
-            for (int g = 0; g < pc.blocks; ++g) {
-                const std::vector<T> z(in.begin() + std::ptrdiff_t(g) * r * c,
-                                       in.begin() + std::ptrdiff_t(g + 1) * r * c);
-                const std::vector<LD> x = ref_inverse(z);
-                for (int n = 0; n < r; ++n) {
-                    const std::vector<T> row(want.begin() + (std::ptrdiff_t(g) * r + n) * c,
-                                             want.begin() + (std::ptrdiff_t(g) * r + n + 1) * c);
-                    const std::vector<LD> xr = ref_inverse(row);
-                    std::vector<LD> sub(c);
-                    for (int u = 0; u < c; ++u) sub[u] = x[n + std::size_t(r) * u];
-                    worst = std::max(worst, rel_error(xr, sub));
+struct TwiddledDirection {
+    const char* name;
+    TwiddledFn<T> (*fixed)(int r);
+    AnyTwiddledFn<T> (*any)();
+    std::vector<T> (*model)(const std::vector<T>& in, int r, int c, int blocks, const std::vector<T>& tab,
+                            const std::vector<T>& tw, bool generic);
+    void (*input)(const PassCase& pc, std::vector<T>& in, std::vector<std::vector<T>>& seqs);
+    double (*error)(const PassCase& pc, const std::vector<T>& in, const std::vector<T>& out,
+                    const std::vector<std::vector<T>>& seqs);
+};
+
+// Forward: the input of decimated_spectra; block g of the output must be the half spectrum of
+// the sequence x_g.
+template <class T>
+void fwd_input(const PassCase& pc, std::vector<T>& in, std::vector<std::vector<T>>& seqs) {
+    decimated_spectra(pc.r, pc.c, pc.blocks, in, seqs);
+}
+template <class T>
+double fwd_error(const PassCase& pc, const std::vector<T>&, const std::vector<T>& out,
+                 const std::vector<std::vector<T>>& seqs) {
+    const int r = pc.r, c = pc.c;
+    double worst = 0;
+    for (int g = 0; g < pc.blocks; ++g) {
+        std::vector<T> y(out.begin() + std::ptrdiff_t(g) * r * c, out.begin() + std::ptrdiff_t(g + 1) * r * c);
+        worst = std::max(worst, rel_error(y, ref_forward(seqs[g])));
+    }
+    return worst;
+}
+
+// Inverse: each block is a random half spectrum Z of length r·c; the inverse of output row n
+// must give the samples n, n + r, ... of the inverse of Z.
+template <class T>
+void inv_input(const PassCase& pc, std::vector<T>& in, std::vector<std::vector<T>>& seqs) {
+    in = random_vector<T>(std::size_t(pc.blocks) * pc.r * pc.c, unsigned(77 * pc.r + pc.c));
+    seqs.clear();
+}
+template <class T>
+double inv_error(const PassCase& pc, const std::vector<T>& in, const std::vector<T>& out,
+                 const std::vector<std::vector<T>>&) {
+    const int r = pc.r, c = pc.c;
+    double worst = 0;
+    for (int g = 0; g < pc.blocks; ++g) {
+        const std::vector<T> z(in.begin() + std::ptrdiff_t(g) * r * c, in.begin() + std::ptrdiff_t(g + 1) * r * c);
+        const std::vector<LD> x = ref_inverse(z);
+        for (int n = 0; n < r; ++n) {
+            const std::vector<T> row(out.begin() + (std::ptrdiff_t(g) * r + n) * c,
+                                     out.begin() + (std::ptrdiff_t(g) * r + n + 1) * c);
+            std::vector<LD> sub(c);
+            for (int u = 0; u < c; ++u) sub[u] = x[n + std::size_t(r) * u];
+            worst = std::max(worst, rel_error(ref_inverse(row), sub));
+        }
+    }
+    return worst;
+}
+
+template <class T>
+std::vector<TwiddledDirection<T>> twiddled_directions() {
+    return {{"fwd", fwd_twiddled<T>, fwd_twiddled_any<T>, model_fwd_twiddled<T>, fwd_input<T>, fwd_error<T>},
+            {"inv", inv_twiddled<T>, inv_twiddled_any<T>, model_inv_twiddled<T>, inv_input<T>, inv_error<T>}};
+}
+
+// Every case in both directions, through the fixed kernel of its radix where there is one and
+// the generic one always: bit for bit against the model at every placement, then to within
+// rounding against the long-double reference.
+template <class T>
+void run_twiddled_cases() {
+    for (const TwiddledDirection<T>& d : twiddled_directions<T>()) {
+        for (const PassCase& pc : kPassCases) {
+            const int r = pc.r, c = pc.c;
+            std::vector<T> in;
+            std::vector<std::vector<T>> seqs;
+            d.input(pc, in, seqs);
+            const std::vector<T> gen = generic_table<T>(r);
+            for (int generic = 0; generic < 2; ++generic) {
+                if (!generic && !is_fixed(r)) continue;
+                const std::vector<T> tw = twiddles<T>(r, c, generic);
+                const std::vector<T>& tab = generic ? gen : exact_constants<T>(r);
+                const std::vector<T> want = d.model(in, r, c, pc.blocks, tab, tw, generic);
+                for (const Placement& p : kPlacements) {
+                    GuardedCopy<T> gi(in, p);
+                    Guarded<T> go(in.size(), p.guard, p.slack);
+                    GuardedCopy<T> gt(tw, p);
+                    Guarded<T> sc(2 * std::size_t(r - 1), p.guard, p.slack);
+                    if (generic)
+                        for (int g = 0; g < pc.blocks; ++g)
+                            d.any()(gi.data() + std::size_t(g) * r * c, go.data() + std::size_t(g) * r * c, r, c,
+                                    gen.data(), gt.data(), sc.data());
+                    else
+                        d.fixed(r)(gi.data(), go.data(), c, pc.blocks, gt.data());
+                    EXPECT_EQ(first_mismatch(contents(go), want), -1)
+                        << type_name<T>() << " " << d.name << " twiddled r=" << r << " c=" << c
+                        << " generic=" << generic;
+                    EXPECT_TRUE(go.slack_intact() && gi.slack_intact() && sc.slack_intact());
                 }
+                EXPECT_LE(d.error(pc, in, want, seqs), 4 * (r + c) * eps<T>())
+                    << type_name<T>() << " " << d.name << " twiddled r=" << r << " c=" << c;
             }
-            EXPECT_LE(worst, 4 * (r + c) * eps<T>())
-                << type_name<T>() << " inv twiddled r=" << r << " c=" << c;
         }
     }
 }
-TEST(DFTRealOddKernels, InverseTwiddledPass) {
-    run_inv_twiddled_cases<float>();
-    run_inv_twiddled_cases<double>();
+TEST(DFTRealOddKernels, TwiddledPasses) {
+    run_twiddled_cases<float>();
+    run_twiddled_cases<double>();
 }
 
 // ---- inverse last passes -----------------------------------------------------------------------
