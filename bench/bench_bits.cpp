@@ -251,6 +251,14 @@ QRXS_TABLE_CASE(RShiftC_32s, std::int32_t, qrxsRShiftC_32s(a, 3, c, n), c[i] = a
 QRXS_TABLE_CASE(SwapBytes_16u, std::uint16_t, qrxsSwapBytes_16u(a, c, n), c[i] = __builtin_bswap16(a[i]))
 QRXS_TABLE_CASE(SwapBytes_64u, std::uint64_t, qrxsSwapBytes_64u(a, c, n), c[i] = __builtin_bswap64(a[i]))
 QRXS_TABLE_CASE(ReplaceNAN_32f, float, qrxsReplaceNAN_32f_I(c, n, 0.0f), if (c[i] != c[i]) c[i] = 0.0f)
+QRXS_TABLE_CASE(ReplaceNAN_64f, double, qrxsReplaceNAN_64f_I(c, n, 0.0), if (c[i] != c[i]) c[i] = 0.0)
+QRXS_TABLE_CASE(Flip_8u, std::uint8_t, qrxsFlip_8u(a, c, n), c[i] = a[n - 1 - i])
+QRXS_TABLE_CASE(Flip_16u, std::uint16_t, qrxsFlip_16u(a, c, n), c[i] = a[n - 1 - i])
+QRXS_TABLE_CASE(Flip_64fc, qrxs64fc, qrxsFlip_64fc(a, c, n), c[i] = a[n - 1 - i])
+QRXS_TABLE_CASE(Flip_8u_I, std::uint8_t, qrxsFlip_8u_I(c, n),
+                if (i < n / 2) { const auto t = c[i]; c[i] = c[n - 1 - i]; c[n - 1 - i] = t; })
+QRXS_TABLE_CASE(Flip_32f_I, float, qrxsFlip_32f_I(c, n),
+                if (i < n / 2) { const auto t = c[i]; c[i] = c[n - 1 - i]; c[n - 1 - i] = t; })
 #undef QRXS_TABLE_CASE
 
 }  // namespace

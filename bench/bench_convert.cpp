@@ -210,6 +210,67 @@ BENCHMARK(c16s32f_volk)->Name("16s32f/volk")->SIZES;
 BENCHMARK(c32f16s_volk)->Name("32f16s_Sfs/volk")->SIZES;
 #endif
 
+// Packed three-byte results, the destination being 3n bytes.
+struct Bytes3 {
+    uint8_t b[3];
+};
+void store3(Bytes3* d, int32_t v) {
+    d->b[0] = uint8_t(v), d->b[1] = uint8_t(v >> 8), d->b[2] = uint8_t(v >> 16);
+}
+__attribute__((noinline)) void loop_32f24s(const float* s, Bytes3* d, int n) {
+    for (int i = 0; i < n; ++i) {
+        const float r = s[i] > 8388607.0f ? 8388607.0f : s[i] < -8388608.0f ? -8388608.0f : s[i];
+        store3(d + i, int32_t(std::lrint(r)));
+    }
+}
+__attribute__((noinline)) void loop_32s24s(const int32_t* s, Bytes3* d, int n) {
+    for (int i = 0; i < n; ++i) {
+        const int32_t r = (s[i] + 2) >> 2;
+        store3(d + i, r > 8388607 ? 8388607 : r < -8388608 ? -8388608 : r);
+    }
+}
+__attribute__((noinline)) void loop_32u24u(const uint32_t* s, Bytes3* d, int n) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t r = (s[i] >> 2) + ((s[i] >> 1) & 1);
+        store3(d + i, int32_t(r > 16777215u ? 16777215u : r));
+    }
+}
+void c32f24s_qrxs(benchmark::State& st) {
+    run<float, Bytes3>(st, [](auto s, auto d, int n) { qrxsConvert_32f24s_Sfs(s, d->b, n, 0); });
+}
+void c32f24s_loop(benchmark::State& st) { run<float, Bytes3>(st, loop_32f24s); }
+void c32s24s_qrxs(benchmark::State& st) {
+    run<int32_t, Bytes3>(st, [](auto s, auto d, int n) { qrxsConvert_32s24s_Sfs(s, d->b, n, 2); });
+}
+void c32s24s_loop(benchmark::State& st) { run<int32_t, Bytes3>(st, loop_32s24s); }
+void c32u24u_qrxs(benchmark::State& st) {
+    run<uint32_t, Bytes3>(st, [](auto s, auto d, int n) { qrxsConvert_32u24u_Sfs(s, d->b, n, 2); });
+}
+void c32u24u_loop(benchmark::State& st) { run<uint32_t, Bytes3>(st, loop_32u24u); }
+
+// Half precision from and to 16-bit integers.
+__attribute__((noinline, target("f16c"))) void loop_16s16f(const int16_t* s, uint16_t* d, int n) {
+    for (int i = 0; i < n; ++i) {
+        const _Float16 h = _Float16(float(s[i]));
+        std::memcpy(d + i, &h, 2);
+    }
+}
+__attribute__((noinline, target("f16c"))) void loop_16f16s(const uint16_t* s, int16_t* d, int n) {
+    for (int i = 0; i < n; ++i) {
+        _Float16 h;
+        std::memcpy(&h, s + i, 2);
+        d[i] = int16_t(std::lrint(float(h)));
+    }
+}
+void c16s16f_qrxs(benchmark::State& st) {
+    run<int16_t, uint16_t>(st, [](auto s, auto d, int n) { qrxsConvert_16s16f(s, d, n, qrxsRndNear); });
+}
+void c16s16f_loop(benchmark::State& st) { run<int16_t, uint16_t>(st, loop_16s16f); }
+void c16f16s_qrxs(benchmark::State& st) {
+    run<uint16_t, int16_t>(st, [](auto s, auto d, int n) { qrxsConvert_16f16s_Sfs(s, d, n, qrxsRndNear, 0); });
+}
+void c16f16s_loop(benchmark::State& st) { run<uint16_t, int16_t>(st, loop_16f16s); }
+
 #define SHORT_LONG Arg(63)->Arg(16384)
 #define QRXS_CASE(tag, name) \
     BENCHMARK(c##tag##_qrxs)->Name(name "/qrxs")->SHORT_LONG; \
@@ -224,6 +285,13 @@ QRXS_CASE(32s16s, "32s16s_Sfs")
 QRXS_CASE(64s32s, "64s32s_Sfs")
 QRXS_CASE(32f8u, "32f8u_Sfs")
 QRXS_CASE(64f16s, "64f16s_Sfs")
+QRXS_CASE(32f24s, "32f24s_Sfs")
+QRXS_CASE(32s24s, "32s24s_Sfs")
+QRXS_CASE(32u24u, "32u24u_Sfs")
+QRXS_CASE(16s16f, "16s16f")
+QRXS_CASE(16f16s, "16f16s_Sfs")
+BENCHMARK(c32f16f_qrxs)->Name("32f16f/qrxs")->Arg(63);
+BENCHMARK(c16f32f_qrxs)->Name("16f32f/qrxs")->Arg(63);
 #undef QRXS_CASE
 
 }  // namespace

@@ -147,8 +147,39 @@ void tone64_libm(benchmark::State& st) {
     done(st);
 }
 
+// ---- Jaehne chirp ------------------------------------------------------------------------------
+
+template <class T, class F>
+void jaehne_run(benchmark::State& st, F f) {
+    const int n = int(st.range(0));
+    std::vector<T> d(n);
+    for (auto _ : st) {
+        f(d.data(), n);
+        benchmark::DoNotOptimize(d.data());
+    }
+    done(st);
+}
+void jaehne16s_qrxs(benchmark::State& st) {
+    jaehne_run<qrxs16s>(st, [](qrxs16s* d, int n) { qrxsVectorJaehne_16s(d, n, 1000); });
+}
+void jaehne32f_qrxs(benchmark::State& st) {
+    jaehne_run<float>(st, [](float* d, int n) { qrxsVectorJaehne_32f(d, n, 1.0f); });
+}
+void jaehne32f_libm(benchmark::State& st) {
+    jaehne_run<float>(st, [](float* d, int n) {
+        for (int i = 0; i < n; ++i) d[i] = std::sin(float(1.5707963267948966 / n) * float(i) * float(i));
+    });
+}
+void jaehne64f_qrxs(benchmark::State& st) {
+    jaehne_run<double>(st, [](double* d, int n) { qrxsVectorJaehne_64f(d, n, 1.0); });
+}
+
 }  // namespace
 
+BENCHMARK(jaehne16s_qrxs)->Name("VectorJaehne_16s/qrxs")->Arg(64)->Arg(1024);
+BENCHMARK(jaehne32f_qrxs)->Name("VectorJaehne_32f/qrxs")->Arg(64)->Arg(1024);
+BENCHMARK(jaehne32f_libm)->Name("VectorJaehne_32f/libm")->Arg(64)->Arg(1024);
+BENCHMARK(jaehne64f_qrxs)->Name("VectorJaehne_64f/qrxs")->Arg(64)->Arg(1024);
 BENCHMARK(uniform_qrxs)->Name("RandUniform_32f/qrxs")->Apply(sizes);
 BENCHMARK(uniform_mt19937)->Name("RandUniform_32f/mt19937")->Apply(sizes);
 BENCHMARK(gauss_qrxs)->Name("RandGauss_32f/qrxs")->Apply(sizes);

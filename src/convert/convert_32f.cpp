@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "convert/convert.h"
+#include "convert/packed24.h"
 #include "frame/bits.h"
 #include "frame/fpenv.h"
 #include "simd/elementwise.h"
@@ -113,12 +114,6 @@ inline __m256i exact_int_lanes(__m256 x, __m256 f) {
     const __m256i r = _mm256_cvttps_epi32(y);
     if constexpr (s32) return _mm256_blendv_epi8(r, _mm256_set1_epi32(0x7fffffff), _mm256_castps_si256(big));
     return r;
-}
-
-// First n (1..8) elements of p; the other lanes are zero and nothing past them is read.
-inline __m256 load_partial(const float* p, int n) {
-    const __m256i idx = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    return _mm256_maskload_ps(p, _mm256_cmpgt_epi32(_mm256_set1_epi32(n), idx));
 }
 
 // The conversion kernel: the lane arithmetic, then the packs to D. The driver runs it on whole
@@ -320,18 +315,15 @@ inline __m256i to_24_lanes(__m256 x, __m256 f) {
 }
 
 template <bool Signed, Scale Sc>
+struct To24 {
+    __m256 f;
+    QRXS_ALWAYS_INLINE __m256i operator()(__m256 x) const { return to_24_lanes<Signed, Sc>(x, f); }
+};
+
+template <bool Signed, Scale Sc>
 __attribute__((noinline)) void convert_32f24_kernel(const float* src, uint8_t* dst, int len, float factor) {
-    const __m256 f = _mm256_set1_ps(factor);
-    int i = 0;
-    // A block of 8 writes bytes 3i to 3i + 27: it runs only while they lie inside the vector
-    // (the last four belong to later elements, written again after it).
-    for (; i + 10 <= len; i += 8) store8_24(dst + 3 * i, to_24_lanes<Signed, Sc>(_mm256_loadu_ps(src + i), f));
-    for (; i < len; i += 8) {
-        const int n = len - i < 8 ? len - i : 8;
-        alignas(32) uint32_t lanes[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), to_24_lanes<Signed, Sc>(load_partial(src + i, n), f));
-        for (int k = 0; k < n; ++k) store_24(dst + 3 * (i + k), lanes[k]);
-    }
+    simd::elementwise(To24<Signed, Sc>{_mm256_set1_ps(factor)}, size_t(len),
+                      simd::out(reinterpret_cast<Packed24*>(dst)), simd::in(src));
 }
 
 template <bool Signed>

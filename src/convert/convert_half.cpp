@@ -1,43 +1,31 @@
 // Half-precision conversion. Every conversion has two paths: one on the processor's F16C
 // instructions, used only when ownGetFeature reports them (asked on every call), and one of
 // integer and single-precision vector operations. Both give the same results for every input.
+// The F16C kernels are in convert_half_f16c.cpp, the one file compiled for F16C; this file
+// holds the others, the choice between them and the exports.
 #include <immintrin.h>
 
 #include <cstring>
 
 #include "convert/convert.h"
+#include "convert/half.h"
 #include "frame/fpenv.h"
 #include "qrxcore.h"
+#include "simd/elementwise.h"
+#include "simd/elementwise_wide.h"
 #include "simd/fpstate_fields.h"
-
-#define QRXS_F16C __attribute__((target("f16c")))
 
 namespace qrxs {
 namespace {
 
 inline bool have_f16c() { return ownGetFeature(QRX_FEATURE_F16C) != 0; }
 
-inline __m256i load8_u16(const uint16_t* p) {
-    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
-
-// Eight 32-bit lanes holding values 0..65535 (or saturated to 16 bits) stored as 16-bit words.
-inline void store8_u16(uint16_t* p, __m256i v) {
-    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
-}
-
-inline void store8_i16(int16_t* p, __m256i v) {
-    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(v, v), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
-}
-
 // ---- half to single without F16C --------------------------------------------------------------
 // The exponent and fraction move into place and the exponent is rebiased by integer addition
 // (twice for infinities and NaNs, which are quieted); a denormal half, f * 2^-24, is converted
 // from its integer fraction and scaled by 2^-24, a product that is exact and normal. Nothing
 // depends on the MXCSR (denormals-are-zero and flush-to-zero included).
-inline __m256i soft_half_to_single(__m256i h) {
+QRXS_ALWAYS_INLINE __m256i soft_half_to_single(__m256i h) {
     const __m256i em = _mm256_and_si256(h, _mm256_set1_epi32(0x7fff));
     __m256i r = _mm256_add_epi32(_mm256_slli_epi32(em, 13), _mm256_set1_epi32(112 << 23));
     const __m256i special = _mm256_cmpgt_epi32(em, _mm256_set1_epi32(0x7bff));
@@ -50,20 +38,6 @@ inline __m256i soft_half_to_single(__m256i h) {
     return _mm256_or_si256(r, _mm256_slli_epi32(_mm256_and_si256(h, _mm256_set1_epi32(0x8000)), 16));
 }
 
-inline uint32_t soft_half_to_single(uint32_t h) {
-    const uint32_t em = h & 0x7fff;
-    uint32_t r;
-    if (em < 0x0400) {
-        const float d = float(int(em)) * 0x1p-24f;
-        std::memcpy(&r, &d, 4);
-    } else {
-        r = (em << 13) + (112u << 23);
-        if (em >= 0x7c00) r += 112u << 23;
-        if (em > 0x7c00) r |= 0x00400000;
-    }
-    return r | (h & 0x8000) << 16;
-}
-
 // ---- single to half without F16C --------------------------------------------------------------
 // Works on the magnitude a of the single's bits. Normal half results round by integer
 // arithmetic (adding 0xfff plus the lowest kept bit rounds to nearest with ties to even);
@@ -71,7 +45,7 @@ inline uint32_t soft_half_to_single(uint32_t h) {
 // a multiple of 2^-24 in the MXCSR mode (the caller of the kernel sets it); a NaN keeps its sign
 // and top fraction bits and is quieted; toward zero, finite values from 65504 on give 65504.
 template <bool Nearest>
-inline __m256i soft_single_to_half(__m256i x) {
+QRXS_ALWAYS_INLINE __m256i soft_single_to_half(__m256i x) {
     const __m256i a = _mm256_and_si256(x, _mm256_set1_epi32(0x7fffffff));
     const __m256i sign = _mm256_and_si256(_mm256_srli_epi32(x, 16), _mm256_set1_epi32(0x8000));
     const __m256i rebiased = _mm256_sub_epi32(a, _mm256_set1_epi32(0x38000000));
@@ -99,91 +73,42 @@ inline __m256i soft_single_to_half(__m256i x) {
     return _mm256_or_si256(r, sign);
 }
 
-template <bool Nearest>
-inline uint16_t soft_single_to_half(uint32_t x) {
-    const uint32_t a = x & 0x7fffffff;
-    const uint32_t sign = (x >> 16) & 0x8000;
-    uint32_t r;
-    if (a > 0x7f800000) {
-        r = 0x7e00 | ((a >> 13) & 0x1ff);
-    } else if (a == 0x7f800000) {
-        r = 0x7c00;
-    } else if (Nearest ? a >= 0x477ff000 : a >= 0x477fe000) {
-        r = Nearest ? 0x7c00 : 0x7bff;
-    } else if (a >= 0x38800000) {
-        r = Nearest ? (a - 0x38000000 + 0xfff + ((a >> 13) & 1)) >> 13 : (a - 0x38000000) >> 13;
-    } else {
-        float v;
-        std::memcpy(&v, &a, 4);
-        v += 0.5f;
-        std::memcpy(&r, &v, 4);
-        r -= 0x3f000000;
-    }
-    return uint16_t(r | sign);
-}
+// ---- the kernels --------------------------------------------------------------------------------
+
+struct SoftHalfToSingle {  // 8 halves in, 8 singles out
+    QRXS_ALWAYS_INLINE __m256i operator()(__m128i h) const { return soft_half_to_single(_mm256_cvtepu16_epi32(h)); }
+};
 
 template <bool Nearest>
-void soft_32f16f(const float* src, uint16_t* dst, int len) {
-    int i = 0;
-    for (; i + 8 <= len; i += 8)
-        store8_u16(dst + i, soft_single_to_half<Nearest>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i))));
-    for (; i < len; ++i) {
-        uint32_t x;
-        std::memcpy(&x, src + i, 4);
-        dst[i] = soft_single_to_half<Nearest>(x);
-    }
-}
-
-template <bool Nearest>
-void soft_16s16f(const int16_t* src, uint16_t* dst, int len) {
-    // Integers are exact in single precision and never below 2^-14 unless zero, for which the
-    // addition of 0.5 is exact in every rounding mode: no MXCSR setting is needed.
-    int i = 0;
-    for (; i + 8 <= len; i += 8) {
-        const __m256i v = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
-        store8_u16(dst + i, soft_single_to_half<Nearest>(_mm256_castps_si256(_mm256_cvtepi32_ps(v))));
-    }
-    for (; i < len; ++i) {
-        const float f = float(src[i]);
-        uint32_t x;
-        std::memcpy(&x, &f, 4);
-        dst[i] = soft_single_to_half<Nearest>(x);
-    }
-}
-
-// ---- half to 16s, scale factors from -14 up --------------------------------------------------
-// From the exact single of a half (a NaN half made +0 beforehand): scaled by 2^-s (a power of
-// two: exact), limited to the 16s range and converted, to nearest under the MXCSR (set by the
-// caller) or by truncation. Beyond s = 17 every finite half gives 0, so s is limited to 20,
-// where infinities still saturate by their sign.
-struct HalfToIntScale {
-    __m256 factor;
-    bool scaled;
-    explicit HalfToIntScale(int scaleFactor) {
-        const int s = scaleFactor < 20 ? scaleFactor : 20;
-        scaled = s != 0;
-        factor = _mm256_castsi256_ps(_mm256_set1_epi32((127 - s) << 23));
+struct SoftSingleToHalf {  // 8 single bit patterns in, 8 halves out; two blocks fill a register
+    QRXS_ALWAYS_INLINE __m128i operator()(__m256i x) const { return pack8_u16(soft_single_to_half<Nearest>(x)); }
+    QRXS_ALWAYS_INLINE __m256i wide(__m256i a, __m256i b) const {
+        return pack16_u16(soft_single_to_half<Nearest>(a), soft_single_to_half<Nearest>(b));
     }
 };
 
-inline __m256i half_nan_to_zero(__m256i h) {
-    const __m256i em = _mm256_and_si256(h, _mm256_set1_epi32(0x7fff));
-    return _mm256_andnot_si256(_mm256_cmpgt_epi32(em, _mm256_set1_epi32(0x7c00)), h);
-}
+// Integers are exact in single precision and never below 2^-14 unless zero, for which the
+// addition of 0.5 is exact in every rounding mode: no MXCSR setting is needed.
+template <bool Nearest>
+struct SoftIntToHalf {  // 16 integers in, 16 halves out
+    QRXS_ALWAYS_INLINE static __m256i half(__m128i v) {
+        return soft_single_to_half<Nearest>(_mm256_castps_si256(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(v))));
+    }
+    QRXS_ALWAYS_INLINE __m256i operator()(__m256i v) const {
+        return pack16_u16(half(_mm256_castsi256_si128(v)), half(_mm256_extracti128_si256(v, 1)));
+    }
+};
 
-inline uint32_t half_nan_to_zero(uint32_t h) { return (h & 0x7fff) > 0x7c00 ? 0 : h; }
-
-inline __m256i single_to_16s_lanes(__m256 v, const HalfToIntScale& sc, bool nearest) {
-    if (sc.scaled) v = _mm256_mul_ps(v, sc.factor);
-    v = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-32768.0f)), _mm256_set1_ps(32767.0f));
-    return nearest ? _mm256_cvtps_epi32(v) : _mm256_cvttps_epi32(v);
-}
-
-inline int16_t single_to_16s(float v, const HalfToIntScale& sc, bool nearest) {
-    if (sc.scaled) v *= _mm256_cvtss_f32(sc.factor);
-    const __m128 c = _mm_min_ss(_mm_max_ss(_mm_set_ss(v), _mm_set_ss(-32768.0f)), _mm_set_ss(32767.0f));
-    return int16_t(nearest ? _mm_cvtss_si32(c) : _mm_cvttss_si32(c));
-}
+struct SoftHalfToInt {  // 16 halves in, 16 integers out
+    HalfToIntScale sc;
+    QRXS_ALWAYS_INLINE __m256i lanes(__m128i h) const {
+        return sc.lanes(_mm256_castsi256_ps(soft_half_to_single(_mm256_cvtepu16_epi32(h))));
+    }
+    QRXS_ALWAYS_INLINE __m256i operator()(__m256i h) const {
+        const __m256i q = half_nan_to_zero16(h);
+        return pack16_i16(lanes(_mm256_castsi256_si128(q)), lanes(_mm256_extracti128_si256(q, 1)));
+    }
+};
 
 // scaleFactor below -14, one element at a time in integers: the value m * 2^(e - scaleFactor)
 // of a finite half is shifted and rounded exactly; NaN gives 0, infinities saturate.
@@ -211,112 +136,30 @@ int16_t half_to_16s_integer(uint16_t h, int nearest, int scaleFactor) {
 
 }  // namespace
 
-// ---- F16C paths ---------------------------------------------------------------------------------
-
-QRXS_F16C void ownsConvert_F16C_16f32f(const uint16_t* src, float* dst, int len) {
-    int i = 0;
-    const int head = peel_count(dst, len, 16);
-    for (; i < head; ++i) dst[i] = _cvtsh_ss(src[i]);
-    for (; i + 16 <= len; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
-        _mm256_storeu_ps(dst + i, _mm256_cvtph_ps(a));
-        _mm256_storeu_ps(dst + i + 8, _mm256_cvtph_ps(b));
-    }
-    for (; i < len; ++i) dst[i] = _cvtsh_ss(src[i]);
-}
-
-template <int Imm>
-QRXS_F16C void f16c_32f16f(const float* src, uint16_t* dst, int len) {
-    int i = 0;
-    const int head = peel_count(dst, len, 32);
-    for (; i < head; ++i) dst[i] = _cvtss_sh(src[i], Imm);
-    for (; i + 16 <= len; i += 16) {
-        const __m128i a = _mm256_cvtps_ph(_mm256_loadu_ps(src + i), Imm);
-        const __m128i b = _mm256_cvtps_ph(_mm256_loadu_ps(src + i + 8), Imm);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1));
-    }
-    for (; i < len; ++i) dst[i] = _cvtss_sh(src[i], Imm);
-}
-
-QRXS_F16C void ownsConvert_F16C_32f16f(const float* src, uint16_t* dst, int len, int nearest) {
-    if (nearest == 1)
-        f16c_32f16f<_MM_FROUND_TO_NEAREST_INT>(src, dst, len);
-    else
-        f16c_32f16f<_MM_FROUND_TO_ZERO>(src, dst, len);
-}
-
-template <int Imm>
-QRXS_F16C void f16c_16s16f(const int16_t* src, uint16_t* dst, int len) {
-    int i = 0;
-    for (; i + 8 <= len; i += 8) {
-        const __m256i v = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_cvtps_ph(_mm256_cvtepi32_ps(v), Imm));
-    }
-    for (; i < len; ++i) dst[i] = _cvtss_sh(float(src[i]), Imm);
-}
-
-QRXS_F16C void ownsConvert_F16C_16s16f(const int16_t* src, uint16_t* dst, int len, int nearest) {
-    if (nearest == 1)
-        f16c_16s16f<_MM_FROUND_TO_NEAREST_INT>(src, dst, len);
-    else
-        f16c_16s16f<_MM_FROUND_TO_ZERO>(src, dst, len);
-}
-
-QRXS_F16C void ownsConvert_F16C_16f16s_Sfs(const uint16_t* src, int16_t* dst, int len, int nearest,
-                                           int scaleFactor) {
-    const HalfToIntScale sc(scaleFactor);
-    const bool near = nearest == 1;
-    int i = 0;
-    for (; i + 8 <= len; i += 8) {
-        const __m256i h = half_nan_to_zero(load8_u16(src + i));
-        const __m256i h16 = _mm256_packus_epi32(h, _mm256_setzero_si256());
-        const __m256 v = _mm256_cvtph_ps(_mm256_castsi256_si128(_mm256_permute4x64_epi64(h16, 0x08)));
-        store8_i16(dst + i, single_to_16s_lanes(v, sc, near));
-    }
-    for (; i < len; ++i) dst[i] = single_to_16s(_cvtsh_ss(uint16_t(half_nan_to_zero(src[i]))), sc, near);
-}
-
 // ---- software paths -----------------------------------------------------------------------------
 
 void ownsConvert_Soft_16f32f(const uint16_t* src, float* dst, int len) {
-    int i = 0;
-    for (; i + 8 <= len; i += 8)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), soft_half_to_single(load8_u16(src + i)));
-    for (; i < len; ++i) {
-        const uint32_t r = soft_half_to_single(uint32_t(src[i]));
-        std::memcpy(dst + i, &r, 4);
-    }
+    simd::elementwise(SoftHalfToSingle{}, size_t(len), simd::out(dst), simd::in(src));
 }
 
 void ownsConvert_Soft_32f16f(const float* src, uint16_t* dst, int len, int nearest) {
+    const auto* bits = reinterpret_cast<const uint32_t*>(src);
     if (nearest == 1)
-        soft_32f16f<true>(src, dst, len);
+        simd::elementwise_wide<2>(SoftSingleToHalf<true>{}, size_t(len), simd::out(dst), simd::in(bits));
     else
-        soft_32f16f<false>(src, dst, len);
+        simd::elementwise_wide<2>(SoftSingleToHalf<false>{}, size_t(len), simd::out(dst), simd::in(bits));
 }
 
 void ownsConvert_Soft_16s16f(const int16_t* src, uint16_t* dst, int len, int nearest) {
     if (nearest == 1)
-        soft_16s16f<true>(src, dst, len);
+        simd::elementwise(SoftIntToHalf<true>{}, size_t(len), simd::out(dst), simd::in(src));
     else
-        soft_16s16f<false>(src, dst, len);
+        simd::elementwise(SoftIntToHalf<false>{}, size_t(len), simd::out(dst), simd::in(src));
 }
 
 void ownsConvert_Soft_16f16s_Sfs(const uint16_t* src, int16_t* dst, int len, int nearest, int scaleFactor) {
-    const HalfToIntScale sc(scaleFactor);
-    const bool near = nearest == 1;
-    int i = 0;
-    for (; i + 8 <= len; i += 8) {
-        const __m256i v = soft_half_to_single(half_nan_to_zero(load8_u16(src + i)));
-        store8_i16(dst + i, single_to_16s_lanes(_mm256_castsi256_ps(v), sc, near));
-    }
-    for (; i < len; ++i) {
-        const uint32_t b = soft_half_to_single(half_nan_to_zero(src[i]));
-        float v;
-        std::memcpy(&v, &b, 4);
-        dst[i] = single_to_16s(v, sc, near);
-    }
+    simd::elementwise(SoftHalfToInt{HalfToIntScale(scaleFactor, nearest == 1)}, size_t(len), simd::out(dst),
+                      simd::in(src));
 }
 
 // ---- choice of path and floating-point environment ----------------------------------------------

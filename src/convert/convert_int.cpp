@@ -264,6 +264,56 @@ struct ClampNegative8s {  // 8s8u: negative elements give 0
     QRXS_ALWAYS_INLINE __m256i operator()(__m256i v) const { return _mm256_max_epi8(v, _mm256_setzero_si256()); }
 };
 
+// 32s to 24s: shifted with ties to even (Sign 1), enlarged (Sign -1) or kept, then limited.
+template <int Sign>
+struct Scale32s24s {
+    int s;
+    EnlargeLanes enlarge;
+    QRXS_ALWAYS_INLINE __m256i operator()(__m256i v) const {
+        if constexpr (Sign > 0) v = round_shift_lanes<kTiesEven>(v, s);
+        else if constexpr (Sign < 0) v = enlarge(v);
+        return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_set1_epi32(-8388608)), _mm256_set1_epi32(8388607));
+    }
+};
+
+// 32u to 24u, on unsigned lanes: x * 2^-s rounded with ties to even for 1 <= s <= 32 (Sign
+// 1), x * 2^-s for s < 0 (Sign -1), each limited to 2^24 - 1.
+template <int Sign>
+struct Scale32u24u {
+    __m128i count;   // the shift
+    __m256i low;     // 2^s - 1 (Sign 1); the largest x that does not saturate (Sign -1)
+    __m256i half;    // 2^(s - 1), biased for the signed comparison
+    explicit Scale32u24u(int s) {
+        if (Sign > 0) {
+            count = _mm_cvtsi32_si128(s);
+            low = _mm256_set1_epi32(int32_t(s == 32 ? ~0u : (1u << s) - 1));
+            half = _mm256_set1_epi32(int32_t((1u << (s - 1)) ^ 0x80000000u));
+        } else {
+            const int n = -s < 24 ? -s : 24;
+            count = _mm_cvtsi32_si128(n);
+            low = _mm256_set1_epi32(int32_t((16777215u >> n) ^ 0x80000000u));
+            half = _mm256_setzero_si256();
+        }
+    }
+    QRXS_ALWAYS_INLINE __m256i operator()(__m256i x) const {
+        const __m256i bias = _mm256_set1_epi32(int32_t(0x80000000u));
+        const __m256i top = _mm256_set1_epi32(16777215);
+        if constexpr (Sign > 0) {
+            // Up when the remainder, plus 1 for an odd quotient, exceeds the half.
+            const __m256i q = _mm256_srl_epi32(x, count);
+            const __m256i rem = _mm256_and_si256(x, low);
+            const __m256i odd = _mm256_and_si256(q, _mm256_set1_epi32(1));
+            const __m256i up = _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_add_epi32(rem, odd), bias), half);
+            return _mm256_min_epu32(_mm256_sub_epi32(q, up), top);
+        } else if constexpr (Sign < 0) {
+            const __m256i over = _mm256_cmpgt_epi32(_mm256_xor_si256(x, bias), low);
+            return _mm256_blendv_epi8(_mm256_sll_epi32(x, count), top, over);
+        } else {
+            return _mm256_min_epu32(x, top);
+        }
+    }
+};
+
 // len three-byte zeros (3 * len may pass the 32-bit byte count of the zero fill).
 void zero_24bit(uint8_t* dst, int len) {
     const int64_t total = 3 * int64_t(len);
@@ -372,18 +422,14 @@ Status ownsConvert_32s24s_Sfs(const int32_t* src, uint8_t* dst, int len, int sca
         zero_24bit(dst, len);
         return Success;
     }
-    // Eight elements per step on 32-bit lanes, stored as 24 bytes (with 4 more that the next
-    // step rewrites, so the steps stop 10 elements before the end); the rest one by one.
     const int s = scaleFactor < -23 ? -23 : scaleFactor;
-    const EnlargeLanes enlarge(s < 0 ? -s : 0, 23);
-    const __m256i lo = _mm256_set1_epi32(-8388608), hi = _mm256_set1_epi32(8388607);
-    int i = 0;
-    for (; i + 10 <= len; i += 8) {
-        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        v = s > 0 ? round_shift_lanes<kTiesEven>(v, s) : s < 0 ? enlarge(v) : v;
-        store8_24(dst + 3 * i, _mm256_min_epi32(_mm256_max_epi32(v, lo), hi));
-    }
-    for (; i < len; ++i) store_24(dst + 3 * i, uint32_t(scale_narrow(src[i], s, kTiesEven, -8388608, 8388607)));
+    auto* d = reinterpret_cast<Packed24*>(dst);
+    if (s > 0)
+        simd::elementwise(Scale32s24s<1>{s, EnlargeLanes(0, 23)}, size_t(len), simd::out(d), simd::in(src));
+    else if (s < 0)
+        simd::elementwise(Scale32s24s<-1>{s, EnlargeLanes(-s, 23)}, size_t(len), simd::out(d), simd::in(src));
+    else
+        simd::elementwise(Scale32s24s<0>{s, EnlargeLanes(0, 23)}, size_t(len), simd::out(d), simd::in(src));
     return Success;
 }
 
@@ -394,8 +440,13 @@ Status ownsConvert_32u24u_Sfs(const uint32_t* src, uint8_t* dst, int len, int sc
         zero_24bit(dst, len);
         return Success;
     }
-    for (int i = 0; i < len; ++i)
-        store_24(dst + 3 * i, uint32_t(scale_narrow(int64_t(src[i]), scaleFactor, kTiesEven, 0, 16777215)));
+    auto* d = reinterpret_cast<Packed24*>(dst);
+    if (scaleFactor > 0)
+        simd::elementwise(Scale32u24u<1>(scaleFactor), size_t(len), simd::out(d), simd::in(src));
+    else if (scaleFactor < 0)
+        simd::elementwise(Scale32u24u<-1>(scaleFactor), size_t(len), simd::out(d), simd::in(src));
+    else
+        simd::elementwise(Scale32u24u<0>(scaleFactor), size_t(len), simd::out(d), simd::in(src));
     return Success;
 }
 

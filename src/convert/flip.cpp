@@ -1,46 +1,25 @@
 // Reversal of the element order of 8u, 16u, 32f, 32fc, 64f and 64fc vectors. Elements are moved
 // as bit patterns (no floating-point operation touches them); a complex element moves as one.
 #include "convert/bits.h"
+#include "simd/elementwise.h"
+#include "simd/reversed.h"
 
 namespace qrxs {
 namespace {
 
-// Reverses the order of the W-byte elements of a register.
+// An element of W bytes, moved as one.
 template <std::size_t W>
-inline __m256i reverse_elements(__m256i x) {
-    if constexpr (W == 1) {
-        const __m256i m = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15,
-                                           14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-        return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(x, m), 0x4E);
-    } else if constexpr (W == 2) {
-        const __m256i m = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14,
-                                           15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
-        return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(x, m), 0x4E);
-    } else if constexpr (W == 4) {
-        return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
-    } else if constexpr (W == 8) {
-        return _mm256_permute4x64_epi64(x, 0x1B);
-    } else {
-        static_assert(W == 16);
-        return _mm256_permute2x128_si256(x, x, 0x01);
-    }
-}
+struct Element {
+    std::uint8_t b[W];
+};
+
+template <std::size_t W>
+inline __m256i reverse_elements(__m256i x) { return simd::detail::reverse_lanes<W>(x); }
 
 template <std::size_t W>
 inline __m128i reverse_elements(__m128i x) {
-    if constexpr (W == 1) {
-        return _mm_shuffle_epi8(
-            x, _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
-    } else if constexpr (W == 2) {
-        return _mm_shuffle_epi8(
-            x, _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1));
-    } else if constexpr (W == 4) {
-        return _mm_shuffle_epi32(x, 0x1B);
-    } else if constexpr (W == 8) {
-        return _mm_shuffle_epi32(x, 0x4E);
-    } else {
-        return x;
-    }
+    if constexpr (W == 16) return x;
+    else return simd::detail::reverse_lanes<W>(x);
 }
 
 inline __m256i load32(const std::uint8_t* p) {
@@ -64,34 +43,17 @@ inline void swap_element(std::uint8_t* a, std::uint8_t* b) {
     std::memcpy(b, t, W);
 }
 
-// dst[i] = src[n - 1 - i] for n elements of W bytes; the two vectors do not overlap. The
-// destination is written from its front while the source is read from its back.
+// The identity: the reversed operand does all the work.
+struct Same {
+    template <class V>
+    QRXS_ALWAYS_INLINE V operator()(V v) const { return v; }
+};
+
+// dst[i] = src[n - 1 - i] for n elements of W bytes; the two vectors do not overlap.
 template <std::size_t W>
 void flip_copy(const void* src, void* dst, std::size_t n) {
-    const auto* e = static_cast<const std::uint8_t*>(src) + n * W;  // end of the unread source
-    auto* d = static_cast<std::uint8_t*>(dst);
-    std::size_t bytes = n * W;
-    for (; bytes >= 128; bytes -= 128) {
-        __m256i x0 = load32(e - 32), x1 = load32(e - 64), x2 = load32(e - 96), x3 = load32(e - 128);
-        store32(d, reverse_elements<W>(x0));
-        store32(d + 32, reverse_elements<W>(x1));
-        store32(d + 64, reverse_elements<W>(x2));
-        store32(d + 96, reverse_elements<W>(x3));
-        e -= 128, d += 128;
-    }
-    for (; bytes >= 32; bytes -= 32) {
-        store32(d, reverse_elements<W>(load32(e - 32)));
-        e -= 32, d += 32;
-    }
-    if (bytes >= 16) {
-        store16(d, reverse_elements<W>(load16(e - 16)));
-        e -= 16, d += 16, bytes -= 16;
-    }
-    for (; bytes != 0; bytes -= W) {
-        e -= W;
-        std::memcpy(d, e, W);
-        d += W;
-    }
+    using E = Element<W>;
+    simd::elementwise(Same{}, n, simd::out(static_cast<E*>(dst)), simd::in_reversed(static_cast<const E*>(src), n));
 }
 
 // Reverses n elements of W bytes in place: blocks from both ends are loaded together and stored

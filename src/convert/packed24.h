@@ -9,6 +9,10 @@
 //
 // A whole block is 8 elements (24 bytes, read by two loads that end with them); the partial
 // blocks gather their elements one by one. Nothing outside the elements is read.
+//
+// As a destination (simd::out(reinterpret_cast<Packed24*>(dst))) the kernel gives 8 32-bit
+// lanes whose low three bytes are the results; a block is stored as exactly its 24 bytes, the
+// partial blocks element by element, so nothing outside the elements is written either.
 #pragma once
 
 #include <immintrin.h>
@@ -24,6 +28,27 @@ namespace qrxs {
 // The element type the driver sizes its blocks by: three bytes.
 struct Packed24 {
     uint8_t b[3];
+
+    static constexpr bool own_stores = true;
+    template <size_t W>
+    QRXS_ALWAYS_INLINE static void store_block(Packed24* p, __m256i v) {
+        static_assert(W == 8);
+        const __m256i shuf = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                              0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+        // 12 bytes from each half, joined into the low 24 bytes.
+        const __m256i b = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, shuf),
+                                                      _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(b));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p->b + 16), _mm256_extracti128_si256(b, 1));
+    }
+    QRXS_ALWAYS_INLINE static void store_pieces(Packed24* a, Packed24* b, __m256i v, size_t h) {
+        alignas(32) uint32_t lanes[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
+        for (size_t k = 0; k < h; ++k) {
+            store_24(a[k].b, lanes[k]);
+            store_24(b[k].b, lanes[h + k]);
+        }
+    }
 };
 static_assert(sizeof(Packed24) == 3);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "elementary/vecmath.h"
 #include "signal/generators.h"
@@ -67,86 +68,68 @@ void chirp_lifted(T* pDst, int len, float h, Convert convert) {
     });
 }
 
+// The checks and the one-element chirp (sin 0) that every form shares; `fill` writes the
+// chirp of len >= 2 elements. The magnitude of a signed form must not be negative.
+template <class T, class Fill>
+Status jaehne(T* pDst, int len, T magn, Fill fill) {
+    if (pDst == nullptr) return ErrNullPtr;
+    if (len < 1) return ErrSize;
+    if constexpr (std::is_signed_v<T>)
+        if (magn < 0) return qrxsErrJaehneMagn;
+    if (len == 1) {
+        pDst[0] = T(0);
+        return Success;
+    }
+    fill(pDst, len, magn);
+    return Success;
+}
+
 }  // namespace
 
 Status qrxsVectorJaehne_8u(qrxs8u* pDst, int len, qrxs8u magn) {
-    if (pDst == nullptr) return ErrNullPtr;
-    if (len < 1) return ErrSize;
-    if (len == 1) {
-        pDst[0] = 0;
-        return Success;
-    }
-    chirp_lifted(pDst, len, float(magn), qrxs::qrxsConvert_32f8u_Sfs);
-    return Success;
+    return jaehne(pDst, len, magn, [](qrxs8u* d, int n, qrxs8u m) {
+        chirp_lifted(d, n, float(m), qrxs::qrxsConvert_32f8u_Sfs);
+    });
 }
 
 Status qrxsVectorJaehne_16u(qrxs16u* pDst, int len, qrxs16u magn) {
-    if (pDst == nullptr) return ErrNullPtr;
-    if (len < 1) return ErrSize;
-    if (len == 1) {
-        pDst[0] = 0;
-        return Success;
-    }
-    chirp_lifted(pDst, len, float(magn), qrxs::qrxsConvert_32f16u_Sfs);
-    return Success;
+    return jaehne(pDst, len, magn, [](qrxs16u* d, int n, qrxs16u m) {
+        chirp_lifted(d, n, float(m), qrxs::qrxsConvert_32f16u_Sfs);
+    });
 }
 
 Status qrxsVectorJaehne_16s(qrxs16s* pDst, int len, qrxs16s magn) {
-    if (pDst == nullptr) return ErrNullPtr;
-    if (len < 1) return ErrSize;
-    if (magn < 0) return qrxsErrJaehneMagn;
-    if (len == 1) {
-        pDst[0] = 0;
-        return Success;
-    }
-    chirp_32f(len, false, [&](float* x, int at, int n) {
-        qrxs::qrxsMulC_32f_I(float(magn), x, n);
-        qrxs::qrxsConvert_32f16s_Sfs(x, pDst + at, n, qrxsRndNear, 0);
+    return jaehne(pDst, len, magn, [](qrxs16s* d, int n, qrxs16s m) {
+        chirp_32f(n, false, [&](float* x, int at, int k) {
+            qrxs::qrxsMulC_32f_I(float(m), x, k);
+            qrxs::qrxsConvert_32f16s_Sfs(x, d + at, k, qrxsRndNear, 0);
+        });
     });
-    return Success;
 }
 
 Status qrxsVectorJaehne_32s(qrxs32s* pDst, int len, qrxs32s magn) {
-    if (pDst == nullptr) return ErrNullPtr;
-    if (len < 1) return ErrSize;
-    if (magn < 0) return qrxsErrJaehneMagn;
-    if (len == 1) {
-        pDst[0] = 0;
-        return Success;
-    }
-    chirp_64f(len, false, [&](double* x, int at, int n) {
-        qrxs::qrxsMulC_64f_I(double(magn), x, n);
-        qrxs::qrxsConvert_64f32s_Sfs(x, pDst + at, n, qrxsRndNear, 0);
+    return jaehne(pDst, len, magn, [](qrxs32s* d, int n, qrxs32s m) {
+        chirp_64f(n, false, [&](double* x, int at, int k) {
+            qrxs::qrxsMulC_64f_I(double(m), x, k);
+            qrxs::qrxsConvert_64f32s_Sfs(x, d + at, k, qrxsRndNear, 0);
+        });
     });
-    return Success;
 }
 
 Status qrxsVectorJaehne_32f(qrxs32f* pDst, int len, qrxs32f magn) {
-    if (pDst == nullptr) return ErrNullPtr;
-    if (len < 1) return ErrSize;
-    if (magn < 0) return qrxsErrJaehneMagn;
-    if (len == 1) {
-        pDst[0] = 0.0f;
-        return Success;
-    }
-    chirp_32f(len, true, [&](float* x, int at, int n) {
-        for (int i = 0; i < n; ++i) pDst[at + i] = magn * x[i];
+    return jaehne(pDst, len, magn, [](qrxs32f* d, int n, qrxs32f m) {
+        chirp_32f(n, true, [&](float* x, int at, int k) {
+            for (int i = 0; i < k; ++i) d[at + i] = m * x[i];
+        });
     });
-    return Success;
 }
 
 Status qrxsVectorJaehne_64f(qrxs64f* pDst, int len, qrxs64f magn) {
-    if (pDst == nullptr) return ErrNullPtr;
-    if (len < 1) return ErrSize;
-    if (magn < 0) return qrxsErrJaehneMagn;
-    if (len == 1) {
-        pDst[0] = 0.0;
-        return Success;
-    }
-    chirp_64f(len, true, [&](double* x, int at, int n) {
-        for (int i = 0; i < n; ++i) pDst[at + i] = magn * x[i];
+    return jaehne(pDst, len, magn, [](qrxs64f* d, int n, qrxs64f m) {
+        chirp_64f(n, true, [&](double* x, int at, int k) {
+            for (int i = 0; i < k; ++i) d[at + i] = m * x[i];
+        });
     });
-    return Success;
 }
 
 }  // namespace qrxs

@@ -45,6 +45,29 @@
 //                whose kernels pair lanes): the peel runs only when the destination's address
 //                is a multiple of a group, so blocks always start on a group; n is a multiple
 //                of it
+//   store        Always: every block is stored; Changed: a block is stored only where the
+//                kernel says it changes the destination (below)
+//
+// A destination element whose size is not a power of two (packed three-byte integers) brings
+// its own stores, static members of its type: `store_block<W>(D* p, r)` for a whole block and
+// `store_pieces(D* a, D* b, r, h)` for the two pieces of h elements of a partial block (beside
+// `static constexpr bool own_stores = true`). Such a destination is never peeled nor streamed.
+//
+// Store::Changed is for in-place kernels that mostly leave their elements as they are (the
+// replacement of NaNs, say): the kernel gives, beside its body, `changed` over the same
+// operands, a register whose lanes are all ones where the result differs from the destination
+// and zero elsewhere. A whole block is stored only when some lane is set (with unrolling, one
+// test first covers all blocks of a pass); a masked partial block stores only its set lanes;
+// a partial block of pieces is stored whole when some lane is set. Nothing is streamed and
+// Tail::Lane is not offered.
+//
+//   struct ReplaceNan32 {
+//       __m256i value;
+//       __m256i changed(__m256i x) const { return is_nan(x); }
+//       __m256i operator()(__m256i x) const { return _mm256_blendv_epi8(x, value, is_nan(x)); }
+//   };
+//   simd::elementwise<simd::Policy{.store = simd::Store::Changed}>(
+//       ReplaceNan32{v}, n, simd::out(p), simd::in(p));
 #pragma once
 
 #include <algorithm>
@@ -59,6 +82,7 @@
 namespace qrxs::simd {
 
 enum class Tail { Overlap, Mask, Lane };
+enum class Store { Always, Changed };
 
 struct Policy {
     size_t long_from = 512;
@@ -67,6 +91,7 @@ struct Policy {
     Tail tail = Tail::Overlap;
     size_t prefetch = 0;
     size_t group = 1;
+    Store store = Store::Always;
 };
 
 // ---- operands -------------------------------------------------------------------------------
@@ -195,10 +220,98 @@ inline constexpr bool masked_tail = sizeof(D) >= 4 && (((sizeof(typename S::elem
 template <class T, size_t W>
 inline constexpr bool fits_mask = W * sizeof(T) >= 16;
 
+template <class D>
+inline constexpr bool own_stores = requires { D::own_stores; };
+
+// A whole block of W destination elements, and the two pieces of a partial one.
+template <class D, size_t W, class V>
+QRXS_ALWAYS_INLINE void put_block(D* p, V r) {
+    if constexpr (own_stores<D>) D::template store_block<W>(p, r);
+    else store_n<D, W>(p, r);
+}
+template <class D, class V>
+QRXS_ALWAYS_INLINE void put_pieces(D* a, D* b, V r, size_t h) {
+    if constexpr (own_stores<D>) D::store_pieces(a, b, r, h);
+    else split_pieces(a, b, r, h * sizeof(D));
+}
+
+// ---- Store::Changed --------------------------------------------------------------------------
+
+template <class V>
+QRXS_ALWAYS_INLINE bool any_lane(V m) {
+    const auto x = to_int(m);
+    if constexpr (sizeof(x) == 32) return !_mm256_testz_si256(x, x);
+    else return !_mm_testz_si128(x, x);
+}
+
+template <class A, class B>
+QRXS_ALWAYS_INLINE auto and_lanes(A a, B b) {
+    static_assert(sizeof(A) == sizeof(B));
+    if constexpr (sizeof(A) == 32) return _mm256_and_si256(to_int(a), to_int(b));
+    else return _mm_and_si128(to_int(a), to_int(b));
+}
+
+template <class A, class B>
+QRXS_ALWAYS_INLINE auto or_lanes(A a, B b) {
+    static_assert(sizeof(A) == sizeof(B));
+    if constexpr (sizeof(A) == 32) return _mm256_or_si256(to_int(a), to_int(b));
+    else return _mm_or_si128(to_int(a), to_int(b));
+}
+
+// One partial block of m (1 <= m < W) elements at i, stored where it changes.
+template <size_t W, class K, class D, class... S>
+QRXS_ALWAYS_INLINE void partial_changed(const K& k, size_t i, size_t m, D* d, const S&... s) {
+    if constexpr (masked_tail<D, S...> && fits_mask<D, W> &&
+                  ((fits_mask<typename S::elem, W> || !S::is_vector) && ...)) {
+        const auto run = [&](auto... v) {
+            const auto mask = and_lanes(k.changed(v...), first_mask<D, W>(m));
+            if (any_lane(mask)) store_masked(d + i, k(v...), mask);
+        };
+        run(s.template load_masked<W>(i, first_mask<typename S::elem, W>(m))...);
+    } else {
+        size_t h = size_t(1) << (63 - __builtin_clzll(m));
+        const size_t j = i + m - h;
+        const auto run = [&](auto... v) {
+            if (any_lane(k.changed(v...))) put_pieces(d + i, d + j, k(v...), h);
+        };
+        run(s.template load_pieces<W>(i, j, h)...);
+    }
+}
+
+// The whole-block loop of Store::Changed over [0, n); returns the elements done.
+template <Policy P, size_t W, class K, class D, class... S>
+QRXS_ALWAYS_INLINE size_t blocks_changed(const K& k, size_t n, D* d, const S&... s) {
+    constexpr size_t U = size_t(P.unroll) * W;
+    size_t i = 0;
+    const auto one = [&](size_t at) {
+        if (any_lane(k.changed(s.template load<W>(at)...))) put_block<D, W>(d + at, k(s.template load<W>(at)...));
+    };
+    if constexpr (P.unroll > 1) {
+        for (; i + U <= n; i += U) {
+            auto m = or_lanes(k.changed(s.template load<W>(i)...), k.changed(s.template load<W>(i + W)...));
+            if constexpr (P.unroll == 4)
+                m = or_lanes(m, or_lanes(k.changed(s.template load<W>(i + 2 * W)...),
+                                         k.changed(s.template load<W>(i + 3 * W)...)));
+            if (!any_lane(m)) continue;
+            one(i);
+            one(i + W);
+            if constexpr (P.unroll == 4) {
+                one(i + 2 * W);
+                one(i + 3 * W);
+            }
+        }
+    }
+    for (; i + W <= n; i += W) one(i);
+    return i;
+}
+
 // One partial block of m (1 <= m < W) elements at i.
-template <Tail tail, size_t W, class K, class D, class... S>
+template <Tail tail, size_t W, Store store = Store::Always, class K, class D, class... S>
 QRXS_ALWAYS_INLINE void partial(const K& k, size_t i, size_t m, D* d, const S&... s) {
-    if constexpr (tail == Tail::Lane) {
+    if constexpr (store == Store::Changed) {
+        static_assert(tail != Tail::Lane);
+        partial_changed<W>(k, i, m, d, s...);
+    } else if constexpr (tail == Tail::Lane) {
         for (size_t j = i; j < i + m; ++j) {
             const D r = k.lane(s.lane(j)...);
             std::memcpy(d + j, &r, sizeof(D));
@@ -211,7 +324,7 @@ QRXS_ALWAYS_INLINE void partial(const K& k, size_t i, size_t m, D* d, const S&..
         size_t h = size_t(1) << (63 - __builtin_clzll(m));
         const size_t j = i + m - h;
         const auto r = k(s.template load_pieces<W>(i, j, h)...);
-        split_pieces(d + i, d + j, r, h * sizeof(D));
+        put_pieces(d + i, d + j, r, h);
     }
 }
 
@@ -219,11 +332,15 @@ QRXS_ALWAYS_INLINE void partial(const K& k, size_t i, size_t m, D* d, const S&..
 // destination is stored by `put`.
 template <Policy P, size_t W, bool streaming, bool fetch, class K, class D, class... S>
 QRXS_ALWAYS_INLINE size_t blocks(const K& k, size_t n, D* d, const S&... s) {
+    if constexpr (P.store == Store::Changed) {
+        static_assert(!streaming && P.prefetch == 0);
+        return blocks_changed<P, W>(k, n, d, s...);
+    }
     constexpr size_t U = size_t(P.unroll) * W;
     size_t i = 0;
     auto put = [&](size_t at, auto r) {
         if constexpr (streaming) stream(d + at, r);
-        else store_n<D, W>(d + at, r);
+        else put_block<D, W>(d + at, r);
     };
     if constexpr (P.unroll > 1) {
         for (; i + U <= n; i += U) {
@@ -253,7 +370,7 @@ QRXS_ALWAYS_INLINE size_t blocks(const K& k, size_t n, D* d, const S&... s) {
 template <Policy P, size_t W, bool fetch, class K, class D, class... S>
 QRXS_ALWAYS_INLINE void body(const K& k, size_t n, D* d, const S&... s) {
     if (n < W) {
-        partial<P.tail == Tail::Lane ? Tail::Lane : Tail::Mask, W>(k, 0, n, d, s...);
+        partial<P.tail == Tail::Lane ? Tail::Lane : Tail::Mask, W, P.store>(k, 0, n, d, s...);
         return;
     }
     if constexpr (P.tail == Tail::Overlap) {
@@ -263,12 +380,18 @@ QRXS_ALWAYS_INLINE void body(const K& k, size_t n, D* d, const S&... s) {
         } else {
             const size_t at = n - W;
             const auto last = k(s.from(at).template load<W>(0)...);
-            blocks<P, W, false, fetch>(k, n - rem, d, s...);
-            store_n<D, W>(d + at, last);
+            if constexpr (P.store == Store::Changed) {
+                const bool changes = any_lane(k.changed(s.from(at).template load<W>(0)...));
+                blocks<P, W, false, fetch>(k, n - rem, d, s...);
+                if (changes) put_block<D, W>(d + at, last);
+            } else {
+                blocks<P, W, false, fetch>(k, n - rem, d, s...);
+                put_block<D, W>(d + at, last);
+            }
         }
     } else {
         const size_t i = blocks<P, W, false, fetch>(k, n, d, s...);
-        if (i < n) partial<P.tail, W>(k, i, n - i, d, s...);
+        if (i < n) partial<P.tail, W, P.store>(k, i, n - i, d, s...);
     }
 }
 
@@ -290,15 +413,15 @@ __attribute__((noinline)) void stream_path(K k, size_t n, D* d, S... s) {
 template <Policy P, size_t W, class K, class D, class... S>
 __attribute__((noinline)) void long_path(K k, size_t n, D* d, S... s) {
     size_t head = 0;
-    if ((reinterpret_cast<uintptr_t>(d) & (P.group * sizeof(D) - 1)) == 0) {
+    if (!own_stores<D> && (reinterpret_cast<uintptr_t>(d) & (P.group * sizeof(D) - 1)) == 0) {
         constexpr uintptr_t bytes = W * sizeof(D);  // one destination block
         head = std::min(n, ((0 - reinterpret_cast<uintptr_t>(d)) & (bytes - 1)) / sizeof(D));
-        if (head) partial<P.tail == Tail::Lane ? Tail::Lane : Tail::Mask, W>(k, 0, head, d, s...);
+        if (head) partial<P.tail == Tail::Lane ? Tail::Lane : Tail::Mask, W, P.store>(k, 0, head, d, s...);
     }
     n -= head;
     d += head;
     if (n == 0) return;
-    if constexpr (P.stream_from != 0 && W * sizeof(D) == 32) {
+    if constexpr (P.stream_from != 0 && W * sizeof(D) == 32 && P.store == Store::Always && !own_stores<D>) {
         if (n * sizeof(D) >= P.stream_from) return stream_path<P, W>(k, n, d, s.from(head)...);
     }
     body<P, W, (P.prefetch > 0)>(k, n, d, s.from(head)...);

@@ -4,10 +4,10 @@
 //
 //   simd::elementwise(ConjPair{}, n, simd::out(dst), simd::in_reversed(src, n));
 //
-// Elements of 4, 8 or 16 bytes only, so that the driver's partial blocks are always masked
-// (a masked load of the block that ends where the elements end, its lanes then reversed);
-// the piece form of narrow elements is not offered. Like every operand it never touches
-// memory outside its elements.
+// Elements of 1, 2, 4, 8 or 16 bytes. The driver's masked partial blocks (4-byte elements and
+// wider) load the block that ends where the elements end and reverse its lanes; its pieces
+// (narrow elements) are loaded from where they end and reversed within the piece. Like every
+// operand it never touches memory outside its elements.
 #pragma once
 
 #include "simd/vec.h"
@@ -16,20 +16,42 @@ namespace qrxs::simd {
 
 namespace detail {
 
+// Byte shuffles that reverse 16 bytes in lanes of `size` bytes (the first 16 entries), then
+// 16 entries that clear: read at 16 - b, they reverse the lanes of the low b bytes into the
+// low b bytes and clear the rest.
+template <size_t size>
+inline constexpr auto kReversePiece = [] {
+    struct {
+        alignas(32) int8_t v[32];
+    } t{};
+    for (size_t j = 0; j < 32; ++j) t.v[j] = j < 16 ? int8_t(15 - j - (size - 1) + 2 * (j % size)) : int8_t(-128);
+    return t;
+}();
+
+// The lanes of the low `bytes` bytes of x in reverse order, zero above them.
+template <size_t size>
+QRXS_ALWAYS_INLINE __m128i reverse_piece(__m128i x, size_t bytes) {
+    return _mm_shuffle_epi8(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kReversePiece<size>.v + 16 - bytes)));
+}
+
 // The lanes of v in reverse order, for lanes of `size` bytes.
 template <size_t size, class V>
 QRXS_ALWAYS_INLINE V reverse_lanes(V v) {
     if constexpr (sizeof(V) == 32) {
         const __m256i x = to_int(v);
         __m256i r;
-        if constexpr (size == 4) r = _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+        if constexpr (size < 4) {
+            const __m128i rev = _mm_load_si128(reinterpret_cast<const __m128i*>(kReversePiece<size>.v));
+            r = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(x, _mm256_broadcastsi128_si256(rev)), 0x4E);
+        } else if constexpr (size == 4) r = _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
         else if constexpr (size == 8) r = _mm256_permute4x64_epi64(x, 0x1B);
         else r = _mm256_permute2x128_si256(x, x, 0x01);
         return from_int<V>(r);
     } else {
         const __m128i x = to_int(v);
         __m128i r;
-        if constexpr (size == 4) r = _mm_shuffle_epi32(x, 0x1B);
+        if constexpr (size < 4) r = _mm_shuffle_epi8(x, _mm_load_si128(reinterpret_cast<const __m128i*>(kReversePiece<size>.v)));
+        else if constexpr (size == 4) r = _mm_shuffle_epi32(x, 0x1B);
         else r = _mm_shuffle_epi32(x, 0x4E);
         return from_int<V>(r);
     }
@@ -41,13 +63,18 @@ template <class T>
 struct InReversed {
     using elem = T;
     static constexpr bool is_vector = true;
-    static_assert(sizeof(T) == 4 || sizeof(T) == 8 || sizeof(T) == 16);
+    static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8 || sizeof(T) == 16);
     const T* p;     // the vector
     size_t count;   // element i of the operand is p[count - 1 - i]
 
     template <size_t W>
     QRXS_ALWAYS_INLINE vec_t<T, W> load(size_t i) const {
-        return detail::reverse_lanes<sizeof(T)>(simd::load<T, W>(p + (count - i - W)));
+        using V = vec_t<T, W>;
+        if constexpr (W * sizeof(T) < 16)  // a block in the low bytes of its register
+            return from_int<V>(detail::reverse_piece<sizeof(T)>(to_int(simd::load<T, W>(p + (count - i - W))),
+                                                                W * sizeof(T)));
+        else
+            return detail::reverse_lanes<sizeof(T)>(simd::load<T, W>(p + (count - i - W)));
     }
     // The block of W elements that ends at element count - i, with the mask moved to its last
     // lanes; the lanes before them are neither read nor kept.
@@ -57,6 +84,14 @@ struct InReversed {
         const T* at = reinterpret_cast<const T*>(reinterpret_cast<uintptr_t>(p) +
                                                  (count - i) * sizeof(T) - W * sizeof(T));
         return detail::reverse_lanes<sizeof(T)>(masked_raw<W>(at, last));
+    }
+    // The pieces [i, i + h) and [j, j + h) side by side: each read from memory where it ends.
+    template <size_t W>
+    QRXS_ALWAYS_INLINE vec_t<T, W> load_pieces(size_t i, size_t j, size_t h) const {
+        const size_t b = h * sizeof(T);
+        const __m128i a = detail::reverse_piece<sizeof(T)>(load_piece(p + (count - i - h), b), b);
+        const __m128i c = detail::reverse_piece<sizeof(T)>(load_piece(p + (count - j - h), b), b);
+        return join_pieces<vec_t<T, W>>(a, c, b);
     }
     QRXS_ALWAYS_INLINE T lane(size_t i) const {
         T v;

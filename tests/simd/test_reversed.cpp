@@ -1,0 +1,86 @@
+// The reversed operand of the elementwise driver at every element size it takes (1 to 16
+// bytes), alone and beside wider destinations (narrow blocks in the low bytes of a register):
+// every length up to three blocks plus long ones, every element offset, guard pages after
+// and before. The reference is the plain loop dst[i] = src[n - 1 - i].
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "simd/elementwise.h"
+#include "simd/reversed.h"
+#include "support/guarded.h"
+
+namespace {
+
+using namespace qrxs;
+using qrxs_test::Guard;
+using qrxs_test::Guarded;
+
+template <size_t B>
+struct Bytes {
+    uint8_t b[B];
+};
+
+struct Same {
+    template <class V>
+    V operator()(V v) const { return v; }
+};
+// 8-bit elements widened to 32 bits: a block of 8 sources is 8 bytes of a 16-byte register.
+struct Widen8to32 {
+    __m256i operator()(__m128i v) const { return _mm256_cvtepu8_epi32(v); }
+};
+// 16-bit elements widened to 32 bits.
+struct Widen16to32 {
+    __m256i operator()(__m128i v) const { return _mm256_cvtepu16_epi32(v); }
+};
+
+template <class D, class S, class K, class Ref>
+void check(K k, Ref ref, const char* what) {
+    constexpr size_t W = 32 / std::max(sizeof(D), sizeof(S));
+    std::vector<size_t> lens;
+    for (size_t n = 1; n <= 3 * W + 1; ++n) lens.push_back(n);
+    for (size_t n : {16 * W - 1, 16 * W + 3, size_t(1000), size_t(4099)}) lens.push_back(n);
+    for (Guard guard : {Guard::After, Guard::Before}) {
+        for (size_t n : lens) {
+            for (size_t off = 0; off < 32; off += (n <= 4 * W ? 1 : 7)) {
+                Guarded<S> src(n, guard, off / sizeof(S) * sizeof(S) % 32);
+                Guarded<D> dst(n, guard, (off * 5 + 3) % 32);
+                for (size_t i = 0; i < n; ++i) {
+                    S x;
+                    for (size_t b = 0; b < sizeof(S); ++b) reinterpret_cast<uint8_t*>(&x)[b] = uint8_t(i * 31 + b * 7 + 1);
+                    src.set(i, x);
+                }
+                simd::elementwise(k, n, simd::out(dst.data()), simd::in_reversed(src.data(), n));
+                for (size_t i = 0; i < n; ++i) {
+                    const D want = ref(src.get(n - 1 - i));
+                    const D got = dst.get(i);
+                    ASSERT_EQ(std::memcmp(&want, &got, sizeof(D)), 0) << what << ": n = " << n << ", element " << i
+                                                                      << ", offset " << off;
+                }
+                ASSERT_TRUE(src.slack_intact() && dst.slack_intact()) << what << ": n = " << n;
+            }
+        }
+    }
+}
+
+template <size_t B>
+void check_size(const char* what) {
+    check<Bytes<B>, Bytes<B>>(Same{}, [](Bytes<B> x) { return x; }, what);
+}
+
+TEST(Reversed, EveryElementSize) {
+    check_size<1>("1 byte");
+    check_size<2>("2 bytes");
+    check_size<4>("4 bytes");
+    check_size<8>("8 bytes");
+    check_size<16>("16 bytes");
+}
+
+TEST(Reversed, NarrowBesideWiderDestinations) {
+    check<uint32_t, uint8_t>(Widen8to32{}, [](uint8_t x) { return uint32_t(x); }, "8u to 32u");
+    check<uint32_t, uint16_t>(Widen16to32{}, [](uint16_t x) { return uint32_t(x); }, "16u to 32u");
+}
+
+}  // namespace
