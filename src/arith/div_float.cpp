@@ -17,6 +17,7 @@
 #include "arith/ordered.h"
 #include "simd/elementwise.h"
 #include "simd/filled.h"
+#include "simd/grouped.h"
 
 namespace qrxs {
 
@@ -315,16 +316,22 @@ int ownsDivCRev_32f(const float* src, const float* val, float* dst, size_t len) 
 
 // Blocks of eight consecutive elements share one division of the products of their divisors;
 // the element at an odd 8-byte position of dst, and the last ones, are divided singly.
-int ownsDiv_64f(const double* divisor, const double* dividend, double* dst, size_t len) {
+struct Div64fGroups {
+    const double* divisor;
+    const double* dividend;
+    double* dst;
     int zero = 0;
-    size_t i = 0;
-    if ((reinterpret_cast<uintptr_t>(dst) & 15) >= 8) {
-        dst[0] = div64_one(divisor[0], dividend[0], zero, 0x7ff8000000000000ull);
-        i = 1;
+    template <size_t m>
+    QRXS_ALWAYS_INLINE void group(size_t i) {
+        if constexpr (m == 8) div64_block(divisor + i, dividend + i, dst + i, zero);
+        else dst[i] = div64_one(divisor[i], dividend[i], zero, 0x7ff8000000000000ull);
     }
-    for (; i + 8 <= len; i += 8) div64_block(divisor + i, dividend + i, dst + i, zero);
-    for (; i < len; ++i) dst[i] = div64_one(divisor[i], dividend[i], zero, 0x7ff8000000000000ull);
-    return zero;
+};
+
+int ownsDiv_64f(const double* divisor, const double* dividend, double* dst, size_t len) {
+    Div64fGroups g{divisor, dividend, dst};
+    simd::grouped_walk<8, simd::GroupTail::Single>(len, (reinterpret_cast<uintptr_t>(dst) & 15) >= 8 ? 1u : 0u, g);
+    return g.zero;
 }
 
 // ---- exported -----------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "arith/cplx.h"
 #include "elementary/vecmath.h"
+#include "simd/grouped.h"
 #include "simd/vec.h"
 
 namespace qrxs {
@@ -85,30 +86,35 @@ size_t head_of(const T* dst, size_t len, size_t per_block, uintptr_t loose) {
     return std::min(len, per_block - d32 / sizeof(T));
 }
 
-// The interleaved and 16-bit kernels: blocks of sixteen, or a scalar loop to the end when the
-// destination is not a multiple of 4 bytes. S gives the head/tail sum, the sum of that loop
-// and the block sums.
+// The interleaved and 16-bit kernels: the head one by one, blocks of sixteen, the rest one by
+// one; one by one throughout when the destination is not a multiple of 4 bytes. S gives the
+// sum of one element and the sums of a block.
+template <class S>
+struct Magnitude16Groups {
+    const S& src;
+    float* dst;
+    template <size_t m>
+    QRXS_ALWAYS_INLINE void group(size_t k) {
+        if constexpr (m == 16) {
+            __m256 s0, s1;
+            src.block_sums(k, s0, s1);
+            block_root16(s0, s1, dst + k);
+        } else {
+            for (size_t j = k; j < k + m; ++j) store1(dst, j, sqrt_rn(src.edge_sum(j)));
+        }
+    }
+};
+
 template <class S>
 void magnitude16(const S& src, float* dst, size_t len) {
-    const size_t h = head_of(dst, len, 8, 4);
-    for (size_t k = 0; k < h; ++k) store1(dst, k, sqrt_rn(src.edge_sum(k)));
-    if ((reinterpret_cast<uintptr_t>(dst + h) & 31) != 0) {
-        for (size_t k = h; k < len; ++k) store1(dst, k, sqrt_rn(src.scalar_sum(k)));
-        return;
-    }
-    size_t k = h;
-    for (; k + 16 <= len; k += 16) {
-        __m256 s0, s1;
-        src.block_sums(k, s0, s1);
-        block_root16(s0, s1, dst + k);
-    }
-    for (; k < len; ++k) store1(dst, k, sqrt_rn(src.edge_sum(k)));
+    Magnitude16Groups<S> g{src, dst};
+    if (reinterpret_cast<uintptr_t>(dst) & 3) simd::grouped_walk<1>(len, 0, g);
+    else simd::grouped_walk<16, simd::GroupTail::Single>(len, unsigned(head_of(dst, len, 8, 4)), g);
 }
 
 struct Interleaved32 {
     const float* p;
-    float edge_sum(size_t k) const { return scalar_sum(k); }
-    float scalar_sum(size_t k) const {
+    float edge_sum(size_t k) const {
         const float re = load1(p, 2 * k), im = load1(p, 2 * k + 1);
         return fma_rn(re, re, im * im);
     }
@@ -133,7 +139,6 @@ struct Split16 {
         const int32_t a = load1(re, k), b = load1(im, k);
         return float(uint32_t(a * a) + uint32_t(b * b));
     }
-    float scalar_sum(size_t k) const { return edge_sum(k); }
     QRXS_ALWAYS_INLINE void block_sums(size_t k, __m256& s0, __m256& s1) const {
         auto sums = [](const int16_t* a, const int16_t* b) {
             const __m256 x = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))));

@@ -2,10 +2,12 @@
 // scaled 16-bit forms (truncated, saturated to 32767).
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "arith/cplx.h"
 #include "simd/elementwise.h"
+#include "simd/grouped.h"
 
 namespace qrxs {
 
@@ -109,32 +111,55 @@ float fused_sum(float re, float im) {
 
 // The interleaved single-precision spectrum: the fused sum before dst's first 32-byte
 // boundary (and everywhere when dst is not a multiple of 4 bytes), the separately rounded
-// sum from the boundary on.
-void power_32fc(const float* src, float* dst, size_t len) {
-    const uintptr_t d32 = reinterpret_cast<uintptr_t>(dst) & 31;
-    const size_t h = d32 < 4 ? 0 : std::min(len, 8 - d32 / 4);
-    for (size_t k = 0; k < h; ++k) store1(dst, k, fused_sum(load1(src, 2 * k), load1(src, 2 * k + 1)));
-    if ((reinterpret_cast<uintptr_t>(dst + h) & 31) != 0) {
-        for (size_t k = h; k < len; ++k) store1(dst, k, fused_sum(load1(src, 2 * k), load1(src, 2 * k + 1)));
-        return;
-    }
-    auto eight = [](const float* at) {
+// sum from the boundary on: blocks of sixteen, one of eight, then one by one.
+struct Power32fcGroups {
+    const float* src;
+    float* dst;
+    static QRXS_ALWAYS_INLINE __m256 eight(const float* at) {
         const __m256 a = _mm256_loadu_ps(at), b = _mm256_loadu_ps(at + 8);
         const __m256 s = _mm256_hadd_ps(_mm256_mul_ps(a, a), _mm256_mul_ps(b, b));
         return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(s), 0xD8));
-    };
-    size_t k = h;
-    for (; k + 16 <= len; k += 16) {
-        const __m256 s0 = eight(src + 2 * k), s1 = eight(src + 2 * k + 16);
-        _mm256_store_ps(dst + k, s0);
-        _mm256_store_ps(dst + k + 8, s1);
     }
-    if (k + 8 <= len) _mm256_store_ps(dst + k, eight(src + 2 * k)), k += 8;
-    for (; k < len; ++k) {
-        const float re = load1(src, 2 * k), im = load1(src, 2 * k + 1);
-        const float rr = re * re, ii = im * im;
-        store1(dst, k, rr + ii);
+    template <size_t m>
+    QRXS_ALWAYS_INLINE void head(size_t k) {
+        for (size_t j = k; j < k + m; ++j) store1(dst, j, fused_sum(load1(src, 2 * j), load1(src, 2 * j + 1)));
     }
+    template <size_t m>
+    QRXS_ALWAYS_INLINE void group(size_t k) {
+        if constexpr (m == 16) {
+            const __m256 s0 = eight(src + 2 * k), s1 = eight(src + 2 * k + 16);
+            _mm256_store_ps(dst + k, s0);
+            _mm256_store_ps(dst + k + 8, s1);
+        } else if constexpr (m == 8) {
+            _mm256_store_ps(dst + k, eight(src + 2 * k));
+        } else {
+            for (size_t j = k; j < k + m; ++j) {
+                const float re = load1(src, 2 * j), im = load1(src, 2 * j + 1);
+                const float rr = re * re, ii = im * im;
+                store1(dst, j, rr + ii);
+            }
+        }
+    }
+};
+
+struct Fused32fcGroups {
+    const float* src;
+    float* dst;
+    template <size_t m>
+    QRXS_ALWAYS_INLINE void group(size_t k) {
+        for (size_t j = k; j < k + m; ++j) store1(dst, j, fused_sum(load1(src, 2 * j), load1(src, 2 * j + 1)));
+    }
+};
+
+void power_32fc(const float* src, float* dst, size_t len) {
+    const uintptr_t d32 = reinterpret_cast<uintptr_t>(dst) & 31;
+    if (d32 & 3) {
+        Fused32fcGroups g{src, dst};
+        simd::grouped_walk<1>(len, 0, g);
+        return;
+    }
+    Power32fcGroups g{src, dst};
+    simd::grouped_walk<16>(len, d32 ? unsigned(std::min(len, 8 - d32 / 4)) : 0u, g);
 }
 
 }  // namespace

@@ -12,6 +12,11 @@
 //   3. the rest: groups of B/2, B/4, ..., 1 while they fit (Tail::Halving), or single
 //      elements (Tail::Single).
 // The kernel owns its loads and stores, so it chooses how a partial group fills free lanes.
+// A kernel that computes its head differently from its rest also has
+//
+//   template <size_t m> void head(size_t i);       // elements [i, i + m) of the head
+//
+// and the walk calls that for the groups of step 1.
 #pragma once
 
 #include <cstddef>
@@ -47,7 +52,8 @@ QRXS_ALWAYS_INLINE void group_head(size_t& i, size_t n, unsigned head, F& f) {
         constexpr size_t m = size_t(1) << k;
         if ((head >> k) & 1u) {
             if (n - i < m) return;
-            f.template group<m>(i);
+            if constexpr (requires { f.template head<m>(i); }) f.template head<m>(i);
+            else f.template group<m>(i);
             i += m;
         }
         group_head<k + 1, B>(i, n, head, f);

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "simd/fpstate.h"
+#include "simd/ordered.h"
+#include "simd/reduce.h"
 #include "simd/vec.h"
 #include "stats/stats2.h"
 
@@ -156,22 +158,19 @@ void ownsDotProdScale_32s(const qrxs32s* x, const qrxs32s* y, size_t n, qrxs32s*
 // Scalar below 16 elements, and from 57 on when src2 is not 4-byte aligned; otherwise (from
 // 57 on) the elements before src2's 32-byte boundary scalar, then rounds of 16 in two fused
 // 8-lane sums A and B (A_0 seeded with the scalar part), folded from A + B, then the tail.
+struct DotF32 {
+    using lane = float;
+    QRXS_ALWAYS_INLINE __m256 identity() const { return _mm256_setzero_ps(); }
+    QRXS_ALWAYS_INLINE float lane_identity() const { return -0.0f; }
+    QRXS_ALWAYS_INLINE __m256 step(__m256 acc, __m256 x, __m256 y) const { return ordered::fmadd(x, y, acc); }
+    QRXS_ALWAYS_INLINE __m256 combine(__m256 a, __m256 b) const { return ordered::add(a, b); }
+    QRXS_ALWAYS_INLINE float lane_step(float acc, float x, float y) const { return ordered::add(acc, ordered::mul(x, y)); }
+};
+constexpr simd::Order kDot32f{.accumulators = 2, .peel = true, .head = simd::Head::Scalar, .peel_operand = 1,
+                              .peel_from = 57, .misaligned_scalar = true, .rest = simd::Rest::Scalar};
+
 float ownsDotProd_32f(const float* x, const float* y, size_t n) {
-    float acc = -0.0f;
-    size_t i = 0;
-    if (!(n < 16 || (n >= 57 && (addr(y) & 3)))) {
-        const size_t p = n >= 57 ? lead_to_32(y, 4) : 0;
-        for (; i < p; ++i) acc = acc + x[i] * y[i];
-        const size_t e = n - (n - p) % 16;
-        __m256 A = simd::first_lane(acc), B = _mm256_setzero_ps();
-        for (; i < e; i += 16) {
-            A = _mm256_fmadd_ps(_mm256_loadu_ps(x + i), _mm256_loadu_ps(y + i), A);
-            B = _mm256_fmadd_ps(_mm256_loadu_ps(x + i + 8), _mm256_loadu_ps(y + i + 8), B);
-        }
-        acc = fold8(_mm256_add_ps(A, B));
-    }
-    for (; i < n; ++i) acc = acc + x[i] * y[i];
-    return acc;
+    return simd::reduce<kDot32f>(DotF32{}, n, simd::in(x), simd::in(y));
 }
 
 // Products of converted single-precision values are exact in double precision. Both sources

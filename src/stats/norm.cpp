@@ -1,12 +1,14 @@
 // Norms and norms of differences of real and 16-bit data. The floating kernels run one fixed
 // lane layout (two accumulators A and B side by side in one register, a head to src's 16-byte
-// boundary, remainders into A), so a result depends on the data, the length and src's address
-// modulo 16 only. The 16-bit kernels are exact, so their order is free.
+// boundary, remainders into A) on the reduction driver, so a result depends on the data, the
+// length and src's address modulo 16 only. The 16-bit kernels are exact, so their order is free.
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
 #include "elementary/scalar_math.h"
+#include "simd/ordered.h"
+#include "simd/reduce.h"
 #include "simd/vec.h"
 #include "stats/stats2.h"
 
@@ -19,11 +21,8 @@ QRXS_ALWAYS_INLINE uintptr_t addr(const void* p) { return reinterpret_cast<uintp
 
 enum class Op { Inf, L1, L2 };
 
-// A register of the layout holds A (low half) and B (high half); a half holds one accumulator.
 template <class T>
 using Full = simd::vec_t<T, 32 / sizeof(T)>;
-template <class T>
-using Half = simd::vec_t<T, 16 / sizeof(T)>;
 
 // The value entering a lane (|x|, x * x, |d|, d * d) and the lane operation (+ or the maximum
 // that keeps the first operand only when it is greater).
@@ -35,70 +34,41 @@ QRXS_ALWAYS_INLINE X value(X x) {
 template <Op op, class X>
 QRXS_ALWAYS_INLINE X enter(X lane, X v) {
     if constexpr (op == Op::Inf) return simd::max(lane, v);
-    else return simd::add(lane, v);
+    else return ordered::add(lane, v);
 }
 
-// The elements at i as the layout sees them: x, or the rounded difference of the sources.
-template <class T, bool diff>
-struct Src {
-    const T* a;
-    const T* b;
-    static constexpr size_t h = 16 / sizeof(T);
-    QRXS_ALWAYS_INLINE Full<T> full(size_t i) const {
-        if constexpr (diff) return simd::sub(simd::load<T, 2 * h>(a + i), simd::load<T, 2 * h>(b + i));
-        else return simd::load<T, 2 * h>(a + i);
+// A register holds two accumulators, A (low half) and B (high half), that whole blocks feed
+// side by side. The head to src's 16-byte boundary and the remainders (a half register, a
+// pair, one element) enter every lane of A, their empty lanes carrying +0 (a zero
+// difference, a zero square), which leaves a sum as it is and replaces a NaN held in a
+// maximum; B keeps its lanes. At the end t = A o B lane by lane, then (float)
+// (t1 o t3) o (t0 o t2), (double) t0 o t1.
+template <Op op, class T>
+struct NormLanes {
+    using lane = T;
+    QRXS_ALWAYS_INLINE Full<T> identity() const { return simd::zero<Full<T>>(); }
+    QRXS_ALWAYS_INLINE Full<T> step(Full<T> acc, Full<T> x) const { return enter<op>(acc, value<op>(x)); }
+    QRXS_ALWAYS_INLINE Full<T> step(Full<T> acc, Full<T> a, Full<T> b) const { return step(acc, simd::sub(a, b)); }
+    QRXS_ALWAYS_INLINE Full<T> combine(Full<T> a, Full<T> b) const { return enter<op>(a, b); }
+    QRXS_ALWAYS_INLINE T lane_combine(T p, T v) const {
+        if constexpr (op == Op::Inf) return p > v ? p : v;
+        else return ordered::add(p, v);
     }
-    // The first n elements at i in a half register, the other lanes zero.
-    template <size_t n>
-    QRXS_ALWAYS_INLINE Half<T> low(size_t i) const {
-        if constexpr (diff) return simd::sub(simd::load_low<T, n>(a + i), simd::load_low<T, n>(b + i));
-        else return simd::load_low<T, n>(a + i);
-    }
-    QRXS_ALWAYS_INLINE Half<T> half(size_t i) const { return low<h>(i); }
-    QRXS_ALWAYS_INLINE Half<T> pair(size_t i) const { return low<2>(i); }   // float only
-    QRXS_ALWAYS_INLINE Half<T> one(size_t i) const { return low<1>(i); }
 };
+
+template <class T>
+constexpr simd::Order kNormOrder{.peel = true, .lanes = simd::Lanes::Tree, .head = simd::Head::Pieces, .peel_to = 16,
+                                 .rest = simd::Rest::Halving, .partial_lanes = 16 / int(sizeof(T)),
+                                 .lane_tree = {1, 5, 3, 7, 0, 4, 2, 6}};
+template <>
+constexpr simd::Order kNormOrder<double>{.peel = true, .lanes = simd::Lanes::Tree, .head = simd::Head::Pieces,
+                                         .peel_to = 16, .rest = simd::Rest::Halving, .partial_lanes = 2,
+                                         .lane_tree = {0, 2, 1, 3}};
 
 template <Op op, class T, bool diff>
 T norm_layout(const T* a, const T* b, size_t n) {
-    using H = Half<T>;
-    constexpr size_t lanes = 16 / sizeof(T);   // per accumulator
-    const Src<T, diff> s{a, b};
-    Full<T> acc = simd::zero<Full<T>>();
-    // A partial load enters every lane of A; its empty lanes carry +0 (a zero difference, a
-    // zero square), which leaves a sum as it is and replaces a NaN held in a maximum.
-    const auto into_a = [&](H v) { acc = simd::with_low_half(acc, enter<op>(simd::low_half(acc), value<op>(v))); };
-    size_t i = 0;
-    const size_t mis = addr(a) & 15;
-    if constexpr (sizeof(T) == 4) {
-        if ((mis & 3) == 0 && mis != 0) {
-            const size_t k = (16 - mis) / 4;
-            if (n > k) {
-                if (k >= 2) into_a(s.pair(0)), i = 2;
-                if (k & 1) into_a(s.one(i)), ++i;
-            }
-        }
-    } else {
-        if (mis == 8) into_a(s.one(0)), i = 1;
-    }
-    constexpr size_t W = 2 * lanes;
-    for (; i + W <= n; i += W) acc = enter<op>(acc, value<op>(s.full(i)));
-    if (n - i >= lanes) into_a(s.half(i)), i += lanes;
-    if constexpr (sizeof(T) == 4) {
-        if (n - i >= 2) into_a(s.pair(i)), i += 2;
-    }
-    if (i < n) into_a(s.one(i));
-
-    // t = A o B lane by lane, then (float) (t1 o t3) o (t0 o t2), (double) t0 o t1.
-    const H t = enter<op>(simd::low_half(acc), simd::high_half(acc));
-    alignas(16) T l[lanes];
-    std::memcpy(l, &t, sizeof(t));
-    const auto o = [](T p, T v) {
-        if constexpr (op == Op::Inf) return p > v ? p : v;
-        else return T(p + v);
-    };
-    if constexpr (sizeof(T) == 4) return o(o(l[1], l[3]), o(l[0], l[2]));
-    else return o(l[0], l[1]);
+    if constexpr (diff) return simd::reduce<kNormOrder<T>>(NormLanes<op, T>{}, n, simd::in(a), simd::in(b));
+    else return simd::reduce<kNormOrder<T>>(NormLanes<op, T>{}, n, simd::in(a));
 }
 
 // ---- 16-bit kernels -------------------------------------------------------------------------

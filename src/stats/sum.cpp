@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "simd/ordered.h"
 #include "simd/reduce.h"
 #include "simd/round.h"
 #include "simd/vec.h"
@@ -18,46 +19,52 @@ namespace {
 
 inline uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
-// Four consecutive values as doubles (floats converted exactly).
-QRXS_ALWAYS_INLINE __m256d ld4(const double* p) { return _mm256_loadu_pd(p); }
-QRXS_ALWAYS_INLINE __m256d ld4(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
-
-QRXS_ALWAYS_INLINE double lane(__m256d v, int k) {
-    double l[4];
-    _mm256_storeu_pd(l, v);
-    return l[k];
-}
-QRXS_ALWAYS_INLINE double fold_pairs(__m256d v) {  // (l0 + l2) + (l1 + l3)
-    double l[4];
-    _mm256_storeu_pd(l, v);
-    return (l[0] + l[2]) + (l[1] + l[3]);
-}
-
-// Tail scheme: rounds of 4 into four partial sums seeded with acc, then one by one.
+// Doubles, or floats converted exactly, added in double lanes: blocks of four.
 template <class T>
-double tail4(const T* s, size_t i, size_t n, double acc) {
-    if (n - i >= 4) {
-        __m256d t = _mm256_set_pd(0.0, 0.0, 0.0, acc);
-        for (; n - i >= 4; i += 4) t = _mm256_add_pd(t, ld4(s + i));
-        acc = fold_pairs(t);
-    }
-    for (; i < n; ++i) acc += double(s[i]);
-    return acc;
-}
+struct SumInDouble {
+    using lane = double;
+    QRXS_ALWAYS_INLINE __m256d identity() const { return _mm256_setzero_pd(); }
+    QRXS_ALWAYS_INLINE __m256d step(__m256d acc, __m256d x) const { return ordered::add(acc, x); }
+    QRXS_ALWAYS_INLINE __m256d step(__m256d acc, __m128 x) const { return ordered::add(acc, _mm256_cvtps_pd(x)); }
+    QRXS_ALWAYS_INLINE __m256d combine(__m256d a, __m256d b) const { return ordered::add(a, b); }
+    QRXS_ALWAYS_INLINE double lane_combine(double a, double b) const { return ordered::add(a, b); }
+    QRXS_ALWAYS_INLINE double lane_step(double a, T x) const { return ordered::add(a, double(x)); }
+};
 
-// Rounds of 16 over [i, e) into sixteen partial sums, the first seeded with acc; the sums are
-// folded as S_k = (P_k + P_4+k) + (P_8+k + P_12+k), then (S_0 + S_2) + (S_1 + S_3).
+struct SumFloat {
+    using lane = float;
+    QRXS_ALWAYS_INLINE __m256 identity() const { return _mm256_setzero_ps(); }
+    QRXS_ALWAYS_INLINE __m256 step(__m256 acc, __m256 x) const { return ordered::add(acc, x); }
+    QRXS_ALWAYS_INLINE __m256 combine(__m256 a, __m256 b) const { return ordered::add(a, b); }
+    QRXS_ALWAYS_INLINE float lane_step(float a, float x) const { return ordered::add(a, x); }
+};
+
+// Rounds of 4 into four partial sums seeded with acc, folded (l0 + l2) + (l1 + l3), then the
+// rest one by one.
+constexpr simd::Order kFours{.rest = simd::Rest::Scalar};
+// Rounds of 16 into sixteen partial sums, folded as S_k = (P_k + P_4+k) + (P_8+k + P_12+k),
+// then (S_0 + S_2) + (S_1 + S_3); with a head, the elements before the first 32-byte boundary
+// are added one by one and seed the first sum.
+constexpr simd::Order kSixteens{.accumulators = 4};
+constexpr simd::Order kSixteensPeeled{.accumulators = 4, .peel = true, .head = simd::Head::Scalar};
+// The sixteen-lane double scheme: the head one by one into partial sum 0 (into sums 0 and 1
+// by parity for complex data, the sum of the part that comes next first), rounds of 16, then
+// (P_2 + P_0, P_3 + P_1) with one round of 8, (Y + X) with one round of 4, then pairs and one
+// element into the first lanes; (l0 + l1) + (l2 + l3) for real data.
+constexpr simd::Order kHalving16{.accumulators = 4, .peel = true, .lanes = simd::Lanes::Tree, .head = simd::Head::Scalar,
+                                 .rest = simd::Rest::Halving};
+constexpr simd::Order kHalving16Pairs{.accumulators = 4, .peel = true, .head = simd::Head::Scalar, .head_lanes = 2,
+                                      .rest = simd::Rest::Halving};
+// The single-precision blocks: 32 float partial sums, (f0 + f2) + (f1 + f3) for a whole block
+// of 8,192, halved as above for the rest.
+constexpr simd::Order kFloatBlock{.accumulators = 4, .combine = simd::Combine::Tree, .acc_tree = {0, 2, 1, 3}};
+constexpr simd::Order kFloatRest{.accumulators = 4, .rest = simd::Rest::Halving};
+// A head alone (n is its length), one by one into lanes 0 and 1 by parity as above.
+constexpr simd::Order kHeadPairs{.peel = true, .head = simd::Head::Scalar, .head_lanes = 2};
+
 template <class T>
-double rounds16(const T* s, size_t i, size_t e, double acc) {
-    __m256d p0 = _mm256_set_pd(0.0, 0.0, 0.0, acc), p1 = _mm256_setzero_pd();
-    __m256d p2 = p1, p3 = p1;
-    for (; i < e; i += 16) {
-        p0 = _mm256_add_pd(p0, ld4(s + i));
-        p1 = _mm256_add_pd(p1, ld4(s + i + 4));
-        p2 = _mm256_add_pd(p2, ld4(s + i + 8));
-        p3 = _mm256_add_pd(p3, ld4(s + i + 12));
-    }
-    return fold_pairs(_mm256_add_pd(_mm256_add_pd(p0, p1), _mm256_add_pd(p2, p3)));
+double sum_fours(const T* s, size_t n, double acc) {
+    return simd::reduce_from<kFours>(SumInDouble<T>{}, acc, n, simd::in(s));
 }
 
 // Sixteen double partial sums from the first 32-byte boundary, a head before it, four-wide tail.
@@ -66,102 +73,24 @@ double sum_d16(const T* s, size_t n) {
     if (n >= 16 && addr(s) % sizeof(T) == 0) {
         const size_t p = bytes_to_alignment(s, 32) / sizeof(T);
         if (n >= p + 16) {
-            double acc = 0.0;
-            for (size_t i = 0; i < p; ++i) acc += double(s[i]);
             const size_t e = n - (n - p) % 16;
-            return tail4(s, e, n, rounds16(s, p, e, acc));
+            return sum_fours(s + e, n - e, simd::reduce<kSixteensPeeled>(SumInDouble<T>{}, e, simd::in(s)));
         }
     }
-    return tail4(s, 0, n, 0.0);
+    return sum_fours(s, n, 0.0);
 }
 
-// The sixteen-lane double scheme over m values from x, partial sums 0 and 1 seeded with
-// seed0, seed1; returns the four folded lanes S_0..S_3.
-template <class T>
-__m256d d64_lanes(const T* x, size_t m, double seed0, double seed1) {
-    __m256d p0 = _mm256_set_pd(0.0, 0.0, seed1, seed0), p1 = _mm256_setzero_pd();
-    __m256d p2 = p1, p3 = p1;
-    size_t j = 0;
-    for (; m - j >= 16; j += 16) {
-        p0 = _mm256_add_pd(p0, ld4(x + j));
-        p1 = _mm256_add_pd(p1, ld4(x + j + 4));
-        p2 = _mm256_add_pd(p2, ld4(x + j + 8));
-        p3 = _mm256_add_pd(p3, ld4(x + j + 12));
-    }
-    __m256d X = _mm256_add_pd(p2, p0), Y = _mm256_add_pd(p3, p1);
-    const size_t r = m % 16;
-    if (r >= 8) {
-        X = _mm256_add_pd(X, ld4(x + j));
-        Y = _mm256_add_pd(Y, ld4(x + j + 4));
-        j += 8;
-    }
-    __m256d S = _mm256_add_pd(Y, X);
-    if (r % 8 >= 4) {
-        S = _mm256_add_pd(S, ld4(x + j));
-        j += 4;
-    }
-    double l[4];
-    _mm256_storeu_pd(l, S);
-    if (r % 4 >= 2) {
-        l[0] += double(x[j]);
-        l[1] += double(x[j + 1]);
-        j += 2;
-    }
-    if (r % 2) l[0] += double(x[j]);
-    return _mm256_loadu_pd(l);
-}
-
-// The single-precision scheme over m floats from x: blocks of 8,192 in 32 float partial sums
-// moved into four double sums D_0..D_3 (D_0, D_1 seeded); returns D.
+// The single-precision scheme over m floats from x: blocks of 8,192 whose 32 float partial
+// sums move into four double sums D_0..D_3 (D_0, D_1 seeded), (double(v_k) + double(v_4+k))
+// for the eight lanes v of a block; returns D.
 __m256d f32_lanes(const float* x, size_t m, double seed0, double seed1) {
-    __m256d D = _mm256_set_pd(0.0, 0.0, seed1, seed0);
-    size_t j = 0;
-    const auto widen_pairs = [](__m256 v) {  // (double(v_k) + double(v_4+k)), k = 0..3
+    const auto widen_pairs = [](__m256 v) {
         return _mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v)), _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)));
     };
-    for (; m - j >= 8192; j += 8192) {
-        __m256 f0 = _mm256_setzero_ps(), f1 = f0, f2 = f0, f3 = f0;
-        for (size_t k = j; k < j + 8192; k += 32) {
-            f0 = _mm256_add_ps(f0, _mm256_loadu_ps(x + k));
-            f1 = _mm256_add_ps(f1, _mm256_loadu_ps(x + k + 8));
-            f2 = _mm256_add_ps(f2, _mm256_loadu_ps(x + k + 16));
-            f3 = _mm256_add_ps(f3, _mm256_loadu_ps(x + k + 24));
-        }
-        const __m256 G = _mm256_add_ps(_mm256_add_ps(f0, f2), _mm256_add_ps(f1, f3));
-        D = _mm256_add_pd(D, widen_pairs(G));
-    }
-    const size_t r = m - j;
-    __m256 f0 = _mm256_setzero_ps(), f1 = f0, f2 = f0, f3 = f0;
-    for (; m - j >= 32; j += 32) {
-        f0 = _mm256_add_ps(f0, _mm256_loadu_ps(x + j));
-        f1 = _mm256_add_ps(f1, _mm256_loadu_ps(x + j + 8));
-        f2 = _mm256_add_ps(f2, _mm256_loadu_ps(x + j + 16));
-        f3 = _mm256_add_ps(f3, _mm256_loadu_ps(x + j + 24));
-    }
-    __m256 X = _mm256_add_ps(f2, f0), Y = _mm256_add_ps(f3, f1);
-    if (r % 32 >= 16) {
-        X = _mm256_add_ps(X, _mm256_loadu_ps(x + j));
-        Y = _mm256_add_ps(Y, _mm256_loadu_ps(x + j + 8));
-        j += 16;
-    }
-    __m256 Z = _mm256_add_ps(Y, X);
-    if (r % 16 >= 8) {
-        Z = _mm256_add_ps(Z, _mm256_loadu_ps(x + j));
-        j += 8;
-    }
-    float z[8];
-    _mm256_storeu_ps(z, Z);
-    if (r % 8 >= 4) {
-        for (int k = 0; k < 4; ++k) z[k] += x[j + k];
-        j += 4;
-    }
-    if (r % 4 >= 2) {
-        z[0] += x[j];
-        z[1] += x[j + 1];
-        j += 2;
-    }
-    if (r % 2) z[0] += x[j];
-    return _mm256_add_pd(D, widen_pairs(_mm256_loadu_ps(z)));
+    __m256d D = _mm256_set_pd(0.0, 0.0, seed1, seed0);
+    size_t j = 0;
+    for (; m - j >= 8192; j += 8192) D = _mm256_add_pd(D, widen_pairs(simd::reduce_lanes<kFloatBlock>(SumFloat{}, 8192, simd::in(x + j))));
+    return _mm256_add_pd(D, widen_pairs(simd::reduce_lanes<kFloatRest>(SumFloat{}, m - j, simd::in(x + j))));
 }
 
 // Complex data at an address that is not a multiple of its part size: per part, rounds of 16
@@ -200,25 +129,13 @@ Pair sum_complex_unaligned(const T* v, size_t n) {
     return {out[0], out[1]};
 }
 
-// The head of a complex sum: the p values before the first 32-byte boundary (at most 2n) added
-// one by one per part in U; seeds of partial sums 0 and 1 as (first, second) with the real
-// part first when p is even.
-template <class U, class T>
-size_t complex_head(const T* v, size_t count, U& seed0, U& seed1) {
-    const size_t p = std::min(bytes_to_alignment(v, 32) / sizeof(T), count);
-    U re = 0, im = 0;
-    for (size_t i = 0; i < p; ++i) (i % 2 ? im : re) += U(v[i]);
-    seed0 = p % 2 ? im : re;
-    seed1 = p % 2 ? re : im;
-    return p;
-}
-
 template <class T>
 Pair sum_complex_d64(const T* v, size_t n) {
-    double s0, s1;
-    const size_t p = complex_head<double>(v, 2 * n, s0, s1);
-    const __m256d S = d64_lanes(v + p, 2 * n - p, s0, s1);
-    const double even = lane(S, 0) + lane(S, 2), odd = lane(S, 1) + lane(S, 3);
+    const __m256d S = simd::reduce_lanes<kHalving16Pairs>(SumInDouble<T>{}, 2 * n, simd::in(v));
+    double l[4];
+    _mm256_storeu_pd(l, S);
+    const double even = l[0] + l[2], odd = l[1] + l[3];
+    const size_t p = std::min(bytes_to_alignment(v, 32) / sizeof(T), 2 * n);
     return p % 2 ? Pair{odd, even} : Pair{even, odd};
 }
 
@@ -285,30 +202,21 @@ Pair sum_pair_16sc(const qrxs16sc* src, size_t n) {
 }
 
 double sum_64f(const double* s, size_t n) {
-    if (addr(s) % 8 == 0) {
-        const size_t mis = addr(s) % 32;
-        size_t p = 0;
-        double seed = 0.0;
-        if (mis) {
-            p = std::min<size_t>(4 - mis / 8, n);
-            for (size_t i = 0; i < p; ++i) seed += s[i];
-        }
-        const __m256d S = d64_lanes(s + p, n - p, seed, 0.0);
-        return (lane(S, 0) + lane(S, 1)) + (lane(S, 2) + lane(S, 3));
-    }
-    if (n >= 16 && n <= 28) return tail4(s, 16, n, rounds16(s, 0, 16, 0.0));
-    return tail4(s, 0, n, 0.0);
+    if (addr(s) % 8 == 0) return simd::reduce<kHalving16>(SumInDouble<double>{}, n, simd::in(s));
+    if (n >= 16 && n <= 28) return sum_fours(s + 16, n - 16, simd::reduce<kSixteens>(SumInDouble<double>{}, 16, simd::in(s)));
+    return sum_fours(s, n, 0.0);
 }
 
 double sum_32f_accurate(const float* s, size_t n) { return sum_d16(s, n); }
 
+// The head before the first 32-byte boundary is added one by one in single precision.
 double sum_32f_fast(const float* s, size_t n) {
     if (addr(s) % 4) return sum_d16(s, n);
     const size_t p = std::min(bytes_to_alignment(s, 32) / 4, n);
-    float h = 0.0f;
-    for (size_t i = 0; i < p; ++i) h += s[i];
-    const __m256d D = f32_lanes(s + p, n - p, double(h), 0.0);
-    return (lane(D, 0) + lane(D, 1)) + (lane(D, 2) + lane(D, 3));
+    const float h = simd::reduce<kFours>(SumFloat{}, p, simd::in(s));
+    double l[4];
+    _mm256_storeu_pd(l, f32_lanes(s + p, n - p, double(h), 0.0));
+    return (l[0] + l[1]) + (l[2] + l[3]);
 }
 
 Pair sum_64fc(const qrxs64fc* src, size_t n) {
@@ -321,13 +229,18 @@ Pair sum_32fc_accurate(const qrxs32fc* src, size_t n) {
     return sum_complex_d64(reinterpret_cast<const float*>(src), n);
 }
 
+// The head is added one by one per part in single precision; the sum of the part that comes
+// next after it seeds D_0.
 Pair sum_32fc_fast(const qrxs32fc* src, size_t n) {
     const auto* v = reinterpret_cast<const float*>(src);
     if (addr(src) % 4) return sum_complex_unaligned(v, n);
-    float s0, s1;
-    const size_t p = complex_head<float>(v, 2 * n, s0, s1);
-    const __m256d D = f32_lanes(v + p, 2 * n - p, double(s0), double(s1));
-    const double even = lane(D, 0) + lane(D, 2), odd = lane(D, 1) + lane(D, 3);
+    const size_t p = std::min(bytes_to_alignment(v, 32) / 4, 2 * n);
+    float h[8];
+    const __m256 H = simd::reduce_lanes<kHeadPairs>(SumFloat{}, p, simd::in(v));
+    std::memcpy(h, &H, sizeof(h));
+    double l[4];
+    _mm256_storeu_pd(l, f32_lanes(v + p, 2 * n - p, double(h[0]), double(h[1])));
+    const double even = l[0] + l[2], odd = l[1] + l[3];
     return p % 2 ? Pair{odd, even} : Pair{even, odd};
 }
 
