@@ -102,20 +102,59 @@ struct Lanes<double> {
     }
 };
 
-// The longest direct length (45) takes six blocks of four or eight outputs.
-inline constexpr int kMaxBlocks = 12;
-
-// Y(k) = sum x(n) Cos[(2n+1)k mod 4N], scaled by s(k) (inverse root at k = 0, root ratio
-// after), into dst. w receives the folded pairs (u(n), d(n)); even k sum the u, odd k the d.
-// The sums of one block of consecutive k run side by side, each in increasing n with fused
-// multiply-adds, its cosines gathered from the table; the blocks are interleaved so that their
-// chains overlap.
-template <class T>
-void ownsDCTFwdDirect(const T* src, T* dst, int N, const T* Cos, T* w, T invRoot, T rootRatio) {
+// G blocks of the forward sums from block b0 on, their accumulators and indexes held in
+// registers while n runs.
+template <class T, int G>
+void fwd_blocks(const T* w, T c, T* dst, int N, const T* Cos, int b0, T invRoot, T rootRatio) {
     using Ln = Lanes<T>;
     using V = typename Ln::V;
     using I = typename Ln::I;
     constexpr int K = Ln::K;
+    const int h = N / 2;
+    const I N4 = Ln::set1i(4 * N);
+    V acc[G];
+    I idx[G], step[G];
+    for (int g = 0; g < G; ++g) {
+        const int k0 = (b0 + g) * K;
+        // Lanes past the end repeat k = N - 1 and are not stored.
+        const I k = Ln::mini(Ln::addi(Ln::set1i(k0), Ln::iota()), Ln::set1i(N - 1));
+        idx[g] = k;
+        step[g] = Ln::addi(k, k);
+        // The middle sample of an odd length enters even k with cos(pi k/2).
+        T init[K] = {};
+        if (N & 1)
+            for (int i = 0; i < K; i += 2) init[i] = ((k0 + i) & 3) == 0 ? c : -c;
+        acc[g] = Ln::setr(init);
+    }
+    for (int n = 0; n < h; ++n) {
+        const V p = Ln::pairs(w + 2 * n);
+        for (int g = 0; g < G; ++g) {
+            acc[g] = Ln::fmadd(p, Ln::gather(Cos, idx[g]), acc[g]);
+            idx[g] = Ln::addmod(idx[g], step[g], N4);
+        }
+    }
+    const V r = Ln::set1(rootRatio);
+    for (int g = 0; g < G; ++g) {
+        const int k0 = (b0 + g) * K;
+        V scale = r;
+        if (k0 == 0) {
+            T first[K];
+            first[0] = invRoot;
+            for (int i = 1; i < K; ++i) first[i] = rootRatio;
+            scale = Ln::setr(first);
+        }
+        Ln::store(dst + k0, Ln::mul(acc[g], scale), N - k0);
+    }
+}
+
+// Y(k) = sum x(n) Cos[(2n+1)k mod 4N], scaled by s(k) (inverse root at k = 0, root ratio
+// after), into dst. w receives the folded pairs (u(n), d(n)); even k sum the u, odd k the d.
+// The sums of one block of consecutive k run side by side, each in increasing n with fused
+// multiply-adds, its cosines gathered from the table; up to four blocks run together so that
+// their chains overlap.
+template <class T>
+void ownsDCTFwdDirect(const T* src, T* dst, int N, const T* Cos, T* w, T invRoot, T rootRatio) {
+    constexpr int K = Lanes<T>::K;
     const int h = N / 2;
     for (int n = 0; n < h; ++n) {
         const T a = src[n], b = src[N - 1 - n];
@@ -123,34 +162,62 @@ void ownsDCTFwdDirect(const T* src, T* dst, int N, const T* Cos, T* w, T invRoot
         w[2 * n + 1] = a - b;
     }
     const int blocks = (N + K - 1) / K;
+    // The blocks read the folded pairs and the middle sample only, so dst may be src.
+    const T c = N & 1 ? src[h] : T(0);
+    for (int b = 0; b < blocks;) {
+        switch (blocks - b) {
+            case 1: fwd_blocks<T, 1>(w, c, dst, N, Cos, b, invRoot, rootRatio); b += 1; break;
+            case 2: fwd_blocks<T, 2>(w, c, dst, N, Cos, b, invRoot, rootRatio); b += 2; break;
+            case 3: fwd_blocks<T, 3>(w, c, dst, N, Cos, b, invRoot, rootRatio); b += 3; break;
+            default: fwd_blocks<T, 4>(w, c, dst, N, Cos, b, invRoot, rootRatio); b += 4; break;
+        }
+    }
+}
+
+// G blocks of the inverse sums from block b0 on.
+template <class T, int G>
+void inv_blocks(const T* w, T* dst, int N, const T* Cos, int b0) {
+    using Ln = Lanes<T>;
+    using V = typename Ln::V;
+    using I = typename Ln::I;
+    constexpr int K = Ln::K;
+    const int half = N / 2;
     const I N4 = Ln::set1i(4 * N);
-    V acc[kMaxBlocks];
-    I idx[kMaxBlocks], step[kMaxBlocks];
-    for (int b = 0; b < blocks; ++b) {
-        // Lanes past the end repeat k = N - 1 and are not stored.
-        const I k = Ln::mini(Ln::addi(Ln::set1i(b * K), Ln::iota()), Ln::set1i(N - 1));
-        idx[b] = k;
-        step[b] = Ln::addi(k, k);
-        // The middle sample of an odd length enters even k with cos(pi k/2).
-        T init[K] = {};
-        if (N & 1) {
-            const T c = src[h];
-            for (int i = 0; i < K; i += 2) init[i] = ((b * K + i) & 3) == 0 ? c : -c;
-        }
-        acc[b] = Ln::setr(init);
+    V E[G], O[G];
+    I idx[G], step[G];
+    for (int g = 0; g < G; ++g) {
+        const I n = Ln::mini(Ln::addi(Ln::set1i((b0 + g) * K), Ln::iota()), Ln::set1i(half - 1));
+        step[g] = Ln::addi(Ln::addi(n, n), Ln::set1i(1));
+        idx[g] = step[g];
+        E[g] = Ln::set1(w[0]);
+        O[g] = Ln::zero();
     }
-    for (int n = 0; n < h; ++n) {
-        const V p = Ln::pairs(w + 2 * n);
-        for (int b = 0; b < blocks; ++b) {
-            acc[b] = Ln::fmadd(p, Ln::gather(Cos, idx[b]), acc[b]);
-            idx[b] = Ln::addmod(idx[b], step[b], N4);
+    int k = 1;
+    for (; k + 1 < N; k += 2) {
+        const V xo = Ln::set1(w[k]), xe = Ln::set1(w[k + 1]);
+        for (int g = 0; g < G; ++g) {
+            O[g] = Ln::fmadd(xo, Ln::gather(Cos, idx[g]), O[g]);
+            idx[g] = Ln::addmod(idx[g], step[g], N4);
+            E[g] = Ln::fmadd(xe, Ln::gather(Cos, idx[g]), E[g]);
+            idx[g] = Ln::addmod(idx[g], step[g], N4);
         }
     }
-    const V r = Ln::set1(rootRatio);
-    T first[K];
-    first[0] = invRoot;
-    for (int i = 1; i < K; ++i) first[i] = rootRatio;
-    for (int b = 0; b < blocks; ++b) Ln::store(dst + b * K, Ln::mul(acc[b], b ? r : Ln::setr(first)), N - b * K);
+    if (k < N) {
+        const V xo = Ln::set1(w[k]);
+        for (int g = 0; g < G; ++g) O[g] = Ln::fmadd(xo, Ln::gather(Cos, idx[g]), O[g]);
+    }
+    for (int g = 0; g < G; ++g) {
+        const int n0 = (b0 + g) * K, n = half - n0 < K ? half - n0 : K;
+        Ln::store(dst + n0, Ln::add(E[g], O[g]), n);
+        // Outputs N-1-n0 down to N-n0-n, reversed into place.
+        if (n == K) {
+            Ln::store(dst + N - n0 - K, Ln::rev(Ln::sub(E[g], O[g])), K);
+        } else {
+            T tmp[K];
+            Ln::store(tmp, Ln::sub(E[g], O[g]), K);
+            for (int i = 0; i < n; ++i) dst[N - 1 - n0 - i] = tmp[i];
+        }
+    }
 }
 
 // x(n) = sum w(k) Cos[(2n+1)k mod 4N] over coefficients already scaled by s(k): for each n
@@ -158,37 +225,14 @@ void ownsDCTFwdDirect(const T* src, T* dst, int N, const T* Cos, T* w, T invRoot
 // then x(n) = E + O and x(N-1-n) = E - O. One block takes consecutive n side by side.
 template <class T>
 void ownsDCTInvDirect(const T* w, T* dst, int N, const T* Cos) {
-    using Ln = Lanes<T>;
-    using V = typename Ln::V;
-    using I = typename Ln::I;
-    constexpr int K = Ln::K;
-    const int half = N / 2;
-    const int blocks = (half + K - 1) / K;
-    const I N4 = Ln::set1i(4 * N);
-    V E[kMaxBlocks], O[kMaxBlocks];
-    I idx[kMaxBlocks], step[kMaxBlocks];
-    for (int b = 0; b < blocks; ++b) {
-        const I n = Ln::mini(Ln::addi(Ln::set1i(b * K), Ln::iota()), Ln::set1i(half - 1));
-        step[b] = Ln::addi(Ln::addi(n, n), Ln::set1i(1));
-        idx[b] = step[b];
-        E[b] = Ln::set1(w[0]);
-        O[b] = Ln::zero();
-    }
-    for (int k = 1; k < N; ++k) {
-        const V x = Ln::set1(w[k]);
-        for (int b = 0; b < blocks; ++b) {
-            if (k & 1) O[b] = Ln::fmadd(x, Ln::gather(Cos, idx[b]), O[b]);
-            else E[b] = Ln::fmadd(x, Ln::gather(Cos, idx[b]), E[b]);
-            idx[b] = Ln::addmod(idx[b], step[b], N4);
+    constexpr int K = Lanes<T>::K;
+    const int blocks = (N / 2 + K - 1) / K;
+    for (int b = 0; b < blocks;) {
+        switch (blocks - b) {
+            case 1: inv_blocks<T, 1>(w, dst, N, Cos, b); b += 1; break;
+            case 2: inv_blocks<T, 2>(w, dst, N, Cos, b); b += 2; break;
+            default: inv_blocks<T, 3>(w, dst, N, Cos, b); b += 3; break;
         }
-    }
-    for (int b = 0; b < blocks; ++b) {
-        const int n0 = b * K, n = half - n0 < K ? half - n0 : K;
-        Ln::store(dst + n0, Ln::add(E[b], O[b]), n);
-        // Outputs N-1-n0 down to N-n0-n, reversed into place.
-        T tmp[K];
-        Ln::store(tmp, Ln::rev(Ln::sub(E[b], O[b])), K);
-        for (int i = 0; i < n; ++i) dst[N - 1 - n0 - i] = tmp[K - 1 - i];
     }
     if (N & 1) {
         T p = T(0), q = T(0);
