@@ -160,33 +160,34 @@ void fwd_finish(const T* w, const T* A, const T* S, const T* D, T* dst, int64_t 
             dst[0] = D[0] * re + D[1] * im;
         }
     }
+    // Blocks of K bins from j and their mirrors from L - j down, in pair order.
     int64_t j = 1;
     for (; 2 * (j + K - 1) < L; j += K) {
         const int64_t b = L - j - K + 1;  // the mirrored block, reversed below
         V wr, wi, ar, ai, are, aim, bre, bim;
-        VT::split(w + 2 * j, wr, wi);
-        VT::split(A + 2 * j, ar, ai);
+        VT::split_pairs(w + 2 * j, wr, wi);
+        VT::split_pairs(A + 2 * j, ar, ai);
         VT::cmul(wr, wi, ar, ai, are, aim);
-        VT::split(w + 2 * b, wr, wi);
-        VT::split(A + 2 * b, ar, ai);
+        VT::split_pairs(w + 2 * b, wr, wi);
+        VT::split_pairs(A + 2 * b, ar, ai);
         VT::cmul(VT::rev(wr), VT::rev(wi), VT::rev(ar), VT::rev(ai), bre, bim);
         V c, s;
-        VT::split(S + 2 * j, c, s);
+        VT::split_pairs(S + 2 * j, c, s);
         const V sm = VT::add(aim, bim), df = VT::sub(are, bre);
         const V t = VT::add(VT::mul(sm, c), VT::mul(df, s));
         const V u = VT::sub(VT::mul(sm, s), VT::mul(df, c));
         const V jr = VT::add(t, bre), ji = VT::sub(u, bim);
         const V mr = VT::sub(are, t), mi = VT::sub(u, aim);
         V dr, di, er, ei;
-        VT::split(D + 2 * j, dr, di);
-        VT::split(D + 2 * b, er, ei);
+        VT::split_pairs(D + 2 * j, dr, di);
+        VT::split_pairs(D + 2 * b, er, ei);
         er = VT::rev(er);
         ei = VT::rev(ei);
-        VT::store(dst + j, VT::add(VT::mul(dr, jr), VT::mul(di, ji)));
-        VT::store(dst + b, VT::rev(VT::add(VT::mul(er, mr), VT::mul(ei, mi))));
+        VT::store(dst + j, VT::pair_order(VT::add(VT::mul(dr, jr), VT::mul(di, ji))));
+        VT::store(dst + b, VT::rev_pair_order(VT::add(VT::mul(er, mr), VT::mul(ei, mi))));
         if constexpr (evenN) {
-            VT::store(dst + N - j - K + 1, VT::rev(VT::sub(VT::mul(di, jr), VT::mul(dr, ji))));
-            VT::store(dst + L + j, VT::sub(VT::mul(ei, mr), VT::mul(er, mi)));
+            VT::store(dst + N - j - K + 1, VT::rev_pair_order(VT::sub(VT::mul(di, jr), VT::mul(dr, ji))));
+            VT::store(dst + L + j, VT::pair_order(VT::sub(VT::mul(ei, mr), VT::mul(er, mi))));
         }
     }
     for (; 2 * j < L; ++j) {
@@ -234,18 +235,19 @@ void inv_start(const T* X, T* w, const T* A, const T* S, const T* D, int64_t N, 
         }
         dctv::cmul(p + q, p - q, A[0], A[1], w[0], w[1]);
     }
+    // Blocks of K bins from j and their mirrors from L - j down, in pair order.
     int64_t j = 1;
     for (; 2 * (j + K - 1) < L; j += K) {
         const int64_t b = L - j - K + 1;
         V dr, di, er, ei;
-        VT::split(D + 2 * j, dr, di);
-        VT::split(D + 2 * b, er, ei);
+        VT::split_pairs(D + 2 * j, dr, di);
+        VT::split_pairs(D + 2 * b, er, ei);
         er = VT::rev(er);
         ei = VT::rev(ei);
         V are, aim, bre, bim;
-        const V xj = VT::load(X + j), xm = VT::rev(VT::load(X + b));
+        const V xj = VT::pair_order(VT::load(X + j)), xm = VT::rev_pair_order(VT::load(X + b));
         if constexpr (evenN) {
-            const V yj = VT::rev(VT::load(X + N - j - K + 1)), ym = VT::load(X + L + j);
+            const V yj = VT::rev_pair_order(VT::load(X + N - j - K + 1)), ym = VT::pair_order(VT::load(X + L + j));
             are = VT::add(VT::mul(dr, xj), VT::mul(di, yj));
             aim = VT::sub(VT::mul(di, xj), VT::mul(dr, yj));
             bre = VT::add(VT::mul(er, xm), VT::mul(ei, ym));
@@ -257,18 +259,18 @@ void inv_start(const T* X, T* w, const T* A, const T* S, const T* D, int64_t N, 
             bim = VT::mul(xm, ei);
         }
         V c, s;
-        VT::split(S + 2 * j, c, s);
+        VT::split_pairs(S + 2 * j, c, s);
         const V df = VT::sub(are, bre), sm = VT::add(aim, bim);
         const V t = VT::sub(VT::mul(df, s), VT::mul(sm, c));
         const V u = VT::add(VT::mul(df, c), VT::mul(sm, s));
         const V pr = VT::add(are, bre), pd = VT::sub(aim, bim);
         V ar, ai, r, i;
-        VT::split(A + 2 * j, ar, ai);
+        VT::split_pairs(A + 2 * j, ar, ai);
         VT::cmul(VT::sub(pr, t), VT::sub(u, pd), ar, ai, r, i);
-        VT::merge(w + 2 * j, r, i);
-        VT::split(A + 2 * b, ar, ai);
+        VT::merge_pairs(w + 2 * j, r, i);
+        VT::split_pairs(A + 2 * b, ar, ai);
         VT::cmul(VT::add(pr, t), VT::add(pd, u), VT::rev(ar), VT::rev(ai), r, i);
-        VT::merge(w + 2 * b, VT::rev(r), VT::rev(i));
+        VT::merge_pairs(w + 2 * b, VT::rev(r), VT::rev(i));
     }
     for (; 2 * j < L; ++j) {
         const int64_t m = L - j;

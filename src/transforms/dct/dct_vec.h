@@ -1,6 +1,7 @@
 // Small AVX2 helpers of the DCT plans, one set per precision behind one interface: K complex
 // values of the element type (8 single, 4 double) are taken as two vectors of their real and
-// imaginary parts, in order. Each operation rounds as written; the complex products are the
+// imaginary parts, in order or in the pair order that saves the lane-crossing step. Reversing
+// the lanes maps a block in pair order onto its mirrored block in pair order. Each operation rounds as written; the complex products are the
 // ones of the vector product functions, (a, b) * (c, d) = (fma(a, c, -round(b*d)),
 // fma(b, c, round(a*d))), so a fused pass yields their bits.
 #pragma once
@@ -39,6 +40,20 @@ struct Vec<float> {
         store(p, _mm256_unpacklo_ps(e, o));
         store(p + 8, _mm256_unpackhi_ps(e, o));
     }
+    // split and merge without the final lane order: the parts come in the order of the
+    // complex values 0 1 4 5 2 3 6 7 (pair order), which pair_order() maps to and from order.
+    static void split_pairs(const float* p, V& even, V& odd) {
+        const V a = load(p), b = load(p + 8);
+        even = _mm256_shuffle_ps(a, b, 0x88);
+        odd = _mm256_shuffle_ps(a, b, 0xdd);
+    }
+    static void merge_pairs(float* p, V even, V odd) {
+        store(p, _mm256_unpacklo_ps(even, odd));
+        store(p + 8, _mm256_unpackhi_ps(even, odd));
+    }
+    static V pair_order(V v) { return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), 0xd8)); }
+    // Reversed and mapped between pair order and order in one step.
+    static V rev_pair_order(V v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 3, 2, 5, 4, 1, 0)); }
     // Interleaved complex x * y, x the first factor.
     static V cmul(V x, V y) {
         const V p = _mm256_mul_ps(_mm256_permute_ps(x, 0xb1), _mm256_movehdup_ps(y));
@@ -73,6 +88,18 @@ struct Vec<double> {
         store(p, _mm256_unpacklo_pd(e, o));
         store(p + 4, _mm256_unpackhi_pd(e, o));
     }
+    // Pair order of double precision: 0 2 1 3.
+    static void split_pairs(const double* p, V& even, V& odd) {
+        const V a = load(p), b = load(p + 4);
+        even = _mm256_unpacklo_pd(a, b);
+        odd = _mm256_unpackhi_pd(a, b);
+    }
+    static void merge_pairs(double* p, V even, V odd) {
+        store(p, _mm256_unpacklo_pd(even, odd));
+        store(p + 4, _mm256_unpackhi_pd(even, odd));
+    }
+    static V pair_order(V v) { return _mm256_permute4x64_pd(v, 0xd8); }
+    static V rev_pair_order(V v) { return _mm256_permute4x64_pd(v, 0x27); }
     static V cmul(V x, V y) {
         const V p = _mm256_mul_pd(_mm256_permute_pd(x, 0x5), _mm256_permute_pd(y, 0xf));
         return _mm256_fmaddsub_pd(x, _mm256_movedup_pd(y), p);
