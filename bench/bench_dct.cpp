@@ -1,6 +1,6 @@
 // Orthonormal DCT-II (forward) and DCT-III (inverse) against FFTW's REDFT10 and REDFT01
 // (FFTW_MEASURE plans, the orthonormal scaling applied in a pass after the transform, as a
-// caller would), at powers of two, a composite and a prime length.
+// caller would), at powers of two, short lengths of the direct sums, composites and a prime.
 //   bench/run --cpu 3 --reps 5 bench_dct
 // The "items" rate is transforms times N per second.
 #include <benchmark/benchmark.h>
@@ -18,7 +18,9 @@
 
 namespace {
 
-const int kLengths[] = {8, 64, 1000, 1024, 4096, 10007};
+// Direct sums (12, 30), chirp-z with even and odd inner lengths (100, 500, 1000, 2000, 10007),
+// fixed (8) and through the real FFT (64, 1024, 4096).
+const int kLengths[] = {8, 12, 30, 64, 100, 500, 1000, 1024, 2000, 4096, 10007};
 
 template <class T>
 struct Aligned {

@@ -9,6 +9,7 @@
 
 #include "elementary/scalar_math.h"
 #include "transforms/dct/dct.h"
+#include "transforms/dct/dct_vec.h"
 
 namespace qrxs {
 
@@ -81,21 +82,255 @@ Status dct_chirp_setup(DCTSpecHeader<T>* h, bool fwd, qrxs8u* region, qrxs8u* pS
 
 namespace {
 
-// w <- DFT of length L of the sequence z whose chirped values w holds on entry.
+using dctv::Vec;
+
+// The middle of the chirp-z DFT: on entry w holds z . A over L points and zeros to M; on exit
+// IFFT(FFT(w) . F), which the caller's next pass multiplies by A to give Z.
 template <class T>
-Status chirp_dft(const DCTSpecHeader<T>* h, typename DCTOps<T>::C* w) {
+Status chirp_convolve(const DCTSpecHeader<T>* h, typename DCTOps<T>::C* w) {
     using Ops = DCTOps<T>;
     using C = typename Ops::C;
-    const int M = h->M, L = int(dct_chirp_L(h->len));
+    const int M = h->M;
     const auto* inner = h->template at<qrxsFFTSpec>(h->fftOff);
     auto* buf = reinterpret_cast<qrxs8u*>(w + M);
     Status st = Ops::fwdC(w, w, inner, buf);
     if (st != Success) return st;
     Ops::mul_I(h->template at<C>(h->filterOff), w, M);
-    st = Ops::invC(w, w, inner, buf);
-    if (st != Success) return st;
-    Ops::mul_I(h->template at<C>(h->chirpOff), w, L);
-    return Success;
+    return Ops::invC(w, w, inner, buf);
+}
+
+// Value e of the reordered even-length input: the even samples in order, then the odd ones
+// reversed.
+template <class T>
+inline T reordered(const T* x, int64_t N, int64_t e) {
+    return e < N / 2 ? x[2 * e] : x[2 * N - 1 - 2 * e];
+}
+
+// Forward load of an even length: w = z . A, z the reordered input two to a complex value,
+// then zeros to M. One pass; the products are those of the complex product function.
+template <class T>
+void fwd_load_even(const T* x, T* w, const T* A, int64_t N, int64_t M) {
+    using VT = Vec<T>;
+    constexpr int K = VT::K;
+    const int64_t h = N / 2;
+    int64_t e = 0;
+    for (; e + K <= h; e += K) {
+        typename VT::V ev, od;
+        VT::split(x + 2 * e, ev, od);
+        VT::store(w + e, VT::cmul(ev, VT::load(A + e)));
+    }
+    for (; e < h + K && e < N; e += 2) {
+        if (e >= h && e + K <= N) break;
+        T re, im;
+        dctv::cmul(reordered(x, N, e), reordered(x, N, e + 1), A[e], A[e + 1], re, im);
+        w[e] = re;
+        w[e + 1] = im;
+    }
+    for (; e + K <= N; e += K) {
+        typename VT::V ev, od;
+        VT::split(x + 2 * N - 2 * e - 2 * K, ev, od);
+        VT::store(w + e, VT::cmul(VT::rev(od), VT::load(A + e)));
+    }
+    for (; e < N; e += 2) {
+        T re, im;
+        dctv::cmul(reordered(x, N, e), reordered(x, N, e + 1), A[e], A[e + 1], re, im);
+        w[e] = re;
+        w[e + 1] = im;
+    }
+    DCTOps<T>::zero(w + N, int(2 * M - N));
+}
+
+// Forward after the convolution: the product by A, the split into the half spectrum of the
+// real sequence of 2L values and the rotation by D into dst, in one pass over the pairs of
+// bins (j, L - j). Even N writes dst[j], dst[N - j], dst[L - j], dst[L + j]; odd N (L = N)
+// writes dst[j] and dst[L - j].
+template <class T, bool evenN>
+void fwd_finish(const T* w, const T* A, const T* S, const T* D, T* dst, int64_t N, int64_t L) {
+    using VT = Vec<T>;
+    using V = typename VT::V;
+    constexpr int K = VT::K;
+    {
+        T p, q;
+        dctv::cmul(w[0], w[1], A[0], A[1], p, q);
+        const T re = p + q, im = p - q;
+        if constexpr (evenN) {
+            dst[0] = D[0] * re;
+            dst[L] = D[0] * im;
+        } else {
+            dst[0] = D[0] * re + D[1] * im;
+        }
+    }
+    // Blocks of K bins from j and their mirrors from L - j down, in pair order.
+    int64_t j = 1;
+    for (; 2 * (j + K - 1) < L; j += K) {
+        const int64_t b = L - j - K + 1;  // the mirrored block, reversed below
+        V wr, wi, ar, ai, are, aim, bre, bim;
+        VT::split_pairs(w + 2 * j, wr, wi);
+        VT::split_pairs(A + 2 * j, ar, ai);
+        VT::cmul(wr, wi, ar, ai, are, aim);
+        VT::split_pairs(w + 2 * b, wr, wi);
+        VT::split_pairs(A + 2 * b, ar, ai);
+        VT::cmul(VT::rev(wr), VT::rev(wi), VT::rev(ar), VT::rev(ai), bre, bim);
+        V c, s;
+        VT::split_pairs(S + 2 * j, c, s);
+        const V sm = VT::add(aim, bim), df = VT::sub(are, bre);
+        const V t = VT::add(VT::mul(sm, c), VT::mul(df, s));
+        const V u = VT::sub(VT::mul(sm, s), VT::mul(df, c));
+        const V jr = VT::add(t, bre), ji = VT::sub(u, bim);
+        const V mr = VT::sub(are, t), mi = VT::sub(u, aim);
+        V dr, di, er, ei;
+        VT::split_pairs(D + 2 * j, dr, di);
+        VT::split_pairs(D + 2 * b, er, ei);
+        er = VT::rev(er);
+        ei = VT::rev(ei);
+        VT::store(dst + j, VT::pair_order(VT::add(VT::mul(dr, jr), VT::mul(di, ji))));
+        VT::store(dst + b, VT::rev_pair_order(VT::add(VT::mul(er, mr), VT::mul(ei, mi))));
+        if constexpr (evenN) {
+            VT::store(dst + N - j - K + 1, VT::rev_pair_order(VT::sub(VT::mul(di, jr), VT::mul(dr, ji))));
+            VT::store(dst + L + j, VT::pair_order(VT::sub(VT::mul(ei, mr), VT::mul(er, mi))));
+        }
+    }
+    for (; 2 * j < L; ++j) {
+        const int64_t m = L - j;
+        T ar, ai, br, bi;
+        dctv::cmul(w[2 * j], w[2 * j + 1], A[2 * j], A[2 * j + 1], ar, ai);
+        dctv::cmul(w[2 * m], w[2 * m + 1], A[2 * m], A[2 * m + 1], br, bi);
+        const T c = S[2 * j], s = S[2 * j + 1];
+        const T sm = ai + bi, df = ar - br;
+        const T t = sm * c + df * s;
+        const T u = sm * s - df * c;
+        const T jr = t + br, ji = u - bi, mr = ar - t, mi = u - ai;
+        dst[j] = D[2 * j] * jr + D[2 * j + 1] * ji;
+        dst[m] = D[2 * m] * mr + D[2 * m + 1] * mi;
+        if constexpr (evenN) {
+            dst[N - j] = D[2 * j + 1] * jr - D[2 * j] * ji;
+            dst[N - m] = D[2 * m + 1] * mr - D[2 * m] * mi;
+        }
+    }
+    if (evenN && !(L & 1)) {
+        const int64_t m = L / 2;
+        T re, im;
+        dctv::cmul(w[2 * m], w[2 * m + 1], A[2 * m], A[2 * m + 1], re, im);
+        im = -im;
+        dst[m] = D[2 * m] * re + D[2 * m + 1] * im;
+        dst[N - m] = D[2 * m + 1] * re - D[2 * m] * im;
+    }
+}
+
+// Inverse before the convolution: the rotation of X by D, the inverse split and the product by
+// A in one pass over the pairs (j, L - j), then zeros from 2L to 2M.
+template <class T, bool evenN>
+void inv_start(const T* X, T* w, const T* A, const T* S, const T* D, int64_t N, int64_t L, int64_t M) {
+    using VT = Vec<T>;
+    using V = typename VT::V;
+    constexpr int K = VT::K;
+    {
+        T p, q;
+        if constexpr (evenN) {
+            p = X[0] * D[0];
+            q = X[N / 2] * D[0];
+        } else {
+            p = X[0] * D[0];
+            q = X[0] * D[1];
+        }
+        dctv::cmul(p + q, p - q, A[0], A[1], w[0], w[1]);
+    }
+    // Blocks of K bins from j and their mirrors from L - j down, in pair order.
+    int64_t j = 1;
+    for (; 2 * (j + K - 1) < L; j += K) {
+        const int64_t b = L - j - K + 1;
+        V dr, di, er, ei;
+        VT::split_pairs(D + 2 * j, dr, di);
+        VT::split_pairs(D + 2 * b, er, ei);
+        er = VT::rev(er);
+        ei = VT::rev(ei);
+        V are, aim, bre, bim;
+        const V xj = VT::pair_order(VT::load(X + j)), xm = VT::rev_pair_order(VT::load(X + b));
+        if constexpr (evenN) {
+            const V yj = VT::rev_pair_order(VT::load(X + N - j - K + 1)), ym = VT::pair_order(VT::load(X + L + j));
+            are = VT::add(VT::mul(dr, xj), VT::mul(di, yj));
+            aim = VT::sub(VT::mul(di, xj), VT::mul(dr, yj));
+            bre = VT::add(VT::mul(er, xm), VT::mul(ei, ym));
+            bim = VT::sub(VT::mul(ei, xm), VT::mul(er, ym));
+        } else {
+            are = VT::mul(xj, dr);
+            aim = VT::mul(xj, di);
+            bre = VT::mul(xm, er);
+            bim = VT::mul(xm, ei);
+        }
+        V c, s;
+        VT::split_pairs(S + 2 * j, c, s);
+        const V df = VT::sub(are, bre), sm = VT::add(aim, bim);
+        const V t = VT::sub(VT::mul(df, s), VT::mul(sm, c));
+        const V u = VT::add(VT::mul(df, c), VT::mul(sm, s));
+        const V pr = VT::add(are, bre), pd = VT::sub(aim, bim);
+        V ar, ai, r, i;
+        VT::split_pairs(A + 2 * j, ar, ai);
+        VT::cmul(VT::sub(pr, t), VT::sub(u, pd), ar, ai, r, i);
+        VT::merge_pairs(w + 2 * j, r, i);
+        VT::split_pairs(A + 2 * b, ar, ai);
+        VT::cmul(VT::add(pr, t), VT::add(pd, u), VT::rev(ar), VT::rev(ai), r, i);
+        VT::merge_pairs(w + 2 * b, VT::rev(r), VT::rev(i));
+    }
+    for (; 2 * j < L; ++j) {
+        const int64_t m = L - j;
+        T ar, ai, br, bi;
+        if constexpr (evenN) {
+            const T a = X[j], b = X[N - j], c = X[m], d = X[N - m];
+            ar = D[2 * j] * a + D[2 * j + 1] * b;
+            ai = D[2 * j + 1] * a - D[2 * j] * b;
+            br = D[2 * m] * c + D[2 * m + 1] * d;
+            bi = D[2 * m + 1] * c - D[2 * m] * d;
+        } else {
+            ar = X[j] * D[2 * j];
+            ai = X[j] * D[2 * j + 1];
+            br = X[m] * D[2 * m];
+            bi = X[m] * D[2 * m + 1];
+        }
+        const T c = S[2 * j], s = S[2 * j + 1];
+        const T t = (ar - br) * s - (ai + bi) * c;
+        const T u = (ar - br) * c + (ai + bi) * s;
+        dctv::cmul(ar + br + t, (ai - bi) + u, A[2 * m], A[2 * m + 1], w[2 * m], w[2 * m + 1]);
+        dctv::cmul(ar + br - t, u - (ai - bi), A[2 * j], A[2 * j + 1], w[2 * j], w[2 * j + 1]);
+    }
+    if (evenN && !(L & 1)) {
+        const int64_t m = L / 2;
+        const T a = X[m], b = X[N - m];
+        const T re = D[2 * m] * a + D[2 * m + 1] * b;
+        const T im = D[2 * m + 1] * a - D[2 * m] * b;
+        dctv::cmul(2 * re, -2 * im, A[2 * m], A[2 * m + 1], w[2 * m], w[2 * m + 1]);
+    }
+    DCTOps<T>::zero(w + 2 * L, int(2 * M - 2 * L));
+}
+
+// Inverse after the convolution: the product by A and the output order in one pass. Odd N
+// takes the first N values; even N puts value m at 2m and value N - 1 - m at 2m + 1.
+template <class T>
+void inv_finish(const T* w, const T* A, T* dst, int64_t N) {
+    using VT = Vec<T>;
+    constexpr int K = VT::K;
+    auto value = [&](int64_t e) {
+        const int64_t j = e & ~int64_t(1);
+        T re, im;
+        dctv::cmul(w[j], w[j + 1], A[j], A[j + 1], re, im);
+        return (e & 1) ? im : re;
+    };
+    int64_t m = 0;
+    if (N & 1) {
+        for (; m + K <= N; m += K) VT::store(dst + m, VT::cmul(VT::load(w + m), VT::load(A + m)));
+        for (; m < N; ++m) dst[m] = value(m);
+        return;
+    }
+    for (; m + K <= N / 2; m += K) {
+        const int64_t b = N - m - K;
+        const auto lo = VT::cmul(VT::load(w + m), VT::load(A + m));
+        const auto hi = VT::cmul(VT::load(w + b), VT::load(A + b));
+        VT::merge(dst + 2 * m, lo, VT::rev(hi));
+    }
+    for (; m < N / 2; ++m) {
+        dst[2 * m] = value(m);
+        dst[2 * m + 1] = value(N - 1 - m);
+    }
 }
 
 }  // namespace
@@ -106,8 +341,9 @@ Status dct_chirp_run(const DCTSpecHeader<T>* h, bool fwd, const T* src, T* dst, 
     using C = typename Ops::C;
     const int64_t N = h->len, L = dct_chirp_L(N), M = h->M;
     const C* A = h->template at<C>(h->chirpOff);
-    const C* Sp = h->template at<C>(h->splitOff);
-    const C* D = h->template at<C>(h->rotOff);
+    const T* Ar = reinterpret_cast<const T*>(A);
+    const T* S = h->template at<T>(h->splitOff);
+    const T* D = h->template at<T>(h->rotOff);
     C* w = reinterpret_cast<C*>(wr);
     if (fwd) {
         if (N & 1) {
@@ -117,71 +353,18 @@ Status dct_chirp_run(const DCTSpecHeader<T>* h, bool fwd, const T* src, T* dst, 
             w[hh] = C{x * A[hh].re, x * A[hh].im};
             Ops::zero(wr + N + 1, int(2 * M - N - 1));
         } else {
-            for (int64_t m = 0; m < N / 2; ++m) {
-                wr[m] = src[2 * m];
-                wr[N - 1 - m] = src[2 * m + 1];
-            }
-            Ops::mul_I(A, w, int(L));
-            Ops::zero(wr + N, int(2 * M - N));
+            fwd_load_even(src, wr, Ar, N, M);
         }
-        const Status st = chirp_dft(h, w);
+        const Status st = chirp_convolve(h, w);
         if (st != Success) return st;
-        // Split into bins 0..L-1 of the real DFT of length 2L (bin L in w(0).im).
-        const T p = w[0].re, q = w[0].im;
-        w[0] = C{p + q, p - q};
-        for (int64_t j = 1; 2 * j < L; ++j) {
-            const C a = w[j], b = w[L - j];
-            const T c = Sp[j].re, s = Sp[j].im;
-            const T sm = a.im + b.im, df = a.re - b.re;
-            const T t = sm * c + df * s;
-            const T u = sm * s - df * c;
-            w[j] = C{t + b.re, u - b.im};
-            w[L - j] = C{a.re - t, u - a.im};
-        }
-        if (!(L & 1)) w[L / 2].im = -w[L / 2].im;
-        if (!(N & 1)) {
-            dst[0] = D[0].re * w[0].re;
-            dst[N / 2] = D[0].re * w[0].im;
-            for (int64_t j = 1; j < L; ++j) {
-                dst[j] = D[j].re * w[j].re + D[j].im * w[j].im;
-                dst[N - j] = D[j].im * w[j].re - D[j].re * w[j].im;
-            }
-        } else {
-            for (int64_t j = 0; j < N; ++j) dst[j] = D[j].re * w[j].re + D[j].im * w[j].im;
-        }
+        if (N & 1) fwd_finish<T, false>(wr, Ar, S, D, dst, N, L);
+        else fwd_finish<T, true>(wr, Ar, S, D, dst, N, L);
     } else {
-        if (N & 1) {
-            for (int64_t n = 0; n < N; ++n) w[n] = C{src[n] * D[n].re, src[n] * D[n].im};
-        } else {
-            w[0] = C{src[0] * D[0].re, src[N / 2] * D[0].re};
-            for (int64_t j = 1; j < L; ++j) {
-                const T a = src[j], b = src[N - j];
-                w[j] = C{D[j].re * a + D[j].im * b, D[j].im * a - D[j].re * b};
-            }
-        }
-        const T p = w[0].re, q = w[0].im;
-        w[0] = C{p + q, p - q};
-        for (int64_t j = 1; 2 * j < L; ++j) {
-            const C a = w[j], b = w[L - j];
-            const T c = Sp[j].re, s = Sp[j].im;
-            const T t = (a.re - b.re) * s - (a.im + b.im) * c;
-            const T u = (a.re - b.re) * c + (a.im + b.im) * s;
-            w[L - j] = C{a.re + b.re + t, (a.im - b.im) + u};
-            w[j] = C{a.re + b.re - t, u - (a.im - b.im)};
-        }
-        if (!(L & 1)) w[L / 2] = C{2 * w[L / 2].re, -2 * w[L / 2].im};
-        Ops::mul_I(A, w, int(L));
-        Ops::zero(wr + 2 * L, int(2 * M - 2 * L));
-        const Status st = chirp_dft(h, w);
+        if (N & 1) inv_start<T, false>(src, wr, Ar, S, D, N, L, M);
+        else inv_start<T, true>(src, wr, Ar, S, D, N, L, M);
+        const Status st = chirp_convolve(h, w);
         if (st != Success) return st;
-        if (N & 1) {
-            Ops::copy(wr, dst, int(N));
-        } else {
-            for (int64_t m = 0; m < N / 2; ++m) {
-                dst[2 * m] = wr[m];
-                dst[2 * m + 1] = wr[N - 1 - m];
-            }
-        }
+        inv_finish(wr, Ar, dst, N);
     }
     return Success;
 }
