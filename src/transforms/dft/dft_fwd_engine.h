@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "transforms/dft/radix_layout.h"
 
@@ -434,17 +435,78 @@ template <class Bf, L layout> struct WithLayout : Bf {
     }
 };
 
+// The last layout group of columns (k .. k + H - 1, H = 4 in single, 2 in double precision) of
+// two blocks of a Block layout at once: the low half of each vector holds the block at base0,
+// the high half the one at base1; both halves take the twiddles of the same columns.
+inline __m256 load_halves(const float* lo, const float* hi) { return _mm256_loadu2_m128(hi, lo); }
+inline __m256d load_halves(const double* lo, const double* hi) { return _mm256_loadu2_m128d(hi, lo); }
+inline __m256 load_both(const float* p) { return _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p)); }
+inline __m256d load_both(const double* p) { return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)); }
+inline void store_halves(float* lo, float* hi, __m256 v) {
+    _mm_storeu_ps(lo, _mm256_castps256_ps128(v));
+    _mm_storeu_ps(hi, _mm256_extractf128_ps(v, 1));
+}
+inline void store_halves(double* lo, double* hi, __m256d v) {
+    _mm_storeu_pd(lo, _mm256_castpd256_pd128(v));
+    _mm_storeu_pd(hi, _mm256_extractf128_pd(v, 1));
+}
+
+template <class Bf, class T>
+QRXS_DFT_INLINE void pair_step(const T* in, T* out, std::ptrdiff_t base0, std::ptrdiff_t base1, int c, int k,
+                               const T* tw) {
+    using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
+    constexpr int R = Bf::R, H = Lanes<V>::n / 2;
+    const T* tp;
+    if constexpr (sizeof(T) == 4) tp = tw_base_32f<R, true>(tw, c, k);
+    else tp = tw_base_64f<R, true>(tw, k);
+    CV<V> x[R], y[R];
+#pragma GCC unroll 16
+    for (int j = 0; j < R; ++j) {
+        const T* p0 = in + 2 * (base0 + std::ptrdiff_t(j) * c + k);
+        const T* p1 = in + 2 * (base1 + std::ptrdiff_t(j) * c + k);
+        const CV<V> v{load_halves(p0, p1), load_halves(p0 + H, p1 + H)};
+        if (j == 0) {
+            x[0] = v;
+        } else {
+            const T* q = tp + (j - 1) * 2 * H;
+            x[j] = twiddle(v, CV<V>{load_both(q), load_both(q + H)});
+        }
+    }
+    Bf::template run<V>(x, y);
+#pragma GCC unroll 16
+    for (int q = 0; q < R; ++q) {
+        T* p0 = out + 2 * (base0 + std::ptrdiff_t(q) * c + k);
+        T* p1 = out + 2 * (base1 + std::ptrdiff_t(q) * c + k);
+        store_halves(p0, p1, y[q].re);
+        store_halves(p0 + H, p1 + H, y[q].im);
+    }
+}
+
 template <class Bf, class T, L lin, L lout>
 inline void twiddled_blocks(const T* in, T* out, int c, int blocks, const T* tw) {
     using B = WithLayout<Bf, lin>;
-    for (int b = 0; b < blocks; ++b) {
-        const std::ptrdiff_t base = std::ptrdiff_t(b) * Bf::R * c;
-        walk_columns<T>(c, [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
+    auto block = [&](std::ptrdiff_t base, int columns) QRXS_DFT_LAMBDA_INLINE {
+        walk_columns<T>(columns, [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
             column_step<B, V, lin != L::Interleaved>(
                 in, base, c, k, tw, m,
                 [&](std::ptrdiff_t i, CV<V> v) QRXS_DFT_LAMBDA_INLINE { Row<V, lout>::store(out, i, v); }, c0);
         });
+    };
+    const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;
+    int b = 0;
+    if constexpr (lin != L::Interleaved && lin == lout) {
+        // A count that leaves one layout group after the full vectors: that group of two
+        // blocks fills one vector.
+        constexpr int H = sizeof(T) == 4 ? 4 : 2;
+        if (c % (2 * H) == H)
+            for (; b + 1 < blocks; b += 2) {
+                const std::ptrdiff_t base = b * size;
+                block(base, c - H);
+                block(base + size, c - H);
+                pair_step<Bf, T>(in, out, base, base + size, c, c - H, tw);
+            }
     }
+    for (; b < blocks; ++b) block(b * size, c);
 }
 
 // Twiddled pass: nBlocks blocks in the work layout of the count; nBlocks == 0 runs one block
