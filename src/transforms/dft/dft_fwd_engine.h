@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "transforms/dft/radix_layout.h"
 
@@ -434,17 +435,78 @@ template <class Bf, L layout> struct WithLayout : Bf {
     }
 };
 
+// The last layout group of columns (k .. k + H - 1, H = 4 in single, 2 in double precision) of
+// two blocks of a Block layout at once: the low half of each vector holds the block at base0,
+// the high half the one at base1; both halves take the twiddles of the same columns.
+inline __m256 load_halves(const float* lo, const float* hi) { return _mm256_loadu2_m128(hi, lo); }
+inline __m256d load_halves(const double* lo, const double* hi) { return _mm256_loadu2_m128d(hi, lo); }
+inline __m256 load_both(const float* p) { return _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p)); }
+inline __m256d load_both(const double* p) { return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)); }
+inline void store_halves(float* lo, float* hi, __m256 v) {
+    _mm_storeu_ps(lo, _mm256_castps256_ps128(v));
+    _mm_storeu_ps(hi, _mm256_extractf128_ps(v, 1));
+}
+inline void store_halves(double* lo, double* hi, __m256d v) {
+    _mm_storeu_pd(lo, _mm256_castpd256_pd128(v));
+    _mm_storeu_pd(hi, _mm256_extractf128_pd(v, 1));
+}
+
+template <class Bf, class T>
+QRXS_DFT_INLINE void pair_step(const T* in, T* out, std::ptrdiff_t base0, std::ptrdiff_t base1, int c, int k,
+                               const T* tw) {
+    using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
+    constexpr int R = Bf::R, H = Lanes<V>::n / 2;
+    const T* tp;
+    if constexpr (sizeof(T) == 4) tp = tw_base_32f<R, true>(tw, c, k);
+    else tp = tw_base_64f<R, true>(tw, k);
+    CV<V> x[R], y[R];
+#pragma GCC unroll 16
+    for (int j = 0; j < R; ++j) {
+        const T* p0 = in + 2 * (base0 + std::ptrdiff_t(j) * c + k);
+        const T* p1 = in + 2 * (base1 + std::ptrdiff_t(j) * c + k);
+        const CV<V> v{load_halves(p0, p1), load_halves(p0 + H, p1 + H)};
+        if (j == 0) {
+            x[0] = v;
+        } else {
+            const T* q = tp + (j - 1) * 2 * H;
+            x[j] = twiddle(v, CV<V>{load_both(q), load_both(q + H)});
+        }
+    }
+    Bf::template run<V>(x, y);
+#pragma GCC unroll 16
+    for (int q = 0; q < R; ++q) {
+        T* p0 = out + 2 * (base0 + std::ptrdiff_t(q) * c + k);
+        T* p1 = out + 2 * (base1 + std::ptrdiff_t(q) * c + k);
+        store_halves(p0, p1, y[q].re);
+        store_halves(p0 + H, p1 + H, y[q].im);
+    }
+}
+
 template <class Bf, class T, L lin, L lout>
 inline void twiddled_blocks(const T* in, T* out, int c, int blocks, const T* tw) {
     using B = WithLayout<Bf, lin>;
-    for (int b = 0; b < blocks; ++b) {
-        const std::ptrdiff_t base = std::ptrdiff_t(b) * Bf::R * c;
-        walk_columns<T>(c, [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
+    auto block = [&](std::ptrdiff_t base, int columns) QRXS_DFT_LAMBDA_INLINE {
+        walk_columns<T>(columns, [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
             column_step<B, V, lin != L::Interleaved>(
                 in, base, c, k, tw, m,
                 [&](std::ptrdiff_t i, CV<V> v) QRXS_DFT_LAMBDA_INLINE { Row<V, lout>::store(out, i, v); }, c0);
         });
+    };
+    const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;
+    int b = 0;
+    if constexpr (lin != L::Interleaved && lin == lout) {
+        // A count that leaves one layout group after the full vectors: that group of two
+        // blocks fills one vector.
+        constexpr int H = sizeof(T) == 4 ? 4 : 2;
+        if (c % (2 * H) == H)
+            for (; b + 1 < blocks; b += 2) {
+                const std::ptrdiff_t base = b * size;
+                block(base, c - H);
+                block(base + size, c - H);
+                pair_step<Bf, T>(in, out, base, base + size, c, c - H, tw);
+            }
     }
+    for (; b < blocks; ++b) block(b * size, c);
 }
 
 // Twiddled pass: nBlocks blocks in the work layout of the count; nBlocks == 0 runs one block
@@ -482,50 +544,74 @@ inline void last_pass(const T* in, T* re, T* im, int c, const T* tw) {
 
 // ---- first passes -----------------------------------------------------------------------
 // Transform u = e·count + t of the pass reads its points at perm[e] + t·stride + m·count·stride
-// and writes its R outputs at work positions u·R + q. The transforms of all entries are taken
-// as one run, a vector of transforms at a time (one transform per lane).
+// and writes its R outputs at work positions u·R + q. A vector of transforms is taken at a time
+// (one transform per lane); which transforms share a vector only decides where their points
+// are loaded from and their outputs stored, never how they are computed.
 //
 // Bf::run<V> is the butterfly; where a kernel evaluates its last transform of an odd count in
-// a different form (Bf::run_single), `single_last` selects it for those transforms.
+// a different form (Bf::run_single), `single_last` selects it for those transforms: they are
+// gathered into vectors of their own.
 
-template <class T> struct Source {
-    const T* re;  // interleaved data (im == nullptr) or the real parts
-    const T* im;
+// The transforms of the lanes of one vector: the source element offset of point 0 and the
+// output transform index of each lane. Consecutive: transforms t .. t + lanes - 1 of one entry.
+struct Consecutive {
+    std::ptrdiff_t in, s, u;
+    QRXS_DFT_INLINE std::ptrdiff_t src(int l) const { return in + l * s; }
+    QRXS_DFT_INLINE std::ptrdiff_t dst(int l) const { return u + l; }
+};
+template <int N> struct Listed {
+    std::ptrdiff_t in[N], u[N];
+    QRXS_DFT_INLINE std::ptrdiff_t src(int l) const { return in[l]; }
+    QRXS_DFT_INLINE std::ptrdiff_t dst(int l) const { return u[l]; }
 };
 
-// Point e[l] of every lane.
-QRXS_DFT_INLINE CV<__m256> gather(const Source<float>& s, const std::ptrdiff_t* e) {
-    if (s.im)
-        return {_mm256_setr_ps(s.re[e[0]], s.re[e[1]], s.re[e[2]], s.re[e[3]], s.re[e[4]], s.re[e[5]], s.re[e[6]],
-                               s.re[e[7]]),
-                _mm256_setr_ps(s.im[e[0]], s.im[e[1]], s.im[e[2]], s.im[e[3]], s.im[e[4]], s.im[e[5]], s.im[e[6]],
-                               s.im[e[7]])};
-    auto pair = [&](int l) QRXS_DFT_LAMBDA_INLINE {
-        const __m128d lo = _mm_load_sd(reinterpret_cast<const double*>(s.re + 2 * e[l]));
-        return _mm_castpd_ps(_mm_loadh_pd(lo, reinterpret_cast<const double*>(s.re + 2 * e[l + 1])));
-    };
-    return deinterleave(_mm256_set_m128(pair(2), pair(0)), _mm256_set_m128(pair(6), pair(4)));
+// Point at source offset a.src(l) + mo of every lane l. The lanes of the two interleaved loads
+// are arranged so that separating real and imaginary parts needs no lane crossing.
+template <bool Split, class A>
+QRXS_DFT_INLINE CV<__m256> gather(const float* re, const float* im, const A& a, std::ptrdiff_t mo) {
+    if constexpr (Split) {
+        auto part = [&](const float* f) QRXS_DFT_LAMBDA_INLINE {
+            return _mm256_setr_ps(f[a.src(0) + mo], f[a.src(1) + mo], f[a.src(2) + mo], f[a.src(3) + mo],
+                                  f[a.src(4) + mo], f[a.src(5) + mo], f[a.src(6) + mo], f[a.src(7) + mo]);
+        };
+        return {part(re), part(im)};
+    } else {
+        auto pair = [&](int l) QRXS_DFT_LAMBDA_INLINE {
+            const __m128d lo = _mm_load_sd(reinterpret_cast<const double*>(re + 2 * (a.src(l) + mo)));
+            return _mm_castpd_ps(_mm_loadh_pd(lo, reinterpret_cast<const double*>(re + 2 * (a.src(l + 1) + mo))));
+        };
+        // x holds values 0, 1 | 4, 5 and y values 2, 3 | 6, 7.
+        const __m256 x = _mm256_set_m128(pair(4), pair(0)), y = _mm256_set_m128(pair(6), pair(2));
+        return {_mm256_shuffle_ps(x, y, 0x88), _mm256_shuffle_ps(x, y, 0xDD)};
+    }
 }
-QRXS_DFT_INLINE CV<__m256d> gather(const Source<double>& s, const std::ptrdiff_t* e) {
-    if (s.im)
-        return {_mm256_setr_pd(s.re[e[0]], s.re[e[1]], s.re[e[2]], s.re[e[3]]),
-                _mm256_setr_pd(s.im[e[0]], s.im[e[1]], s.im[e[2]], s.im[e[3]])};
-    const double* p = s.re;
-    return deinterleave(_mm256_loadu2_m128d(p + 2 * e[1], p + 2 * e[0]), _mm256_loadu2_m128d(p + 2 * e[3], p + 2 * e[2]));
+template <bool Split, class A>
+QRXS_DFT_INLINE CV<__m256d> gather(const double* re, const double* im, const A& a, std::ptrdiff_t mo) {
+    if constexpr (Split) {
+        auto part = [&](const double* f) QRXS_DFT_LAMBDA_INLINE {
+            return _mm256_setr_pd(f[a.src(0) + mo], f[a.src(1) + mo], f[a.src(2) + mo], f[a.src(3) + mo]);
+        };
+        return {part(re), part(im)};
+    } else {
+        auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return re + 2 * (a.src(l) + mo); };
+        // x holds values 0 | 2 and y values 1 | 3.
+        const __m256d x = _mm256_loadu2_m128d(at(2), at(0)), y = _mm256_loadu2_m128d(at(3), at(1));
+        return {_mm256_unpacklo_pd(x, y), _mm256_unpackhi_pd(x, y)};
+    }
 }
 
-// Stores output q (0 <= q < R) of the transforms u .. u + lanes - 1, in the work layout; the
-// Block layouts store a whole group of outputs q .. q + G - 1 at once.
+// Stores output q (0 <= q < R) of the first n lanes at work position a.dst(l)·R + q, in the
+// work layout; the Block layouts store a whole group of outputs q .. q + G - 1 at once.
 template <int R, L lout> struct Scatter;
 
 template <int R> struct Scatter<R, L::Interleaved> {
     static constexpr int G = 1;
-    static QRXS_DFT_INLINE void store(float* w, std::ptrdiff_t u, int q, const CV<__m256>* y, int n) {
-        float* p = w + 2 * (u * R + q);
+    template <class A>
+    static QRXS_DFT_INLINE void store(float* w, const A& a, int q, const CV<__m256>* y, int n) {
         const __m256 lo = _mm256_unpacklo_ps(y[0].re, y[0].im), hi = _mm256_unpackhi_ps(y[0].re, y[0].im);
         const __m128 l0 = _mm256_castps256_ps128(lo), l1 = _mm256_extractf128_ps(lo, 1);
         const __m128 h0 = _mm256_castps256_ps128(hi), h1 = _mm256_extractf128_ps(hi, 1);
-        auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return reinterpret_cast<__m64*>(p + 2 * R * l); };
+        auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return reinterpret_cast<__m64*>(w + 2 * (a.dst(l) * R + q)); };
         _mm_storel_pi(at(0), l0);
         if (n > 1) _mm_storeh_pi(at(1), l0);
         if (n > 2) _mm_storel_pi(at(2), h0);
@@ -535,13 +621,14 @@ template <int R> struct Scatter<R, L::Interleaved> {
         if (n > 6) _mm_storel_pi(at(6), h1);
         if (n > 7) _mm_storeh_pi(at(7), h1);
     }
-    static QRXS_DFT_INLINE void store(double* w, std::ptrdiff_t u, int q, const CV<__m256d>* y, int n) {
-        double* p = w + 2 * (u * R + q);
+    template <class A>
+    static QRXS_DFT_INLINE void store(double* w, const A& a, int q, const CV<__m256d>* y, int n) {
         const __m256d lo = _mm256_unpacklo_pd(y[0].re, y[0].im), hi = _mm256_unpackhi_pd(y[0].re, y[0].im);
-        _mm_storeu_pd(p, _mm256_castpd256_pd128(lo));
-        if (n > 1) _mm_storeu_pd(p + 2 * R, _mm256_castpd256_pd128(hi));
-        if (n > 2) _mm_storeu_pd(p + 4 * R, _mm256_extractf128_pd(lo, 1));
-        if (n > 3) _mm_storeu_pd(p + 6 * R, _mm256_extractf128_pd(hi, 1));
+        auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return w + 2 * (a.dst(l) * R + q); };
+        _mm_storeu_pd(at(0), _mm256_castpd256_pd128(lo));
+        if (n > 1) _mm_storeu_pd(at(1), _mm256_castpd256_pd128(hi));
+        if (n > 2) _mm_storeu_pd(at(2), _mm256_extractf128_pd(lo, 1));
+        if (n > 3) _mm_storeu_pd(at(3), _mm256_extractf128_pd(hi, 1));
     }
 };
 // Block4: the group of outputs q .. q + 3 of one transform is 4 real parts, then 4 imaginary parts.
@@ -555,88 +642,98 @@ template <int R> struct Scatter<R, L::Block4> {
         t[2] = _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(ab1), _mm256_castps_pd(cd1)));
         t[3] = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(ab1), _mm256_castps_pd(cd1)));
     }
-    static QRXS_DFT_INLINE void store(float* w, std::ptrdiff_t u, int q, const CV<__m256>* y, int n) {
-        float* p = w + 2 * (u * R + q);
+    template <class A>
+    static QRXS_DFT_INLINE void store(float* w, const A& a, int q, const CV<__m256>* y, int n) {
+        auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return w + 2 * (a.dst(l) * R + q); };
         __m256 tr[4], ti[4];  // tr[l]: lanes l and l + 4, outputs q .. q + 3
         transpose4(y[0].re, y[1].re, y[2].re, y[3].re, tr);
         transpose4(y[0].im, y[1].im, y[2].im, y[3].im, ti);
+#pragma GCC unroll 4
         for (int l = 0; l < 4; ++l) {
-            if (l < n) _mm256_storeu_ps(p + 2 * R * l, _mm256_permute2f128_ps(tr[l], ti[l], 0x20));
-            if (l + 4 < n) _mm256_storeu_ps(p + 2 * R * (l + 4), _mm256_permute2f128_ps(tr[l], ti[l], 0x31));
+            if (l < n) _mm256_storeu_ps(at(l), _mm256_permute2f128_ps(tr[l], ti[l], 0x20));
+            if (l + 4 < n) _mm256_storeu_ps(at(l + 4), _mm256_permute2f128_ps(tr[l], ti[l], 0x31));
         }
     }
 };
 // Block2: the group of outputs q, q + 1 of one transform is 2 real parts, then 2 imaginary parts.
 template <int R> struct Scatter<R, L::Block2> {
     static constexpr int G = 2;
-    static QRXS_DFT_INLINE void store(double* w, std::ptrdiff_t u, int q, const CV<__m256d>* y, int n) {
-        double* p = w + 2 * (u * R + q);
+    template <class A>
+    static QRXS_DFT_INLINE void store(double* w, const A& a, int q, const CV<__m256d>* y, int n) {
+        auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return w + 2 * (a.dst(l) * R + q); };
         const __m256d r0 = _mm256_unpacklo_pd(y[0].re, y[1].re), r1 = _mm256_unpackhi_pd(y[0].re, y[1].re);
         const __m256d i0 = _mm256_unpacklo_pd(y[0].im, y[1].im), i1 = _mm256_unpackhi_pd(y[0].im, y[1].im);
-        _mm256_storeu_pd(p, _mm256_permute2f128_pd(r0, i0, 0x20));
-        if (n > 1) _mm256_storeu_pd(p + 2 * R, _mm256_permute2f128_pd(r1, i1, 0x20));
-        if (n > 2) _mm256_storeu_pd(p + 4 * R, _mm256_permute2f128_pd(r0, i0, 0x31));
-        if (n > 3) _mm256_storeu_pd(p + 6 * R, _mm256_permute2f128_pd(r1, i1, 0x31));
+        _mm256_storeu_pd(at(0), _mm256_permute2f128_pd(r0, i0, 0x20));
+        if (n > 1) _mm256_storeu_pd(at(1), _mm256_permute2f128_pd(r1, i1, 0x20));
+        if (n > 2) _mm256_storeu_pd(at(2), _mm256_permute2f128_pd(r0, i0, 0x31));
+        if (n > 3) _mm256_storeu_pd(at(3), _mm256_permute2f128_pd(r1, i1, 0x31));
     }
 };
 
-QRXS_DFT_INLINE CV<__m256d> select(CV<__m256d> a, CV<__m256d> b, __m256d mask) {
-    return {_mm256_blendv_pd(a.re, b.re, mask), _mm256_blendv_pd(a.im, b.im, mask)};
+// One vector of transforms: gather, butterfly (the single form when `single`), scatter of the
+// first n lanes.
+template <class Bf, class V, L lout, bool Split, bool single, class A>
+QRXS_DFT_INLINE void first_group(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im, std::ptrdiff_t step,
+                                 typename Lanes<V>::T* work, const A& a, int n) {
+    constexpr int R = Bf::R;
+    using S = Scatter<R, lout>;
+    CV<V> x[R], y[R];
+#pragma GCC unroll 16
+    for (int m = 0; m < R; ++m) x[m] = gather<Split>(re, im, a, m * step);
+    if constexpr (single) Bf::template run_single<V>(x, y);
+    else Bf::template run<V>(x, y);
+#pragma GCC unroll 16
+    for (int q = 0; q < R; q += S::G) S::store(work, a, q, y + q, n);
 }
 
-template <class Bf, class V, L lout, bool single_last>
-inline void first_pass(Source<typename Lanes<V>::T> src, int stride, typename Lanes<V>::T* work,
-                       int count, int nEntries, const uint32_t* perm) {
-    constexpr int R = Bf::R, N = Lanes<V>::n;
-    using S = Scatter<R, lout>;
-    if (nEntries < 1 || count < 1) return;
-    const std::ptrdiff_t total = std::ptrdiff_t(nEntries) * count;
+// Transforms t0 <= t < t1 of every entry, in entry order. Runs of a whole vector within one
+// entry take the consecutive form; the rest are collected across entries, and a last partial
+// vector repeats its first lane's points in the missing lanes and does not store them.
+template <class Bf, class V, L lout, bool Split, bool single>
+QRXS_DFT_INLINE void first_range(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im, int stride,
+                                 typename Lanes<V>::T* work, int count, int nEntries, const uint32_t* perm, int t0,
+                                 int t1) {
+    constexpr int N = Lanes<V>::n;
+    if (t1 <= t0) return;
     const std::ptrdiff_t step = std::ptrdiff_t(count) * stride;
-    const bool odd = count % 2 == 1;
-    int e = 0, t = 0;
-    std::ptrdiff_t u = 0;
-    auto next_base = [&](int& tt) QRXS_DFT_LAMBDA_INLINE {
-        const std::ptrdiff_t b = std::ptrdiff_t(perm[e]) + std::ptrdiff_t(t) * stride;
-        tt = t;
-        if (++t == count) t = 0, ++e;
-        return b;
-    };
-    // The last group may be partial: its missing lanes repeat the first transform's points and
-    // are not stored.
-    for (; u < total; u += N) {
-        const int n = total - u < N ? int(total - u) : N;
-        std::ptrdiff_t base[N];
-        int tix[N];
-        for (int l = 0; l < n; ++l) base[l] = next_base(tix[l]);
-        for (int l = n; l < N; ++l) base[l] = base[0], tix[l] = -1;
-        CV<V> x[R], y[R];
-#pragma GCC unroll 16
-        for (int m = 0; m < R; ++m) {
-            x[m] = gather(src, base);
-            for (int l = 0; l < N; ++l) base[l] += step;
-        }
-        Bf::template run<V>(x, y);
-        if constexpr (single_last) {
-            // The last transform of each entry of an odd count takes the plain form.
-            static_assert(N == 4, "double precision only");
-            bool any = false;
-            for (int l = 0; l < N; ++l) any |= odd && tix[l] == count - 1;
-            if (any) {
-                CV<V> z[R];
-                Bf::template run_single<V>(x, z);
-                const __m256d mask = _mm256_castsi256_pd(_mm256_setr_epi64x(
-                    -int64_t(odd && tix[0] == count - 1), -int64_t(odd && tix[1] == count - 1),
-                    -int64_t(odd && tix[2] == count - 1), -int64_t(odd && tix[3] == count - 1)));
-                for (int q = 0; q < R; ++q) y[q] = select(y[q], z[q], mask);
-            }
-        }
-        if (n == N) {
-#pragma GCC unroll 16
-            for (int q = 0; q < R; q += S::G) S::store(work, u, q, y + q, N);
+    int e = 0, t = t0;
+    while (e < nEntries) {
+        if (t + N <= t1) {
+            const Consecutive a{std::ptrdiff_t(perm[e]) + std::ptrdiff_t(t) * stride, stride,
+                                std::ptrdiff_t(e) * count + t};
+            first_group<Bf, V, lout, Split, single>(re, im, step, work, a, N);
+            t += N;
         } else {
-            for (int q = 0; q < R; q += S::G) S::store(work, u, q, y + q, n);
+            Listed<N> a;
+            int n = 0;
+            for (; n < N && e < nEntries; ++n) {
+                a.in[n] = std::ptrdiff_t(perm[e]) + std::ptrdiff_t(t) * stride;
+                a.u[n] = std::ptrdiff_t(e) * count + t;
+                if (++t == t1) t = t0, ++e;
+            }
+            for (int l = n; l < N; ++l) a.in[l] = a.in[0], a.u[l] = a.u[0];
+            if (n == N) first_group<Bf, V, lout, Split, single>(re, im, step, work, a, N);
+            else first_group<Bf, V, lout, Split, single>(re, im, step, work, a, n);
+            continue;
+        }
+        if (t == t1) t = t0, ++e;
+    }
+}
+
+template <class Bf, class V, L lout, bool single_last, bool Split>
+__attribute__((flatten)) inline void first_pass(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im, int stride,
+                       typename Lanes<V>::T* work, int count, int nEntries, const uint32_t* perm) {
+    if (nEntries < 1 || count < 1) return;
+    if constexpr (single_last) {
+        // The last transform of each entry of an odd count takes the single form.
+        static_assert(Lanes<V>::n == 4, "double precision only");
+        if (count % 2 == 1) {
+            first_range<Bf, V, lout, Split, false>(re, im, stride, work, count, nEntries, perm, 0, count - 1);
+            first_range<Bf, V, lout, Split, true>(re, im, stride, work, count, nEntries, perm, count - 1, count);
+            return;
         }
     }
+    first_range<Bf, V, lout, Split, false>(re, im, stride, work, count, nEntries, perm, 0, count);
 }
 
 // The work layout a first pass of radix R writes.
@@ -649,23 +746,23 @@ template <class T, int R> constexpr L first_layout() {
 template <class Bf, bool single_last_64fc = false>
 struct FirstPasses {
     static void i32(const qrxs32fc* src, int stride, qrxs32fc* work, int count, int nEntries, const uint32_t* perm) {
-        first_pass<Bf, __m256, first_layout<float, Bf::R>(), false>(
-            {reinterpret_cast<const float*>(src), nullptr}, stride, reinterpret_cast<float*>(work), count, nEntries, perm);
+        first_pass<Bf, __m256, first_layout<float, Bf::R>(), false, false>(
+            reinterpret_cast<const float*>(src), nullptr, stride, reinterpret_cast<float*>(work), count, nEntries, perm);
     }
     static void s32(const qrxs32f* re, const qrxs32f* im, int stride, qrxs32fc* work, int count, int nEntries,
                     const uint32_t* perm) {
-        first_pass<Bf, __m256, first_layout<float, Bf::R>(), false>(
-            {re, im}, stride, reinterpret_cast<float*>(work), count, nEntries, perm);
+        first_pass<Bf, __m256, first_layout<float, Bf::R>(), false, true>(
+            re, im, stride, reinterpret_cast<float*>(work), count, nEntries, perm);
     }
     static void i64(const qrxs64fc* src, int stride, qrxs64fc* work, int count, int nEntries, const uint32_t* perm) {
-        first_pass<Bf, __m256d, first_layout<double, Bf::R>(), single_last_64fc>(
-            {reinterpret_cast<const double*>(src), nullptr}, stride, reinterpret_cast<double*>(work), count, nEntries,
+        first_pass<Bf, __m256d, first_layout<double, Bf::R>(), single_last_64fc, false>(
+            reinterpret_cast<const double*>(src), nullptr, stride, reinterpret_cast<double*>(work), count, nEntries,
             perm);
     }
     static void s64(const qrxs64f* re, const qrxs64f* im, int stride, qrxs64fc* work, int count, int nEntries,
                     const uint32_t* perm) {
-        first_pass<Bf, __m256d, first_layout<double, Bf::R>(), false>(
-            {re, im}, stride, reinterpret_cast<double*>(work), count, nEntries, perm);
+        first_pass<Bf, __m256d, first_layout<double, Bf::R>(), false, true>(
+            re, im, stride, reinterpret_cast<double*>(work), count, nEntries, perm);
     }
 };
 

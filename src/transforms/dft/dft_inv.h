@@ -775,6 +775,82 @@ inline void pass_step(const T* in, PassOut<T> out, int count, const T* tw, std::
     }
 }
 
+// One step over the B columns from j (one layout group, B = block_size) of two blocks b0 and b1
+// of a Block layout: the low half of each vector holds block b0, the high half block b1. Both
+// halves use the twiddles of the same columns. With b0 == b1 only the low half is stored.
+template <class T, int R, Out O>
+inline void pair_step(const T* in, PassOut<T> out, int count, const T* tw, std::ptrdiff_t b0,
+                      std::ptrdiff_t b1, std::ptrdiff_t j) {
+    constexpr int B = block_size<T>();
+    const std::ptrdiff_t step = 2 * std::ptrdiff_t(R) * count;  // elements per block
+    const T* i0 = in + b0 * step;
+    const T* i1 = in + b1 * step;
+    Cx<T> x[R], y[R];
+#pragma GCC unroll 16
+    for (int m = 0; m < R; ++m) {
+        const std::ptrdiff_t o = 2 * (std::ptrdiff_t(m) * count + j);
+        x[m] = {load2(i0 + o, i1 + o), load2(i0 + o + B, i1 + o + B)};
+    }
+#pragma GCC unroll 16
+    for (int m = 1; m < R; ++m) {
+        const T* q = tw + tw_re_at<T, Lay::Block>(R, count, m, j);
+        x[m] = conj_twiddle(x[m], load2(q, q), load2(q + B, q + B));
+    }
+    bfly<T, R>(x, y);
+    const bool both = b0 != b1;
+#pragma GCC unroll 16
+    for (int k = 0; k < R; ++k) {
+        const std::ptrdiff_t pos = std::ptrdiff_t(k) * count + j;
+        if constexpr (sizeof(T) == 4) {
+            if constexpr (O == Out::Split) {
+                _mm_storeu_ps(out.p + pos, _mm256_castps256_ps128(y[k].re));
+                _mm_storeu_ps(out.im + pos, _mm256_castps256_ps128(y[k].im));
+                if (both) {
+                    _mm_storeu_ps(out.p + b1 * R * count + pos, _mm256_extractf128_ps(y[k].re, 1));
+                    _mm_storeu_ps(out.im + b1 * R * count + pos, _mm256_extractf128_ps(y[k].im, 1));
+                }
+            } else {
+                float* o0 = out.p + b0 * step + 2 * pos;
+                float* o1 = out.p + b1 * step + 2 * pos;
+                __m256 a = y[k].re, c = y[k].im;
+                if constexpr (O == Out::Inter) {
+                    a = _mm256_unpacklo_ps(y[k].re, y[k].im);
+                    c = _mm256_unpackhi_ps(y[k].re, y[k].im);
+                }
+                _mm_storeu_ps(o0, _mm256_castps256_ps128(a));
+                _mm_storeu_ps(o0 + 4, _mm256_castps256_ps128(c));
+                if (both) {
+                    _mm_storeu_ps(o1, _mm256_extractf128_ps(a, 1));
+                    _mm_storeu_ps(o1 + 4, _mm256_extractf128_ps(c, 1));
+                }
+            }
+        } else {
+            if constexpr (O == Out::Split) {
+                _mm_storeu_pd(out.p + pos, _mm256_castpd256_pd128(y[k].re));
+                _mm_storeu_pd(out.im + pos, _mm256_castpd256_pd128(y[k].im));
+                if (both) {
+                    _mm_storeu_pd(out.p + b1 * R * count + pos, _mm256_extractf128_pd(y[k].re, 1));
+                    _mm_storeu_pd(out.im + b1 * R * count + pos, _mm256_extractf128_pd(y[k].im, 1));
+                }
+            } else {
+                double* o0 = out.p + b0 * step + 2 * pos;
+                double* o1 = out.p + b1 * step + 2 * pos;
+                __m256d a = y[k].re, c = y[k].im;
+                if constexpr (O == Out::Inter) {
+                    a = _mm256_unpacklo_pd(y[k].re, y[k].im);
+                    c = _mm256_unpackhi_pd(y[k].re, y[k].im);
+                }
+                _mm_storeu_pd(o0, _mm256_castpd256_pd128(a));
+                _mm_storeu_pd(o0 + 2, _mm256_castpd256_pd128(c));
+                if (both) {
+                    _mm_storeu_pd(o1, _mm256_extractf128_pd(a, 1));
+                    _mm_storeu_pd(o1 + 2, _mm256_extractf128_pd(c, 1));
+                }
+            }
+        }
+    }
+}
+
 // ---- Lanes over blocks, columns or rows ------------------------------------------------------
 // Short rows (fewer columns than a vector has lanes), the columns left over from the groups of W,
 // and the first passes load each lane's values from its own element offset, so that every lane
@@ -782,6 +858,12 @@ inline void pass_step(const T* in, PassOut<T> out, int count, const T* tw, std::
 template <class T>
 struct Offsets {
     alignas(32) int64_t v[Simd<T>::W];
+    int64_t at(int l) const { return v[l]; }
+};
+// The lanes of consecutive transforms: offsets b, b + s, b + 2·s, ...
+struct Strided {
+    int64_t b, s;
+    int64_t at(int l) const { return b + l * s; }
 };
 // Lanes to pick (all bits set) or not (zero): 32-bit lanes for float, 64-bit for double.
 template <class T>
@@ -791,14 +873,16 @@ struct LaneMask {
 
 // Element o.v[l] + add of p in lane l (separate loads: faster than the gather instructions on
 // the processors of interest).
-inline __m256 gather(const float* p, const Offsets<float>& o, int64_t add) {
+template <class O>
+inline __m256 gather(const float* p, const O& o, int64_t add) {
     p += add;
-    return _mm256_setr_ps(p[o.v[0]], p[o.v[1]], p[o.v[2]], p[o.v[3]], p[o.v[4]], p[o.v[5]],
-                          p[o.v[6]], p[o.v[7]]);
+    return _mm256_setr_ps(p[o.at(0)], p[o.at(1)], p[o.at(2)], p[o.at(3)], p[o.at(4)], p[o.at(5)],
+                          p[o.at(6)], p[o.at(7)]);
 }
-inline __m256d gather(const double* p, const Offsets<double>& o, int64_t add) {
+template <class O>
+inline __m256d gather(const double* p, const O& o, int64_t add) {
     p += add;
-    return _mm256_setr_pd(p[o.v[0]], p[o.v[1]], p[o.v[2]], p[o.v[3]]);
+    return _mm256_setr_pd(p[o.at(0)], p[o.at(1)], p[o.at(2)], p[o.at(3)]);
 }
 // The lanes of b where the mask is set, of a elsewhere.
 inline __m256 pick(__m256 a, __m256 b, const LaneMask<float>& m) {
@@ -812,22 +896,25 @@ inline __m256d pick(__m256d a, __m256d b, const LaneMask<double>& m) {
 
 // The values of the W lanes at element offsets o + add: real parts there, imaginary parts one
 // element later (Inter, read as one pair per lane) or B elements later (Block).
-template <class T, Lay L>
-inline Cx<T> load_lanes(const T* p, const Offsets<T>& o, int64_t add) {
+// The lanes are loaded so that splitting real and imaginary parts needs no lane crossing: the
+// two vectors hold lanes 0, 1 | 4, 5 and 2, 3 | 6, 7 (float), 0 | 2 and 1 | 3 (double).
+template <class T, Lay L, class O>
+inline Cx<T> load_lanes(const T* p, const O& o, int64_t add) {
     if constexpr (L == Lay::Block) {
         return {gather(p, o, add), gather(p + block_size<T>(), o, add)};
     } else if constexpr (sizeof(T) == 4) {
         // A pair of floats is one 64-bit element; separate loads beat a gather here.
         auto pair2 = [&](int l) {
-            const __m64* a = reinterpret_cast<const __m64*>(p + o.v[l] + add);
-            const __m64* b = reinterpret_cast<const __m64*>(p + o.v[l + 1] + add);
+            const __m64* a = reinterpret_cast<const __m64*>(p + o.at(l) + add);
+            const __m64* b = reinterpret_cast<const __m64*>(p + o.at(l + 1) + add);
             return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), a), b);
         };
-        return deinterleave(_mm256_set_m128(pair2(2), pair2(0)),
-                            _mm256_set_m128(pair2(6), pair2(4)));
+        const __m256 a = _mm256_set_m128(pair2(4), pair2(0)), b = _mm256_set_m128(pair2(6), pair2(2));
+        return {_mm256_shuffle_ps(a, b, 0x88), _mm256_shuffle_ps(a, b, 0xdd)};
     } else {
-        return deinterleave(load2(p + o.v[0] + add, p + o.v[1] + add),
-                            load2(p + o.v[2] + add, p + o.v[3] + add));
+        const __m256d a = load2(p + o.at(0) + add, p + o.at(2) + add);
+        const __m256d b = load2(p + o.at(1) + add, p + o.at(3) + add);
+        return {_mm256_unpacklo_pd(a, b), _mm256_unpackhi_pd(a, b)};
     }
 }
 
@@ -1054,6 +1141,16 @@ inline void pass_blocks(const T* in, PassOut<T> out, int count, int nB, const T*
             for (int g = 0; g < full; ++g)
                 pass_step<T, R, L, O, alt_y0_paired>(in + b * step, ob, count, tw, j0 + g * W);
         }
+    if constexpr (L == Lay::Block && !alt_y0_paired) {
+        // The count is a multiple of the block size: the columns left are one layout group,
+        // taken for two blocks at a time.
+        if (jt < count) {
+            int b = 0;
+            for (; b + 1 < nB; b += 2) pair_step<T, R, O>(in, out, count, tw, b, b + 1, jt);
+            if (b < nB) pair_step<T, R, O>(in, out, count, tw, b, b, jt);
+        }
+        return;
+    }
     int cols[2 * Simd<T>::W + 1], ncols = 0;
     if (j0) cols[ncols++] = 0;
     for (int j = jt; j < count; ++j) cols[ncols++] = j;
@@ -1101,6 +1198,28 @@ inline void first_range(const T* sre, const T* sim, int stride, T* work, int cou
     int64_t e = 0, j = jlo;                              // entry and transform of the next lane
     for (int64_t q0 = 0; q0 < total; q0 += W) {
         const int n = total - q0 < W ? int(total - q0) : W;
+        if (j + W <= jhi) {
+            // W consecutive transforms of one entry: their offsets follow from the first.
+            const Strided so{es * (int64_t(perm[e]) + j * stride), es * int64_t(stride)};
+            T* rows[W];
+            T* const r0 = work + 2 * (e * count + j) * R;
+            for (int l = 0; l < W; ++l) rows[l] = r0 + 2 * l * R;
+            if ((j += W) == jhi) {
+                j = jlo;
+                ++e;
+            }
+            Cx<T> x[R], y[R];
+#pragma GCC unroll 16
+            for (int m = 0; m < R; ++m) {
+                if constexpr (S == Src::Inter)
+                    x[m] = load_lanes<T, Lay::Inter>(sre, so, m * mstep);
+                else
+                    x[m] = {gather(sre, so, m * mstep), gather(sim, so, m * mstep)};
+            }
+            bfly<T, R, SC>(x, y);
+            store_rows<T, R, RL>(rows, y);
+            continue;
+        }
         Offsets<T> so;
         T* rows[W];
         for (int l = 0; l < n; ++l) {
