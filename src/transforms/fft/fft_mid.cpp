@@ -272,17 +272,22 @@ QRXS_FFT_INLINE void transpose4_halves(__m256 r[4]) {
     r[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
 }
 
-// W consecutive complex values into a (re, im) register pair.
+// W consecutive complex values into a (re, im) register pair, in the lane order the in-lane
+// deinterleave leaves: single lanes hold values (0, 1, 4, 5, 2, 3, 6, 7), double (0, 2, 1, 3).
+// The first stage works lane by lane and places each lane by the value it holds, so the order
+// costs nothing and no lane-crossing permute is needed.
 QRXS_FFT_INLINE Cx<V8f> load_interleaved(const qrxs32fc* p) {
     const __m256 a = _mm256_loadu_ps(&p[0].re), b = _mm256_loadu_ps(&p[4].re);
-    const __m256 re = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m256 im = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-    return {_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(re), 0xD8)),
-            _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(im), 0xD8))};
+    return {_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 QRXS_FFT_INLINE Cx<V4d> load_interleaved(const qrxs64fc* p) {
     const __m256d a = _mm256_loadu_pd(&p[0].re), b = _mm256_loadu_pd(&p[2].re);
-    return {_mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xD8), _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), 0xD8)};
+    return {_mm256_unpacklo_pd(a, b), _mm256_unpackhi_pd(a, b)};
+}
+// The value index each lane of load_interleaved holds.
+template <int W> constexpr int interleaved_lane(int l) {
+    constexpr int single[8] = {0, 1, 4, 5, 2, 3, 6, 7}, dbl[4] = {0, 2, 1, 3};
+    return W == 8 ? single[l] : dbl[l];
 }
 
 template <int W> constexpr int rev_lane(int l) {
@@ -331,7 +336,7 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
             transpose4_halves(ib);
 #pragma GCC unroll 8
             for (int l = 0; l < 8; ++l) {
-                typename O::T* p = work + 8 * (r0 + rev_lane<8>(l) * S);
+                typename O::T* p = work + 8 * (r0 + rev_lane<8>(Src::lane(l)) * S);
                 const int hh = l >> 2, q = l & 3;
                 _mm_storeu_ps(p, hh ? _mm256_extractf128_ps(ra[q], 1) : _mm256_castps256_ps128(ra[q]));
                 _mm_storeu_ps(p + 4, hh ? _mm256_extractf128_ps(ia[q], 1) : _mm256_castps256_ps128(ia[q]));
@@ -358,7 +363,7 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
                 transpose8(im);
                 #pragma GCC unroll 8
                 for (int l = 0; l < 8; ++l) {
-                    typename O::T* p = work + 16 * (r0 + rev_lane<8>(l) * S);
+                    typename O::T* p = work + 16 * (r0 + rev_lane<8>(Src::lane(l)) * S);
                     O::store(p, re[l]);
                     O::store(p + 8, im[l]);
                 }
@@ -369,7 +374,7 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
                 transpose4(im + 4);
                 #pragma GCC unroll 8
                 for (int l = 0; l < 4; ++l) {
-                    typename O::T* p = work + 16 * (r0 + rev_lane<4>(l) * S);
+                    typename O::T* p = work + 16 * (r0 + rev_lane<4>(Src::lane(l)) * S);
                     O::store(p, re[l]);
                     O::store(p + 4, im[l]);
                     O::store(p + 8, re[l + 4]);
@@ -380,7 +385,7 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
                 transpose4(im);
                 #pragma GCC unroll 8
                 for (int l = 0; l < 4; ++l) {
-                    typename O::T* p = work + 8 * (r0 + rev_lane<4>(l) * S);
+                    typename O::T* p = work + 8 * (r0 + rev_lane<4>(Src::lane(l)) * S);
                     O::store(p, re[l]);
                     O::store(p + 4, im[l]);
                 }
@@ -481,6 +486,7 @@ struct InterleavedSrc {
     const C* p;
     struct Full {
         const C* p;
+        static constexpr int lane(int l) { return interleaved_lane<O::W>(l); }
         Cx<O> operator()(int64_t i) const { return load_interleaved(p + i); }
     };
     Full full{p};
@@ -492,6 +498,7 @@ struct SplitSrc {
     const typename O::T* im;
     struct Full {
         const typename O::T *re, *im;
+        static constexpr int lane(int l) { return l; }
         Cx<O> operator()(int64_t i) const { return {O::load(re + i), O::load(im + i)}; }
     };
     Full full{re, im};
