@@ -120,6 +120,38 @@ void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int cou
     }
 }
 
+// Two radix-4 passes in one sweep: spans s and 4s over count groups of 16s values, each
+// butterfly exactly as the two separate passes compute it. tw1 and tw2 are the two levels.
+template <class O, bool Inv>
+void radix4x2_pass(typename O::T* data, const typename O::T* tw1, const typename O::T* tw2, int s, int count) {
+    constexpr int W = O::W;
+    using T = typename O::T;
+    for (int g = 0; g < count; ++g) {
+        T* grp = data + int64_t(32) * s * g;
+        for (int k = 0; k < s; k += W) {
+            Cx<O> q[16];
+#pragma GCC unroll 16
+            for (int i = 0; i < 16; ++i) {
+                const T* p = grp + 2 * (int64_t(i) * s + k);
+                q[i] = {O::load(p), O::load(p + W)};
+            }
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) butterfly<O, Inv>(q + 4 * j, tw1 + 6 * k);
+#pragma GCC unroll 4
+            for (int m = 0; m < 4; ++m) {
+                Cx<O> r[4] = {q[m], q[4 + m], q[8 + m], q[12 + m]};
+                butterfly<O, Inv>(r, tw2 + 6 * (int64_t(m) * s + k));
+#pragma GCC unroll 4
+                for (int j = 0; j < 4; ++j) {
+                    T* p = grp + 2 * (int64_t(4 * j + m) * s + k);
+                    O::store(p, r[j].re);
+                    O::store(p + W, r[j].im);
+                }
+            }
+        }
+    }
+}
+
 // Single-precision 16-point pass: groups of four quads in, two runs of 8 out, in the same
 // 128 bytes. Two groups per step: group g in the low halves, group g + 1 in the high halves.
 template <bool Inv>
@@ -416,18 +448,27 @@ const typename O::T* first_pass(typename O::T* data, int M, const typename O::T*
     return tw + 48;
 }
 
+// Radix-4 passes of spans s, 4s, ..., last over M values, two levels per sweep where two
+// remain; tw is the level of span s. Returns the twiddle cursor past the last level.
+template <class O, bool Inv>
+const typename O::T* passes(typename O::T* data, int M, const typename O::T* tw, int s, int last) {
+    for (; 4 * s <= last; s *= 16) {
+        radix4x2_pass<O, Inv>(data, tw, tw + 6 * s, s, M / (16 * s));
+        tw += 30 * s;
+    }
+    if (s == last) {
+        radix4_pass<O, Inv>(data, tw, s, M / (4 * s));
+        tw += 6 * s;
+    }
+    return tw;
+}
+
 template <class O, bool Inv>
 const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw) {
     if (M <= block_points<O>()) {
         int s;
         const typename O::T* cur = first_pass<O, Inv>(data, M, tw, s);
-        while (M / s > 4) {
-            radix4_pass<O, Inv>(data, cur, s, M / (4 * s));
-            cur += 6 * s;
-            s *= 4;
-        }
-        radix4_pass<O, Inv>(data, cur, s, 1);
-        return cur + 6 * s;
+        return passes<O, Inv>(data, M, cur, s, M / 4);
     }
     const typename O::T* c = nullptr;
     #pragma GCC unroll 8
@@ -449,12 +490,7 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
     if (N <= block_points<O>()) {
         int s;
         const T* cur = first_pass<O, Inv>(work, N, tw, s);
-        while (N / s > 4) {
-            radix4_pass<O, Inv>(work, cur, s, N / (4 * s));
-            cur += 6 * s;
-            s *= 4;
-        }
-        return cur;
+        return s < N / 4 ? passes<O, Inv>(work, N, cur, s, N / 16) : cur;
     }
     const T* c = nullptr;
     #pragma GCC unroll 8
