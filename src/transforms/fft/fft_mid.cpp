@@ -73,15 +73,14 @@ QRXS_FFT_INLINE Cx<O> twiddle(Cx<O> z, typename O::R c, typename O::R d) {
     else return {O::fma(z.re, c, p), O::fms(z.im, c, q)};
 }
 
-// The radix-4 butterfly of W consecutive k: q[0..3] hold the quarters (phases 0, 2, 1, 3) and
-// receive outputs k, k + s, k + 2s, k + 3s. rec is the twiddle record of these k.
+// The radix-4 butterfly: q[0..3] hold the quarters (phases 0, 2, 1, 3) and receive outputs k,
+// k + s, k + 2s, k + 3s. w[0..5] are the twiddle record's six vectors.
 template <class O, bool Inv>
-QRXS_FFT_INLINE void butterfly(Cx<O> q[4], const typename O::T* rec) {
-    constexpr int W = O::W;
+QRXS_FFT_INLINE void butterfly_w(Cx<O> q[4], const typename O::R w[6]) {
     const Cx<O> x = q[0];
-    const Cx<O> c = twiddle<O, Inv>(q[1], O::load(rec + 2 * W), O::load(rec + 3 * W));
-    const Cx<O> a = twiddle<O, Inv>(q[2], O::load(rec), O::load(rec + W));
-    const Cx<O> b = twiddle<O, Inv>(q[3], O::load(rec + 4 * W), O::load(rec + 5 * W));
+    const Cx<O> c = twiddle<O, Inv>(q[1], w[2], w[3]);
+    const Cx<O> a = twiddle<O, Inv>(q[2], w[0], w[1]);
+    const Cx<O> b = twiddle<O, Inv>(q[3], w[4], w[5]);
     const Cx<O> A{O::add(a.re, b.re), O::add(a.im, b.im)};
     const Cx<O> D{O::sub(a.re, b.re), O::sub(a.im, b.im)};
     const Cx<O> P{O::add(x.re, c.re), O::add(x.im, c.im)};
@@ -92,6 +91,15 @@ QRXS_FFT_INLINE void butterfly(Cx<O> q[4], const typename O::T* rec) {
     const Cx<O> mPlusID{O::sub(M.re, D.im), O::add(M.im, D.re)};   // M + iD
     q[1] = Inv ? mPlusID : mMinusID;
     q[3] = Inv ? mMinusID : mPlusID;
+}
+
+// The butterfly of W consecutive k whose twiddle record is rec.
+template <class O, bool Inv>
+QRXS_FFT_INLINE void butterfly(Cx<O> q[4], const typename O::T* rec) {
+    constexpr int W = O::W;
+    const typename O::R w[6] = {O::load(rec),         O::load(rec + W),     O::load(rec + 2 * W),
+                                O::load(rec + 3 * W), O::load(rec + 4 * W), O::load(rec + 5 * W)};
+    butterfly_w<O, Inv>(q, w);
 }
 
 // Radix-4 pass over count groups of 4*span values in runs of W (point p at element 2p when
@@ -294,16 +302,6 @@ QRXS_FFT_INLINE void transpose4(__m256d r[4]) {
     r[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
 
-// Two 4x4 transposes at once, one per 128-bit half.
-QRXS_FFT_INLINE void transpose4_halves(__m256 r[4]) {
-    const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpacklo_ps(r[2], r[3]);
-    const __m256 t2 = _mm256_unpackhi_ps(r[0], r[1]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
-    r[0] = _mm256_shuffle_ps(t0, t1, 0x44);
-    r[1] = _mm256_shuffle_ps(t0, t1, 0xEE);
-    r[2] = _mm256_shuffle_ps(t2, t3, 0x44);
-    r[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
-}
-
 // W consecutive complex values into a (re, im) register pair, in the lane order the in-lane
 // deinterleave leaves: single lanes hold values (0, 1, 4, 5, 2, 3, 6, 7), double (0, 2, 1, 3).
 // The first stage works lane by lane and places each lane by the value it holds, so the order
@@ -327,7 +325,8 @@ template <int W> constexpr int rev_lane(int l) {
 }
 
 // First stage of radix R on vectors O; Src(i) gives the register pair of values i .. i + W - 1.
-// Output runs: R = 8 single: one 8-run per unit; R = 8 double: two 4-runs; R = 4: one 4-run.
+// Output runs: R = 8 single: one 8-run per unit; R = 8 double: two 4-runs; R = 4 (double): one
+// 4-run.
 template <class O, int R, bool Inv, class Src>
 void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int N) {
     constexpr int W = O::W;
@@ -338,90 +337,107 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
     const int shift = n - 1 - m + w;
     const int64_t stride = N / R;
     const int64_t S = int64_t(1) << (m - w);
-    if constexpr (R == 4 && W == 8) {
-        // Single precision, 4-point: columns c and c + N/8 land in the adjacent runs rev(c) and
-        // rev(c) + 1, one 64-byte unit; a step takes 8 columns of each half and writes 8 whole
-        // units.
-        const int64_t halfCols = stride / 2;
-        for (int64_t i = 0; i < halfCols / W; ++i) {
-            const int64_t c0 = i * W;
-            const int64_t r0 = bitRev[i] >> shift;
-            Cx<O> xa[4], xb[4], ya[4], yb[4];
-#pragma GCC unroll 8
-            for (int j = 0; j < 4; ++j) {
-                xa[j] = src(c0 + j * stride);
-                xb[j] = src(c0 + halfCols + j * stride);
-            }
-            vdft4<O, Inv>(xa, ya);
-            vdft4<O, Inv>(xb, yb);
-            __m256 ra[4], ia[4], rb[4], ib[4];
-#pragma GCC unroll 8
-            for (int k = 0; k < 4; ++k) {
-                ra[k] = ya[k].re;
-                ia[k] = ya[k].im;
-                rb[k] = yb[k].re;
-                ib[k] = yb[k].im;
-            }
-            transpose4_halves(ra);
-            transpose4_halves(ia);
-            transpose4_halves(rb);
-            transpose4_halves(ib);
-#pragma GCC unroll 8
+    static_assert(R == 8 || W == 4, "single precision takes first_stage16_32f for 4-point stages");
+    for (int64_t i = 0; i < stride / W; ++i) {
+        const int64_t c0 = i * W;
+        const int64_t r0 = bitRev[i] >> shift;
+        Cx<O> x[R], y[R];
+        #pragma GCC unroll 8
+        for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
+        if constexpr (R == 8) vdft8<O, Inv>(x, y); else vdft4<O, Inv>(x, y);
+        typename O::R re[R], im[R];
+        #pragma GCC unroll 8
+        for (int k = 0; k < R; ++k) {
+            re[k] = y[k].re;
+            im[k] = y[k].im;
+        }
+        if constexpr (R == 8 && W == 8) {
+            transpose8(re);
+            transpose8(im);
+            #pragma GCC unroll 8
             for (int l = 0; l < 8; ++l) {
-                typename O::T* p = work + 8 * (r0 + rev_lane<8>(Src::lane(l)) * S);
-                const int hh = l >> 2, q = l & 3;
-                _mm_storeu_ps(p, hh ? _mm256_extractf128_ps(ra[q], 1) : _mm256_castps256_ps128(ra[q]));
-                _mm_storeu_ps(p + 4, hh ? _mm256_extractf128_ps(ia[q], 1) : _mm256_castps256_ps128(ia[q]));
-                _mm_storeu_ps(p + 8, hh ? _mm256_extractf128_ps(rb[q], 1) : _mm256_castps256_ps128(rb[q]));
-                _mm_storeu_ps(p + 12, hh ? _mm256_extractf128_ps(ib[q], 1) : _mm256_castps256_ps128(ib[q]));
+                typename O::T* p = work + 16 * (r0 + rev_lane<8>(Src::lane(l)) * S);
+                O::store(p, re[l]);
+                O::store(p + 8, im[l]);
+            }
+        } else if constexpr (R == 8) {  // double: runs of 8 as two units of 4
+            transpose4(re);
+            transpose4(im);
+            transpose4(re + 4);
+            transpose4(im + 4);
+            #pragma GCC unroll 8
+            for (int l = 0; l < 4; ++l) {
+                typename O::T* p = work + 16 * (r0 + rev_lane<4>(Src::lane(l)) * S);
+                O::store(p, re[l]);
+                O::store(p + 4, im[l]);
+                O::store(p + 8, re[l + 4]);
+                O::store(p + 12, im[l + 4]);
+            }
+        } else {
+            transpose4(re);
+            transpose4(im);
+            #pragma GCC unroll 8
+            for (int l = 0; l < 4; ++l) {
+                typename O::T* p = work + 8 * (r0 + rev_lane<4>(Src::lane(l)) * S);
+                O::store(p, re[l]);
+                O::store(p + 4, im[l]);
             }
         }
-    } else {
-        for (int64_t i = 0; i < stride / W; ++i) {
-            const int64_t c0 = i * W;
-            const int64_t r0 = bitRev[i] >> shift;
-            Cx<O> x[R], y[R];
-            #pragma GCC unroll 8
-            for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
-            if constexpr (R == 8) vdft8<O, Inv>(x, y); else vdft4<O, Inv>(x, y);
-            typename O::R re[R], im[R];
-            #pragma GCC unroll 8
-            for (int k = 0; k < R; ++k) {
-                re[k] = y[k].re;
-                im[k] = y[k].im;
+    }
+}
+
+// Single precision, powers of four: the 4-point first stage and the 16-point pass in one step,
+// with the same arithmetic as first_stage<V8f, 4> followed by pass16_32f. The runs 4g .. 4g + 3
+// of one 16-point group come from the columns c, c + N/8, c + N/16 and c + 3N/16 with c < N/16;
+// a step takes 8 such c, one per lane, so the 16-point butterflies work lane-wise with the
+// twiddle of each position broadcast, and four transposes turn lanes into runs of 8. tw is the
+// 16-point level (six blocks of 4).
+template <bool Inv, class Src>
+void first_stage16_32f(const Src& src, float* work, const int32_t* bitRev, int N, const float* tw) {
+    using O = V8f;
+    int n = 0;
+    while ((1 << n) < N) ++n;
+    const int m = n - 2;
+    const int shift = n - 1 - m + 3;
+    const int64_t stride = N / 4;
+    const int64_t S = int64_t(1) << (m - 3);
+    const int64_t off[4] = {0, N / 8, N / 16, 3 * (N / 16)};
+    for (int64_t i = 0; i < N / 128; ++i) {
+        const int64_t c0 = i * 8;
+        const int64_t r0 = bitRev[i] >> shift;
+        Cx<O> y[4][4];  // y[t][k]: value k of run 4g + t
+#pragma GCC unroll 4
+        for (int t = 0; t < 4; ++t) {
+            Cx<O> x[4];
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) x[j] = src(c0 + off[t] + j * stride);
+            vdft4<O, Inv>(x, y[t]);
+        }
+        __m256 re[16], im[16];  // position p = 4 jout + k of the group
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            __m256 w[6];
+#pragma GCC unroll 6
+            for (int v = 0; v < 6; ++v) w[v] = _mm256_broadcast_ss(tw + 4 * v + k);
+            Cx<O> q[4] = {y[0][k], y[1][k], y[2][k], y[3][k]};
+            butterfly_w<O, Inv>(q, w);
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                re[4 * j + k] = q[j].re;
+                im[4 * j + k] = q[j].im;
             }
-            if constexpr (R == 8 && W == 8) {
-                transpose8(re);
-                transpose8(im);
-                #pragma GCC unroll 8
-                for (int l = 0; l < 8; ++l) {
-                    typename O::T* p = work + 16 * (r0 + rev_lane<8>(Src::lane(l)) * S);
-                    O::store(p, re[l]);
-                    O::store(p + 8, im[l]);
-                }
-            } else if constexpr (R == 8) {  // double: runs of 8 as two units of 4
-                transpose4(re);
-                transpose4(im);
-                transpose4(re + 4);
-                transpose4(im + 4);
-                #pragma GCC unroll 8
-                for (int l = 0; l < 4; ++l) {
-                    typename O::T* p = work + 16 * (r0 + rev_lane<4>(Src::lane(l)) * S);
-                    O::store(p, re[l]);
-                    O::store(p + 4, im[l]);
-                    O::store(p + 8, re[l + 4]);
-                    O::store(p + 12, im[l + 4]);
-                }
-            } else {
-                transpose4(re);
-                transpose4(im);
-                #pragma GCC unroll 8
-                for (int l = 0; l < 4; ++l) {
-                    typename O::T* p = work + 8 * (r0 + rev_lane<4>(Src::lane(l)) * S);
-                    O::store(p, re[l]);
-                    O::store(p + 4, im[l]);
-                }
-            }
+        }
+        transpose8(re);
+        transpose8(re + 8);
+        transpose8(im);
+        transpose8(im + 8);
+#pragma GCC unroll 8
+        for (int l = 0; l < 8; ++l) {
+            float* p = work + 8 * (r0 + rev_lane<8>(Src::lane(l)) * S);
+            _mm256_storeu_ps(p, re[l]);
+            _mm256_storeu_ps(p + 8, im[l]);
+            _mm256_storeu_ps(p + 16, re[8 + l]);
+            _mm256_storeu_ps(p + 24, im[8 + l]);
         }
     }
 }
@@ -435,10 +451,14 @@ QRXS_FFT_INLINE bool power_of_four(int N) { return (N & 0x55555555) != 0; }
 
 // The first pass over M values (16-point for powers of four, else 32-point); returns the
 // twiddle cursor past its level and sets s to the run length it leaves.
+// Single precision fuses the 16-point pass into the first stage.
+template <class O>
+constexpr bool fused16() { return sizeof(typename O::T) == 4; }
+
 template <class O, bool Inv>
 const typename O::T* first_pass(typename O::T* data, int M, const typename O::T* tw, int& s) {
     if (power_of_four(M)) {
-        if constexpr (sizeof(typename O::T) == 4) pass16_32f<Inv>(data, tw, M);
+        if constexpr (fused16<O>()) (void)data;
         else radix4_pass<O, Inv>(data, tw, 4, M / 16);
         s = 16;
         return tw + 24;
@@ -483,7 +503,8 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
                                  typename O::T* work) {
     using T = typename O::T;
     if (power_of_four(N)) {
-        first_stage<O, 4, Inv>(src.full, work, bitRev, N);
+        if constexpr (fused16<O>()) first_stage16_32f<Inv>(src.full, work, bitRev, N, tw);
+        else first_stage<O, 4, Inv>(src.full, work, bitRev, N);
     } else {
         first_stage<O, 8, Inv>(src.full, work, bitRev, N);
     }
