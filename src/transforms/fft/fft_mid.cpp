@@ -25,6 +25,7 @@ struct V8f {
     using R = __m256;
     static constexpr int W = 8;
     QRXS_FFT_INLINE static R load(const float* p) { return _mm256_loadu_ps(p); }
+    QRXS_FFT_INLINE static R broadcast(const float* p) { return _mm256_broadcast_ss(p); }
     QRXS_FFT_INLINE static void store(float* p, R v) { _mm256_storeu_ps(p, v); }
     QRXS_FFT_INLINE static R add(R a, R b) { return _mm256_add_ps(a, b); }
     QRXS_FFT_INLINE static R sub(R a, R b) { return _mm256_sub_ps(a, b); }
@@ -45,6 +46,7 @@ struct V4d {
     using R = __m256d;
     static constexpr int W = 4;
     QRXS_FFT_INLINE static R load(const double* p) { return _mm256_loadu_pd(p); }
+    QRXS_FFT_INLINE static R broadcast(const double* p) { return _mm256_broadcast_sd(p); }
     QRXS_FFT_INLINE static void store(double* p, R v) { _mm256_storeu_pd(p, v); }
     QRXS_FFT_INLINE static R add(R a, R b) { return _mm256_add_pd(a, b); }
     QRXS_FFT_INLINE static R sub(R a, R b) { return _mm256_sub_pd(a, b); }
@@ -324,9 +326,8 @@ template <int W> constexpr int rev_lane(int l) {
     return W == 8 ? ((l & 1) << 2 | (l & 2) | (l >> 2)) : ((l & 1) << 1 | (l >> 1));
 }
 
-// First stage of radix R on vectors O; Src(i) gives the register pair of values i .. i + W - 1.
-// Output runs: R = 8 single: one 8-run per unit; R = 8 double: two 4-runs; R = 4 (double): one
-// 4-run.
+// First stage of radix R = 8 (odd orders) on vectors O; Src(i) gives the register pair of
+// values i .. i + W - 1. Output runs: single one 8-run per unit, double two 4-runs.
 template <class O, int R, bool Inv, class Src>
 void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int N) {
     constexpr int W = O::W;
@@ -337,21 +338,21 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
     const int shift = n - 1 - m + w;
     const int64_t stride = N / R;
     const int64_t S = int64_t(1) << (m - w);
-    static_assert(R == 8 || W == 4, "single precision takes first_stage16_32f for 4-point stages");
+    static_assert(R == 8, "powers of four take first_stage16");
     for (int64_t i = 0; i < stride / W; ++i) {
         const int64_t c0 = i * W;
         const int64_t r0 = bitRev[i] >> shift;
         Cx<O> x[R], y[R];
         #pragma GCC unroll 8
         for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
-        if constexpr (R == 8) vdft8<O, Inv>(x, y); else vdft4<O, Inv>(x, y);
+        vdft8<O, Inv>(x, y);
         typename O::R re[R], im[R];
         #pragma GCC unroll 8
         for (int k = 0; k < R; ++k) {
             re[k] = y[k].re;
             im[k] = y[k].im;
         }
-        if constexpr (R == 8 && W == 8) {
+        if constexpr (W == 8) {
             transpose8(re);
             transpose8(im);
             #pragma GCC unroll 8
@@ -360,7 +361,7 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
                 O::store(p, re[l]);
                 O::store(p + 8, im[l]);
             }
-        } else if constexpr (R == 8) {  // double: runs of 8 as two units of 4
+        } else {  // double: runs of 8 as two units of 4
             transpose4(re);
             transpose4(im);
             transpose4(re + 4);
@@ -373,37 +374,30 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
                 O::store(p + 8, re[l + 4]);
                 O::store(p + 12, im[l + 4]);
             }
-        } else {
-            transpose4(re);
-            transpose4(im);
-            #pragma GCC unroll 8
-            for (int l = 0; l < 4; ++l) {
-                typename O::T* p = work + 8 * (r0 + rev_lane<4>(Src::lane(l)) * S);
-                O::store(p, re[l]);
-                O::store(p + 4, im[l]);
-            }
         }
     }
 }
 
-// Single precision, powers of four: the 4-point first stage and the 16-point pass in one step,
-// with the same arithmetic as first_stage<V8f, 4> followed by pass16_32f. The runs 4g .. 4g + 3
-// of one 16-point group come from the columns c, c + N/8, c + N/16 and c + 3N/16 with c < N/16;
-// a step takes 8 such c, one per lane, so the 16-point butterflies work lane-wise with the
-// twiddle of each position broadcast, and four transposes turn lanes into runs of 8. tw is the
-// 16-point level (six blocks of 4).
-template <bool Inv, class Src>
-void first_stage16_32f(const Src& src, float* work, const int32_t* bitRev, int N, const float* tw) {
-    using O = V8f;
+// Powers of four: the 4-point first stage and the 16-point pass in one step, with the same
+// arithmetic as a 4-point first stage followed by the 16-point pass (pass16_32f, or the span-4
+// radix-4 pass in double precision). The runs 4g .. 4g + 3 of one 16-point group come from the
+// columns c, c + N/8, c + N/16 and c + 3N/16 with c < N/16; a step takes W such c, one per lane,
+// so the 16-point butterflies work lane-wise with the twiddle of each position broadcast, and
+// transposes turn lanes into runs. tw is the 16-point level (six blocks of 4).
+template <class O, bool Inv, class Src>
+void first_stage16(const Src& src, typename O::T* work, const int32_t* bitRev, int N, const typename O::T* tw) {
+    using T = typename O::T;
+    constexpr int W = O::W;
+    constexpr int w = W == 8 ? 3 : 2;
     int n = 0;
     while ((1 << n) < N) ++n;
-    const int m = n - 2;
-    const int shift = n - 1 - m + 3;
+    const int m = n - 2;  // bits of a column index
+    const int shift = n - 1 - m + w;
     const int64_t stride = N / 4;
-    const int64_t S = int64_t(1) << (m - 3);
+    const int64_t S = int64_t(1) << (m - w);
     const int64_t off[4] = {0, N / 8, N / 16, 3 * (N / 16)};
-    for (int64_t i = 0; i < N / 128; ++i) {
-        const int64_t c0 = i * 8;
+    for (int64_t i = 0; i < N / (16 * W); ++i) {
+        const int64_t c0 = i * W;
         const int64_t r0 = bitRev[i] >> shift;
         Cx<O> y[4][4];  // y[t][k]: value k of run 4g + t
 #pragma GCC unroll 4
@@ -413,31 +407,48 @@ void first_stage16_32f(const Src& src, float* work, const int32_t* bitRev, int N
             for (int j = 0; j < 4; ++j) x[j] = src(c0 + off[t] + j * stride);
             vdft4<O, Inv>(x, y[t]);
         }
-        __m256 re[16], im[16];  // position p = 4 jout + k of the group
+        typename O::R re[16], im[16];  // position p = 4 jout + k of the group
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
-            __m256 w[6];
+            typename O::R wv[6];
 #pragma GCC unroll 6
-            for (int v = 0; v < 6; ++v) w[v] = _mm256_broadcast_ss(tw + 4 * v + k);
+            for (int v = 0; v < 6; ++v) wv[v] = O::broadcast(tw + 4 * v + k);
             Cx<O> q[4] = {y[0][k], y[1][k], y[2][k], y[3][k]};
-            butterfly_w<O, Inv>(q, w);
+            butterfly_w<O, Inv>(q, wv);
 #pragma GCC unroll 4
             for (int j = 0; j < 4; ++j) {
                 re[4 * j + k] = q[j].re;
                 im[4 * j + k] = q[j].im;
             }
         }
-        transpose8(re);
-        transpose8(re + 8);
-        transpose8(im);
-        transpose8(im + 8);
+        if constexpr (W == 8) {  // two runs of 8 per group
+            transpose8(re);
+            transpose8(re + 8);
+            transpose8(im);
+            transpose8(im + 8);
 #pragma GCC unroll 8
-        for (int l = 0; l < 8; ++l) {
-            float* p = work + 8 * (r0 + rev_lane<8>(Src::lane(l)) * S);
-            _mm256_storeu_ps(p, re[l]);
-            _mm256_storeu_ps(p + 8, im[l]);
-            _mm256_storeu_ps(p + 16, re[8 + l]);
-            _mm256_storeu_ps(p + 24, im[8 + l]);
+            for (int l = 0; l < 8; ++l) {
+                T* p = work + 8 * (r0 + rev_lane<8>(Src::lane(l)) * S);
+                O::store(p, re[l]);
+                O::store(p + 8, im[l]);
+                O::store(p + 16, re[8 + l]);
+                O::store(p + 24, im[8 + l]);
+            }
+        } else {  // four runs of 4 per group
+#pragma GCC unroll 4
+            for (int b = 0; b < 4; ++b) {
+                transpose4(re + 4 * b);
+                transpose4(im + 4 * b);
+            }
+#pragma GCC unroll 4
+            for (int l = 0; l < 4; ++l) {
+                T* p = work + 8 * (r0 + rev_lane<4>(Src::lane(l)) * S);
+#pragma GCC unroll 4
+                for (int b = 0; b < 4; ++b) {
+                    O::store(p + 8 * b, re[4 * b + l]);
+                    O::store(p + 8 * b + 4, im[4 * b + l]);
+                }
+            }
         }
     }
 }
@@ -451,15 +462,9 @@ QRXS_FFT_INLINE bool power_of_four(int N) { return (N & 0x55555555) != 0; }
 
 // The first pass over M values (16-point for powers of four, else 32-point); returns the
 // twiddle cursor past its level and sets s to the run length it leaves.
-// Single precision fuses the 16-point pass into the first stage.
-template <class O>
-constexpr bool fused16() { return sizeof(typename O::T) == 4; }
-
 template <class O, bool Inv>
 const typename O::T* first_pass(typename O::T* data, int M, const typename O::T* tw, int& s) {
-    if (power_of_four(M)) {
-        if constexpr (fused16<O>()) (void)data;
-        else radix4_pass<O, Inv>(data, tw, 4, M / 16);
+    if (power_of_four(M)) {  // done by first_stage16
         s = 16;
         return tw + 24;
     }
@@ -503,8 +508,7 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
                                  typename O::T* work) {
     using T = typename O::T;
     if (power_of_four(N)) {
-        if constexpr (fused16<O>()) first_stage16_32f<Inv>(src.full, work, bitRev, N, tw);
-        else first_stage<O, 4, Inv>(src.full, work, bitRev, N);
+        first_stage16<O, Inv>(src.full, work, bitRev, N, tw);
     } else {
         first_stage<O, 8, Inv>(src.full, work, bitRev, N);
     }
