@@ -7,8 +7,8 @@
 //
 // Work layouts of the mid-order engine: complex values in runs of G consecutive values, each run
 // stored as its G real parts followed by its G imaginary parts (G = 8 single, 4 double); value p
-// has its real part at element 2G*(p/G) + p%G. The single-precision 4-point first stage writes
-// runs of 4 (quads), which the 16-point pass turns into runs of 8.
+// has its real part at element 2G*(p/G) + p%G. The single-precision 16-point pass reads runs of
+// 4 (quads) and writes runs of 8; the driver fuses it into the 4-point first stage.
 #pragma once
 
 #include <cstddef>

@@ -25,6 +25,7 @@ struct V8f {
     using R = __m256;
     static constexpr int W = 8;
     QRXS_FFT_INLINE static R load(const float* p) { return _mm256_loadu_ps(p); }
+    QRXS_FFT_INLINE static R broadcast(const float* p) { return _mm256_broadcast_ss(p); }
     QRXS_FFT_INLINE static void store(float* p, R v) { _mm256_storeu_ps(p, v); }
     QRXS_FFT_INLINE static R add(R a, R b) { return _mm256_add_ps(a, b); }
     QRXS_FFT_INLINE static R sub(R a, R b) { return _mm256_sub_ps(a, b); }
@@ -45,6 +46,7 @@ struct V4d {
     using R = __m256d;
     static constexpr int W = 4;
     QRXS_FFT_INLINE static R load(const double* p) { return _mm256_loadu_pd(p); }
+    QRXS_FFT_INLINE static R broadcast(const double* p) { return _mm256_broadcast_sd(p); }
     QRXS_FFT_INLINE static void store(double* p, R v) { _mm256_storeu_pd(p, v); }
     QRXS_FFT_INLINE static R add(R a, R b) { return _mm256_add_pd(a, b); }
     QRXS_FFT_INLINE static R sub(R a, R b) { return _mm256_sub_pd(a, b); }
@@ -73,15 +75,14 @@ QRXS_FFT_INLINE Cx<O> twiddle(Cx<O> z, typename O::R c, typename O::R d) {
     else return {O::fma(z.re, c, p), O::fms(z.im, c, q)};
 }
 
-// The radix-4 butterfly of W consecutive k: q[0..3] hold the quarters (phases 0, 2, 1, 3) and
-// receive outputs k, k + s, k + 2s, k + 3s. rec is the twiddle record of these k.
+// The radix-4 butterfly: q[0..3] hold the quarters (phases 0, 2, 1, 3) and receive outputs k,
+// k + s, k + 2s, k + 3s. w[0..5] are the twiddle record's six vectors.
 template <class O, bool Inv>
-QRXS_FFT_INLINE void butterfly(Cx<O> q[4], const typename O::T* rec) {
-    constexpr int W = O::W;
+QRXS_FFT_INLINE void butterfly_w(Cx<O> q[4], const typename O::R w[6]) {
     const Cx<O> x = q[0];
-    const Cx<O> c = twiddle<O, Inv>(q[1], O::load(rec + 2 * W), O::load(rec + 3 * W));
-    const Cx<O> a = twiddle<O, Inv>(q[2], O::load(rec), O::load(rec + W));
-    const Cx<O> b = twiddle<O, Inv>(q[3], O::load(rec + 4 * W), O::load(rec + 5 * W));
+    const Cx<O> c = twiddle<O, Inv>(q[1], w[2], w[3]);
+    const Cx<O> a = twiddle<O, Inv>(q[2], w[0], w[1]);
+    const Cx<O> b = twiddle<O, Inv>(q[3], w[4], w[5]);
     const Cx<O> A{O::add(a.re, b.re), O::add(a.im, b.im)};
     const Cx<O> D{O::sub(a.re, b.re), O::sub(a.im, b.im)};
     const Cx<O> P{O::add(x.re, c.re), O::add(x.im, c.im)};
@@ -92,6 +93,15 @@ QRXS_FFT_INLINE void butterfly(Cx<O> q[4], const typename O::T* rec) {
     const Cx<O> mPlusID{O::sub(M.re, D.im), O::add(M.im, D.re)};   // M + iD
     q[1] = Inv ? mPlusID : mMinusID;
     q[3] = Inv ? mMinusID : mPlusID;
+}
+
+// The butterfly of W consecutive k whose twiddle record is rec.
+template <class O, bool Inv>
+QRXS_FFT_INLINE void butterfly(Cx<O> q[4], const typename O::T* rec) {
+    constexpr int W = O::W;
+    const typename O::R w[6] = {O::load(rec),         O::load(rec + W),     O::load(rec + 2 * W),
+                                O::load(rec + 3 * W), O::load(rec + 4 * W), O::load(rec + 5 * W)};
+    butterfly_w<O, Inv>(q, w);
 }
 
 // Radix-4 pass over count groups of 4*span values in runs of W (point p at element 2p when
@@ -115,6 +125,38 @@ void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int cou
                 typename O::T* p = grp + 2 * (int64_t(j) * span + k);
                 O::store(p, q[j].re);
                 O::store(p + W, q[j].im);
+            }
+        }
+    }
+}
+
+// Two radix-4 passes in one sweep: spans s and 4s over count groups of 16s values, each
+// butterfly exactly as the two separate passes compute it. tw1 and tw2 are the two levels.
+template <class O, bool Inv>
+void radix4x2_pass(typename O::T* data, const typename O::T* tw1, const typename O::T* tw2, int s, int count) {
+    constexpr int W = O::W;
+    using T = typename O::T;
+    for (int g = 0; g < count; ++g) {
+        T* grp = data + int64_t(32) * s * g;
+        for (int k = 0; k < s; k += W) {
+            Cx<O> q[16];
+#pragma GCC unroll 16
+            for (int i = 0; i < 16; ++i) {
+                const T* p = grp + 2 * (int64_t(i) * s + k);
+                q[i] = {O::load(p), O::load(p + W)};
+            }
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) butterfly<O, Inv>(q + 4 * j, tw1 + 6 * k);
+#pragma GCC unroll 4
+            for (int m = 0; m < 4; ++m) {
+                Cx<O> r[4] = {q[m], q[4 + m], q[8 + m], q[12 + m]};
+                butterfly<O, Inv>(r, tw2 + 6 * (int64_t(m) * s + k));
+#pragma GCC unroll 4
+                for (int j = 0; j < 4; ++j) {
+                    T* p = grp + 2 * (int64_t(4 * j + m) * s + k);
+                    O::store(p, r[j].re);
+                    O::store(p + W, r[j].im);
+                }
             }
         }
     }
@@ -262,35 +304,30 @@ QRXS_FFT_INLINE void transpose4(__m256d r[4]) {
     r[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
 
-// Two 4x4 transposes at once, one per 128-bit half.
-QRXS_FFT_INLINE void transpose4_halves(__m256 r[4]) {
-    const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpacklo_ps(r[2], r[3]);
-    const __m256 t2 = _mm256_unpackhi_ps(r[0], r[1]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
-    r[0] = _mm256_shuffle_ps(t0, t1, 0x44);
-    r[1] = _mm256_shuffle_ps(t0, t1, 0xEE);
-    r[2] = _mm256_shuffle_ps(t2, t3, 0x44);
-    r[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
-}
-
-// W consecutive complex values into a (re, im) register pair.
+// W consecutive complex values into a (re, im) register pair, in the lane order the in-lane
+// deinterleave leaves: single lanes hold values (0, 1, 4, 5, 2, 3, 6, 7), double (0, 2, 1, 3).
+// The first stage works lane by lane and places each lane by the value it holds, so the order
+// costs nothing and no lane-crossing permute is needed.
 QRXS_FFT_INLINE Cx<V8f> load_interleaved(const qrxs32fc* p) {
     const __m256 a = _mm256_loadu_ps(&p[0].re), b = _mm256_loadu_ps(&p[4].re);
-    const __m256 re = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m256 im = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-    return {_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(re), 0xD8)),
-            _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(im), 0xD8))};
+    return {_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
 }
 QRXS_FFT_INLINE Cx<V4d> load_interleaved(const qrxs64fc* p) {
     const __m256d a = _mm256_loadu_pd(&p[0].re), b = _mm256_loadu_pd(&p[2].re);
-    return {_mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xD8), _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), 0xD8)};
+    return {_mm256_unpacklo_pd(a, b), _mm256_unpackhi_pd(a, b)};
+}
+// The value index each lane of load_interleaved holds.
+template <int W> constexpr int interleaved_lane(int l) {
+    constexpr int single[8] = {0, 1, 4, 5, 2, 3, 6, 7}, dbl[4] = {0, 2, 1, 3};
+    return W == 8 ? single[l] : dbl[l];
 }
 
 template <int W> constexpr int rev_lane(int l) {
     return W == 8 ? ((l & 1) << 2 | (l & 2) | (l >> 2)) : ((l & 1) << 1 | (l >> 1));
 }
 
-// First stage of radix R on vectors O; Src(i) gives the register pair of values i .. i + W - 1.
-// Output runs: R = 8 single: one 8-run per unit; R = 8 double: two 4-runs; R = 4: one 4-run.
+// First stage of radix R = 8 (odd orders) on vectors O; Src(i) gives the register pair of
+// values i .. i + W - 1. Output runs: single one 8-run per unit, double two 4-runs.
 template <class O, int R, bool Inv, class Src>
 void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int N) {
     constexpr int W = O::W;
@@ -301,88 +338,115 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
     const int shift = n - 1 - m + w;
     const int64_t stride = N / R;
     const int64_t S = int64_t(1) << (m - w);
-    if constexpr (R == 4 && W == 8) {
-        // Single precision, 4-point: columns c and c + N/8 land in the adjacent runs rev(c) and
-        // rev(c) + 1, one 64-byte unit; a step takes 8 columns of each half and writes 8 whole
-        // units.
-        const int64_t halfCols = stride / 2;
-        for (int64_t i = 0; i < halfCols / W; ++i) {
-            const int64_t c0 = i * W;
-            const int64_t r0 = bitRev[i] >> shift;
-            Cx<O> xa[4], xb[4], ya[4], yb[4];
-#pragma GCC unroll 8
-            for (int j = 0; j < 4; ++j) {
-                xa[j] = src(c0 + j * stride);
-                xb[j] = src(c0 + halfCols + j * stride);
-            }
-            vdft4<O, Inv>(xa, ya);
-            vdft4<O, Inv>(xb, yb);
-            __m256 ra[4], ia[4], rb[4], ib[4];
-#pragma GCC unroll 8
-            for (int k = 0; k < 4; ++k) {
-                ra[k] = ya[k].re;
-                ia[k] = ya[k].im;
-                rb[k] = yb[k].re;
-                ib[k] = yb[k].im;
-            }
-            transpose4_halves(ra);
-            transpose4_halves(ia);
-            transpose4_halves(rb);
-            transpose4_halves(ib);
-#pragma GCC unroll 8
+    static_assert(R == 8, "powers of four take first_stage16");
+    for (int64_t i = 0; i < stride / W; ++i) {
+        const int64_t c0 = i * W;
+        const int64_t r0 = bitRev[i] >> shift;
+        Cx<O> x[R], y[R];
+        #pragma GCC unroll 8
+        for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
+        vdft8<O, Inv>(x, y);
+        typename O::R re[R], im[R];
+        #pragma GCC unroll 8
+        for (int k = 0; k < R; ++k) {
+            re[k] = y[k].re;
+            im[k] = y[k].im;
+        }
+        if constexpr (W == 8) {
+            transpose8(re);
+            transpose8(im);
+            #pragma GCC unroll 8
             for (int l = 0; l < 8; ++l) {
-                typename O::T* p = work + 8 * (r0 + rev_lane<8>(l) * S);
-                const int hh = l >> 2, q = l & 3;
-                _mm_storeu_ps(p, hh ? _mm256_extractf128_ps(ra[q], 1) : _mm256_castps256_ps128(ra[q]));
-                _mm_storeu_ps(p + 4, hh ? _mm256_extractf128_ps(ia[q], 1) : _mm256_castps256_ps128(ia[q]));
-                _mm_storeu_ps(p + 8, hh ? _mm256_extractf128_ps(rb[q], 1) : _mm256_castps256_ps128(rb[q]));
-                _mm_storeu_ps(p + 12, hh ? _mm256_extractf128_ps(ib[q], 1) : _mm256_castps256_ps128(ib[q]));
+                typename O::T* p = work + 16 * (r0 + rev_lane<8>(Src::lane(l)) * S);
+                O::store(p, re[l]);
+                O::store(p + 8, im[l]);
+            }
+        } else {  // double: runs of 8 as two units of 4
+            transpose4(re);
+            transpose4(im);
+            transpose4(re + 4);
+            transpose4(im + 4);
+            #pragma GCC unroll 8
+            for (int l = 0; l < 4; ++l) {
+                typename O::T* p = work + 16 * (r0 + rev_lane<4>(Src::lane(l)) * S);
+                O::store(p, re[l]);
+                O::store(p + 4, im[l]);
+                O::store(p + 8, re[l + 4]);
+                O::store(p + 12, im[l + 4]);
             }
         }
-    } else {
-        for (int64_t i = 0; i < stride / W; ++i) {
-            const int64_t c0 = i * W;
-            const int64_t r0 = bitRev[i] >> shift;
-            Cx<O> x[R], y[R];
-            #pragma GCC unroll 8
-            for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
-            if constexpr (R == 8) vdft8<O, Inv>(x, y); else vdft4<O, Inv>(x, y);
-            typename O::R re[R], im[R];
-            #pragma GCC unroll 8
-            for (int k = 0; k < R; ++k) {
-                re[k] = y[k].re;
-                im[k] = y[k].im;
+    }
+}
+
+// Powers of four: the 4-point first stage and the 16-point pass in one step, with the same
+// arithmetic as a 4-point first stage followed by the 16-point pass (pass16_32f, or the span-4
+// radix-4 pass in double precision). The runs 4g .. 4g + 3 of one 16-point group come from the
+// columns c, c + N/8, c + N/16 and c + 3N/16 with c < N/16; a step takes W such c, one per lane,
+// so the 16-point butterflies work lane-wise with the twiddle of each position broadcast, and
+// transposes turn lanes into runs. tw is the 16-point level (six blocks of 4).
+template <class O, bool Inv, class Src>
+void first_stage16(const Src& src, typename O::T* work, const int32_t* bitRev, int N, const typename O::T* tw) {
+    using T = typename O::T;
+    constexpr int W = O::W;
+    constexpr int w = W == 8 ? 3 : 2;
+    int n = 0;
+    while ((1 << n) < N) ++n;
+    const int m = n - 2;  // bits of a column index
+    const int shift = n - 1 - m + w;
+    const int64_t stride = N / 4;
+    const int64_t S = int64_t(1) << (m - w);
+    const int64_t off[4] = {0, N / 8, N / 16, 3 * (N / 16)};
+    for (int64_t i = 0; i < N / (16 * W); ++i) {
+        const int64_t c0 = i * W;
+        const int64_t r0 = bitRev[i] >> shift;
+        Cx<O> y[4][4];  // y[t][k]: value k of run 4g + t
+#pragma GCC unroll 4
+        for (int t = 0; t < 4; ++t) {
+            Cx<O> x[4];
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) x[j] = src(c0 + off[t] + j * stride);
+            vdft4<O, Inv>(x, y[t]);
+        }
+        typename O::R re[16], im[16];  // position p = 4 jout + k of the group
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            typename O::R wv[6];
+#pragma GCC unroll 6
+            for (int v = 0; v < 6; ++v) wv[v] = O::broadcast(tw + 4 * v + k);
+            Cx<O> q[4] = {y[0][k], y[1][k], y[2][k], y[3][k]};
+            butterfly_w<O, Inv>(q, wv);
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                re[4 * j + k] = q[j].re;
+                im[4 * j + k] = q[j].im;
             }
-            if constexpr (R == 8 && W == 8) {
-                transpose8(re);
-                transpose8(im);
-                #pragma GCC unroll 8
-                for (int l = 0; l < 8; ++l) {
-                    typename O::T* p = work + 16 * (r0 + rev_lane<8>(l) * S);
-                    O::store(p, re[l]);
-                    O::store(p + 8, im[l]);
-                }
-            } else if constexpr (R == 8) {  // double: runs of 8 as two units of 4
-                transpose4(re);
-                transpose4(im);
-                transpose4(re + 4);
-                transpose4(im + 4);
-                #pragma GCC unroll 8
-                for (int l = 0; l < 4; ++l) {
-                    typename O::T* p = work + 16 * (r0 + rev_lane<4>(l) * S);
-                    O::store(p, re[l]);
-                    O::store(p + 4, im[l]);
-                    O::store(p + 8, re[l + 4]);
-                    O::store(p + 12, im[l + 4]);
-                }
-            } else {
-                transpose4(re);
-                transpose4(im);
-                #pragma GCC unroll 8
-                for (int l = 0; l < 4; ++l) {
-                    typename O::T* p = work + 8 * (r0 + rev_lane<4>(l) * S);
-                    O::store(p, re[l]);
-                    O::store(p + 4, im[l]);
+        }
+        if constexpr (W == 8) {  // two runs of 8 per group
+            transpose8(re);
+            transpose8(re + 8);
+            transpose8(im);
+            transpose8(im + 8);
+#pragma GCC unroll 8
+            for (int l = 0; l < 8; ++l) {
+                T* p = work + 8 * (r0 + rev_lane<8>(Src::lane(l)) * S);
+                O::store(p, re[l]);
+                O::store(p + 8, im[l]);
+                O::store(p + 16, re[8 + l]);
+                O::store(p + 24, im[8 + l]);
+            }
+        } else {  // four runs of 4 per group
+#pragma GCC unroll 4
+            for (int b = 0; b < 4; ++b) {
+                transpose4(re + 4 * b);
+                transpose4(im + 4 * b);
+            }
+#pragma GCC unroll 4
+            for (int l = 0; l < 4; ++l) {
+                T* p = work + 8 * (r0 + rev_lane<4>(Src::lane(l)) * S);
+#pragma GCC unroll 4
+                for (int b = 0; b < 4; ++b) {
+                    O::store(p + 8 * b, re[4 * b + l]);
+                    O::store(p + 8 * b + 4, im[4 * b + l]);
                 }
             }
         }
@@ -400,9 +464,7 @@ QRXS_FFT_INLINE bool power_of_four(int N) { return (N & 0x55555555) != 0; }
 // twiddle cursor past its level and sets s to the run length it leaves.
 template <class O, bool Inv>
 const typename O::T* first_pass(typename O::T* data, int M, const typename O::T* tw, int& s) {
-    if (power_of_four(M)) {
-        if constexpr (sizeof(typename O::T) == 4) pass16_32f<Inv>(data, tw, M);
-        else radix4_pass<O, Inv>(data, tw, 4, M / 16);
+    if (power_of_four(M)) {  // done by first_stage16
         s = 16;
         return tw + 24;
     }
@@ -411,18 +473,27 @@ const typename O::T* first_pass(typename O::T* data, int M, const typename O::T*
     return tw + 48;
 }
 
+// Radix-4 passes of spans s, 4s, ..., last over M values, two levels per sweep where two
+// remain; tw is the level of span s. Returns the twiddle cursor past the last level.
+template <class O, bool Inv>
+const typename O::T* passes(typename O::T* data, int M, const typename O::T* tw, int s, int last) {
+    for (; 4 * s <= last; s *= 16) {
+        radix4x2_pass<O, Inv>(data, tw, tw + 6 * s, s, M / (16 * s));
+        tw += 30 * s;
+    }
+    if (s == last) {
+        radix4_pass<O, Inv>(data, tw, s, M / (4 * s));
+        tw += 6 * s;
+    }
+    return tw;
+}
+
 template <class O, bool Inv>
 const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw) {
     if (M <= block_points<O>()) {
         int s;
         const typename O::T* cur = first_pass<O, Inv>(data, M, tw, s);
-        while (M / s > 4) {
-            radix4_pass<O, Inv>(data, cur, s, M / (4 * s));
-            cur += 6 * s;
-            s *= 4;
-        }
-        radix4_pass<O, Inv>(data, cur, s, 1);
-        return cur + 6 * s;
+        return passes<O, Inv>(data, M, cur, s, M / 4);
     }
     const typename O::T* c = nullptr;
     #pragma GCC unroll 8
@@ -437,19 +508,14 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
                                  typename O::T* work) {
     using T = typename O::T;
     if (power_of_four(N)) {
-        first_stage<O, 4, Inv>(src.full, work, bitRev, N);
+        first_stage16<O, Inv>(src.full, work, bitRev, N, tw);
     } else {
         first_stage<O, 8, Inv>(src.full, work, bitRev, N);
     }
     if (N <= block_points<O>()) {
         int s;
         const T* cur = first_pass<O, Inv>(work, N, tw, s);
-        while (N / s > 4) {
-            radix4_pass<O, Inv>(work, cur, s, N / (4 * s));
-            cur += 6 * s;
-            s *= 4;
-        }
-        return cur;
+        return s < N / 4 ? passes<O, Inv>(work, N, cur, s, N / 16) : cur;
     }
     const T* c = nullptr;
     #pragma GCC unroll 8
@@ -481,6 +547,7 @@ struct InterleavedSrc {
     const C* p;
     struct Full {
         const C* p;
+        static constexpr int lane(int l) { return interleaved_lane<O::W>(l); }
         Cx<O> operator()(int64_t i) const { return load_interleaved(p + i); }
     };
     Full full{p};
@@ -492,6 +559,7 @@ struct SplitSrc {
     const typename O::T* im;
     struct Full {
         const typename O::T *re, *im;
+        static constexpr int lane(int l) { return l; }
         Cx<O> operator()(int64_t i) const { return {O::load(re + i), O::load(im + i)}; }
     };
     Full full{re, im};
