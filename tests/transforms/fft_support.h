@@ -55,7 +55,10 @@ inline std::vector<cld> dft_fast(const std::vector<cld>& x, int sign) {
         const std::size_t step = N / len;
         for (std::size_t g = 0; g < N; g += len)
             for (std::size_t k = 0; k < len / 2; ++k) {
-                const cld t = root[k * step] * y[g + k + len / 2];
+                // The product written out: std::complex's operator* goes through a library
+                // call that checks for infinities, several times slower at these lengths.
+                const cld w = root[k * step], v = y[g + k + len / 2];
+                const cld t(w.real() * v.real() - w.imag() * v.imag(), w.real() * v.imag() + w.imag() * v.real());
                 y[g + k + len / 2] = y[g + k] - t;
                 y[g + k] += t;
             }

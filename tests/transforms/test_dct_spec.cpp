@@ -125,14 +125,18 @@ TYPED_TEST(DCTSpecT, FailedInitLeavesIdMismatch) {
     ASSERT_EQ(Api<T>::initF(&p, odd, qrxsAlgHintNone, good.mem.data(), good.sbuf.data()), qrxsSuccess);
     EXPECT_EQ(Api<T>::initF(&p, int(Api<T>::maxPow2 * 2), qrxsAlgHintNone, good.mem.data(), nullptr), qrxsErrSize);
     EXPECT_EQ(Api<T>::fwd(x.data(), y.data(), good.spec, good.buffer()), qrxsErrIdMismatch);
-    // Lengths beyond the orders the inner FFT builds answer the FFT's status.
+    // A length whose inner FFT runs the large-order plan builds and transforms.
     const int N = 1 << (Api<T>::fftOrder + 1);
     Spec<T> big(N, true);
-    EXPECT_EQ(big.status, qrxsErrFFTOrder);
-    EXPECT_EQ(Api<T>::fwd(x.data(), y.data(), reinterpret_cast<qrxsDCTSpec*>(
-                              big.mem.data() + ((64 - reinterpret_cast<uintptr_t>(big.mem.data()) % 64) % 64)),
-                          big.buffer()),
-              qrxsErrIdMismatch);
+    ASSERT_EQ(big.status, qrxsSuccess);
+    const auto xb = random_vec<T>(N, 21);
+    std::vector<T> yb(N);
+    ASSERT_EQ(Api<T>::fwd(xb.data(), yb.data(), big.spec, big.buffer()), qrxsSuccess);
+    const Ref ref(N);
+    long double nx = 0;
+    for (T v : xb) nx += (long double)v * v;
+    const long double tol = tolerance<T>(N, sqrtl(nx));
+    for (int k : {0, 1, N / 3, N - 1}) EXPECT_LE(fabsl(yb[k] - ref.fwd_bin(xb, k)), tol) << k;
 }
 
 TYPED_TEST(DCTSpecT, RunValidationOrder) {

@@ -280,7 +280,7 @@ TYPED_TEST(FFTReal, InitFailuresLeaveNoSpec) {
     std::vector<unsigned char> mem(1 << 22, 0), buf(1 << 21);
     qrxsFFTSpec* p = reinterpret_cast<qrxsFFTSpec*>(&mem);
     qrxsFFTSpec* const untouched = p;
-    EXPECT_EQ(K::init(&p, K::maxOrder + 1, 1, mem.data(), buf.data()), qrxsErrFFTOrder);
+    EXPECT_EQ(K::init(&p, K::dbl ? 29 : 30, 1, mem.data(), buf.data()), qrxsErrFFTOrder);
     EXPECT_EQ(K::init(&p, -1, 1, mem.data(), buf.data()), qrxsErrFFTOrder);
     EXPECT_EQ(K::init(nullptr, 3, 1, mem.data(), buf.data()), qrxsErrNullPtr);
     EXPECT_EQ(K::init(&p, 3, 1, nullptr, buf.data()), qrxsErrNullPtr);

@@ -173,10 +173,17 @@ TEST(FFTInit, FailuresAndTheBlockLeftBehind) {
     EXPECT_EQ(qrxsFFTInit_C_32f(&p, 3, 1, qrxsAlgHintNone, nullptr, nullptr), qrxsErrNullPtr);
     EXPECT_EQ(p, reinterpret_cast<qrxsFFTSpec*>(std::uintptr_t(0x1234)));
     for (unsigned char v : mem) ASSERT_EQ(v, 0xEE);
-    // Orders past the mid band are not built yet and say so before touching the block.
-    EXPECT_EQ(qrxsFFTInit_C_32fc(&p, 19, 1, qrxsAlgHintNone, mem.data(), buf.data()), qrxsErrFFTOrder);
-    EXPECT_EQ(qrxsFFTInit_C_64f(&p, 18, 1, qrxsAlgHintNone, mem.data(), buf.data()), qrxsErrFFTOrder);
-    for (unsigned char v : mem) ASSERT_EQ(v, 0xEE);
+    // The first large orders build in a block of the reported size.
+    for (bool dbl : {false, true}) {
+        const int order = dbl ? 18 : 19;
+        int s, b, w;
+        ASSERT_EQ((dbl ? qrxsFFTGetSize_C_64f : qrxsFFTGetSize_C_32fc)(order, 1, qrxsAlgHintNone, &s, &b, &w), qrxsSuccess);
+        std::vector<unsigned char> big(s), bigBuf(b);
+        qrxsFFTSpec* q = nullptr;
+        EXPECT_EQ((dbl ? qrxsFFTInit_C_64f : qrxsFFTInit_C_32fc)(&q, order, 1, qrxsAlgHintNone, big.data(), bigBuf.data()),
+                  qrxsSuccess);
+        EXPECT_NE(q, nullptr);
+    }
 
     // A good spec, then a failing Init on the same block: the block no longer passes for a spec.
     SpecMem m = K32fc::make(11, 1);

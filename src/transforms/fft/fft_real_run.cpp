@@ -2,10 +2,12 @@
 //
 // Orders 0..4 run a real codelet (Perm out or in), CCS and Pack converted through a stack copy.
 // From order 5 the N values are transformed as N/2 complex values (codelet up to order 7, the
-// mid-order driver above, whose last pass applies the scale) and joined to the real
+// mid-order driver, whose last pass applies the scale, then the large-order driver, which
+// scales its innermost blocks) and joined to the real
 // spectrum by the post-processing, or split from it by the pre-processing before the inverse.
 // The passes read and write Pack at its own positions, so no layout costs a shifting pass there.
 #include "transforms/codelets/codelets.h"
+#include "transforms/fft/fft_large.h"
 #include "transforms/fft/fft_real.h"
 
 namespace qrxs {
@@ -43,6 +45,8 @@ struct RealOps<float> {
     static void invMidScaled(const C* s, C* d, int n, const float* tw, const int32_t* br, float* w, float v) {
         ownsFFTInvMidScaled_32fc(s, d, n, tw, br, w, v);
     }
+    static void fwdLarge(const H* h, const C* s, C* d, int order, qrxs8u* w) { ownsFFTFwdLarge_32fc(h, s, d, order, w); }
+    static void invLarge(const H* h, const C* s, C* d, int order, qrxs8u* w) { ownsFFTInvLarge_32fc(h, s, d, order, w); }
     static void post(const float* in1, float* out1, int h, const float* t) { ownsFFTRealPostFwdAt_32f(in1, out1, h, t); }
     static void pre(const float* in1, float* out1, int h, const float* t) { ownsFFTRealPreInvAt_32f(in1, out1, h, t); }
 };
@@ -73,6 +77,8 @@ struct RealOps<double> {
     static void invMidScaled(const C* s, C* d, int n, const double* tw, const int32_t* br, double* w, double v) {
         ownsFFTInvMidScaled_64fc(s, d, n, tw, br, w, v);
     }
+    static void fwdLarge(const H* h, const C* s, C* d, int order, qrxs8u* w) { ownsFFTFwdLarge_64fc(h, s, d, order, w); }
+    static void invLarge(const H* h, const C* s, C* d, int order, qrxs8u* w) { ownsFFTInvLarge_64fc(h, s, d, order, w); }
     static void post(const double* in1, double* out1, int h, const double* t) { ownsFFTRealPostFwdAt_64f(in1, out1, h, t); }
     static void pre(const double* in1, double* out1, int h, const double* t) { ownsFFTRealPreInvAt_64f(in1, out1, h, t); }
 };
@@ -132,6 +138,8 @@ Status forward(const T* src, T* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) 
     if (order <= 7) {
         if (scaled) Ops::fwdCxScaled[order - 1](s, d, h->scale);
         else Ops::fwdCx[order - 1](s, d);
+    } else if (order > Ops::midMax) {
+        Ops::fwdLarge(h, s, d, order - 1, reinterpret_cast<qrxs8u*>(work_area<T>(h, pBuffer)));
     } else {
         T* w = work_area<T>(h, pBuffer);
         if (scaled) Ops::fwdMidScaled(s, d, half, h->twiddles, h->bitRevTable, w, h->scale);
@@ -209,6 +217,8 @@ Status inverse(const T* src, T* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) 
     if (order <= 7) {
         if (scaled) Ops::invCxScaled[order - 1](d, d, h->scale);
         else Ops::invCx[order - 1](d, d);
+    } else if (order > Ops::midMax) {
+        Ops::invLarge(h, d, d, order - 1, reinterpret_cast<qrxs8u*>(work_area<T>(h, pBuffer)));
     } else {
         T* w = work_area<T>(h, pBuffer);
         if (scaled) Ops::invMidScaled(d, d, half, h->twiddles, h->bitRevTable, w, h->scale);

@@ -1,11 +1,13 @@
 // Real FFT spec: Init of the R_32f and R_64f layouts and the split twiddle tables it builds.
 //
 // A real spec of order n carries, from order 8, the complex tables of order n - 1 laid out as in
-// a complex spec of that order (bit-reversal table after the header, twiddle blocks at the next
-// 64-byte boundary), then the forward and the inverse split twiddles.
+// a complex spec of that order (mid orders: bit-reversal table after the header, twiddle blocks at
+// the next 64-byte boundary; large orders: the large-order plan), then the forward and the
+// inverse split twiddles.
 #include <cmath>
 
 #include "elementary/scalar_math.h"
+#include "transforms/fft/fft_large.h"
 #include "transforms/fft/fft_real.h"
 
 namespace qrxs {
@@ -71,8 +73,7 @@ Status init_real(qrxsFFTSpec** ppSpec, int order, int flag, int hint, qrxs8u* pS
     constexpr bool dbl = sizeof(T) == 8;
     using Header = FFTSpecHeader<T, kLevels>;
     if (!ppSpec) return ErrNullPtr;
-    // Orders past the mid band need the large-order plan, which this build does not have yet.
-    if (order < 0 || order > (dbl ? kFFTRealMidMax64 : kFFTRealMidMax32)) return ErrFFTOrder;
+    if (order < 0 || order > (dbl ? 28 : 29)) return ErrFFTOrder;
     Header* h = nullptr;
     if (const Status st = fft_start_header(pSpecMem, order, flag, hint, &h); st != Success) return st;
     qrxs8u* base = reinterpret_cast<qrxs8u*>(h);
@@ -91,7 +92,11 @@ Status init_real(qrxsFFTSpec** ppSpec, int order, int flag, int hint, qrxs8u* pS
             tableOrder = order;
         }
         T* next = reinterpret_cast<T*>(align64_up(base + sizeof(Header)));
-        if (order >= 8) {
+        if (order > (dbl ? kFFTRealMidMax64 : kFFTRealMidMax32)) {
+            // The half-length complex transform runs the large-order plan.
+            if constexpr (dbl) next = reinterpret_cast<T*>(ownsFFTInitLarge_64f(h, order - 1, sine, tableOrder, base + sizeof(Header)));
+            else next = reinterpret_cast<T*>(ownsFFTInitLarge_32f(h, order - 1, sine, tableOrder, base + sizeof(Header)));
+        } else if (order >= 8) {
             const int k = order - 1;
             int32_t* bitRev = reinterpret_cast<int32_t*>(base + sizeof(Header));
             T* tw = reinterpret_cast<T*>(ownsFFTBitRevTable(k, bitRev));

@@ -1,7 +1,8 @@
 // Complex FFT run functions: validation, the order tables up to 64 points, the mid-order
-// drivers with one scaling pass after them.
+// drivers with one scaling pass after them, the large-order drivers (which scale inside).
 #include "transforms/codelets/codelets.h"
 #include "transforms/fft/fft.h"
+#include "transforms/fft/fft_large.h"
 
 namespace qrxs {
 
@@ -17,9 +18,9 @@ inline void* work_area(const H* h, qrxs8u* pBuffer) {
     return h->workSize > 0 ? align64_up(pBuffer) : nullptr;
 }
 
-template <bool Inv, class C, class H, class Tab, class TabScaled, class Mid>
+template <bool Inv, class C, class H, class Tab, class TabScaled, class Mid, class Large>
 Status run_interleaved(const C* src, C* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer, int id,
-                       const Tab* tab, const TabScaled* tabScaled, Mid mid) {
+                       const Tab* tab, const TabScaled* tabScaled, Mid mid, Large large) {
     using T = decltype(H::scale);
     if (!pSpec) return ErrNullPtr;
     const H* h = header<H>(pSpec);
@@ -33,6 +34,10 @@ Status run_interleaved(const C* src, C* dst, const qrxsFFTSpec* pSpec, qrxs8u* p
         else tab[order](src, dst);
         return Success;
     }
+    if (order > (sizeof(T) == 8 ? kFFTMidMax64 : kFFTMidMax32)) {
+        large(h, src, dst, order, static_cast<qrxs8u*>(work_area(h, pBuffer)));
+        return Success;
+    }
     const int N = 1 << order;
     mid(src, dst, N, h->twiddles, h->bitRevTable, static_cast<T*>(work_area(h, pBuffer)));
     if (scaled) {
@@ -42,9 +47,9 @@ Status run_interleaved(const C* src, C* dst, const qrxsFFTSpec* pSpec, qrxs8u* p
     return Success;
 }
 
-template <bool Inv, class T, class H, class Tab, class TabScaled, class Mid>
+template <bool Inv, class T, class H, class Tab, class TabScaled, class Mid, class Large>
 Status run_split(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const qrxsFFTSpec* pSpec,
-                 qrxs8u* pBuffer, int id, const Tab* tab, const TabScaled* tabScaled, Mid mid) {
+                 qrxs8u* pBuffer, int id, const Tab* tab, const TabScaled* tabScaled, Mid mid, Large large) {
     if (!pSpec) return ErrNullPtr;
     const H* h = header<H>(pSpec);
     if (h->id != id) return ErrIdMismatch;
@@ -55,6 +60,10 @@ Status run_split(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const qrxsF
     if (order <= 6) {
         if (scaled) tabScaled[order](srcRe, srcIm, dstRe, dstIm, h->scale);
         else tab[order](srcRe, srcIm, dstRe, dstIm);
+        return Success;
+    }
+    if (order > (sizeof(T) == 8 ? kFFTMidMax64 : kFFTMidMax32)) {
+        large(h, srcRe, srcIm, dstRe, dstIm, order, static_cast<qrxs8u*>(work_area(h, pBuffer)));
         return Success;
     }
     const int N = 1 << order;
@@ -75,43 +84,43 @@ Status run_split(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const qrxsF
 
 Status qrxsFFTFwd_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_interleaved<false, qrxs32fc, FFTSpec32>(src, dst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTFwdOrderTab_CToC_32fc,
-                                                      ownsFFTFwdOrderTabScaled_CToC_32fc, ownsFFTFwdMid_32fc);
+                                                      ownsFFTFwdOrderTabScaled_CToC_32fc, ownsFFTFwdMid_32fc, ownsFFTFwdLarge_32fc);
 }
 Status qrxsFFTInv_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_interleaved<true, qrxs32fc, FFTSpec32>(src, dst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTInvOrderTab_CToC_32fc,
-                                                     ownsFFTInvOrderTabScaled_CToC_32fc, ownsFFTInvMid_32fc);
+                                                     ownsFFTInvOrderTabScaled_CToC_32fc, ownsFFTInvMid_32fc, ownsFFTInvLarge_32fc);
 }
 Status qrxsFFTFwd_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_interleaved<false, qrxs64fc, FFTSpec64>(src, dst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTFwdOrderTab_CToC_64fc,
-                                                      ownsFFTFwdOrderTabScaled_CToC_64fc, ownsFFTFwdMid_64fc);
+                                                      ownsFFTFwdOrderTabScaled_CToC_64fc, ownsFFTFwdMid_64fc, ownsFFTFwdLarge_64fc);
 }
 Status qrxsFFTInv_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_interleaved<true, qrxs64fc, FFTSpec64>(src, dst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTInvOrderTab_CToC_64fc,
-                                                     ownsFFTInvOrderTabScaled_CToC_64fc, ownsFFTInvMid_64fc);
+                                                     ownsFFTInvOrderTabScaled_CToC_64fc, ownsFFTInvMid_64fc, ownsFFTInvLarge_64fc);
 }
 Status qrxsFFTFwd_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const qrxsFFTSpec* pSpec,
                            qrxs8u* pBuffer) {
     return run_split<false, float, FFTSpec32>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer, kFFTIdC32f,
                                               ownsFFTFwdOrderTab_CToC_32f, ownsFFTFwdOrderTabScaled_CToC_32f,
-                                              ownsFFTFwdMid_C_32f);
+                                              ownsFFTFwdMid_C_32f, ownsFFTFwdLarge_C_32f);
 }
 Status qrxsFFTInv_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const qrxsFFTSpec* pSpec,
                            qrxs8u* pBuffer) {
     return run_split<true, float, FFTSpec32>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer, kFFTIdC32f,
                                              ownsFFTInvOrderTab_CToC_32f, ownsFFTInvOrderTabScaled_CToC_32f,
-                                             ownsFFTInvMid_C_32f);
+                                             ownsFFTInvMid_C_32f, ownsFFTInvLarge_C_32f);
 }
 Status qrxsFFTFwd_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
                            const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_split<false, double, FFTSpec64>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer, kFFTIdC64f,
                                                ownsFFTFwdOrderTab_CToC_64f, ownsFFTFwdOrderTabScaled_CToC_64f,
-                                               ownsFFTFwdMid_C_64f);
+                                               ownsFFTFwdMid_C_64f, ownsFFTFwdLarge_C_64f);
 }
 Status qrxsFFTInv_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
                            const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_split<true, double, FFTSpec64>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer, kFFTIdC64f,
                                               ownsFFTInvOrderTab_CToC_64f, ownsFFTInvOrderTabScaled_CToC_64f,
-                                              ownsFFTInvMid_C_64f);
+                                              ownsFFTInvMid_C_64f, ownsFFTInvLarge_C_64f);
 }
 
 Status qrxsFFTFwd_CToC_32fc_I(qrxs32fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {

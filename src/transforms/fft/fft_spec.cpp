@@ -5,6 +5,7 @@
 #include "elementary/scalar_math.h"
 #include "elementary/vecmath.h"
 #include "transforms/fft/fft.h"
+#include "transforms/fft/fft_large.h"
 
 namespace qrxs {
 
@@ -144,8 +145,7 @@ Status init_complex(qrxsFFTSpec** ppSpec, int order, int flag, int hint, qrxs8u*
     constexpr bool dbl = sizeof(T) == 8;
     using Header = FFTSpecHeader<T, kLevels>;
     if (!ppSpec) return ErrNullPtr;
-    // Orders past the mid band need the large-order plan, which this build does not have yet.
-    if (order < 0 || order > (dbl ? kFFTMidMax64 : kFFTMidMax32)) return ErrFFTOrder;
+    if (order < 0 || order > (dbl ? 27 : 28)) return ErrFFTOrder;
     Header* h = nullptr;
     if (const Status st = fft_start_header(pSpecMem, order, flag, hint, &h); st != Success) return st;
     qrxs8u* base = reinterpret_cast<qrxs8u*>(h);
@@ -162,6 +162,13 @@ Status init_complex(qrxsFFTSpec** ppSpec, int order, int flag, int hint, qrxs8u*
             if constexpr (dbl) ownsFFTSinTable_64f(order, st); else ownsFFTSinTable_32f(order, st);
             sine = st;
             tableOrder = order;
+        }
+        if (order > (dbl ? kFFTMidMax64 : kFFTMidMax32)) {
+            if constexpr (dbl) ownsFFTInitLarge_64f(h, order, sine, tableOrder, base + sizeof(Header));
+            else ownsFFTInitLarge_32f(h, order, sine, tableOrder, base + sizeof(Header));
+            h->id = id;
+            *ppSpec = reinterpret_cast<qrxsFFTSpec*>(base);
+            return Success;
         }
         int32_t* bitRev = reinterpret_cast<int32_t*>(base + sizeof(Header));
         T* tw = reinterpret_cast<T*>(ownsFFTBitRevTable(order, bitRev));
