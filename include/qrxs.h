@@ -1362,6 +1362,8 @@ QRXS_API qrxsStatus qrxsDFTInv_CToC_64f(const qrxs64f* srcRe, const qrxs64f* src
 /* ---- end of DFT ---- */
 
 /* ---- Hilbert and Goertzel ------------------------------------------------------------- */
+typedef struct qrxsHilbertSpec qrxsHilbertSpec;
+
 /* Goertzel: the spectrum of src at one relative frequency rFreq (0 <= rFreq < 1), written to
    *pVal. The 32f, 32fc and 16-bit forms compute X = sum_k src[k] e^(-2 pi i rFreq k) directly in
    single precision; a real sample enters the sum as (src[k], 1e-7), so X of the real forms

@@ -51,6 +51,10 @@ Status ownsDFTFFTWorkSize_R_64f(const qrxsFFTSpec* fftSpec, int* pSize);
 float* ownsDFTTwiddles_32f(int T, uint8_t* buffer);
 double* ownsDFTTwiddles_64f(int T, uint8_t* buffer);
 
+// Bytes of one of the two even-length real tables of an N-point real spec (before rounding).
+int64_t ownsDFTSizeRealTable_32f(int N);
+int64_t ownsDFTSizeRealTable_64f(int N);
+
 // Builds the mixed-radix plan of length n into the DFT spec whose raw records, lastRecord and
 // flags Init has written: tables from cursor (rounded up to 64) on. Returns the new cursor.
 uint8_t* ownsDFTPlanMixedRadix_32f(DFTSpec_32f* spec, int n, const float* twiddles, int T,
@@ -160,6 +164,12 @@ Status ownsDFTChirp_C_32f(const DFTSpec_32f* spec, const float* srcRe, const flo
                           float* dstIm, int dir, uint8_t* buffer);
 Status ownsDFTChirp_C_64f(const DFTSpec_64f* spec, const double* srcRe, const double* srcIm, double* dstRe,
                           double* dstIm, int dir, uint8_t* buffer);
+// Real chirp-z runs of odd length n = len: n real values to the Perm half spectrum
+// (R0, R1, I1, ..., Rh, Ih), and back to n real values, unnormalised. src may be dst.
+Status ownsDFTChirpFwd_RToPerm_32f(const DFTSpec_32f* spec, const float* src, float* dst, uint8_t* buffer);
+Status ownsDFTChirpInv_PermToR_32f(const DFTSpec_32f* spec, const float* src, float* dst, uint8_t* buffer);
+Status ownsDFTChirpFwd_RToPerm_64f(const DFTSpec_64f* spec, const double* src, double* dst, uint8_t* buffer);
+Status ownsDFTChirpInv_PermToR_64f(const DFTSpec_64f* spec, const double* src, double* dst, uint8_t* buffer);
 
 }  // namespace qrxs
 

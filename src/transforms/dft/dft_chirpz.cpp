@@ -3,7 +3,10 @@
 // With jk = (j² + k² - (k-j)²)/2, X[k] = w[k]·Σ_j (w[j]x[j])·conj(w[k-j]) where w[k] = e^(-iπk²/n).
 // The convolution runs through an inner interleaved DFT spec of a 5-smooth length M >= 2n - 1;
 // the filter spectrum H = DFT_M(h)/M is computed once at Init. The inverse is the forward result
-// with bins 1 .. n-1 reversed. Nothing here scales: the run functions apply the DFT spec's scale.
+// with bins 1 .. n-1 reversed. Real data of odd n enter as points with no imaginary part and
+// leave as the Perm half spectrum; the real inverse runs the forward machinery on the conjugated
+// full spectrum and keeps the real part. Nothing here scales: the run functions apply the DFT
+// spec's scale.
 #include <cmath>
 
 #include "transforms/dft/dft.h"
@@ -186,6 +189,51 @@ Status chirp_run_split(const DFTSpecHeader<T>* spec, const T* sr, const T* si, T
     return Success;
 }
 
+// Real forward of odd n: the chirp applied to real points, the convolution, the chirp again,
+// then the half spectrum in Perm order.
+template <class T>
+Status chirp_real_fwd(const DFTSpecHeader<T>* spec, const T* src, T* dst, uint8_t* buffer) {
+    using K = Cplx<T>;
+    using C = typename K::C;
+    const int n = spec->len, M = spec->chirpLen;
+    const C* w = dft_at<const C>(spec, spec->chirp);
+    C* y = reinterpret_cast<C*>(buffer);
+    uint8_t* W = buffer + int64_t(sizeof(C)) * M;
+    for (int k = 0; k < n; ++k) y[k] = C{src[k] * w[k].re, src[k] * w[k].im};
+    zero(y + n, M - n);
+    if (Status st = convolve(spec, y, W); st != Success) return st;
+    K::mul_i(w, y, n);
+    dst[0] = y[0].re;
+    for (int k = 1; 2 * k <= n - 1; ++k) {
+        dst[2 * k - 1] = y[k].re;
+        dst[2 * k] = y[k].im;
+    }
+    return Success;
+}
+
+// Real inverse of odd n: x[j] = Re(sum_k conj(X[k]) e^(-2 pi i jk/n)) over the full
+// conjugate-symmetric spectrum, so the forward chirp-z machinery serves unchanged.
+template <class T>
+Status chirp_real_inv(const DFTSpecHeader<T>* spec, const T* src, T* dst, uint8_t* buffer) {
+    using K = Cplx<T>;
+    using C = typename K::C;
+    const int n = spec->len, M = spec->chirpLen, h = (n - 1) / 2;
+    const C* w = dft_at<const C>(spec, spec->chirp);
+    C* y = reinterpret_cast<C*>(buffer);
+    uint8_t* W = buffer + int64_t(sizeof(C)) * M;
+    y[0] = C{src[0], T(0)};
+    for (int k = 1; k <= h; ++k) {
+        const T re = src[2 * k - 1], im = src[2 * k];
+        y[k] = C{re, -im};
+        y[n - k] = C{re, im};
+    }
+    K::mul_i(w, y, n);
+    zero(y + n, M - n);
+    if (Status st = convolve(spec, y, W); st != Success) return st;
+    for (int j = 0; j < n; ++j) dst[j] = std::fma(w[j].re, y[j].re, -(y[j].im * w[j].im));
+    return Success;
+}
+
 }  // namespace
 
 int ownsDFTChirpLen(int n) {
@@ -227,6 +275,23 @@ Status ownsDFTChirp_C_32f(const DFTSpec_32f* spec, const float* srcRe, const flo
 Status ownsDFTChirp_C_64f(const DFTSpec_64f* spec, const double* srcRe, const double* srcIm, double* dstRe,
                           double* dstIm, int dir, uint8_t* buffer) {
     return chirp_run_split<double>(spec, srcRe, srcIm, dstRe, dstIm, dir, buffer);
+}
+
+}  // namespace qrxs
+
+namespace qrxs {
+
+Status ownsDFTChirpFwd_RToPerm_32f(const DFTSpec_32f* spec, const float* src, float* dst, uint8_t* buffer) {
+    return chirp_real_fwd<float>(spec, src, dst, buffer);
+}
+Status ownsDFTChirpInv_PermToR_32f(const DFTSpec_32f* spec, const float* src, float* dst, uint8_t* buffer) {
+    return chirp_real_inv<float>(spec, src, dst, buffer);
+}
+Status ownsDFTChirpFwd_RToPerm_64f(const DFTSpec_64f* spec, const double* src, double* dst, uint8_t* buffer) {
+    return chirp_real_fwd<double>(spec, src, dst, buffer);
+}
+Status ownsDFTChirpInv_PermToR_64f(const DFTSpec_64f* spec, const double* src, double* dst, uint8_t* buffer) {
+    return chirp_real_inv<double>(spec, src, dst, buffer);
 }
 
 }  // namespace qrxs

@@ -5,12 +5,19 @@
 //   N factorable       mixed radix
 //   N <= directMax     direct evaluation
 //   N <= chirpMax      chirp-z
-// A longer unfactorable length is refused with ErrSize.
+// A longer unfactorable length is refused with ErrSize. A real spec of odd length plans N itself
+// (the mixed-radix plan then serves the odd-length real drivers); one of even length above 16
+// that is no power of two keeps the even-length post- and pre-processing tables and plans the
+// complex transform of N/2 points, which reads the N-point twiddle table with a step of 2.
 #include <cstring>
 
 #include "elementary/scalar_math.h"
 #include "transforms/dft/dft.h"
 #include "transforms/fft/fft.h"
+#if __has_include("transforms/dft/dft_real_even.h")
+#include "transforms/dft/dft_real_even.h"
+#define QRXS_DFT_REAL_EVEN 1
+#endif
 
 namespace qrxs {
 
@@ -51,10 +58,11 @@ T* build_twiddles(int T_, uint8_t* buffer) {
     return w + 2 * int64_t(T_);
 }
 
-// What differs between the four complex kinds.
+// What differs between the six kinds.
 struct DFTKind {
     int32_t id;
     bool dbl;
+    bool real;
     Status (*fftGetSize)(int, int, qrxsHintCode, int*, int*, int*);
     Status (*fftInit)(qrxsFFTSpec**, int, int, qrxsHintCode, qrxs8u*, qrxs8u*);
     Status (*fftWorkSize)(const qrxsFFTSpec*, int*);
@@ -94,26 +102,35 @@ struct Sizes {
     int64_t spec, specBuffer, work;
 };
 
-// Sizes of a length that is no power of two, or ErrSize; the partial sizes on failure.
-Status plan_sizes(int len, bool dbl, Sizes* s) {
+// Sizes of a length that is no power of two, or ErrSize; the partial sizes on failure. A real
+// spec of even length adds its two even-length tables and plans the half length.
+Status plan_sizes(int len, bool dbl, bool real, Sizes* s) {
     const int c = dbl ? 16 : 8;
     s->specBuffer += ceil64(int64_t(c) * len);
+    int n = len;
+    if (real && len % 2 == 0) {
+        s->spec += 2 * ceil64(dbl ? ownsDFTSizeRealTable_64f(len) : ownsDFTSizeRealTable_32f(len));
+        n = len / 2;
+        if (n <= 16) return Success;
+    }
+    const bool realOdd = real && n == len;
     DFTFactorRecord rec[kDFTMaxRecords + 1] = {};
     int L = 0;
     Plan plan;
-    if (Status st = choose_plan(len, dbl, rec, &L, &plan); st != Success) return st;
+    if (Status st = choose_plan(n, dbl, rec, &L, &plan); st != Success) return st;
     if (plan == Plan::Mixed) {
         s->spec += ceil64(dft_mixed_table_bytes(rec, L, dbl));
-        s->work += ceil64(dft_mixed_work_bytes(rec, L, len, dbl));
+        s->work += ceil64(dft_mixed_work_bytes(rec, L, n, dbl));
     } else if (plan == Plan::Chirp) {
         int64_t W = 0;
-        const Status st = dbl ? ownsDFTSizeChirp_64f(len, len, &s->spec, &s->specBuffer, &W)
-                              : ownsDFTSizeChirp_32f(len, len, &s->spec, &s->specBuffer, &W);
+        const Status st = dbl ? ownsDFTSizeChirp_64f(n, n, &s->spec, &s->specBuffer, &W)
+                              : ownsDFTSizeChirp_32f(n, n, &s->spec, &s->specBuffer, &W);
         if (st != Success) return st;
         s->work += W;
     } else {
-        s->spec += ceil64(int64_t(dbl ? 24 : 16) * len);
-        s->work += ceil64(int64_t(c) * len);
+        s->spec += ceil64(int64_t(dbl ? 24 : 16) * n);
+        // The odd real direct DFT keeps one sum and one difference per pair of points.
+        s->work += ceil64(realOdd ? int64_t(c) * n / 2 : int64_t(c) * n);
     }
     return Success;
 }
@@ -148,7 +165,7 @@ Status get_size(const DFTKind& k, int len, int flag, qrxsHintCode hint, int* pSp
         return finish(Success);
     }
     if (len > (k.dbl ? kDFTLimits64.maxLen : kDFTLimits32.maxLen)) return finish(ErrSize);
-    return finish(plan_sizes(len, k.dbl, &s));
+    return finish(plan_sizes(len, k.dbl, k.real, &s));
 }
 
 template <class Spec>
@@ -195,28 +212,58 @@ Status init(const DFTKind& k, int len, int flag, qrxsHintCode hint, qrxs8u* pSpe
     if (!pSpecBuffer) return ErrNullPtr;
     // The DFT spec block the size query asked for must stay within 32-bit offsets.
     Sizes s{kDFTHeaderBytes, 0, 0};
-    if (Status st = plan_sizes(len, dbl, &s); st != Success) return st;
+    if (Status st = plan_sizes(len, dbl, k.real, &s); st != Success) return st;
     if (s.spec + 64 > INT32_MAX || s.specBuffer + 64 > INT32_MAX || s.work + 64 > INT32_MAX)
         return ErrSizeOverflow;
 
     const T* w = reinterpret_cast<const T*>(align64_up(pSpecBuffer));
-    if constexpr (dbl) ownsDFTTwiddles_64f(len, pSpecBuffer);
-    else ownsDFTTwiddles_32f(len, pSpecBuffer);
-    uint8_t* cursor = reinterpret_cast<uint8_t*>(spec) + kDFTHeaderBytes;
-    if (dft_factorize(len, dbl, spec->records, &spec->lastRecord)) {
+    T* specBufferRest;
+    if constexpr (dbl) specBufferRest = ownsDFTTwiddles_64f(len, pSpecBuffer);
+    else specBufferRest = ownsDFTTwiddles_32f(len, pSpecBuffer);
+    uint8_t* base = reinterpret_cast<uint8_t*>(spec);
+    uint8_t* cursor = base + kDFTHeaderBytes;
+    auto offset = [&](const uint8_t* p) { return uint32_t(p - base); };
+    int n = len;
+#ifndef QRXS_DFT_REAL_EVEN
+    if (k.real && len % 2 == 0) return ErrSize;
+#else
+    if (k.real && len % 2 == 0) {
+        // Even real length: the post- and pre-processing tables, then the plan of N/2 points,
+        // which reads the N-point twiddle table with a step of 2.
+        uint8_t* at = align64_up(cursor);
+        spec->realPostTable = offset(at);
+        if constexpr (dbl) cursor = static_cast<uint8_t*>(ownsDFTRealPostTable_64f(len, w, at));
+        else cursor = static_cast<uint8_t*>(ownsDFTRealPostTable_32f(len, w, at));
+        at = align64_up(cursor);
+        spec->realPreTable = offset(at);
+        if constexpr (dbl) cursor = static_cast<uint8_t*>(ownsDFTRealPreTable_64f(len, w, at));
+        else cursor = static_cast<uint8_t*>(ownsDFTRealPreTable_32f(len, w, at));
+        n = len / 2;
+        if (n <= 16) {
+            spec->workSize = 0;
+            spec->id = k.id;
+            return Success;
+        }
+    }
+#endif
+    const bool realOdd = k.real && n == len;
+    if (dft_factorize(n, dbl, spec->records, &spec->lastRecord)) {
         spec->isMixedRadix = 1;
-        if constexpr (dbl) ownsDFTPlanMixedRadix_64f(spec, len, w, len, cursor);
-        else ownsDFTPlanMixedRadix_32f(spec, len, w, len, cursor);
-    } else if (len > (dbl ? kDFTLimits64.directMax : kDFTLimits32.directMax)) {
+        spec->isRealOdd = realOdd;
+        if constexpr (dbl) ownsDFTPlanMixedRadix_64f(spec, n, w, len, cursor);
+        else ownsDFTPlanMixedRadix_32f(spec, n, w, len, cursor);
+    } else if (n > (dbl ? kDFTLimits64.directMax : kDFTLimits32.directMax)) {
         Status st;
-        if constexpr (dbl) st = ownsDFTChirpInit_64f(spec, len, w, len, cursor, const_cast<T*>(w) + 2 * int64_t(len));
-        else st = ownsDFTChirpInit_32f(spec, len, w, len, cursor, const_cast<T*>(w) + 2 * int64_t(len));
+        if constexpr (dbl) st = ownsDFTChirpInit_64f(spec, n, w, len, cursor, specBufferRest);
+        else st = ownsDFTChirpInit_32f(spec, n, w, len, cursor, specBufferRest);
         if (st != Success) return st;
     } else {
-        spec->directTable = kDFTHeaderBytes;
-        if constexpr (dbl) ownsDFTDirectTable_64f(len, w, len, cursor);
-        else ownsDFTDirectTable_32f(len, w, len, cursor);
-        spec->workSize = (dbl ? 16 : 8) * len + 64;
+        uint8_t* at = align64_up(cursor);
+        spec->directTable = offset(at);
+        if constexpr (dbl) ownsDFTDirectTable_64f(n, w, len, at);
+        else ownsDFTDirectTable_32f(n, w, len, at);
+        const int c = dbl ? 16 : 8;
+        spec->workSize = (realOdd ? c * n / 2 : c * n) + 64;
     }
     spec->id = k.id;
     return Success;
@@ -233,14 +280,18 @@ Status ownsDFTFFTWorkSize_R_64f(const qrxsFFTSpec* f, int* p) { return fft_work_
 
 namespace {
 
-const DFTKind kC32fc{kDFTIdC32fc, false, qrxsFFTGetSize_C_32fc, qrxsFFTInit_C_32fc, ownsDFTFFTWorkSize_C_32fc};
-const DFTKind kC32f{kDFTIdC32f, false, qrxsFFTGetSize_C_32f, qrxsFFTInit_C_32f, ownsDFTFFTWorkSize_C_32f};
-const DFTKind kC64fc{kDFTIdC64fc, true, qrxsFFTGetSize_C_64fc, qrxsFFTInit_C_64fc, ownsDFTFFTWorkSize_C_64fc};
-const DFTKind kC64f{kDFTIdC64f, true, qrxsFFTGetSize_C_64f, qrxsFFTInit_C_64f, ownsDFTFFTWorkSize_C_64f};
+const DFTKind kC32fc{kDFTIdC32fc, false, false, qrxsFFTGetSize_C_32fc, qrxsFFTInit_C_32fc, ownsDFTFFTWorkSize_C_32fc};
+const DFTKind kC32f{kDFTIdC32f, false, false, qrxsFFTGetSize_C_32f, qrxsFFTInit_C_32f, ownsDFTFFTWorkSize_C_32f};
+const DFTKind kC64fc{kDFTIdC64fc, true, false, qrxsFFTGetSize_C_64fc, qrxsFFTInit_C_64fc, ownsDFTFFTWorkSize_C_64fc};
+const DFTKind kC64f{kDFTIdC64f, true, false, qrxsFFTGetSize_C_64f, qrxsFFTInit_C_64f, ownsDFTFFTWorkSize_C_64f};
+const DFTKind kR32f{kDFTIdR32f, false, true, qrxsFFTGetSize_R_32f, qrxsFFTInit_R_32f, ownsDFTFFTWorkSize_R_32f};
+const DFTKind kR64f{kDFTIdR64f, true, true, qrxsFFTGetSize_R_64f, qrxsFFTInit_R_64f, ownsDFTFFTWorkSize_R_64f};
 
 }  // namespace
 
 float* ownsDFTTwiddles_32f(int T, uint8_t* buffer) { return build_twiddles<float>(T, buffer); }
+int64_t ownsDFTSizeRealTable_32f(int N) { return ceil64(8 * ((int64_t(N) + 3) / 4)); }
+int64_t ownsDFTSizeRealTable_64f(int N) { return ceil64(16 * ((int64_t(N) + 3) / 4) + 16); }
 double* ownsDFTTwiddles_64f(int T, uint8_t* buffer) { return build_twiddles<double>(T, buffer); }
 
 Status qrxsDFTGetSize_C_32fc(int len, int flag, qrxsHintCode hint, int* pSpecSize,
@@ -258,6 +309,14 @@ Status qrxsDFTGetSize_C_64fc(int len, int flag, qrxsHintCode hint, int* pSpecSiz
 Status qrxsDFTGetSize_C_64f(int len, int flag, qrxsHintCode hint, int* pSpecSize,
                             int* pSpecBufferSize, int* pBufferSize) {
     return get_size(kC64f, len, flag, hint, pSpecSize, pSpecBufferSize, pBufferSize);
+}
+Status qrxsDFTGetSize_R_32f(int len, int flag, qrxsHintCode hint, int* pSpecSize,
+                            int* pSpecBufferSize, int* pBufferSize) {
+    return get_size(kR32f, len, flag, hint, pSpecSize, pSpecBufferSize, pBufferSize);
+}
+Status qrxsDFTGetSize_R_64f(int len, int flag, qrxsHintCode hint, int* pSpecSize,
+                            int* pSpecBufferSize, int* pBufferSize) {
+    return get_size(kR64f, len, flag, hint, pSpecSize, pSpecBufferSize, pBufferSize);
 }
 
 // A failed Init leaves id 0, so every run call on the block answers ErrIdMismatch.
@@ -280,6 +339,12 @@ Status qrxsDFTInit_C_64fc(int len, int flag, qrxsHintCode hint, qrxs8u* pSpec, q
 }
 Status qrxsDFTInit_C_64f(int len, int flag, qrxsHintCode hint, qrxs8u* pSpec, qrxs8u* pSpecBuffer) {
     return init_checked<DFTSpec_64f>(kC64f, len, flag, hint, pSpec, pSpecBuffer);
+}
+Status qrxsDFTInit_R_32f(int len, int flag, qrxsHintCode hint, qrxs8u* pSpec, qrxs8u* pSpecBuffer) {
+    return init_checked<DFTSpec_32f>(kR32f, len, flag, hint, pSpec, pSpecBuffer);
+}
+Status qrxsDFTInit_R_64f(int len, int flag, qrxsHintCode hint, qrxs8u* pSpec, qrxs8u* pSpecBuffer) {
+    return init_checked<DFTSpec_64f>(kR64f, len, flag, hint, pSpec, pSpecBuffer);
 }
 
 }  // namespace qrxs
