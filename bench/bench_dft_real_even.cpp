@@ -26,6 +26,11 @@ struct Buffer {
 };
 
 template <class T>
+const T* align64(const uint8_t* p) {
+    return reinterpret_cast<const T*>((reinterpret_cast<std::uintptr_t>(p) + 63) & ~std::uintptr_t(63));
+}
+
+template <class T>
 void fill_random(T* p, std::size_t n) {
     std::mt19937 gen(11);
     std::uniform_real_distribution<double> d(-1.0, 1.0);
@@ -42,15 +47,15 @@ struct Tables {
         uint8_t* base = mem.data();
         if constexpr (std::is_same_v<T, float>) {
             w = qrxs::ownsDFTTwiddles_32f(N, tw.data()) - 2 * N;
-            post = reinterpret_cast<const T*>((reinterpret_cast<std::uintptr_t>(base) + 63) & ~std::uintptr_t(63));
+            post = align64<T>(base);
             base = qrxs::ownsDFTRealPostTable_32f(N, w, base);
-            pre = reinterpret_cast<const T*>((reinterpret_cast<std::uintptr_t>(base) + 63) & ~std::uintptr_t(63));
+            pre = align64<T>(base);
             qrxs::ownsDFTRealPreTable_32f(N, w, base);
         } else {
             w = qrxs::ownsDFTTwiddles_64f(N, tw.data()) - 2 * N;
-            post = reinterpret_cast<const T*>((reinterpret_cast<std::uintptr_t>(base) + 63) & ~std::uintptr_t(63));
+            post = align64<T>(base);
             base = qrxs::ownsDFTRealPostTable_64f(N, w, base);
-            pre = reinterpret_cast<const T*>((reinterpret_cast<std::uintptr_t>(base) + 63) & ~std::uintptr_t(63));
+            pre = align64<T>(base);
             qrxs::ownsDFTRealPreTable_64f(N, w, base);
         }
         for (int k = 0; k <= N / 4 + 1; ++k) {
@@ -115,13 +120,17 @@ void BM_step(benchmark::State& state) {
     for (auto _ : state) {
         if constexpr (Pre) {
             if constexpr (!Ours) scalar_pre(src.p, dst.p, n, t.c.data(), t.s.data());
-            else if constexpr (std::is_same_v<T, float>) qrxs::ownsDFTRealPreInv_32f(src.p, dst.p, n, t.pre);
-            else qrxs::ownsDFTRealPreInv_64f(src.p, dst.p, n, t.pre);
+            else if constexpr (std::is_same_v<T, float>)
+                qrxs::ownsDFTRealPreInv_32f(src.p, dst.p, n, t.pre);
+            else
+                qrxs::ownsDFTRealPreInv_64f(src.p, dst.p, n, t.pre);
         } else {
             // In place: the values drift, but the work per call does not depend on them.
             if constexpr (!Ours) scalar_post(dst.p, n, t.a.data(), t.b.data());
-            else if constexpr (std::is_same_v<T, float>) qrxs::ownsDFTRealPostFwd_32f(dst.p, n, t.post);
-            else qrxs::ownsDFTRealPostFwd_64f(dst.p, n, t.post);
+            else if constexpr (std::is_same_v<T, float>)
+                qrxs::ownsDFTRealPostFwd_32f(dst.p, n, t.post);
+            else
+                qrxs::ownsDFTRealPostFwd_64f(dst.p, n, t.post);
         }
         benchmark::DoNotOptimize(dst.p);
         benchmark::ClobberMemory();

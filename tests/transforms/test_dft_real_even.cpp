@@ -2,7 +2,8 @@
 //
 // The kernels are compared bit for bit with scalar models of their fused forms (std::fma), whose
 // coefficients the models derive from the twiddle table themselves; the tables are compared
-// with the twiddles and with long-double cosines and sines; a long-double DFT checks that the
+// bit for bit with the entries formed from the twiddles, and with long-double cosines and sines
+// to within the twiddle table's few units in the last place; a long-double DFT checks that the
 // post-processing gives the real spectrum and that pre-processing and an inverse complex DFT
 // return N·x. Data and tables sit against no-access pages at several alignments.
 #include <gtest/gtest.h>
@@ -38,20 +39,24 @@ template <class T>
 struct Routines;
 template <>
 struct Routines<float> {
-    static float* twiddles(int N, uint8_t* b) { return qrxs::ownsDFTTwiddles_32f(N, b); }
-    static uint8_t* post_table(int N, const float* w, void* m) { return qrxs::ownsDFTRealPostTable_32f(N, w, m); }
-    static uint8_t* pre_table(int N, const float* w, void* m) { return qrxs::ownsDFTRealPreTable_32f(N, w, m); }
-    static void post(float* d, int n, const float* t) { qrxs::ownsDFTRealPostFwd_32f(d, n, t); }
-    static void pre(const float* s, float* d, int n, const float* t) { qrxs::ownsDFTRealPreInv_32f(s, d, n, t); }
+    static constexpr auto twiddles = qrxs::ownsDFTTwiddles_32f;
+    static constexpr auto post_table = qrxs::ownsDFTRealPostTable_32f;
+    static constexpr auto pre_table = qrxs::ownsDFTRealPreTable_32f;
+    static constexpr auto post = qrxs::ownsDFTRealPostFwd_32f;
+    static constexpr auto pre = qrxs::ownsDFTRealPreInv_32f;
 };
 template <>
 struct Routines<double> {
-    static double* twiddles(int N, uint8_t* b) { return qrxs::ownsDFTTwiddles_64f(N, b); }
-    static uint8_t* post_table(int N, const double* w, void* m) { return qrxs::ownsDFTRealPostTable_64f(N, w, m); }
-    static uint8_t* pre_table(int N, const double* w, void* m) { return qrxs::ownsDFTRealPreTable_64f(N, w, m); }
-    static void post(double* d, int n, const double* t) { qrxs::ownsDFTRealPostFwd_64f(d, n, t); }
-    static void pre(const double* s, double* d, int n, const double* t) { qrxs::ownsDFTRealPreInv_64f(s, d, n, t); }
+    static constexpr auto twiddles = qrxs::ownsDFTTwiddles_64f;
+    static constexpr auto post_table = qrxs::ownsDFTRealPostTable_64f;
+    static constexpr auto pre_table = qrxs::ownsDFTRealPreTable_64f;
+    static constexpr auto post = qrxs::ownsDFTRealPostFwd_64f;
+    static constexpr auto pre = qrxs::ownsDFTRealPreInv_64f;
 };
+
+std::uintptr_t align64(const void* p) {
+    return (reinterpret_cast<std::uintptr_t>(p) + 63) & ~std::uintptr_t(63);
+}
 
 int count_of(int N) { return (N + 3) / 4; }
 
@@ -59,7 +64,7 @@ int count_of(int N) { return (N + 3) / 4; }
 template <class T>
 std::vector<T> twiddles(int N) {
     std::vector<uint8_t> buf(64 + 2 * sizeof(T) * std::size_t(N));
-    const T* w = reinterpret_cast<const T*>((reinterpret_cast<std::uintptr_t>(buf.data()) + 63) & ~std::uintptr_t(63));
+    const T* w = reinterpret_cast<const T*>(align64(buf.data()));
     Routines<T>::twiddles(N, buf.data());
     return std::vector<T>(w, w + 2 * N);
 }
@@ -87,13 +92,14 @@ std::size_t table_elements(int N) {
 // A built table copied into a guarded buffer of exactly its entries, at placement (guard, slack).
 template <class T>
 struct GuardedTable : Guarded<T> {
-    GuardedTable(int N, bool post, Guard g, std::size_t slack) : Guarded<T>(table_elements<T>(N), g, slack) {
+    GuardedTable(int N, bool post, Guard g, std::size_t slack)
+        : Guarded<T>(table_elements<T>(N), g, slack) {
         const auto w = twiddles<T>(N);
         std::vector<uint8_t> mem(64 + 16 * std::size_t(count_of(N)) + 16);
         if (post) Routines<T>::post_table(N, w.data(), mem.data());
         else Routines<T>::pre_table(N, w.data(), mem.data());
-        const auto at = (reinterpret_cast<std::uintptr_t>(mem.data()) + 63) & ~std::uintptr_t(63);
-        std::memcpy(this->data(), reinterpret_cast<const void*>(at), this->size() * sizeof(T));
+        const void* built = reinterpret_cast<const void*>(align64(mem.data()));
+        std::memcpy(this->data(), built, this->size() * sizeof(T));
     }
 };
 
@@ -207,7 +213,8 @@ struct Placement {
     Guard guard;
     std::size_t slack;
 };
-constexpr Placement kPlacements[] = {{Guard::After, 0}, {Guard::Before, 4}, {Guard::After, 24}, {Guard::Before, 40}};
+constexpr Placement kPlacements[] = {
+    {Guard::After, 0}, {Guard::Before, 4}, {Guard::After, 24}, {Guard::Before, 40}};
 
 std::vector<int> kernel_lengths() {
     std::vector<int> v;
@@ -228,11 +235,12 @@ TYPED_TEST(DFTRealEven, TablesHoldTheirEntriesAndNothingElse) {
         const std::size_t reserved = kSingle<T> ? 8 * std::size_t(count) : 16 * std::size_t(count) + 16;
         for (bool post : {true, false}) {
             for (std::size_t offset : {0, 8, 52}) {
-                SCOPED_TRACE(testing::Message() << "N " << N << (post ? " post" : " pre") << " offset " << offset);
+                SCOPED_TRACE(testing::Message() << "N " << N << (post ? " post" : " pre") << " offset "
+                                                << offset);
                 std::vector<uint8_t> mem(offset + 64 + reserved + 64, qrxs_test::kCanary);
                 uint8_t* raw = mem.data() + offset;
-                const auto aligned = (reinterpret_cast<std::uintptr_t>(raw) + 63) & ~std::uintptr_t(63);
-                uint8_t* end = post ? Routines<T>::post_table(N, w.data(), raw) : Routines<T>::pre_table(N, w.data(), raw);
+                const auto aligned = align64(raw);
+                uint8_t* end = (post ? Routines<T>::post_table : Routines<T>::pre_table)(N, w.data(), raw);
                 ASSERT_EQ(reinterpret_cast<std::uintptr_t>(end), aligned + reserved);
                 const std::size_t lo = aligned - reinterpret_cast<std::uintptr_t>(mem.data());
                 for (std::size_t i = 0; i < mem.size(); ++i) {
@@ -247,7 +255,8 @@ TYPED_TEST(DFTRealEven, TablesHoldTheirEntriesAndNothingElse) {
                     const T c = w[2 * k], s = w[2 * k + 1];
                     const long double th = pi2 * k / N;
                     if (post) {
-                        const T b = kSingle<T> ? T(0.5L + 0.5L * (long double)s) : T(std::fma(0.5, (double)s, 0.5));
+                        const T b = kSingle<T> ? T(0.5L + 0.5L * (long double)s)
+                                               : T(std::fma(0.5, (double)s, 0.5));
                         ASSERT_EQ(qrxs_test::bits(first), qrxs_test::bits(T(c * T(0.5)))) << k;
                         ASSERT_EQ(qrxs_test::bits(second), qrxs_test::bits(b)) << k;
                         ASSERT_LE(std::fabs(first - 0.5L * cosl(th)), 8 * kEps<T>) << k;
@@ -294,14 +303,16 @@ TYPED_TEST(DFTRealEven, KernelsGiveTheScalarFusedFormsBitForBit) {
             ASSERT_EQ(first_mismatch(get(data), wantPost), -1) << "post";
             ASSERT_TRUE(data.slack_intact());
 
-            Guarded<T> src(N, p.guard, p.slack), dst(N, p.guard == Guard::After ? Guard::Before : Guard::After, p.slack + 4);
+            const Guard other = p.guard == Guard::After ? Guard::Before : Guard::After;
+            Guarded<T> src(N, p.guard, p.slack), dst(N, other, p.slack + 4);
             put(src, z);
             Routines<T>::pre(src.data(), dst.data(), n, preT.data());
             ASSERT_EQ(first_mismatch(get(dst), wantPre), -1) << "pre";
             ASSERT_EQ(first_mismatch(get(src), z), -1) << "pre source kept";
             Routines<T>::pre(src.data(), src.data(), n, preT.data());
             ASSERT_EQ(first_mismatch(get(src), wantPre), -1) << "pre in place";
-            ASSERT_TRUE(src.slack_intact() && dst.slack_intact() && postT.slack_intact() && preT.slack_intact());
+            ASSERT_TRUE(src.slack_intact() && dst.slack_intact());
+            ASSERT_TRUE(postT.slack_intact() && preT.slack_intact());
         }
     }
 }
@@ -379,8 +390,8 @@ TYPED_TEST(DFTRealEven, PostThenPreReturnNTimesTheSignal) {
         std::vector<ld> y(N);
         for (int i = 0; i < N; ++i) y[i] = data.get(i);
         const auto back = dft_ld(y, +1);
-        for (int i = 0; i < N; ++i)
-            ASSERT_LE(std::fabs(back[i] - ld(N) * xl[i]), 8 * kEps<T> * scale * std::sqrt(ld(N))) << "signal " << i;
+        const ld tol = 8 * kEps<T> * scale * std::sqrt(ld(N));
+        for (int i = 0; i < N; ++i) ASSERT_LE(std::fabs(back[i] - ld(N) * xl[i]), tol) << "signal " << i;
     }
 }
 

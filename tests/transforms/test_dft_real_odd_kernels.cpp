@@ -172,74 +172,94 @@ TEST(DFTRealOddKernels, RadixConstantsAreCorrectlyRounded) {
     check_all_constants<double>();
 }
 
-// ---- forward first passes ----------------------------------------------------------------------
-// A case runs the fixed kernel of its radix where there is one and the generic piece always.
-struct FirstCase {
+// ---- forward first and inverse last passes ----------------------------------------------------
+// A forward first pass reads r-point sets at src[perm[e] + j·stride + q·count·stride] and writes
+// their half spectra one after another; an inverse last pass reads half spectra one after
+// another and writes the samples to out[perm[e] + stride·(i + count·t)]. Each case runs the
+// fixed kernel of its radix where there is one and the generic piece always.
+struct StridedCase {
+    bool inverse;
     int r, stride, count;
     std::vector<uint32_t> perm;
 };
-const std::vector<FirstCase> kFirstCases = {
-    {3, 1, 1, {0}},       {3, 2, 5, {0, 1}},   {5, 3, 3, {0, 1, 2}}, {7, 1, 7, {0}},
-    {11, 2, 3, {0, 1}},   {13, 5, 13, {0, 3, 1, 4, 2}},          {5, 1, 1, {0}},
-    {17, 1, 3, {0}},      {19, 3, 17, {0, 2, 1}},                {47, 1, 1, {0}},
-    {89, 1, 3, {0}},
+// Inverse cases: the output positions cover 0 .. out_n - 1 exactly once.
+const std::vector<StridedCase> kStridedCases = {
+    {false, 3, 1, 1, {0}},    {false, 3, 2, 5, {0, 1}},   {false, 5, 3, 3, {0, 1, 2}},
+    {false, 7, 1, 7, {0}},    {false, 11, 2, 3, {0, 1}},  {false, 13, 5, 13, {0, 3, 1, 4, 2}},
+    {false, 5, 1, 1, {0}},    {false, 17, 1, 3, {0}},     {false, 19, 3, 17, {0, 2, 1}},
+    {false, 47, 1, 1, {0}},   {false, 89, 1, 3, {0}},
+    {true, 3, 1, 1, {0}},     {true, 3, 1, 5, {0}},       {true, 5, 2, 3, {0, 1}},
+    {true, 7, 3, 3, {0, 1, 2}}, {true, 11, 1, 3, {0}},    {true, 11, 2, 3, {0, 1}},
+    {true, 13, 3, 5, {0, 2, 1}}, {true, 13, 1, 1, {0}},   {true, 17, 1, 3, {0}},
+    {true, 19, 2, 3, {1, 0}}, {true, 47, 1, 1, {0}},      {true, 89, 1, 1, {0}},
+    {true, 5, 1, 7, {0}},
 };
 
+// Position of point q of set j of entry e on the strided side.
+std::size_t strided_at(const StridedCase& sc, int e, int j, int q) {
+    return sc.perm[e] + std::size_t(sc.stride) * (j + std::size_t(sc.count) * q);
+}
+
 template <class T>
-void run_first_cases() {
-    for (const FirstCase& fc : kFirstCases) {
-        const int r = fc.r, entries = int(fc.perm.size());
-        std::size_t src_n = 0;
-        for (uint32_t p : fc.perm)
-            src_n = std::max<std::size_t>(src_n, p + std::size_t(fc.count - 1) * fc.stride +
-                                                     std::size_t(r - 1) * fc.count * fc.stride + 1);
-        const std::vector<T> src = random_vector<T>(src_n, unsigned(r * 131 + fc.count));
+void run_strided_cases() {
+    for (const StridedCase& sc : kStridedCases) {
+        const int r = sc.r, entries = int(sc.perm.size());
+        const std::size_t packed = std::size_t(entries) * sc.count * r;
+        std::size_t strided = 0;
+        for (int e = 0; e < entries; ++e)
+            strided = std::max(strided, strided_at(sc, e, sc.count - 1, r - 1) + 1);
+        const std::size_t in_n = sc.inverse ? packed : strided, out_n = sc.inverse ? strided : packed;
+        const std::vector<T> in =
+            random_vector<T>(in_n, unsigned(sc.inverse ? 19 * r + sc.count : r * 131 + sc.count));
         const std::vector<T> gen = generic_table<T>(r);
-        const std::size_t out_n = std::size_t(entries) * fc.count * r;
+        const T fill = T(-1234.5);
+        const char* what = sc.inverse ? " last pass r=" : " first pass r=";
         for (int generic = 0; generic < 2; ++generic) {
             if (!generic && !is_fixed(r)) continue;
             const std::vector<T>& tab = generic ? gen : exact_constants<T>(r);
             const std::vector<T> want =
-                model_fwd_first(src, fc.stride, fc.count, entries, fc.perm, r, tab);
+                sc.inverse ? model_inv_last(in, sc.stride, sc.count, entries, sc.perm, r, tab, out_n, fill)
+                           : model_fwd_first(in, sc.stride, sc.count, entries, sc.perm, r, tab);
             for (const Placement& p : kPlacements) {
-                GuardedCopy<T> gs(src, p);
-                Guarded<T> go(out_n, p.guard, p.slack);
-                Guarded<T> sc(std::size_t(r - 1), p.guard, p.slack);
+                GuardedCopy<T> gi(in, p);
+                GuardedCopy<T> go(std::vector<T>(out_n, fill), p);
+                Guarded<T> scratch(std::size_t(r - 1), p.guard, p.slack);
+                const auto any = sc.inverse ? qrxs::dft_real_inv_last_any<T> : qrxs::dft_real_fwd_first_any<T>;
                 if (generic)
-                    qrxs::dft_real_fwd_first_any<T>(gs.data(), fc.stride, go.data(), fc.count,
-                                                    entries, fc.perm.data(), r, gen.data(),
-                                                    sc.data());
+                    any(gi.data(), sc.stride, go.data(), sc.count, entries, sc.perm.data(), r, gen.data(),
+                        scratch.data());
                 else
-                    fwd_first<T>(r)(gs.data(), fc.stride, go.data(), fc.count, entries,
-                                    fc.perm.data());
-                const std::vector<T> got = contents(go);
-                EXPECT_EQ(first_mismatch(got, want), -1)
-                    << type_name<T>() << " first pass r=" << r << " count=" << fc.count
-                    << " generic=" << generic;
-                EXPECT_TRUE(go.slack_intact() && gs.slack_intact() && sc.slack_intact());
-                EXPECT_EQ(first_mismatch(contents(gs), src), -1) << "source changed";
+                    (sc.inverse ? inv_last<T>(r) : fwd_first<T>(r))(gi.data(), sc.stride, go.data(), sc.count,
+                                                                    entries, sc.perm.data());
+                EXPECT_EQ(first_mismatch(contents(go), want), -1)
+                    << type_name<T>() << what << r << " count=" << sc.count << " generic=" << generic;
+                EXPECT_TRUE(go.slack_intact() && gi.slack_intact() && scratch.slack_intact());
+                EXPECT_EQ(first_mismatch(contents(gi), in), -1) << "source changed";
             }
             // Every transform against the long-double DFT of its points.
             double worst = 0;
             for (int e = 0; e < entries; ++e)
-                for (int j = 0; j < fc.count; ++j) {
-                    const std::ptrdiff_t at = (std::ptrdiff_t(e) * fc.count + j) * r;
-                    std::vector<T> x(r), y(want.begin() + at, want.begin() + at + r);
-                    for (int q = 0; q < r; ++q)
-                        x[q] = src[fc.perm[e] + std::size_t(j) * fc.stride +
-                                   std::size_t(q) * fc.count * fc.stride];
-                    worst = std::max(worst, rel_error(y, ref_forward(x)));
+                for (int j = 0; j < sc.count; ++j) {
+                    const std::ptrdiff_t at = (std::ptrdiff_t(e) * sc.count + j) * r;
+                    std::vector<T> pts(r), packed_side(r);
+                    const std::vector<T>& sp = sc.inverse ? want : in;
+                    const std::vector<T>& pk = sc.inverse ? in : want;
+                    for (int q = 0; q < r; ++q) pts[q] = sp[strided_at(sc, e, j, q)];
+                    std::copy(pk.begin() + at, pk.begin() + at + r, packed_side.begin());
+                    worst = std::max(worst, sc.inverse ? rel_error(pts, ref_inverse(packed_side))
+                                                       : rel_error(packed_side, ref_forward(pts)));
                 }
-            EXPECT_LE(worst, 8 * r * eps<T>()) << type_name<T>() << " r=" << r;
+            EXPECT_LE(worst, 8 * r * eps<T>()) << type_name<T>() << what << r;
         }
     }
 }
-TEST(DFTRealOddKernels, ForwardFirstPass) {
-    run_first_cases<float>();
-    run_first_cases<double>();
+TEST(DFTRealOddKernels, FirstAndLastPasses) {
+    run_strided_cases<float>();
+    run_strided_cases<double>();
 }
 
-// nEntries 0 and count 0 write nothing.
+// ---- passes with nothing to do -----------------------------------------------------------------
+// A forward first pass of nEntries 0 or count 0 writes nothing.
 template <class T>
 void run_first_empty() {
     const std::vector<T> src = random_vector<T>(39, 3);
@@ -331,7 +351,8 @@ double fwd_error(const PassCase& pc, const std::vector<T>&, const std::vector<T>
     const int r = pc.r, c = pc.c;
     double worst = 0;
     for (int g = 0; g < pc.blocks; ++g) {
-        std::vector<T> y(out.begin() + std::ptrdiff_t(g) * r * c, out.begin() + std::ptrdiff_t(g + 1) * r * c);
+        const std::ptrdiff_t at = std::ptrdiff_t(g) * r * c;
+        const std::vector<T> y(out.begin() + at, out.begin() + at + r * c);
         worst = std::max(worst, rel_error(y, ref_forward(seqs[g])));
     }
     return worst;
@@ -350,7 +371,8 @@ double inv_error(const PassCase& pc, const std::vector<T>& in, const std::vector
     const int r = pc.r, c = pc.c;
     double worst = 0;
     for (int g = 0; g < pc.blocks; ++g) {
-        const std::vector<T> z(in.begin() + std::ptrdiff_t(g) * r * c, in.begin() + std::ptrdiff_t(g + 1) * r * c);
+        const std::ptrdiff_t at = std::ptrdiff_t(g) * r * c;
+        const std::vector<T> z(in.begin() + at, in.begin() + at + r * c);
         const std::vector<LD> x = ref_inverse(z);
         for (int n = 0; n < r; ++n) {
             const std::vector<T> row(out.begin() + (std::ptrdiff_t(g) * r + n) * c,
@@ -393,8 +415,8 @@ void run_twiddled_cases() {
                     Guarded<T> sc(2 * std::size_t(r - 1), p.guard, p.slack);
                     if (generic)
                         for (int g = 0; g < pc.blocks; ++g)
-                            d.any()(gi.data() + std::size_t(g) * r * c, go.data() + std::size_t(g) * r * c, r, c,
-                                    gen.data(), gt.data(), sc.data());
+                            d.any()(gi.data() + std::size_t(g) * r * c, go.data() + std::size_t(g) * r * c,
+                                    r, c, gen.data(), gt.data(), sc.data());
                     else
                         d.fixed(r)(gi.data(), go.data(), c, pc.blocks, gt.data());
                     EXPECT_EQ(first_mismatch(contents(go), want), -1)
@@ -411,66 +433,6 @@ void run_twiddled_cases() {
 TEST(DFTRealOddKernels, TwiddledPasses) {
     run_twiddled_cases<float>();
     run_twiddled_cases<double>();
-}
-
-// ---- inverse last passes -----------------------------------------------------------------------
-struct LastCase {
-    int r, stride, count;
-    std::vector<uint32_t> perm;
-};
-// Output positions perm[e] + stride·(i + count·t) cover 0 .. out_n - 1 exactly once.
-const std::vector<LastCase> kLastCases = {
-    {3, 1, 1, {0}},     {3, 1, 5, {0}},        {5, 2, 3, {0, 1}},      {7, 3, 3, {0, 1, 2}},
-    {11, 1, 3, {0}},    {11, 2, 3, {0, 1}},    {13, 3, 5, {0, 2, 1}},  {13, 1, 1, {0}},
-    {17, 1, 3, {0}},    {19, 2, 3, {1, 0}},    {47, 1, 1, {0}},        {89, 1, 1, {0}},
-    {5, 1, 7, {0}},
-};
-template <class T>
-void run_last_cases() {
-    for (const LastCase& lc : kLastCases) {
-        const int r = lc.r, entries = int(lc.perm.size());
-        const std::size_t n = std::size_t(entries) * lc.count * r;
-        const std::vector<T> in = random_vector<T>(n, unsigned(19 * r + lc.count));
-        const std::vector<T> gen = generic_table<T>(r);
-        const T fill = T(-1234.5);
-        for (int generic = 0; generic < 2; ++generic) {
-            if (!generic && !is_fixed(r)) continue;
-            const std::vector<T>& tab = generic ? gen : exact_constants<T>(r);
-            const std::vector<T> want =
-                model_inv_last(in, lc.stride, lc.count, entries, lc.perm, r, tab, n, fill);
-            for (const Placement& p : kPlacements) {
-                GuardedCopy<T> gi(in, p);
-                GuardedCopy<T> go(std::vector<T>(n, fill), p);
-                Guarded<T> sc(std::size_t(r - 1), p.guard, p.slack);
-                if (generic)
-                    qrxs::dft_real_inv_last_any<T>(gi.data(), lc.stride, go.data(), lc.count,
-                                                   entries, lc.perm.data(), r, gen.data(),
-                                                   sc.data());
-                else
-                    inv_last<T>(r)(gi.data(), lc.stride, go.data(), lc.count, entries,
-                                   lc.perm.data());
-                EXPECT_EQ(first_mismatch(contents(go), want), -1)
-                    << type_name<T>() << " last pass r=" << r << " generic=" << generic;
-                EXPECT_TRUE(go.slack_intact() && gi.slack_intact() && sc.slack_intact());
-            }
-            double worst = 0;
-            for (int e = 0; e < entries; ++e)
-                for (int i = 0; i < lc.count; ++i) {
-                    const std::ptrdiff_t at = (std::ptrdiff_t(e) * lc.count + i) * r;
-                    const std::vector<T> row(in.begin() + at, in.begin() + at + r);
-                    std::vector<T> got(r);
-                    for (int t = 0; t < r; ++t)
-                        got[t] = want[lc.perm[e] + std::size_t(lc.stride) *
-                                                       (i + std::size_t(lc.count) * t)];
-                    worst = std::max(worst, rel_error(got, ref_inverse(row)));
-                }
-            EXPECT_LE(worst, 8 * r * eps<T>()) << type_name<T>() << " last pass r=" << r;
-        }
-    }
-}
-TEST(DFTRealOddKernels, InverseLastPass) {
-    run_last_cases<float>();
-    run_last_cases<double>();
 }
 
 }  // namespace

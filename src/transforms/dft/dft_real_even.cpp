@@ -66,7 +66,9 @@ struct LanesD {
     QRXS_REAL_EVEN_INLINE static R addsub(R a, R b) { return _mm256_addsub_pd(a, b); }
     QRXS_REAL_EVEN_INLINE static R fmsubadd(R a, R b, R c) { return _mm256_fmsubadd_pd(a, b, c); }
     QRXS_REAL_EVEN_INLINE static R fmaddsub(R a, R b, R c) { return _mm256_fmaddsub_pd(a, b, c); }
-    QRXS_REAL_EVEN_INLINE static R conj(R a) { return _mm256_xor_pd(a, _mm256_setr_pd(0.0, -0.0, 0.0, -0.0)); }
+    QRXS_REAL_EVEN_INLINE static R conj(R a) {
+        return _mm256_xor_pd(a, _mm256_setr_pd(0.0, -0.0, 0.0, -0.0));
+    }
     QRXS_REAL_EVEN_INLINE static R swap_ri(R a) { return _mm256_permute_pd(a, 0x5); }
     QRXS_REAL_EVEN_INLINE static R dup_re(R a) { return _mm256_movedup_pd(a); }
     QRXS_REAL_EVEN_INLINE static R dup_im(R a) { return _mm256_permute_pd(a, 0xF); }
@@ -281,8 +283,12 @@ uint8_t* ownsDFTRealPreTable_64f(int N, const double* twiddles, void* mem) {
     return build_table<double, false>(N, twiddles, mem);
 }
 
-void ownsDFTRealPostFwd_32f(float* data, int n, const float* postTable) { post<LanesF>(data, n, postTable); }
-void ownsDFTRealPostFwd_64f(double* data, int n, const double* postTable) { post<LanesD>(data, n, postTable); }
+void ownsDFTRealPostFwd_32f(float* data, int n, const float* postTable) {
+    post<LanesF>(data, n, postTable);
+}
+void ownsDFTRealPostFwd_64f(double* data, int n, const double* postTable) {
+    post<LanesD>(data, n, postTable);
+}
 void ownsDFTRealPreInv_32f(const float* src, float* dst, int n, const float* preTable) {
     pre<LanesF>(src, dst, n, preTable);
 }
