@@ -173,68 +173,47 @@ float ownsDotProd_32f(const float* x, const float* y, size_t n) {
     return simd::reduce<kDot32f>(DotF32{}, n, simd::in(x), simd::in(y));
 }
 
+// Fused steps for whole blocks, a rounded product added for each single element.
+template <class T>
+struct DotInDouble {
+    using lane = double;
+    static QRXS_ALWAYS_INLINE __m256d wide(__m256d v) { return v; }
+    static QRXS_ALWAYS_INLINE __m256d wide(__m128 v) { return _mm256_cvtps_pd(v); }
+    template <class V>
+    QRXS_ALWAYS_INLINE __m256d step(__m256d acc, V x, V y) const { return ordered::fmadd(wide(x), wide(y), acc); }
+    template <class V>
+    QRXS_ALWAYS_INLINE __m256d partial_step(__m256d acc, V x, V y) const {
+        return ordered::add(acc, ordered::mul(wide(x), wide(y)));
+    }
+    QRXS_ALWAYS_INLINE __m256d identity() const { return _mm256_setzero_pd(); }
+    QRXS_ALWAYS_INLINE __m256d combine(__m256d a, __m256d b) const { return ordered::add(a, b); }
+    QRXS_ALWAYS_INLINE double lane_combine(double a, double b) const { return ordered::add(a, b); }
+};
+
 // Products of converted single-precision values are exact in double precision. Both sources
 // 16-byte aligned: rounds of 16 into A, C, B, D (4 elements each), one round of 8 into A and
-// C; otherwise rounds of 8 into A and C. Then rounds of 4 into A and single products into A_0.
+// C; otherwise rounds of 8 into A and C. Then rounds of 4 into A and single products into
+// A_0; t = C + (D + (B + A)) (with B and D zero: C + A, the same value), then
+// (t_0 + t_1) + (t_2 + t_3).
+constexpr simd::Order kDot32f64fAligned{.accumulators = 4, .combine = simd::Combine::Nested, .lanes = simd::Lanes::Tree,
+                                        .rest = simd::Rest::Halving, .halve_combine = false, .pieces = false,
+                                        .acc_tree = {0, 2, 3, 1}};
+constexpr simd::Order kDot32f64f{.accumulators = 2, .combine = simd::Combine::Nested, .lanes = simd::Lanes::Tree,
+                                 .rest = simd::Rest::Halving, .halve_combine = false, .pieces = false};
+
 double ownsDotProd_32f64f(const float* x, const float* y, size_t n) {
-    const auto prod = [&](size_t k) { return std::pair{_mm256_cvtps_pd(_mm_loadu_ps(x + k)), _mm256_cvtps_pd(_mm_loadu_ps(y + k))}; };
-    const auto fma4 = [&](size_t k, __m256d acc) {
-        const auto [a, b] = prod(k);
-        return _mm256_fmadd_pd(a, b, acc);
-    };
-    __m256d A = _mm256_setzero_pd(), B = A, C = A, D = A;
-    size_t i = 0;
-    if (((addr(x) | addr(y)) & 15) == 0) {
-        for (; i + 16 <= n; i += 16) {
-            A = fma4(i, A);
-            C = fma4(i + 4, C);
-            B = fma4(i + 8, B);
-            D = fma4(i + 12, D);
-        }
-        if (i + 8 <= n) {
-            A = fma4(i, A);
-            C = fma4(i + 4, C);
-            i += 8;
-        }
-    } else {
-        for (; i + 8 <= n; i += 8) {
-            A = fma4(i, A);
-            C = fma4(i + 4, C);
-        }
-    }
-    for (; i + 4 <= n; i += 4) A = fma4(i, A);
-    alignas(32) double a[4];
-    _mm256_store_pd(a, A);
-    for (; i < n; ++i) a[0] += double(x[i]) * double(y[i]);
-    A = _mm256_load_pd(a);
-    alignas(32) double t[4];
-    _mm256_store_pd(t, _mm256_add_pd(C, _mm256_add_pd(D, _mm256_add_pd(B, A))));
-    return (t[0] + t[1]) + (t[2] + t[3]);
+    if (((addr(x) | addr(y)) & 15) == 0) return simd::reduce<kDot32f64fAligned>(DotInDouble<float>{}, n, simd::in(x), simd::in(y));
+    return simd::reduce<kDot32f64f>(DotInDouble<float>{}, n, simd::in(x), simd::in(y));
 }
 
 // Rounds of 16 fused into A, B, C, D; one round of 8 into A and B when 8 or more remain; the
-// last fewer than 8 multiplied and added separately into A_0.
+// last fewer than 8 multiplied and added separately into A_0; D + (C + (B + A)), then
+// (t_0 + t_1) + (t_2 + t_3).
+constexpr simd::Order kDot64f{.accumulators = 4, .combine = simd::Combine::Nested, .lanes = simd::Lanes::Tree,
+                              .rest = simd::Rest::Halving, .halve_combine = false, .halve_to = 2, .pieces = false};
+
 double dot_64f(const double* x, const double* y, size_t n) {
-    __m256d A = _mm256_setzero_pd(), B = A, C = A, D = A;
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        A = _mm256_fmadd_pd(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), A);
-        B = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 4), _mm256_loadu_pd(y + i + 4), B);
-        C = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 8), _mm256_loadu_pd(y + i + 8), C);
-        D = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 12), _mm256_loadu_pd(y + i + 12), D);
-    }
-    if (i + 8 <= n) {
-        A = _mm256_fmadd_pd(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), A);
-        B = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 4), _mm256_loadu_pd(y + i + 4), B);
-        i += 8;
-    }
-    alignas(32) double a[4];
-    _mm256_store_pd(a, A);
-    for (; i < n; ++i) a[0] = a[0] + x[i] * y[i];
-    A = _mm256_load_pd(a);
-    alignas(32) double t[4];
-    _mm256_store_pd(t, _mm256_add_pd(D, _mm256_add_pd(C, _mm256_add_pd(B, A))));
-    return (t[0] + t[1]) + (t[2] + t[3]);
+    return simd::reduce<kDot64f>(DotInDouble<double>{}, n, simd::in(x), simd::in(y));
 }
 
 // ---- real by complex ------------------------------------------------------------------------
