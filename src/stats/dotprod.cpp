@@ -337,57 +337,48 @@ void ownsDotProd_32f32fc64fc(const float* x, const qrxs32fc* y, size_t n, qrxs64
 // ---- complex by complex ---------------------------------------------------------------------
 
 // Each product as (fma(a, c, -bd), fma(a, d, bc)) with bd and bc rounded, formed on the
-// interleaved data by one fused multiply-add-subtract. The 8 lanes per part are two
-// interleaved registers (elements 0..3 and 4..7 of a round); the tail is added one at a time.
+// interleaved data by one fused multiply-add-subtract. The lanes per part are two interleaved
+// registers (elements 0..3 and 4..7 of a round of eight single-precision elements, 0..1 and
+// 2..3 of a round of four double-precision ones), added and folded by halves (single
+// precision: T_k = L_k + L_{4+k} per part, then (T_0 + T_2) + (T_1 + T_3); double: L_0 + L_1);
+// the tail is added one element at a time.
+template <class C>
+struct DotComplex {
+    using lane = C;  // one complex sum per lane pair
+    using Part = decltype(C::re);
+    using R = simd::vec_t<Part, 32 / sizeof(Part)>;
+    static QRXS_ALWAYS_INLINE R as(__m256i v) {
+        if constexpr (sizeof(C) == 8) return _mm256_castsi256_ps(v);
+        else return _mm256_castsi256_pd(v);
+    }
+    QRXS_ALWAYS_INLINE R identity() const {
+        if constexpr (sizeof(C) == 8) return _mm256_setzero_ps();
+        else return _mm256_setzero_pd();
+    }
+    QRXS_ALWAYS_INLINE R step(R acc, __m256i x, __m256i y) const {
+        const R a = as(x), c = as(y);
+        if constexpr (sizeof(C) == 8) {
+            const __m256 cross = ordered::mul(_mm256_movehdup_ps(a), _mm256_permute_ps(c, 0xB1));
+            return ordered::add(acc, ordered::fmaddsub(_mm256_moveldup_ps(a), c, cross));
+        } else {
+            const __m256d cross = ordered::mul(_mm256_permute_pd(a, 0xF), _mm256_permute_pd(c, 0x5));
+            return ordered::add(acc, ordered::fmaddsub(_mm256_movedup_pd(a), c, cross));
+        }
+    }
+    QRXS_ALWAYS_INLINE R combine(R a, R b) const { return ordered::add(a, b); }
+    QRXS_ALWAYS_INLINE C lane_step(C acc, C x, C y) const {
+        const auto a = x.re, b = x.im, c = y.re, d = y.im;
+        return {acc.re + std::fma(a, c, -(b * d)), acc.im + std::fma(a, d, b * c)};
+    }
+};
+constexpr simd::Order kDotComplex{.accumulators = 2, .rest = simd::Rest::Scalar};
+
 void ownsDotProd_32fc(const qrxs32fc* x, const qrxs32fc* y, size_t n, qrxs32fc* dp) {
-    const auto prod = [&](size_t k) {
-        const __m256 a = _mm256_loadu_ps(&x[k].re), c = _mm256_loadu_ps(&y[k].re);
-        const __m256 cross = _mm256_mul_ps(_mm256_movehdup_ps(a), _mm256_permute_ps(c, 0xB1));
-        return _mm256_fmaddsub_ps(_mm256_moveldup_ps(a), c, cross);
-    };
-    __m256 L1 = _mm256_setzero_ps(), L2 = L1;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        L1 = _mm256_add_ps(L1, prod(i));
-        L2 = _mm256_add_ps(L2, prod(i + 4));
-    }
-    // T_k = L_k + L_{4+k} per part, then (T_0 + T_2) + (T_1 + T_3).
-    const __m256 T = _mm256_add_ps(L1, L2);
-    const __m128 U = _mm_add_ps(_mm256_castps256_ps128(T), _mm256_extractf128_ps(T, 1));
-    const __m128 V = _mm_add_ps(U, _mm_movehl_ps(U, U));
-    float re = _mm_cvtss_f32(V), im = _mm_cvtss_f32(_mm_movehdup_ps(V));
-    for (; i < n; ++i) {
-        const float a = x[i].re, b = x[i].im, c = y[i].re, d = y[i].im;
-        re = re + std::fma(a, c, -(b * d));
-        im = im + std::fma(a, d, b * c);
-    }
-    dp->re = re;
-    dp->im = im;
+    *dp = simd::reduce<kDotComplex>(DotComplex<qrxs32fc>{}, n, simd::in(x), simd::in(y));
 }
 
 void ownsDotProd_64fc(const qrxs64fc* x, const qrxs64fc* y, size_t n, qrxs64fc* dp) {
-    const auto prod = [&](size_t k) {
-        const __m256d a = _mm256_loadu_pd(&x[k].re), c = _mm256_loadu_pd(&y[k].re);
-        const __m256d cross = _mm256_mul_pd(_mm256_permute_pd(a, 0xF), _mm256_permute_pd(c, 0x5));
-        return _mm256_fmaddsub_pd(_mm256_movedup_pd(a), c, cross);
-    };
-    __m256d L1 = _mm256_setzero_pd(), L2 = L1;
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        L1 = _mm256_add_pd(L1, prod(i));
-        L2 = _mm256_add_pd(L2, prod(i + 2));
-    }
-    // (L_0 + L_2) + (L_1 + L_3) per part.
-    const __m256d T = _mm256_add_pd(L1, L2);
-    const __m128d U = _mm_add_pd(_mm256_castpd256_pd128(T), _mm256_extractf128_pd(T, 1));
-    double re = _mm_cvtsd_f64(U), im = _mm_cvtsd_f64(_mm_unpackhi_pd(U, U));
-    for (; i < n; ++i) {
-        const double a = x[i].re, b = x[i].im, c = y[i].re, d = y[i].im;
-        re = re + std::fma(a, c, -(b * d));
-        im = im + std::fma(a, d, b * c);
-    }
-    dp->re = re;
-    dp->im = im;
+    *dp = simd::reduce<kDotComplex>(DotComplex<qrxs64fc>{}, n, simd::in(x), simd::in(y));
 }
 
 // Exact products; sum(ac), sum(ad), sum(bc), sum(bd) each in element order.
