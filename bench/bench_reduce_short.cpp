@@ -137,6 +137,35 @@ void dot_32f(benchmark::State& st, int impl) {
     else run(st, [&] { benchmark::DoNotOptimize(loop_dot(a.p, b.p, n)); });
 }
 
+double loop_dot(const double* a, const double* b, size_t n) {
+    __m256d s = _mm256_setzero_pd();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) s = _mm256_fmadd_pd(_mm256_loadu_pd(a + i), _mm256_loadu_pd(b + i), s);
+    alignas(32) double l[4];
+    _mm256_store_pd(l, s);
+    double r = (l[0] + l[1]) + (l[2] + l[3]);
+    for (; i < n; ++i) r += a[i] * b[i];
+    return r;
+}
+
+void dot_64f(benchmark::State& st, int impl) {
+    const size_t n = size_t(st.range(0));
+    Buf<double> a(n, 14), b(n, 15);
+    double r;
+    if (impl == 0) run(st, [&] { qrxsDotProd_64f(a.p, b.p, int(n), &r); benchmark::DoNotOptimize(r); });
+    else run(st, [&] { benchmark::DoNotOptimize(loop_dot(a.p, b.p, n)); });
+}
+
+void dot_32fc(benchmark::State& st, int impl) {
+    const size_t n = size_t(st.range(0));
+    Buf<float> a(2 * n, 16), b(2 * n, 17);
+    qrxs32fc r;
+    const auto* x = reinterpret_cast<const qrxs32fc*>(a.p);
+    const auto* y = reinterpret_cast<const qrxs32fc*>(b.p);
+    if (impl == 0) run(st, [&] { qrxsDotProd_32fc(x, y, int(n), &r); benchmark::DoNotOptimize(r); });
+    else run(st, [&] { benchmark::DoNotOptimize(loop_dot(a.p, b.p, 2 * n)); });
+}
+
 void div_64f(benchmark::State& st, int impl) {
     const size_t n = size_t(st.range(0));
     Buf<double> a(n, 11), b(n, 12), d(n, 13);
@@ -156,6 +185,8 @@ CASE(norm_l2_32f, "norm_l2_32f")
 CASE(norm_l1_64f, "norm_l1_64f")
 CASE(normdiff_inf_32f, "normdiff_inf_32f")
 CASE(dot_32f, "dot_32f")
+CASE(dot_64f, "dot_64f")
+CASE(dot_32fc, "dot_32fc")
 CASE(div_64f, "div_64f")
 
 }  // namespace
