@@ -109,6 +109,21 @@ QRXS_ALWAYS_INLINE auto load_first_of(const S& s, size_t i, size_t m) {
     }
 }
 
+// A piece of m elements (m a power of two, less than W, at most 16 bytes) of an operand,
+// lanes m.. zero, read by one plain load of its size.
+template <size_t W, size_t m, class S>
+QRXS_ALWAYS_INLINE auto load_piece_of(const S& s, size_t i) {
+    using T = typename S::elem;
+    using V = vec_t<T, W>;
+    if constexpr (S::is_vector && m * sizeof(T) <= 16) {
+        const __m128i v = load_piece(s.p + i, m * sizeof(T));
+        if constexpr (sizeof(V) == 32) return from_int<V>(_mm256_zextsi128_si256(v));
+        else return from_int<V>(v);
+    } else {
+        return load_first_of<W>(s, i, m);
+    }
+}
+
 // The first first_bytes bytes of `updated`, the rest of `old`.
 template <class A>
 QRXS_ALWAYS_INLINE A blend_first(A old, A updated, size_t first_bytes) {
@@ -139,9 +154,39 @@ QRXS_ALWAYS_INLINE acc_t<K> fold_partial(const K& k, acc_t<K> acc, size_t i, siz
     else return r;
 }
 
-// The lanes of a (lane j replaced by v[j], j < count).
+// A piece of m elements folded into the first max(m, min_lanes) lanes of acc.
+template <size_t W, size_t m, size_t min_lanes, class K, class... S>
+QRXS_ALWAYS_INLINE acc_t<K> fold_piece(const K& k, acc_t<K> acc, size_t i, const S&... s) {
+    const acc_t<K> r = partial(k, acc, load_piece_of<W, m>(s, i)...);
+    constexpr size_t lanes = 32 / sizeof(typename K::lane);
+    if constexpr (lanes == W) return blend_first(acc, r, std::max(m, min_lanes) * sizeof(typename K::lane));
+    else return r;
+}
+
+// Pieces of W/2, W/4, ..., 1 elements where `left` (counted down) holds as many; `take`
+// decides per piece from the count left.
+template <size_t W, size_t m, size_t min_lanes, bool binary, class K, class... S>
+QRXS_ALWAYS_INLINE void fold_pieces(const K& k, acc_t<K>& acc, size_t& i, size_t& left, const S&... s) {
+    if constexpr (m >= 1) {
+        if (binary ? (left & m) != 0 : left >= m) {
+            acc = fold_piece<W, m, min_lanes>(k, acc, i, s...);
+            i += m;
+            left -= m;
+        }
+        fold_pieces<W, m / 2, min_lanes, binary>(k, acc, i, left, s...);
+    }
+}
+
+// The lanes of a with lanes 0 .. count-1 replaced by v[0 .. count-1].
 template <class L, class A>
 QRXS_ALWAYS_INLINE A with_lanes(A a, const L* v, size_t count) {
+    if constexpr (std::is_same_v<L, float>) {
+        if (count == 1) return _mm256_blend_ps(a, _mm256_castps128_ps256(_mm_set_ss(v[0])), 1);
+        if (count == 2) return _mm256_blend_ps(a, _mm256_castps128_ps256(_mm_setr_ps(v[0], v[1], 0.0f, 0.0f)), 3);
+    } else if constexpr (std::is_same_v<L, double>) {
+        if (count == 1) return _mm256_blend_pd(a, _mm256_castpd128_pd256(_mm_set_sd(v[0])), 1);
+        if (count == 2) return _mm256_blend_pd(a, _mm256_castpd128_pd256(_mm_setr_pd(v[0], v[1])), 3);
+    }
     L l[32 / sizeof(L)];
     std::memcpy(l, &a, 32);
     for (size_t j = 0; j < count; ++j) l[j] = v[j];
@@ -263,10 +308,8 @@ QRXS_ALWAYS_INLINE auto run(const K& k, const typename K::lane* seed, size_t n, 
         if constexpr (O.head == Head::Block) {
             if (head) a[0] = fold_partial<W, min_lanes>(k, a[0], 0, head, src...);
         } else if constexpr (O.head == Head::Pieces) {
-            size_t i = 0;
-            for (size_t m = W / 2; m >= 1; m /= 2) {
-                if (head & m) a[0] = fold_partial<W, min_lanes>(k, a[0], i, m, src...), i += m;
-            }
+            size_t i = 0, left = head;
+            fold_pieces<W, W / 2, min_lanes, true>(k, a[0], i, left, src...);
         } else {
             constexpr size_t G = size_t(O.head_lanes);
             L h[G];
@@ -305,11 +348,10 @@ QRXS_ALWAYS_INLINE auto run(const K& k, const typename K::lane* seed, size_t n, 
         if constexpr (NA >= 4) halve(std::integral_constant<size_t, 2>{});
         if constexpr (NA >= 2) halve(std::integral_constant<size_t, 1>{});
         if constexpr (O.pieces) {
-            for (size_t m = W / 2; m >= 1; m /= 2) {
-                if (n - i >= m) a[0] = fold_partial<W, min_lanes>(k, a[0], i, m, src...), i += m;
-            }
+            size_t left = n - i;
+            fold_pieces<W, W / 2, min_lanes, false>(k, a[0], i, left, src...);
         } else {
-            for (; i < n; ++i) a[0] = fold_partial<W, min_lanes>(k, a[0], i, 1, src...);
+            for (; i < n; ++i) a[0] = fold_piece<W, 1, min_lanes>(k, a[0], i, src...);
         }
         if constexpr (O.halve_combine) return a[0];
         else return combine_all<O, 0, NA>(k, a);

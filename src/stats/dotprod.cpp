@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "simd/fpstate.h"
-#include "simd/ordered.h"
 #include "simd/reduce.h"
 #include "simd/vec.h"
 #include "stats/stats2.h"
@@ -162,9 +161,9 @@ struct DotF32 {
     using lane = float;
     QRXS_ALWAYS_INLINE __m256 identity() const { return _mm256_setzero_ps(); }
     QRXS_ALWAYS_INLINE float lane_identity() const { return -0.0f; }
-    QRXS_ALWAYS_INLINE __m256 step(__m256 acc, __m256 x, __m256 y) const { return ordered::fmadd(x, y, acc); }
-    QRXS_ALWAYS_INLINE __m256 combine(__m256 a, __m256 b) const { return ordered::add(a, b); }
-    QRXS_ALWAYS_INLINE float lane_step(float acc, float x, float y) const { return ordered::add(acc, ordered::mul(x, y)); }
+    QRXS_ALWAYS_INLINE __m256 step(__m256 acc, __m256 x, __m256 y) const { return _mm256_fmadd_ps(x, y, acc); }
+    QRXS_ALWAYS_INLINE __m256 combine(__m256 a, __m256 b) const { return _mm256_add_ps(a, b); }
+    QRXS_ALWAYS_INLINE float lane_step(float acc, float x, float y) const { return acc + x * y; }
 };
 constexpr simd::Order kDot32f{.accumulators = 2, .peel = true, .head = simd::Head::Scalar, .peel_operand = 1,
                               .peel_from = 57, .misaligned_scalar = true, .rest = simd::Rest::Scalar};
@@ -180,14 +179,14 @@ struct DotInDouble {
     static QRXS_ALWAYS_INLINE __m256d wide(__m256d v) { return v; }
     static QRXS_ALWAYS_INLINE __m256d wide(__m128 v) { return _mm256_cvtps_pd(v); }
     template <class V>
-    QRXS_ALWAYS_INLINE __m256d step(__m256d acc, V x, V y) const { return ordered::fmadd(wide(x), wide(y), acc); }
+    QRXS_ALWAYS_INLINE __m256d step(__m256d acc, V x, V y) const { return _mm256_fmadd_pd(wide(x), wide(y), acc); }
     template <class V>
     QRXS_ALWAYS_INLINE __m256d partial_step(__m256d acc, V x, V y) const {
-        return ordered::add(acc, ordered::mul(wide(x), wide(y)));
+        return _mm256_add_pd(acc, _mm256_mul_pd(wide(x), wide(y)));
     }
     QRXS_ALWAYS_INLINE __m256d identity() const { return _mm256_setzero_pd(); }
-    QRXS_ALWAYS_INLINE __m256d combine(__m256d a, __m256d b) const { return ordered::add(a, b); }
-    QRXS_ALWAYS_INLINE double lane_combine(double a, double b) const { return ordered::add(a, b); }
+    QRXS_ALWAYS_INLINE __m256d combine(__m256d a, __m256d b) const { return _mm256_add_pd(a, b); }
+    QRXS_ALWAYS_INLINE double lane_combine(double a, double b) const { return a + b; }
 };
 
 // Products of converted single-precision values are exact in double precision. Both sources
@@ -358,14 +357,17 @@ struct DotComplex {
     QRXS_ALWAYS_INLINE R step(R acc, __m256i x, __m256i y) const {
         const R a = as(x), c = as(y);
         if constexpr (sizeof(C) == 8) {
-            const __m256 cross = ordered::mul(_mm256_movehdup_ps(a), _mm256_permute_ps(c, 0xB1));
-            return ordered::add(acc, ordered::fmaddsub(_mm256_moveldup_ps(a), c, cross));
+            const __m256 cross = _mm256_mul_ps(_mm256_movehdup_ps(a), _mm256_permute_ps(c, 0xB1));
+            return _mm256_add_ps(acc, _mm256_fmaddsub_ps(_mm256_moveldup_ps(a), c, cross));
         } else {
-            const __m256d cross = ordered::mul(_mm256_permute_pd(a, 0xF), _mm256_permute_pd(c, 0x5));
-            return ordered::add(acc, ordered::fmaddsub(_mm256_movedup_pd(a), c, cross));
+            const __m256d cross = _mm256_mul_pd(_mm256_permute_pd(a, 0xF), _mm256_permute_pd(c, 0x5));
+            return _mm256_add_pd(acc, _mm256_fmaddsub_pd(_mm256_movedup_pd(a), c, cross));
         }
     }
-    QRXS_ALWAYS_INLINE R combine(R a, R b) const { return ordered::add(a, b); }
+    QRXS_ALWAYS_INLINE R combine(R a, R b) const {
+        if constexpr (sizeof(C) == 8) return _mm256_add_ps(a, b);
+        else return _mm256_add_pd(a, b);
+    }
     QRXS_ALWAYS_INLINE C lane_step(C acc, C x, C y) const {
         const auto a = x.re, b = x.im, c = y.re, d = y.im;
         return {acc.re + std::fma(a, c, -(b * d)), acc.im + std::fma(a, d, b * c)};
