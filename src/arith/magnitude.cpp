@@ -109,7 +109,7 @@ template <class S>
 void magnitude16(const S& src, float* dst, size_t len) {
     Magnitude16Groups<S> g{src, dst};
     if (reinterpret_cast<uintptr_t>(dst) & 3) simd::grouped_walk<1>(len, 0, g);
-    else simd::grouped_walk<16, simd::GroupTail::Single>(len, unsigned(head_of(dst, len, 8, 4)), g);
+    else simd::grouped_walk<16, simd::GroupTail::Single>(len, dst, 32, g);
 }
 
 struct Interleaved32 {

@@ -152,14 +152,13 @@ struct Fused32fcGroups {
 };
 
 void power_32fc(const float* src, float* dst, size_t len) {
-    const uintptr_t d32 = reinterpret_cast<uintptr_t>(dst) & 31;
-    if (d32 & 3) {
+    if (reinterpret_cast<uintptr_t>(dst) & 3) {
         Fused32fcGroups g{src, dst};
         simd::grouped_walk<1>(len, 0, g);
         return;
     }
     Power32fcGroups g{src, dst};
-    simd::grouped_walk<16>(len, d32 ? unsigned(std::min(len, 8 - d32 / 4)) : 0u, g);
+    simd::grouped_walk<16>(len, dst, 32, g);
 }
 
 }  // namespace

@@ -77,6 +77,7 @@
 #include <type_traits>
 
 #include "qrxcore.h"
+#include "simd/peel.h"
 #include "simd/vec.h"
 
 namespace qrxs::simd {
@@ -412,12 +413,9 @@ __attribute__((noinline)) void stream_path(K k, size_t n, D* d, S... s) {
 
 template <Policy P, size_t W, class K, class D, class... S>
 __attribute__((noinline)) void long_path(K k, size_t n, D* d, S... s) {
-    size_t head = 0;
-    if (!own_stores<D> && (reinterpret_cast<uintptr_t>(d) & (P.group * sizeof(D) - 1)) == 0) {
-        constexpr uintptr_t bytes = W * sizeof(D);  // one destination block
-        head = std::min(n, ((0 - reinterpret_cast<uintptr_t>(d)) & (bytes - 1)) / sizeof(D));
-        if (head) partial<P.tail == Tail::Lane ? Tail::Lane : Tail::Mask, W, P.store>(k, 0, head, d, s...);
-    }
+    size_t head = 0;  // to one destination block
+    if constexpr (!own_stores<D>) head = peel_count(d, n, W * sizeof(D), P.group * sizeof(D));
+    if (head) partial<P.tail == Tail::Lane ? Tail::Lane : Tail::Mask, W, P.store>(k, 0, head, d, s...);
     n -= head;
     d += head;
     if (n == 0) return;

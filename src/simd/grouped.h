@@ -6,7 +6,8 @@
 //   template <size_t m> void group(size_t i);      // elements [i, i + m) as one group
 //
 // and the walk calls it, in order, for
-//   1. the head: for each bit k of `head` from the lowest (2^k < B), one group of 2^k
+//   1. the head (given, or from the destination's address as the elementwise peel): for each
+//      bit k of `head` from the lowest (2^k < B), one group of 2^k
 //      elements (a head group that no longer fits the remaining length is left to the tail);
 //   2. whole groups of B elements;
 //   3. the rest: groups of B/2, B/4, ..., 1 while they fit (Tail::Halving), or single
@@ -20,6 +21,8 @@
 #pragma once
 
 #include <cstddef>
+
+#include "simd/peel.h"
 
 #ifndef QRXS_ALWAYS_INLINE
 #define QRXS_ALWAYS_INLINE inline __attribute__((always_inline))
@@ -69,6 +72,14 @@ QRXS_ALWAYS_INLINE void grouped_walk(size_t n, unsigned head, F& f) {
     detail::group_head<0, B>(i, n, head, f);
     for (; n - i >= B; i += B) f.template group<B>(i);
     detail::group_rest<B / 2, tail>(i, n, f);
+}
+
+// The head taken from the destination as the elementwise driver's peel takes it: the
+// elements before dst's next `bytes`-byte boundary (at most n; none when dst is not a
+// multiple of its element size).
+template <size_t B, GroupTail tail = GroupTail::Halving, class T, class F>
+QRXS_ALWAYS_INLINE void grouped_walk(size_t n, const T* dst, size_t bytes, F& f) {
+    grouped_walk<B, tail>(n, unsigned(peel_count(dst, n, bytes)), f);
 }
 
 }  // namespace qrxs::simd

@@ -32,12 +32,17 @@
 //                 one. Halving: the accumulators are halved, a_j = combine(a_{j+K/2}, a_j),
 //                 and K/2 whole blocks folded into them if as many remain, down to one
 //                 accumulator; the rest goes into it as partial blocks of W/2, W/4, ..., 1
-//                 elements where as many remain. Scalar: the accumulators are combined and
+//                 elements where as many remain (pieces), or one element at a time (not
+//                 pieces). Without halve_combine the accumulators are not combined on the way
+//                 (combine then applies at the end), and only rounds of halve_to or more
+//                 blocks are taken before the single elements. Scalar: the accumulators are combined and
 //                 their lanes folded (only when a round was folded; without one the value is
 //                 the seed after the head), then each element left is folded by lane_step().
 //   combine       the K accumulators, lane by lane: Pairwise ((a0.a1).(a2.a3)), ...,
 //                 Sequential (((a0.a1).a2).a3) ..., or Tree: pairwise over the order
-//                 acc_tree gives (acc_tree = {2, 0, 3, 1}: (a2.a0).(a3.a1)).
+//                 acc_tree gives (acc_tree = {2, 0, 3, 1}: (a2.a0).(a3.a1)), or Nested:
+//                 each next one in the order acc_tree gives before the result so far
+//                 (acc_tree = {0, 1, 2, 3}: a3.(a2.(a1.a0))).
 //   lanes         the lanes of the result: Halves (lane i with lane i + L/2, halving until one
 //                 lane is left, by combine()), InOrder (((l0.l1).l2)..., by
 //                 lane_combine(a, b), a member the kernel then has), or Tree: pairwise over
@@ -63,7 +68,7 @@
 
 namespace qrxs::simd {
 
-enum class Combine { Pairwise, Sequential, Tree };
+enum class Combine { Pairwise, Sequential, Tree, Nested };
 enum class Lanes { Halves, InOrder, Tree };
 enum class Head { Block, Pieces, Scalar };
 enum class Rest { Blocks, Halving, Scalar };
@@ -81,6 +86,9 @@ struct Order {
     bool misaligned_scalar = false;
     Rest rest = Rest::Blocks;
     int partial_lanes = 0;
+    bool halve_combine = true;
+    int halve_to = 1;
+    bool pieces = true;
     int acc_tree[8] = {0, 1, 2, 3, 4, 5, 6, 7};
     int lane_tree[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 };
@@ -98,6 +106,21 @@ QRXS_ALWAYS_INLINE auto load_first_of(const S& s, size_t i, size_t m) {
         else return from_int<V>(_mm256_castsi256_si128(v));
     } else {
         return s.from(i).template load<W>(0);
+    }
+}
+
+// A piece of m elements (m a power of two, less than W, at most 16 bytes) of an operand,
+// lanes m.. zero, read by one plain load of its size.
+template <size_t W, size_t m, class S>
+QRXS_ALWAYS_INLINE auto load_piece_of(const S& s, size_t i) {
+    using T = typename S::elem;
+    using V = vec_t<T, W>;
+    if constexpr (S::is_vector && m * sizeof(T) <= 16) {
+        const __m128i v = load_piece(s.p + i, m * sizeof(T));
+        if constexpr (sizeof(V) == 32) return from_int<V>(_mm256_zextsi128_si256(v));
+        else return from_int<V>(v);
+    } else {
+        return load_first_of<W>(s, i, m);
     }
 }
 
@@ -131,9 +154,39 @@ QRXS_ALWAYS_INLINE acc_t<K> fold_partial(const K& k, acc_t<K> acc, size_t i, siz
     else return r;
 }
 
-// The lanes of a (lane j replaced by v[j], j < count).
+// A piece of m elements folded into the first max(m, min_lanes) lanes of acc.
+template <size_t W, size_t m, size_t min_lanes, class K, class... S>
+QRXS_ALWAYS_INLINE acc_t<K> fold_piece(const K& k, acc_t<K> acc, size_t i, const S&... s) {
+    const acc_t<K> r = partial(k, acc, load_piece_of<W, m>(s, i)...);
+    constexpr size_t lanes = 32 / sizeof(typename K::lane);
+    if constexpr (lanes == W) return blend_first(acc, r, std::max(m, min_lanes) * sizeof(typename K::lane));
+    else return r;
+}
+
+// Pieces of W/2, W/4, ..., 1 elements where `left` (counted down) holds as many; `take`
+// decides per piece from the count left.
+template <size_t W, size_t m, size_t min_lanes, bool binary, class K, class... S>
+QRXS_ALWAYS_INLINE void fold_pieces(const K& k, acc_t<K>& acc, size_t& i, size_t& left, const S&... s) {
+    if constexpr (m >= 1) {
+        if (binary ? (left & m) != 0 : left >= m) {
+            acc = fold_piece<W, m, min_lanes>(k, acc, i, s...);
+            i += m;
+            left -= m;
+        }
+        fold_pieces<W, m / 2, min_lanes, binary>(k, acc, i, left, s...);
+    }
+}
+
+// The lanes of a with lanes 0 .. count-1 replaced by v[0 .. count-1].
 template <class L, class A>
 QRXS_ALWAYS_INLINE A with_lanes(A a, const L* v, size_t count) {
+    if constexpr (std::is_same_v<L, float>) {
+        if (count == 1) return _mm256_blend_ps(a, _mm256_castps128_ps256(_mm_set_ss(v[0])), 1);
+        if (count == 2) return _mm256_blend_ps(a, _mm256_castps128_ps256(_mm_setr_ps(v[0], v[1], 0.0f, 0.0f)), 3);
+    } else if constexpr (std::is_same_v<L, double>) {
+        if (count == 1) return _mm256_blend_pd(a, _mm256_castpd128_pd256(_mm_set_sd(v[0])), 1);
+        if (count == 2) return _mm256_blend_pd(a, _mm256_castpd128_pd256(_mm_setr_pd(v[0], v[1])), 3);
+    }
     L l[32 / sizeof(L)];
     std::memcpy(l, &a, 32);
     for (size_t j = 0; j < count; ++j) l[j] = v[j];
@@ -156,7 +209,12 @@ QRXS_ALWAYS_INLINE typename K::lane lane_identity(const K& k) {
 // Accumulators first .. first + count - 1 combined in the order c.
 template <Order O, size_t first, size_t count, class Kern, class A, size_t N>
 QRXS_ALWAYS_INLINE A combine_all(const Kern& k, const A (&a)[N]) {
-    if constexpr (count == 1) {
+    if constexpr (O.combine == Combine::Nested) {
+        static_assert(first == 0 && count == N);
+        A r = a[O.acc_tree[0]];
+        [&]<size_t... J>(std::index_sequence<J...>) { ((r = k.combine(a[O.acc_tree[J + 1]], r)), ...); }(std::make_index_sequence<N - 1>{});
+        return r;
+    } else if constexpr (count == 1) {
         return a[O.combine == Combine::Tree ? O.acc_tree[first] : first];
     } else if constexpr (O.combine == Combine::Sequential) {
         return k.combine(combine_all<O, first, count - 1>(k, a), a[first + count - 1]);
@@ -250,10 +308,8 @@ QRXS_ALWAYS_INLINE auto run(const K& k, const typename K::lane* seed, size_t n, 
         if constexpr (O.head == Head::Block) {
             if (head) a[0] = fold_partial<W, min_lanes>(k, a[0], 0, head, src...);
         } else if constexpr (O.head == Head::Pieces) {
-            size_t i = 0;
-            for (size_t m = W / 2; m >= 1; m /= 2) {
-                if (head & m) a[0] = fold_partial<W, min_lanes>(k, a[0], i, m, src...), i += m;
-            }
+            size_t i = 0, left = head;
+            fold_pieces<W, W / 2, min_lanes, true>(k, a[0], i, left, src...);
         } else {
             constexpr size_t G = size_t(O.head_lanes);
             L h[G];
@@ -279,19 +335,26 @@ QRXS_ALWAYS_INLINE auto run(const K& k, const typename K::lane* seed, size_t n, 
         return r;
     } else if constexpr (O.rest == Rest::Halving) {
         const auto halve = [&]<size_t h>(std::integral_constant<size_t, h>) {
-            each(std::make_index_sequence<h>{}, [&](auto j) { a[j] = k.combine(a[j + h], a[j]); });
-            if (n - i >= h * W) {
-                each(std::make_index_sequence<h>{}, [&](auto j) { a[j] = k.step(a[j], src.template load<W>(i + j * W)...); });
-                i += h * W;
+            if constexpr (O.halve_combine)
+                each(std::make_index_sequence<h>{}, [&](auto j) { a[j] = k.combine(a[j + h], a[j]); });
+            if constexpr (h >= size_t(O.halve_to)) {
+                if (n - i >= h * W) {
+                    each(std::make_index_sequence<h>{}, [&](auto j) { a[j] = k.step(a[j], src.template load<W>(i + j * W)...); });
+                    i += h * W;
+                }
             }
         };
         if constexpr (NA >= 8) halve(std::integral_constant<size_t, 4>{});
         if constexpr (NA >= 4) halve(std::integral_constant<size_t, 2>{});
         if constexpr (NA >= 2) halve(std::integral_constant<size_t, 1>{});
-        for (size_t m = W / 2; m >= 1; m /= 2) {
-            if (n - i >= m) a[0] = fold_partial<W, min_lanes>(k, a[0], i, m, src...), i += m;
+        if constexpr (O.pieces) {
+            size_t left = n - i;
+            fold_pieces<W, W / 2, min_lanes, false>(k, a[0], i, left, src...);
+        } else {
+            for (; i < n; ++i) a[0] = fold_piece<W, 1, min_lanes>(k, a[0], i, src...);
         }
-        return a[0];
+        if constexpr (O.halve_combine) return a[0];
+        else return combine_all<O, 0, NA>(k, a);
     } else {
         const size_t left = whole % NA;
         each(all, [&](auto j) {

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "simd/fpstate.h"
-#include "simd/ordered.h"
 #include "simd/reduce.h"
 #include "simd/vec.h"
 #include "stats/stats2.h"
@@ -162,9 +161,9 @@ struct DotF32 {
     using lane = float;
     QRXS_ALWAYS_INLINE __m256 identity() const { return _mm256_setzero_ps(); }
     QRXS_ALWAYS_INLINE float lane_identity() const { return -0.0f; }
-    QRXS_ALWAYS_INLINE __m256 step(__m256 acc, __m256 x, __m256 y) const { return ordered::fmadd(x, y, acc); }
-    QRXS_ALWAYS_INLINE __m256 combine(__m256 a, __m256 b) const { return ordered::add(a, b); }
-    QRXS_ALWAYS_INLINE float lane_step(float acc, float x, float y) const { return ordered::add(acc, ordered::mul(x, y)); }
+    QRXS_ALWAYS_INLINE __m256 step(__m256 acc, __m256 x, __m256 y) const { return _mm256_fmadd_ps(x, y, acc); }
+    QRXS_ALWAYS_INLINE __m256 combine(__m256 a, __m256 b) const { return _mm256_add_ps(a, b); }
+    QRXS_ALWAYS_INLINE float lane_step(float acc, float x, float y) const { return acc + x * y; }
 };
 constexpr simd::Order kDot32f{.accumulators = 2, .peel = true, .head = simd::Head::Scalar, .peel_operand = 1,
                               .peel_from = 57, .misaligned_scalar = true, .rest = simd::Rest::Scalar};
@@ -173,68 +172,47 @@ float ownsDotProd_32f(const float* x, const float* y, size_t n) {
     return simd::reduce<kDot32f>(DotF32{}, n, simd::in(x), simd::in(y));
 }
 
+// Fused steps for whole blocks, a rounded product added for each single element.
+template <class T>
+struct DotInDouble {
+    using lane = double;
+    static QRXS_ALWAYS_INLINE __m256d wide(__m256d v) { return v; }
+    static QRXS_ALWAYS_INLINE __m256d wide(__m128 v) { return _mm256_cvtps_pd(v); }
+    template <class V>
+    QRXS_ALWAYS_INLINE __m256d step(__m256d acc, V x, V y) const { return _mm256_fmadd_pd(wide(x), wide(y), acc); }
+    template <class V>
+    QRXS_ALWAYS_INLINE __m256d partial_step(__m256d acc, V x, V y) const {
+        return _mm256_add_pd(acc, _mm256_mul_pd(wide(x), wide(y)));
+    }
+    QRXS_ALWAYS_INLINE __m256d identity() const { return _mm256_setzero_pd(); }
+    QRXS_ALWAYS_INLINE __m256d combine(__m256d a, __m256d b) const { return _mm256_add_pd(a, b); }
+    QRXS_ALWAYS_INLINE double lane_combine(double a, double b) const { return a + b; }
+};
+
 // Products of converted single-precision values are exact in double precision. Both sources
 // 16-byte aligned: rounds of 16 into A, C, B, D (4 elements each), one round of 8 into A and
-// C; otherwise rounds of 8 into A and C. Then rounds of 4 into A and single products into A_0.
+// C; otherwise rounds of 8 into A and C. Then rounds of 4 into A and single products into
+// A_0; t = C + (D + (B + A)) (with B and D zero: C + A, the same value), then
+// (t_0 + t_1) + (t_2 + t_3).
+constexpr simd::Order kDot32f64fAligned{.accumulators = 4, .combine = simd::Combine::Nested, .lanes = simd::Lanes::Tree,
+                                        .rest = simd::Rest::Halving, .halve_combine = false, .pieces = false,
+                                        .acc_tree = {0, 2, 3, 1}};
+constexpr simd::Order kDot32f64f{.accumulators = 2, .combine = simd::Combine::Nested, .lanes = simd::Lanes::Tree,
+                                 .rest = simd::Rest::Halving, .halve_combine = false, .pieces = false};
+
 double ownsDotProd_32f64f(const float* x, const float* y, size_t n) {
-    const auto prod = [&](size_t k) { return std::pair{_mm256_cvtps_pd(_mm_loadu_ps(x + k)), _mm256_cvtps_pd(_mm_loadu_ps(y + k))}; };
-    const auto fma4 = [&](size_t k, __m256d acc) {
-        const auto [a, b] = prod(k);
-        return _mm256_fmadd_pd(a, b, acc);
-    };
-    __m256d A = _mm256_setzero_pd(), B = A, C = A, D = A;
-    size_t i = 0;
-    if (((addr(x) | addr(y)) & 15) == 0) {
-        for (; i + 16 <= n; i += 16) {
-            A = fma4(i, A);
-            C = fma4(i + 4, C);
-            B = fma4(i + 8, B);
-            D = fma4(i + 12, D);
-        }
-        if (i + 8 <= n) {
-            A = fma4(i, A);
-            C = fma4(i + 4, C);
-            i += 8;
-        }
-    } else {
-        for (; i + 8 <= n; i += 8) {
-            A = fma4(i, A);
-            C = fma4(i + 4, C);
-        }
-    }
-    for (; i + 4 <= n; i += 4) A = fma4(i, A);
-    alignas(32) double a[4];
-    _mm256_store_pd(a, A);
-    for (; i < n; ++i) a[0] += double(x[i]) * double(y[i]);
-    A = _mm256_load_pd(a);
-    alignas(32) double t[4];
-    _mm256_store_pd(t, _mm256_add_pd(C, _mm256_add_pd(D, _mm256_add_pd(B, A))));
-    return (t[0] + t[1]) + (t[2] + t[3]);
+    if (((addr(x) | addr(y)) & 15) == 0) return simd::reduce<kDot32f64fAligned>(DotInDouble<float>{}, n, simd::in(x), simd::in(y));
+    return simd::reduce<kDot32f64f>(DotInDouble<float>{}, n, simd::in(x), simd::in(y));
 }
 
 // Rounds of 16 fused into A, B, C, D; one round of 8 into A and B when 8 or more remain; the
-// last fewer than 8 multiplied and added separately into A_0.
+// last fewer than 8 multiplied and added separately into A_0; D + (C + (B + A)), then
+// (t_0 + t_1) + (t_2 + t_3).
+constexpr simd::Order kDot64f{.accumulators = 4, .combine = simd::Combine::Nested, .lanes = simd::Lanes::Tree,
+                              .rest = simd::Rest::Halving, .halve_combine = false, .halve_to = 2, .pieces = false};
+
 double dot_64f(const double* x, const double* y, size_t n) {
-    __m256d A = _mm256_setzero_pd(), B = A, C = A, D = A;
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        A = _mm256_fmadd_pd(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), A);
-        B = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 4), _mm256_loadu_pd(y + i + 4), B);
-        C = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 8), _mm256_loadu_pd(y + i + 8), C);
-        D = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 12), _mm256_loadu_pd(y + i + 12), D);
-    }
-    if (i + 8 <= n) {
-        A = _mm256_fmadd_pd(_mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i), A);
-        B = _mm256_fmadd_pd(_mm256_loadu_pd(x + i + 4), _mm256_loadu_pd(y + i + 4), B);
-        i += 8;
-    }
-    alignas(32) double a[4];
-    _mm256_store_pd(a, A);
-    for (; i < n; ++i) a[0] = a[0] + x[i] * y[i];
-    A = _mm256_load_pd(a);
-    alignas(32) double t[4];
-    _mm256_store_pd(t, _mm256_add_pd(D, _mm256_add_pd(C, _mm256_add_pd(B, A))));
-    return (t[0] + t[1]) + (t[2] + t[3]);
+    return simd::reduce<kDot64f>(DotInDouble<double>{}, n, simd::in(x), simd::in(y));
 }
 
 // ---- real by complex ------------------------------------------------------------------------
@@ -358,57 +336,51 @@ void ownsDotProd_32f32fc64fc(const float* x, const qrxs32fc* y, size_t n, qrxs64
 // ---- complex by complex ---------------------------------------------------------------------
 
 // Each product as (fma(a, c, -bd), fma(a, d, bc)) with bd and bc rounded, formed on the
-// interleaved data by one fused multiply-add-subtract. The 8 lanes per part are two
-// interleaved registers (elements 0..3 and 4..7 of a round); the tail is added one at a time.
+// interleaved data by one fused multiply-add-subtract. The lanes per part are two interleaved
+// registers (elements 0..3 and 4..7 of a round of eight single-precision elements, 0..1 and
+// 2..3 of a round of four double-precision ones), added and folded by halves (single
+// precision: T_k = L_k + L_{4+k} per part, then (T_0 + T_2) + (T_1 + T_3); double: L_0 + L_1);
+// the tail is added one element at a time.
+template <class C>
+struct DotComplex {
+    using lane = C;  // one complex sum per lane pair
+    using Part = decltype(C::re);
+    using R = simd::vec_t<Part, 32 / sizeof(Part)>;
+    static QRXS_ALWAYS_INLINE R as(__m256i v) {
+        if constexpr (sizeof(C) == 8) return _mm256_castsi256_ps(v);
+        else return _mm256_castsi256_pd(v);
+    }
+    QRXS_ALWAYS_INLINE R identity() const {
+        if constexpr (sizeof(C) == 8) return _mm256_setzero_ps();
+        else return _mm256_setzero_pd();
+    }
+    QRXS_ALWAYS_INLINE R step(R acc, __m256i x, __m256i y) const {
+        const R a = as(x), c = as(y);
+        if constexpr (sizeof(C) == 8) {
+            const __m256 cross = _mm256_mul_ps(_mm256_movehdup_ps(a), _mm256_permute_ps(c, 0xB1));
+            return _mm256_add_ps(acc, _mm256_fmaddsub_ps(_mm256_moveldup_ps(a), c, cross));
+        } else {
+            const __m256d cross = _mm256_mul_pd(_mm256_permute_pd(a, 0xF), _mm256_permute_pd(c, 0x5));
+            return _mm256_add_pd(acc, _mm256_fmaddsub_pd(_mm256_movedup_pd(a), c, cross));
+        }
+    }
+    QRXS_ALWAYS_INLINE R combine(R a, R b) const {
+        if constexpr (sizeof(C) == 8) return _mm256_add_ps(a, b);
+        else return _mm256_add_pd(a, b);
+    }
+    QRXS_ALWAYS_INLINE C lane_step(C acc, C x, C y) const {
+        const auto a = x.re, b = x.im, c = y.re, d = y.im;
+        return {acc.re + std::fma(a, c, -(b * d)), acc.im + std::fma(a, d, b * c)};
+    }
+};
+constexpr simd::Order kDotComplex{.accumulators = 2, .rest = simd::Rest::Scalar};
+
 void ownsDotProd_32fc(const qrxs32fc* x, const qrxs32fc* y, size_t n, qrxs32fc* dp) {
-    const auto prod = [&](size_t k) {
-        const __m256 a = _mm256_loadu_ps(&x[k].re), c = _mm256_loadu_ps(&y[k].re);
-        const __m256 cross = _mm256_mul_ps(_mm256_movehdup_ps(a), _mm256_permute_ps(c, 0xB1));
-        return _mm256_fmaddsub_ps(_mm256_moveldup_ps(a), c, cross);
-    };
-    __m256 L1 = _mm256_setzero_ps(), L2 = L1;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        L1 = _mm256_add_ps(L1, prod(i));
-        L2 = _mm256_add_ps(L2, prod(i + 4));
-    }
-    // T_k = L_k + L_{4+k} per part, then (T_0 + T_2) + (T_1 + T_3).
-    const __m256 T = _mm256_add_ps(L1, L2);
-    const __m128 U = _mm_add_ps(_mm256_castps256_ps128(T), _mm256_extractf128_ps(T, 1));
-    const __m128 V = _mm_add_ps(U, _mm_movehl_ps(U, U));
-    float re = _mm_cvtss_f32(V), im = _mm_cvtss_f32(_mm_movehdup_ps(V));
-    for (; i < n; ++i) {
-        const float a = x[i].re, b = x[i].im, c = y[i].re, d = y[i].im;
-        re = re + std::fma(a, c, -(b * d));
-        im = im + std::fma(a, d, b * c);
-    }
-    dp->re = re;
-    dp->im = im;
+    *dp = simd::reduce<kDotComplex>(DotComplex<qrxs32fc>{}, n, simd::in(x), simd::in(y));
 }
 
 void ownsDotProd_64fc(const qrxs64fc* x, const qrxs64fc* y, size_t n, qrxs64fc* dp) {
-    const auto prod = [&](size_t k) {
-        const __m256d a = _mm256_loadu_pd(&x[k].re), c = _mm256_loadu_pd(&y[k].re);
-        const __m256d cross = _mm256_mul_pd(_mm256_permute_pd(a, 0xF), _mm256_permute_pd(c, 0x5));
-        return _mm256_fmaddsub_pd(_mm256_movedup_pd(a), c, cross);
-    };
-    __m256d L1 = _mm256_setzero_pd(), L2 = L1;
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        L1 = _mm256_add_pd(L1, prod(i));
-        L2 = _mm256_add_pd(L2, prod(i + 2));
-    }
-    // (L_0 + L_2) + (L_1 + L_3) per part.
-    const __m256d T = _mm256_add_pd(L1, L2);
-    const __m128d U = _mm_add_pd(_mm256_castpd256_pd128(T), _mm256_extractf128_pd(T, 1));
-    double re = _mm_cvtsd_f64(U), im = _mm_cvtsd_f64(_mm_unpackhi_pd(U, U));
-    for (; i < n; ++i) {
-        const double a = x[i].re, b = x[i].im, c = y[i].re, d = y[i].im;
-        re = re + std::fma(a, c, -(b * d));
-        im = im + std::fma(a, d, b * c);
-    }
-    dp->re = re;
-    dp->im = im;
+    *dp = simd::reduce<kDotComplex>(DotComplex<qrxs64fc>{}, n, simd::in(x), simd::in(y));
 }
 
 // Exact products; sum(ac), sum(ad), sum(bc), sum(bd) each in element order.

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "elementary/scalar_math.h"
-#include "simd/ordered.h"
 #include "simd/reduce.h"
 #include "simd/vec.h"
 #include "stats/stats2.h"
@@ -34,7 +33,7 @@ QRXS_ALWAYS_INLINE X value(X x) {
 template <Op op, class X>
 QRXS_ALWAYS_INLINE X enter(X lane, X v) {
     if constexpr (op == Op::Inf) return simd::max(lane, v);
-    else return ordered::add(lane, v);
+    else return simd::add(lane, v);
 }
 
 // A register holds two accumulators, A (low half) and B (high half), that whole blocks feed
@@ -52,7 +51,7 @@ struct NormLanes {
     QRXS_ALWAYS_INLINE Full<T> combine(Full<T> a, Full<T> b) const { return enter<op>(a, b); }
     QRXS_ALWAYS_INLINE T lane_combine(T p, T v) const {
         if constexpr (op == Op::Inf) return p > v ? p : v;
-        else return ordered::add(p, v);
+        else return T(p + v);
     }
 };
 

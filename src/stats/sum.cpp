@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "simd/ordered.h"
 #include "simd/reduce.h"
 #include "simd/round.h"
 #include "simd/vec.h"
@@ -24,19 +23,19 @@ template <class T>
 struct SumInDouble {
     using lane = double;
     QRXS_ALWAYS_INLINE __m256d identity() const { return _mm256_setzero_pd(); }
-    QRXS_ALWAYS_INLINE __m256d step(__m256d acc, __m256d x) const { return ordered::add(acc, x); }
-    QRXS_ALWAYS_INLINE __m256d step(__m256d acc, __m128 x) const { return ordered::add(acc, _mm256_cvtps_pd(x)); }
-    QRXS_ALWAYS_INLINE __m256d combine(__m256d a, __m256d b) const { return ordered::add(a, b); }
-    QRXS_ALWAYS_INLINE double lane_combine(double a, double b) const { return ordered::add(a, b); }
-    QRXS_ALWAYS_INLINE double lane_step(double a, T x) const { return ordered::add(a, double(x)); }
+    QRXS_ALWAYS_INLINE __m256d step(__m256d acc, __m256d x) const { return _mm256_add_pd(acc, x); }
+    QRXS_ALWAYS_INLINE __m256d step(__m256d acc, __m128 x) const { return _mm256_add_pd(acc, _mm256_cvtps_pd(x)); }
+    QRXS_ALWAYS_INLINE __m256d combine(__m256d a, __m256d b) const { return _mm256_add_pd(a, b); }
+    QRXS_ALWAYS_INLINE double lane_combine(double a, double b) const { return a + b; }
+    QRXS_ALWAYS_INLINE double lane_step(double a, T x) const { return a + double(x); }
 };
 
 struct SumFloat {
     using lane = float;
     QRXS_ALWAYS_INLINE __m256 identity() const { return _mm256_setzero_ps(); }
-    QRXS_ALWAYS_INLINE __m256 step(__m256 acc, __m256 x) const { return ordered::add(acc, x); }
-    QRXS_ALWAYS_INLINE __m256 combine(__m256 a, __m256 b) const { return ordered::add(a, b); }
-    QRXS_ALWAYS_INLINE float lane_step(float a, float x) const { return ordered::add(a, x); }
+    QRXS_ALWAYS_INLINE __m256 step(__m256 acc, __m256 x) const { return _mm256_add_ps(acc, x); }
+    QRXS_ALWAYS_INLINE __m256 combine(__m256 a, __m256 b) const { return _mm256_add_ps(a, b); }
+    QRXS_ALWAYS_INLINE float lane_step(float a, float x) const { return a + x; }
 };
 
 // Rounds of 4 into four partial sums seeded with acc, folded (l0 + l2) + (l1 + l3), then the

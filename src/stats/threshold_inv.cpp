@@ -241,14 +241,14 @@ struct Inv64f {
 };
 
 __attribute__((noinline)) int inv64f_body(const double* src, double* dst, double level, size_t n) {
-    const unsigned head = (reinterpret_cast<uintptr_t>(dst) & 15) == 8 ? 1u : 0u;
+    // A head of one element brings the destination to 16 bytes.
     if (level == 0.0) {
         Inv64f<true> k{src, dst, level};
-        simd::grouped_walk<8>(n, head, k);
+        simd::grouped_walk<8>(n, dst, 16, k);
         return k.zero;
     }
     Inv64f<false> k{src, dst, level};
-    simd::grouped_walk<8>(n, head, k);
+    simd::grouped_walk<8>(n, dst, 16, k);
     return 0;
 }
 
@@ -355,14 +355,15 @@ struct Inv32fc {
 };
 
 int ownsThreshold_LTInv_32fc(float level, const float* src, float* dst, int len) {
-    const unsigned head = (reinterpret_cast<uintptr_t>(dst) & 15) == 8 ? 1u : 0u;
+    // A head of one element brings the destination to 16 bytes.
+    const auto* elements = reinterpret_cast<const qrxs32fc*>(dst);
     if (level == 0.0f) {
         Inv32fc<true> k{src, dst, level};
-        simd::grouped_walk<4>(size_t(len), head, k);
+        simd::grouped_walk<4>(size_t(len), elements, 16, k);
         return k.zero;
     }
     Inv32fc<false> k{src, dst, level};
-    simd::grouped_walk<4>(size_t(len), head, k);
+    simd::grouped_walk<4>(size_t(len), elements, 16, k);
     return 0;
 }
 

@@ -106,6 +106,11 @@ struct Model {
     Acc combined(const std::vector<Acc>& a) const {
         const size_t K = a.size();
         static constexpr int natural[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+        if (o.combine == simd::Combine::Nested) {
+            Acc r = a[size_t(o.acc_tree[0])];
+            for (size_t k = 1; k < K; ++k) r = combine_lanes(a[size_t(o.acc_tree[k])], r);
+            return r;
+        }
         if (o.combine == simd::Combine::Sequential) {
             Acc r = a[0];
             for (size_t k = 1; k < K; ++k) r = combine_lanes(r, a[k]);
@@ -175,13 +180,18 @@ struct Model {
         }
         if (o.rest == simd::Rest::Halving) {
             for (size_t h = K / 2; h >= 1; h /= 2) {
-                for (size_t j = 0; j < h; ++j) a[j] = combine_lanes(a[j + h], a[j]);
-                if (n - i >= h * W)
+                if (o.halve_combine)
+                    for (size_t j = 0; j < h; ++j) a[j] = combine_lanes(a[j + h], a[j]);
+                if (h >= size_t(o.halve_to) && n - i >= h * W)
                     for (size_t j = 0; j < h; ++j, i += W) fold_block(a[j], i);
             }
-            for (size_t m = W / 2; m >= 1; m /= 2)
-                if (n - i >= m) fold_partial(a[0], i, m), i += m;
-            return {false, T(), a[0]};
+            if (o.pieces) {
+                for (size_t m = W / 2; m >= 1; m /= 2)
+                    if (n - i >= m) fold_partial(a[0], i, m), i += m;
+            } else {
+                for (; i < n; ++i) fold_partial(a[0], i, 1);
+            }
+            return {false, T(), o.halve_combine ? a[0] : combined(a)};
         }
         size_t b = 0;
         for (; i + W <= n; i += W, ++b) fold_block(a[b], i);
@@ -220,7 +230,7 @@ void check_one(const K& kern, bool negative) {
     std::mt19937 g(17);
     for (Guard guard : {Guard::After, Guard::Before}) {
         for (size_t n : lengths(8)) {
-            for (size_t off = 0; off < 32; off += (n > 60 ? 5 : 1)) {
+            for (size_t off = 0; off < 32; off += (n > 1000 ? 9 : n > 25 ? 3 : 1)) {
                 Guarded<float> x(n, guard, off);
                 for (size_t i = 0; i < n; ++i) x.set(i, term(g, negative));
                 const float got = simd::reduce<O>(kern, n, simd::in<float>(x.data()));
@@ -275,6 +285,8 @@ TEST(ReducePolicy, DotProductHeadOnSecondOperand) {
                                 .peel_from = 57, .misaligned_scalar = true, .rest = Rest::Scalar};
     constexpr Order pieces{.accumulators = 4, .peel = true, .head = Head::Pieces, .peel_operand = 1,
                            .rest = Rest::Halving, .partial_lanes = 4};
+    constexpr Order singles{.accumulators = 4, .combine = simd::Combine::Nested, .rest = Rest::Halving,
+                            .halve_combine = false, .pieces = false, .acc_tree = {0, 2, 3, 1}};
     std::mt19937 g(23);
     for (Guard guard : {Guard::After, Guard::Before}) {
         for (size_t n : lengths(8)) {
@@ -294,6 +306,9 @@ TEST(ReducePolicy, DotProductHeadOnSecondOperand) {
                 m.o = pieces;
                 const float b = simd::reduce<pieces>(DotF32{}, n, simd::in<float>(x.data()), simd::in<float>(y.data()));
                 ASSERT_TRUE(same_bits(b, m.value(n))) << n << " " << off;
+                m.o = singles;
+                const float c = simd::reduce<singles>(DotF32{}, n, simd::in<float>(x.data()), simd::in<float>(y.data()));
+                ASSERT_TRUE(same_bits(c, m.value(n))) << n << " " << off;
             }
         }
     }
