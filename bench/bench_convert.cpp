@@ -270,6 +270,19 @@ void c16f16s_qrxs(benchmark::State& st) {
     run<uint16_t, int16_t>(st, [](auto s, auto d, int n) { qrxsConvert_16f16s_Sfs(s, d, n, qrxsRndNear, 0); });
 }
 void c16f16s_loop(benchmark::State& st) { run<uint16_t, int16_t>(st, loop_16f16s); }
+// A scale factor below -14: the exact integer rule.
+void c16f16sx_qrxs(benchmark::State& st) {
+    run<uint16_t, int16_t>(st, [](auto s, auto d, int n) { qrxsConvert_16f16s_Sfs(s, d, n, qrxsRndNear, -20); });
+}
+__attribute__((noinline, target("f16c"))) void loop_16f16sx(const uint16_t* s, int16_t* d, int n) {
+    for (int i = 0; i < n; ++i) {
+        _Float16 h;
+        std::memcpy(&h, s + i, 2);
+        const float v = std::ldexp(float(h), 20);
+        d[i] = int16_t(std::lrint(v > 32767.0f ? 32767.0f : v < -32768.0f ? -32768.0f : v));
+    }
+}
+void c16f16sx_loop(benchmark::State& st) { run<uint16_t, int16_t>(st, loop_16f16sx); }
 
 #define SHORT_LONG Arg(63)->Arg(16384)
 #define QRXS_CASE(tag, name) \
@@ -290,6 +303,7 @@ QRXS_CASE(32s24s, "32s24s_Sfs")
 QRXS_CASE(32u24u, "32u24u_Sfs")
 QRXS_CASE(16s16f, "16s16f")
 QRXS_CASE(16f16s, "16f16s_Sfs")
+QRXS_CASE(16f16sx, "16f16s_Sfs_m20")
 BENCHMARK(c32f16f_qrxs)->Name("32f16f/qrxs")->Arg(63);
 BENCHMARK(c16f32f_qrxs)->Name("16f32f/qrxs")->Arg(63);
 #undef QRXS_CASE

@@ -110,29 +110,53 @@ struct SoftHalfToInt {  // 16 halves in, 16 integers out
     }
 };
 
-// scaleFactor below -14, one element at a time in integers: the value m * 2^(e - scaleFactor)
-// of a finite half is shifted and rounded exactly; NaN gives 0, infinities saturate.
-int16_t half_to_16s_integer(uint16_t h, int nearest, int scaleFactor) {
-    const int neg = h >> 15;
-    const uint32_t exp = (h >> 10) & 0x1f;
-    const uint32_t frac = h & 0x3ff;
-    if (exp == 31) return frac != 0 ? 0 : neg ? -32768 : 32767;
-    const uint32_t m = exp == 0 ? frac : frac + 1024;
-    if (m == 0) return 0;
-    const int64_t d = int64_t(exp == 0 ? 1 : int(exp)) - 25 - int64_t(scaleFactor);  // value = m * 2^d
-    uint32_t mag;
-    if (d >= 0) {
-        if (d > 15 || (m << d) > 32767u + uint32_t(neg)) return neg ? -32768 : 32767;
-        mag = m << d;
-    } else if (d < -11) {
-        mag = 0;
-    } else {
-        const int k = int(-d);
-        const uint32_t q = m >> k, r = m & ((1u << k) - 1), half = 1u << (k - 1);
-        mag = q + (nearest && (r > half || (r == half && (q & 1))) ? 1 : 0);
+// scaleFactor below -14, exactly in integers: a finite half is m * 2^(e - 25) (e the exponent
+// field, 1 for denormals), so the result is m * 2^d with d = e - 25 - scaleFactor >= -9,
+// shifted left or rounded right by -d (ties to even when nearest); NaN gives 0, infinities
+// and every result past the 16s range saturate by the sign. Below -41 every nonzero half
+// saturates, so the factor is limited there.
+struct HalfToIntExact {
+    int scale;       // -scaleFactor - 25, from 16 up
+    __m256i up_ok;   // all ones when rounding to nearest, zero when truncating
+
+    HalfToIntExact(int scaleFactor, bool nearest)
+        : scale((scaleFactor < -41 ? 41 : -scaleFactor) - 25), up_ok(_mm256_set1_epi32(nearest ? -1 : 0)) {}
+
+    QRXS_ALWAYS_INLINE __m256i lanes(__m128i h16) const {
+        const __m256i one = _mm256_set1_epi32(1);
+        const __m256i h = _mm256_cvtepu16_epi32(h16);
+        const __m256i neg = _mm256_srli_epi32(h, 15);
+        const __m256i exp = _mm256_and_si256(_mm256_srli_epi32(h, 10), _mm256_set1_epi32(31));
+        const __m256i frac = _mm256_and_si256(h, _mm256_set1_epi32(0x3ff));
+        const __m256i normal = _mm256_cmpgt_epi32(exp, _mm256_setzero_si256());
+        const __m256i m = _mm256_or_si256(frac, _mm256_and_si256(normal, _mm256_set1_epi32(1024)));
+        const __m256i d = _mm256_add_epi32(_mm256_max_epi32(exp, one), _mm256_set1_epi32(scale));
+        const __m256i limit = _mm256_add_epi32(_mm256_set1_epi32(32767), neg);
+        // d >= 0: m << d, saturating from d = 16 on or past the limit.
+        const __m256i left = _mm256_sllv_epi32(m, _mm256_min_epi32(d, _mm256_set1_epi32(16)));
+        const __m256i sat = _mm256_or_si256(_mm256_cmpgt_epi32(d, _mm256_set1_epi32(15)), _mm256_cmpgt_epi32(left, limit));
+        const __m256i big = _mm256_blendv_epi8(left, limit, sat);
+        // d < 0: m >> k for k = -d (1..9), up when the remainder plus an odd quotient passes the half.
+        const __m256i k = _mm256_sub_epi32(_mm256_setzero_si256(), d);
+        const __m256i q = _mm256_srlv_epi32(m, k);
+        const __m256i bit = _mm256_sllv_epi32(one, k);
+        const __m256i r = _mm256_and_si256(m, _mm256_sub_epi32(bit, one));
+        const __m256i up = _mm256_and_si256(up_ok, _mm256_cmpgt_epi32(_mm256_add_epi32(r, _mm256_and_si256(q, one)),
+                                                                      _mm256_srli_epi32(bit, 1)));
+        const __m256i small = _mm256_sub_epi32(q, up);
+        __m256i mag = _mm256_blendv_epi8(big, small, _mm256_cmpgt_epi32(_mm256_setzero_si256(), d));
+        mag = _mm256_andnot_si256(_mm256_cmpeq_epi32(m, _mm256_setzero_si256()), mag);
+        // The exponent 31: NaN gives 0, infinity the limit.
+        const __m256i special = _mm256_cmpeq_epi32(exp, _mm256_set1_epi32(31));
+        const __m256i inf = _mm256_andnot_si256(_mm256_cmpgt_epi32(frac, _mm256_setzero_si256()), limit);
+        mag = _mm256_blendv_epi8(mag, inf, special);
+        const __m256i sign = _mm256_sub_epi32(_mm256_setzero_si256(), neg);  // all ones when negative
+        return _mm256_sub_epi32(_mm256_xor_si256(mag, sign), sign);
     }
-    return int16_t(neg ? -int32_t(mag) : int32_t(mag));
-}
+    QRXS_ALWAYS_INLINE __m256i operator()(__m256i h) const {
+        return pack16_i16(lanes(_mm256_castsi256_si128(h)), lanes(_mm256_extracti128_si256(h, 1)));
+    }
+};
 
 }  // namespace
 
@@ -177,7 +201,7 @@ void ownsConvert_32f16f(const float* src, uint16_t* dst, int len, int nearest) {
 
 void ownsConvert_16f16s_Sfs(const uint16_t* src, int16_t* dst, int len, int nearest, int scaleFactor) {
     if (scaleFactor < -14) {
-        for (int i = 0; i < len; ++i) dst[i] = half_to_16s_integer(src[i], nearest, scaleFactor);
+        simd::elementwise(HalfToIntExact(scaleFactor, nearest == 1), size_t(len), simd::out(dst), simd::in(src));
         return;
     }
     const bool f16c = have_f16c();

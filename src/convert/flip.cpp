@@ -49,11 +49,15 @@ struct Same {
     QRXS_ALWAYS_INLINE V operator()(V v) const { return v; }
 };
 
+// Four blocks per pass: every block is a load, a permutation and a store.
+constexpr simd::Policy kFlipPolicy{.unroll = 4};
+
 // dst[i] = src[n - 1 - i] for n elements of W bytes; the two vectors do not overlap.
 template <std::size_t W>
 void flip_copy(const void* src, void* dst, std::size_t n) {
     using E = Element<W>;
-    simd::elementwise(Same{}, n, simd::out(static_cast<E*>(dst)), simd::in_reversed(static_cast<const E*>(src), n));
+    simd::elementwise<kFlipPolicy>(Same{}, n, simd::out(static_cast<E*>(dst)),
+                                   simd::in_reversed(static_cast<const E*>(src), n));
 }
 
 // Reverses n elements of W bytes in place: blocks from both ends are loaded together and stored

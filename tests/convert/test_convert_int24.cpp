@@ -46,7 +46,7 @@ TEST(ConvertInteger24, LongVectors) {
     for (int n : {1000, 4099}) {
         std::vector<int32_t> s(n);
         std::vector<uint32_t> u(n);
-        for (int i = 0; i < n; ++i) s[i] = (i * 7919) * (i % 2 ? -1 : 1) * 131, u[i] = uint32_t(i) * 2654435761u;
+        for (int i = 0; i < n; ++i) u[i] = uint32_t(i) * 2654435761u, s[i] = int32_t(u[i] ^ 0x5bd1e995u);
         for (int sf : {-5, 0, 4, 32}) {
             std::vector<U24> a(n), b(n);
             ASSERT_EQ(qrxsConvert_32s24s_Sfs(s.data(), a[0].b, n, sf), qrxsSuccess);

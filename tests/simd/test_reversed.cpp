@@ -31,6 +31,10 @@ struct Same {
 struct Widen8to32 {
     __m256i operator()(__m128i v) const { return _mm256_cvtepu8_epi32(v); }
 };
+// 8-bit elements widened to 16 bits: a block of 16 sources fills a 16-byte register.
+struct Widen8to16 {
+    __m256i operator()(__m128i v) const { return _mm256_cvtepu8_epi16(v); }
+};
 // 16-bit elements widened to 32 bits.
 struct Widen16to32 {
     __m256i operator()(__m128i v) const { return _mm256_cvtepu16_epi32(v); }
@@ -80,6 +84,7 @@ TEST(Reversed, EveryElementSize) {
 
 TEST(Reversed, NarrowBesideWiderDestinations) {
     check<uint32_t, uint8_t>(Widen8to32{}, [](uint8_t x) { return uint32_t(x); }, "8u to 32u");
+    check<uint16_t, uint8_t>(Widen8to16{}, [](uint8_t x) { return uint16_t(x); }, "8u to 16u");
     check<uint32_t, uint16_t>(Widen16to32{}, [](uint16_t x) { return uint32_t(x); }, "16u to 32u");
 }
 
