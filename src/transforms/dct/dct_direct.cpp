@@ -114,6 +114,7 @@ void fwd_blocks(const T* w, T c, T* dst, int N, const T* Cos, int b0, T invRoot,
     const I N4 = Ln::set1i(4 * N);
     V acc[G];
     I idx[G], step[G];
+#pragma GCC unroll 4
     for (int g = 0; g < G; ++g) {
         const int k0 = (b0 + g) * K;
         // Lanes past the end repeat k = N - 1 and are not stored.
@@ -128,12 +129,14 @@ void fwd_blocks(const T* w, T c, T* dst, int N, const T* Cos, int b0, T invRoot,
     }
     for (int n = 0; n < h; ++n) {
         const V p = Ln::pairs(w + 2 * n);
+#pragma GCC unroll 4
         for (int g = 0; g < G; ++g) {
             acc[g] = Ln::fmadd(p, Ln::gather(Cos, idx[g]), acc[g]);
             idx[g] = Ln::addmod(idx[g], step[g], N4);
         }
     }
     const V r = Ln::set1(rootRatio);
+#pragma GCC unroll 4
     for (int g = 0; g < G; ++g) {
         const int k0 = (b0 + g) * K;
         V scale = r;
@@ -185,6 +188,7 @@ void inv_blocks(const T* w, T* dst, int N, const T* Cos, int b0) {
     const I N4 = Ln::set1i(4 * N);
     V E[G], O[G];
     I idx[G], step[G];
+#pragma GCC unroll 4
     for (int g = 0; g < G; ++g) {
         const I n = Ln::mini(Ln::addi(Ln::set1i((b0 + g) * K), Ln::iota()), Ln::set1i(half - 1));
         step[g] = Ln::addi(Ln::addi(n, n), Ln::set1i(1));
@@ -195,6 +199,7 @@ void inv_blocks(const T* w, T* dst, int N, const T* Cos, int b0) {
     int k = 1;
     for (; k + 1 < N; k += 2) {
         const V xo = Ln::set1(w[k]), xe = Ln::set1(w[k + 1]);
+#pragma GCC unroll 4
         for (int g = 0; g < G; ++g) {
             O[g] = Ln::fmadd(xo, Ln::gather(Cos, idx[g]), O[g]);
             idx[g] = Ln::addmod(idx[g], step[g], N4);
@@ -204,8 +209,10 @@ void inv_blocks(const T* w, T* dst, int N, const T* Cos, int b0) {
     }
     if (k < N) {
         const V xo = Ln::set1(w[k]);
+#pragma GCC unroll 4
         for (int g = 0; g < G; ++g) O[g] = Ln::fmadd(xo, Ln::gather(Cos, idx[g]), O[g]);
     }
+#pragma GCC unroll 4
     for (int g = 0; g < G; ++g) {
         const int n0 = (b0 + g) * K, n = half - n0 < K ? half - n0 : K;
         Ln::store(dst + n0, Ln::add(E[g], O[g]), n);
