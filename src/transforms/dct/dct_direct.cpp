@@ -79,8 +79,11 @@ struct Lanes<double> {
         const I s = _mm_add_epi32(a, b);
         return _mm_sub_epi32(s, _mm_andnot_si128(_mm_cmpgt_epi32(m, s), m));
     }
+    // Four scalar loads: quicker than the gather instruction for four doubles here.
     static V gather(const double* t, I i) {
-        return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), t, i, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+        const __m128d a = _mm_loadh_pd(_mm_load_sd(t + _mm_cvtsi128_si32(i)), t + _mm_extract_epi32(i, 1));
+        const __m128d b = _mm_loadh_pd(_mm_load_sd(t + _mm_extract_epi32(i, 2)), t + _mm_extract_epi32(i, 3));
+        return _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);
     }
     static V pairs(const double* p) { return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)); }
     static V set1(double v) { return _mm256_set1_pd(v); }
