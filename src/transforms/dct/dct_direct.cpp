@@ -190,12 +190,16 @@ void inv_blocks(const T* w, T* dst, int N, const T* Cos, int b0) {
     const int half = N / 2;
     const I N4 = Ln::set1i(4 * N);
     V E[G], O[G];
-    I idx[G], step[G];
+    // The odd and the even k keep indexes of their own, each stepping by 2(2n+1), so that the
+    // two chains of index updates run side by side.
+    I io[G], ie[G], step[G];
 #pragma GCC unroll 4
     for (int g = 0; g < G; ++g) {
         const I n = Ln::mini(Ln::addi(Ln::set1i((b0 + g) * K), Ln::iota()), Ln::set1i(half - 1));
-        step[g] = Ln::addi(Ln::addi(n, n), Ln::set1i(1));
-        idx[g] = step[g];
+        const I s = Ln::addi(Ln::addi(n, n), Ln::set1i(1));
+        io[g] = s;
+        step[g] = Ln::addi(s, s);
+        ie[g] = step[g];
         E[g] = Ln::set1(w[0]);
         O[g] = Ln::zero();
     }
@@ -204,16 +208,16 @@ void inv_blocks(const T* w, T* dst, int N, const T* Cos, int b0) {
         const V xo = Ln::set1(w[k]), xe = Ln::set1(w[k + 1]);
 #pragma GCC unroll 4
         for (int g = 0; g < G; ++g) {
-            O[g] = Ln::fmadd(xo, Ln::gather(Cos, idx[g]), O[g]);
-            idx[g] = Ln::addmod(idx[g], step[g], N4);
-            E[g] = Ln::fmadd(xe, Ln::gather(Cos, idx[g]), E[g]);
-            idx[g] = Ln::addmod(idx[g], step[g], N4);
+            O[g] = Ln::fmadd(xo, Ln::gather(Cos, io[g]), O[g]);
+            E[g] = Ln::fmadd(xe, Ln::gather(Cos, ie[g]), E[g]);
+            io[g] = Ln::addmod(io[g], step[g], N4);
+            ie[g] = Ln::addmod(ie[g], step[g], N4);
         }
     }
     if (k < N) {
         const V xo = Ln::set1(w[k]);
 #pragma GCC unroll 4
-        for (int g = 0; g < G; ++g) O[g] = Ln::fmadd(xo, Ln::gather(Cos, idx[g]), O[g]);
+        for (int g = 0; g < G; ++g) O[g] = Ln::fmadd(xo, Ln::gather(Cos, io[g]), O[g]);
     }
 #pragma GCC unroll 4
     for (int g = 0; g < G; ++g) {
@@ -237,10 +241,13 @@ template <class T>
 void ownsDCTInvDirect(const T* w, T* dst, int N, const T* Cos) {
     constexpr int K = Lanes<T>::K;
     const int blocks = (N / 2 + K - 1) / K;
+    // Groups of three blocks, or two where four remain, so that no block runs alone after
+    // a full group.
     for (int b = 0; b < blocks;) {
         switch (blocks - b) {
             case 1: inv_blocks<T, 1>(w, dst, N, Cos, b); b += 1; break;
-            case 2: inv_blocks<T, 2>(w, dst, N, Cos, b); b += 2; break;
+            case 2:
+            case 4: inv_blocks<T, 2>(w, dst, N, Cos, b); b += 2; break;
             default: inv_blocks<T, 3>(w, dst, N, Cos, b); b += 3; break;
         }
     }
