@@ -170,11 +170,15 @@ void ownsDCTFwdDirect(const T* src, T* dst, int N, const T* Cos, T* w, T invRoot
     const int blocks = (N + K - 1) / K;
     // The blocks read the folded pairs and the middle sample only, so dst may be src.
     const T c = N & 1 ? src[h] : T(0);
+    // Groups of four blocks, or three where five or six remain, so that no block runs alone
+    // after a full group.
     for (int b = 0; b < blocks;) {
         switch (blocks - b) {
             case 1: fwd_blocks<T, 1>(w, c, dst, N, Cos, b, invRoot, rootRatio); b += 1; break;
             case 2: fwd_blocks<T, 2>(w, c, dst, N, Cos, b, invRoot, rootRatio); b += 2; break;
-            case 3: fwd_blocks<T, 3>(w, c, dst, N, Cos, b, invRoot, rootRatio); b += 3; break;
+            case 3:
+            case 5:
+            case 6: fwd_blocks<T, 3>(w, c, dst, N, Cos, b, invRoot, rootRatio); b += 3; break;
             default: fwd_blocks<T, 4>(w, c, dst, N, Cos, b, invRoot, rootRatio); b += 4; break;
         }
     }
