@@ -68,6 +68,35 @@ TYPED_TEST(DCT, MatchesDefiningSumsAndInvertsAtEveryPlan) {
     }
 }
 
+// Every length to 160: the vector blocks of the direct sums and of the chirp-z passes meet
+// their scalar remainders at a different point for each length.
+TYPED_TEST(DCT, EveryShortLengthMatchesDefiningSums) {
+    using T = TypeParam;
+    for (int N = 1; N <= 160; ++N) {
+        SCOPED_TRACE(N);
+        Spec<T> f(N, true, 1), i(N, false, 2);
+        ASSERT_EQ(f.status, qrxsSuccess);
+        ASSERT_EQ(i.status, qrxsSuccess);
+        const Ref ref(N);
+        const auto x = random_vec<T>(N, 5 + N);
+        const long double tol = tolerance<T>(N, norm2(x));
+        Guarded<T> src(N), dst(N);
+        for (int n = 0; n < N; ++n) src.set(n, x[n]);
+        ASSERT_EQ(Api<T>::fwd(src.data(), dst.data(), f.spec, f.buffer(3)), qrxsSuccess);
+        std::vector<T> X(N);
+        long double err = 0;
+        for (int k = 0; k < N; ++k) {
+            X[k] = dst.get(k);
+            err = std::max(err, fabsl(X[k] - ref.fwd_bin(x, k)));
+        }
+        EXPECT_LE(err, tol) << "forward";
+        ASSERT_EQ(Api<T>::inv(src.data(), dst.data(), i.spec, i.buffer(1)), qrxsSuccess);
+        err = 0;
+        for (int n = 0; n < N; ++n) err = std::max(err, fabsl(dst.get(n) - ref.inv_bin(x, n)));
+        EXPECT_LE(err, tol) << "inverse";
+    }
+}
+
 // Long lengths up to those the inner FFTs build: a sample of bins against the sums, and the
 // round trip over every value.
 TYPED_TEST(DCT, LongLengthsMatchSampledBins) {

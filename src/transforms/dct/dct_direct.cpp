@@ -79,8 +79,11 @@ struct Lanes<double> {
         const I s = _mm_add_epi32(a, b);
         return _mm_sub_epi32(s, _mm_andnot_si128(_mm_cmpgt_epi32(m, s), m));
     }
+    // Four scalar loads: quicker than the gather instruction for four doubles here.
     static V gather(const double* t, I i) {
-        return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), t, i, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+        const __m128d a = _mm_loadh_pd(_mm_load_sd(t + _mm_cvtsi128_si32(i)), t + _mm_extract_epi32(i, 1));
+        const __m128d b = _mm_loadh_pd(_mm_load_sd(t + _mm_extract_epi32(i, 2)), t + _mm_extract_epi32(i, 3));
+        return _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);
     }
     static V pairs(const double* p) { return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)); }
     static V set1(double v) { return _mm256_set1_pd(v); }
@@ -114,6 +117,7 @@ void fwd_blocks(const T* w, T c, T* dst, int N, const T* Cos, int b0, T invRoot,
     const I N4 = Ln::set1i(4 * N);
     V acc[G];
     I idx[G], step[G];
+#pragma GCC unroll 4
     for (int g = 0; g < G; ++g) {
         const int k0 = (b0 + g) * K;
         // Lanes past the end repeat k = N - 1 and are not stored.
@@ -128,12 +132,14 @@ void fwd_blocks(const T* w, T c, T* dst, int N, const T* Cos, int b0, T invRoot,
     }
     for (int n = 0; n < h; ++n) {
         const V p = Ln::pairs(w + 2 * n);
+#pragma GCC unroll 4
         for (int g = 0; g < G; ++g) {
             acc[g] = Ln::fmadd(p, Ln::gather(Cos, idx[g]), acc[g]);
             idx[g] = Ln::addmod(idx[g], step[g], N4);
         }
     }
     const V r = Ln::set1(rootRatio);
+#pragma GCC unroll 4
     for (int g = 0; g < G; ++g) {
         const int k0 = (b0 + g) * K;
         V scale = r;
@@ -164,11 +170,15 @@ void ownsDCTFwdDirect(const T* src, T* dst, int N, const T* Cos, T* w, T invRoot
     const int blocks = (N + K - 1) / K;
     // The blocks read the folded pairs and the middle sample only, so dst may be src.
     const T c = N & 1 ? src[h] : T(0);
+    // Groups of four blocks, or three where five or six remain, so that no block runs alone
+    // after a full group.
     for (int b = 0; b < blocks;) {
         switch (blocks - b) {
             case 1: fwd_blocks<T, 1>(w, c, dst, N, Cos, b, invRoot, rootRatio); b += 1; break;
             case 2: fwd_blocks<T, 2>(w, c, dst, N, Cos, b, invRoot, rootRatio); b += 2; break;
-            case 3: fwd_blocks<T, 3>(w, c, dst, N, Cos, b, invRoot, rootRatio); b += 3; break;
+            case 3:
+            case 5:
+            case 6: fwd_blocks<T, 3>(w, c, dst, N, Cos, b, invRoot, rootRatio); b += 3; break;
             default: fwd_blocks<T, 4>(w, c, dst, N, Cos, b, invRoot, rootRatio); b += 4; break;
         }
     }
@@ -184,28 +194,36 @@ void inv_blocks(const T* w, T* dst, int N, const T* Cos, int b0) {
     const int half = N / 2;
     const I N4 = Ln::set1i(4 * N);
     V E[G], O[G];
-    I idx[G], step[G];
+    // The odd and the even k keep indexes of their own, each stepping by 2(2n+1), so that the
+    // two chains of index updates run side by side.
+    I io[G], ie[G], step[G];
+#pragma GCC unroll 4
     for (int g = 0; g < G; ++g) {
         const I n = Ln::mini(Ln::addi(Ln::set1i((b0 + g) * K), Ln::iota()), Ln::set1i(half - 1));
-        step[g] = Ln::addi(Ln::addi(n, n), Ln::set1i(1));
-        idx[g] = step[g];
+        const I s = Ln::addi(Ln::addi(n, n), Ln::set1i(1));
+        io[g] = s;
+        step[g] = Ln::addi(s, s);
+        ie[g] = step[g];
         E[g] = Ln::set1(w[0]);
         O[g] = Ln::zero();
     }
     int k = 1;
     for (; k + 1 < N; k += 2) {
         const V xo = Ln::set1(w[k]), xe = Ln::set1(w[k + 1]);
+#pragma GCC unroll 4
         for (int g = 0; g < G; ++g) {
-            O[g] = Ln::fmadd(xo, Ln::gather(Cos, idx[g]), O[g]);
-            idx[g] = Ln::addmod(idx[g], step[g], N4);
-            E[g] = Ln::fmadd(xe, Ln::gather(Cos, idx[g]), E[g]);
-            idx[g] = Ln::addmod(idx[g], step[g], N4);
+            O[g] = Ln::fmadd(xo, Ln::gather(Cos, io[g]), O[g]);
+            E[g] = Ln::fmadd(xe, Ln::gather(Cos, ie[g]), E[g]);
+            io[g] = Ln::addmod(io[g], step[g], N4);
+            ie[g] = Ln::addmod(ie[g], step[g], N4);
         }
     }
     if (k < N) {
         const V xo = Ln::set1(w[k]);
-        for (int g = 0; g < G; ++g) O[g] = Ln::fmadd(xo, Ln::gather(Cos, idx[g]), O[g]);
+#pragma GCC unroll 4
+        for (int g = 0; g < G; ++g) O[g] = Ln::fmadd(xo, Ln::gather(Cos, io[g]), O[g]);
     }
+#pragma GCC unroll 4
     for (int g = 0; g < G; ++g) {
         const int n0 = (b0 + g) * K, n = half - n0 < K ? half - n0 : K;
         Ln::store(dst + n0, Ln::add(E[g], O[g]), n);
@@ -227,10 +245,13 @@ template <class T>
 void ownsDCTInvDirect(const T* w, T* dst, int N, const T* Cos) {
     constexpr int K = Lanes<T>::K;
     const int blocks = (N / 2 + K - 1) / K;
+    // Groups of three blocks, or two where four remain, so that no block runs alone after
+    // a full group.
     for (int b = 0; b < blocks;) {
         switch (blocks - b) {
             case 1: inv_blocks<T, 1>(w, dst, N, Cos, b); b += 1; break;
-            case 2: inv_blocks<T, 2>(w, dst, N, Cos, b); b += 2; break;
+            case 2:
+            case 4: inv_blocks<T, 2>(w, dst, N, Cos, b); b += 2; break;
             default: inv_blocks<T, 3>(w, dst, N, Cos, b); b += 3; break;
         }
     }
