@@ -559,6 +559,12 @@ struct Consecutive {
     QRXS_DFT_INLINE std::ptrdiff_t src(int l) const { return in + l * s; }
     QRXS_DFT_INLINE std::ptrdiff_t dst(int l) const { return u + l; }
 };
+// Two runs of half a vector each: transforms t .. t + H - 1 of two entries.
+template <int H> struct TwoRuns {
+    std::ptrdiff_t in0, in1, s, u0, u1;
+    QRXS_DFT_INLINE std::ptrdiff_t src(int l) const { return l < H ? in0 + l * s : in1 + (l - H) * s; }
+    QRXS_DFT_INLINE std::ptrdiff_t dst(int l) const { return l < H ? u0 + l : u1 + (l - H); }
+};
 template <int N> struct Listed {
     std::ptrdiff_t in[N], u[N];
     QRXS_DFT_INLINE std::ptrdiff_t src(int l) const { return in[l]; }
@@ -686,38 +692,52 @@ QRXS_DFT_INLINE void first_group(const typename Lanes<V>::T* re, const typename 
     for (int q = 0; q < R; q += S::G) S::store(work, a, q, y + q, n);
 }
 
-// Transforms t0 <= t < t1 of every entry, in entry order. Runs of a whole vector within one
-// entry take the consecutive form; the rest are collected across entries, and a last partial
-// vector repeats its first lane's points in the missing lanes and does not store them.
+// Transforms t0 <= t < t1 of every entry. Per entry, whole vectors of consecutive transforms
+// come first; of the rest, a run of half a vector of two entries at a time fills one vector;
+// whatever remains is collected across entries, and a last partial vector repeats its first
+// lane's points in the missing lanes and does not store them.
 template <class Bf, class V, L lout, bool Split, bool single>
 QRXS_DFT_INLINE void first_range(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im, int stride,
                                  typename Lanes<V>::T* work, int count, int nEntries, const uint32_t* perm, int t0,
                                  int t1) {
-    constexpr int N = Lanes<V>::n;
+    constexpr int N = Lanes<V>::n, H = N / 2;
     if (t1 <= t0) return;
     const std::ptrdiff_t step = std::ptrdiff_t(count) * stride;
-    int e = 0, t = t0;
-    while (e < nEntries) {
-        if (t + N <= t1) {
-            const Consecutive a{std::ptrdiff_t(perm[e]) + std::ptrdiff_t(t) * stride, stride,
-                                std::ptrdiff_t(e) * count + t};
-            first_group<Bf, V, lout, Split, single>(re, im, step, work, a, N);
-            t += N;
-        } else {
-            Listed<N> a;
-            int n = 0;
-            for (; n < N && e < nEntries; ++n) {
-                a.in[n] = std::ptrdiff_t(perm[e]) + std::ptrdiff_t(t) * stride;
-                a.u[n] = std::ptrdiff_t(e) * count + t;
-                if (++t == t1) t = t0, ++e;
-            }
-            for (int l = n; l < N; ++l) a.in[l] = a.in[0], a.u[l] = a.u[0];
-            if (n == N) first_group<Bf, V, lout, Split, single>(re, im, step, work, a, N);
-            else first_group<Bf, V, lout, Split, single>(re, im, step, work, a, n);
-            continue;
+    auto in_at = [&](int e, int t) QRXS_DFT_LAMBDA_INLINE {
+        return std::ptrdiff_t(perm[e]) + std::ptrdiff_t(t) * stride;
+    };
+    auto u_at = [&](int e, int t) QRXS_DFT_LAMBDA_INLINE { return std::ptrdiff_t(e) * count + t; };
+    const int full = (t1 - t0) / N * N;             // per entry, in whole vectors
+    const int halves = (t1 - t0 - full) >= H ? H : 0;  // per entry, in halves of two entries
+    const int tf = t0 + full, th = tf + halves;
+    if (full)
+        for (int e = 0; e < nEntries; ++e)
+            for (int t = t0; t < tf; t += N)
+                first_group<Bf, V, lout, Split, single>(re, im, step, work, Consecutive{in_at(e, t), stride, u_at(e, t)},
+                                                       N);
+    int e2 = 0;
+    if (halves)
+        for (; e2 + 1 < nEntries; e2 += 2)
+            first_group<Bf, V, lout, Split, single>(
+                re, im, step, work, TwoRuns<H>{in_at(e2, tf), in_at(e2 + 1, tf), stride, u_at(e2, tf), u_at(e2 + 1, tf)},
+                N);
+    // The rest: transforms tf .. th - 1 of the entries from e2 on, and th .. t1 - 1 of all.
+    Listed<N> a;
+    int n = 0;
+    auto flush = [&]() QRXS_DFT_LAMBDA_INLINE {
+        for (int l = n; l < N; ++l) a.in[l] = a.in[0], a.u[l] = a.u[0];
+        if (n == N) first_group<Bf, V, lout, Split, single>(re, im, step, work, a, N);
+        else first_group<Bf, V, lout, Split, single>(re, im, step, work, a, n);
+        n = 0;
+    };
+    for (int e = 0; e < nEntries; ++e) {
+        for (int t = e >= e2 ? tf : th; t < t1; ++t) {
+            a.in[n] = in_at(e, t);
+            a.u[n] = u_at(e, t);
+            if (++n == N) flush();
         }
-        if (t == t1) t = t0, ++e;
     }
+    if (n) flush();
 }
 
 template <class Bf, class V, L lout, bool single_last, bool Split>

@@ -347,7 +347,7 @@ inline Cx<T> conj_twiddle(Cx<T> z, typename Simd<T>::V c, typename Simd<T>::V n)
 // y(m) = sum over k of x(k)*e^(+2 pi i mk/R), unscaled, in a fixed order of operations.
 
 template <class T>
-inline void bfly3(const Cx<T>* x, Cx<T>* y) {
+inline __attribute__((always_inline)) void bfly3(const Cx<T>* x, Cx<T>* y) {
     const typename Simd<T>::V s = splat(Const<T>::s3);
     const typename Simd<T>::V half = splat(T(-0.5));
     Cx<T> t = x[1] + x[2], d = x[1] - x[2];
@@ -370,7 +370,7 @@ inline void bfly4(Cx<T> x0, Cx<T> x1, Cx<T> x2, Cx<T> x3, Cx<T>* y0, Cx<T>* y1, 
 // Radices 5, 7 and 11: symmetric sums s(k) and differences d(k); cosine chains from k = h down,
 // sine chains from rnd(S(2m) d(2)) over k = 1, 3, 4, ..., h.
 template <class T, int R>
-inline void bfly_odd(const Cx<T>* x, Cx<T>* y) {
+inline __attribute__((always_inline)) void bfly_odd(const Cx<T>* x, Cx<T>* y) {
     constexpr int h = (R - 1) / 2;
     Cx<T> s[h + 1], d[h + 1];
 #pragma GCC unroll 16
@@ -552,8 +552,9 @@ enum class Scheme { A, B };
 
 // The R-point butterfly of the kernels: scheme picks radix 8 and 16's form, alt_y0 the other
 // y(0) order of radix 13.
+// The butterfly is inlined into every step so that its values stay in registers.
 template <class T, int R, Scheme S = Scheme::A, bool alt_y0 = false>
-inline void bfly(const Cx<T>* x, Cx<T>* y) {
+inline __attribute__((always_inline)) void bfly(const Cx<T>* x, Cx<T>* y) {
     if constexpr (R == 3)
         bfly3<T>(x, y);
     else if constexpr (R == 4)
@@ -753,7 +754,7 @@ struct PassOut {
 
 // One step: the W columns from j of one block, all read before any is written.
 template <class T, int R, Lay L, Out O, bool alt_y0>
-inline void pass_step(const T* in, PassOut<T> out, int count, const T* tw, std::ptrdiff_t j) {
+inline __attribute__((always_inline)) void pass_step(const T* in, PassOut<T> out, int count, const T* tw, std::ptrdiff_t j) {
     Cx<T> x[R], y[R];
 #pragma GCC unroll 16
     for (int m = 0; m < R; ++m) x[m] = load_full<T, L>(in, std::ptrdiff_t(m) * count + j);
