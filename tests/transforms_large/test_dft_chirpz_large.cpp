@@ -1,7 +1,7 @@
 // The chirp-z plan at long prime lengths: the longest whose DFT spec stays below 2 GiB (an inner
 // transform of 2^26 points in single precision, 2^25 in double precision; gigabytes of memory,
-// label "large"), and the longest whose inner power-of-two FFT the FFT Init builds today
-// (2^18 and 2^17 points). Where the inner FFT Init refuses the order, the case is skipped.
+// label "large"), and lengths whose inner power-of-two FFT is of the mid orders (2^18 and 2^17
+// points).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,9 +37,7 @@ void run_case(int n, double eps, GetSize getSize, Init init, Fwd fwd, Inv inv) {
     std::vector<qrxs8u> spec(S), work(W);
     {
         std::vector<qrxs8u> buf(B);
-        const qrxsStatus st = init(n, 8, qrxsAlgHintNone, spec.data(), buf.data());
-        if (st == qrxsErrFFTOrder) GTEST_SKIP() << "the inner FFT of this length is not available";
-        ASSERT_EQ(st, qrxsSuccess);
+        ASSERT_EQ(init(n, 8, qrxsAlgHintNone, spec.data(), buf.data()), qrxsSuccess);
     }
     std::vector<C> x(n), y(n), z(n);
     std::mt19937 g(7);
@@ -57,7 +55,7 @@ void run_case(int n, double eps, GetSize getSize, Init init, Fwd fwd, Inv inv) {
     }
 }
 
-TEST(DFTChirpZLarge, LongPrimesWithinTheBuiltFFTOrders) {
+TEST(DFTChirpZLarge, LongPrimesOfTheMidFFTOrders) {
     run_case<qrxs32fc>(131071, 0x1p-24, qrxsDFTGetSize_C_32fc, qrxsDFTInit_C_32fc, qrxsDFTFwd_CToC_32fc,
                        qrxsDFTInv_CToC_32fc);
     run_case<qrxs64fc>(65521, 0x1p-53, qrxsDFTGetSize_C_64fc, qrxsDFTInit_C_64fc, qrxsDFTFwd_CToC_64fc,

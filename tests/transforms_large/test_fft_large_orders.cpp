@@ -20,34 +20,33 @@ template <class T>
 double eps() { return sizeof(T) == 8 ? 0x1p-53 : 0x1p-24; }
 
 template <class K>
-void against_reference(int order) {
+void against_reference(int order, const std::vector<cld>& x, const std::vector<cld>& ref) {
     using T = typename K::E;
     using C = typename K::C;
     const std::size_t N = std::size_t(1) << order;
     std::vector<C> in(N), y(N), z(N);
-    std::vector<cld> ref;
-    {
-        const std::vector<cld> x = random_signal(N, order);
-        for (std::size_t i = 0; i < N; ++i) in[i] = C(T(x[i].real()), T(x[i].imag()));
-        ref = reference(x, -1);
-    }
+    for (std::size_t i = 0; i < N; ++i) in[i] = C(T(x[i].real()), T(x[i].imag()));
     SpecMem m = K::make(order, 8);
     ASSERT_NE(m.p, nullptr);
     ASSERT_EQ(K::run(false, in.data(), y.data(), N, m.p, m.work.data()), qrxsSuccess);
     EXPECT_LE(rel_rms(y, ref, 1.0L), eps<T>() * (4 + order)) << order;
+    // In place, and for interleaved data out of place from a copy of the source first.
     z = in;
     ASSERT_EQ(K::run_inplace(false, z.data(), N, m.p, m.work.data()), qrxsSuccess);
     EXPECT_EQ(std::memcmp(z.data(), y.data(), N * sizeof(C)), 0) << "in place " << order;
 }
 
 TEST(FFTLargeOrders, AgainstTheReferenceUpTo24) {
-    for (int order : {22, 23, 24}) {
-        against_reference<K32fc>(order);
-        against_reference<K32f>(order);
-    }
     for (int order : {21, 22, 23, 24}) {
-        against_reference<K64fc>(order);
-        against_reference<K64f>(order);
+        const std::size_t N = std::size_t(1) << order;
+        const std::vector<cld> x = random_signal(N, order);
+        const std::vector<cld> ref = reference(x, -1);
+        if (order >= 22) {
+            against_reference<K32fc>(order, x, ref);
+            against_reference<K32f>(order, x, ref);
+        }
+        against_reference<K64fc>(order, x, ref);
+        against_reference<K64f>(order, x, ref);
     }
 }
 

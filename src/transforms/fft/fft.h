@@ -25,7 +25,7 @@ namespace qrxs {
 inline constexpr int kFFTIdC32fc = 4, kFFTIdC32f = 5, kFFTIdR32f = 6;
 inline constexpr int kFFTIdC64fc = 7, kFFTIdC64f = 8, kFFTIdR64f = 9;
 
-// Highest order the mid-order engine runs (the large-order driver is not built yet).
+// Highest order the mid-order engine runs; the large-order engine (fft_large.h) takes the orders above.
 inline constexpr int kFFTMidMax32 = 18, kFFTMidMax64 = 17;
 
 template <class T, int kLevels>

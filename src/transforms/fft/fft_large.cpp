@@ -1,10 +1,20 @@
 // Large-order complex FFT drivers: tiled bit reversal, block transforms, and the last levels
 // over column chunks (see fft_large.h for the decomposition).
+#include <immintrin.h>
+
 #include "transforms/fft/fft_large.h"
 
 namespace qrxs {
 
 namespace {
+
+// Asks for rows x bytes from p (row stride in bytes) into the second-level cache: the rows of the
+// next tile or chunk lie megabytes apart, beyond what the hardware prefetchers follow.
+inline void prefetch_rows(const void* p, int64_t stride, int64_t rows, int64_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (int64_t r = 0; r < rows; ++r)
+        for (int64_t i = 0; i < bytes; i += 64) _mm_prefetch(c + r * stride + i, _MM_HINT_T1);
+}
 
 template <class T>
 struct LargeTraits {
@@ -32,8 +42,10 @@ void bitrev_tiles(const E* src, E* dst, int64_t N, int side, const int32_t* part
         else ownsFFTTileScatter_64fc(reinterpret_cast<qrxs64fc*>(to), reinterpret_cast<const qrxs64fc*>(tile), stride, side, cols, 0);
     };
     const int count = side * side;
+    const int64_t rowBytes = int64_t(side) * int64_t(sizeof(E)), strideBytes = rowStride * int64_t(sizeof(E));
     if (src != dst) {
         for (int64_t t = 0; t < R; ++t) {
+            if (t + 1 < R) prefetch_rows(src + partner[t + 1], strideBytes, side, rowBytes);
             gather(src + partner[t], t0);
             permute(reinterpret_cast<E*>(t0), count, pairs);
             scatter(dst + t * side, t0);
@@ -43,6 +55,10 @@ void bitrev_tiles(const E* src, E* dst, int64_t N, int side, const int32_t* part
     for (int64_t t = 0; t < R; ++t) {
         const int64_t e = partner[t], c = t * side;
         if (c > e) continue;
+        if (t + 1 < R) {
+            prefetch_rows(dst + (t + 1) * side, strideBytes, side, rowBytes);
+            prefetch_rows(dst + partner[t + 1], strideBytes, side, rowBytes);
+        }
         gather(dst + c, t0);
         permute(reinterpret_cast<E*>(t0), count, pairs);
         if (c == e) {
@@ -92,6 +108,7 @@ void level_interleaved(const H* spec, C* data, int k, int d, qrxs8u* work) {
     const T* p = spec->levelTwiddles[d];
     for (int64_t col0 = 0; col0 < B; col0 += C0) {
         C* tile = reinterpret_cast<C*>(work);
+        if (col0 + C0 < B) prefetch_rows(data + col0 + C0, B * int64_t(sizeof(C)), rows, C0 * int64_t(sizeof(C)));
         if constexpr (dbl) ownsFFTTileGather_64fc(data + col0, tile, int(B), int(rows), C0);
         else ownsFFTTileGather_32fc(data + col0, tile, int(B), int(rows), C0);
         for (int l = 0; l < sp.a / 2; ++l) {
@@ -139,6 +156,10 @@ void level_split(bool inv, const H* spec, T* re, T* im, int k, int d, qrxs8u* wo
     const int C0 = 1 << (sp.w - sp.a);
     const T* p = spec->levelTwiddles[d];
     for (int64_t col0 = 0; col0 < B; col0 += C0) {
+        if (col0 + C0 < B) {
+            prefetch_rows(re + col0 + C0, B * int64_t(sizeof(T)), rows, C0 * int64_t(sizeof(T)));
+            prefetch_rows(im + col0 + C0, B * int64_t(sizeof(T)), rows, C0 * int64_t(sizeof(T)));
+        }
         if constexpr (dbl) ownsFFTTileGather_C_64f(re + col0, im + col0, w, int(B), int(rows), C0);
         else ownsFFTTileGather_C_32f(re + col0, im + col0, w, int(B), int(rows), C0);
         for (int l = 0; l < sp.a / 2; ++l) {

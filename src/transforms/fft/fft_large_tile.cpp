@@ -9,14 +9,15 @@ namespace qrxs {
 
 namespace {
 
-// rows rows of rowBytes bytes (a multiple of 128) from src (row stride srcStride bytes) to dst
-// (row stride dstStride bytes).
+// rows rows of rowBytes bytes (a multiple of 8) from src (row stride srcStride bytes) to dst
+// (row stride dstStride bytes): 128 bytes per step, the rest of a row 8 bytes at a time.
 QRXS_FFT_INLINE void copy_rows(const char* src, int64_t srcStride, char* dst, int64_t dstStride, int rows,
                                int64_t rowBytes) {
     for (int r = 0; r < rows; ++r) {
         const char* s = src + r * srcStride;
         char* d = dst + r * dstStride;
-        for (int64_t i = 0; i < rowBytes; i += 128) {
+        int64_t i = 0;
+        for (; i + 128 <= rowBytes; i += 128) {
             const __m256 a = _mm256_loadu_ps(reinterpret_cast<const float*>(s + i));
             const __m256 b = _mm256_loadu_ps(reinterpret_cast<const float*>(s + i + 32));
             const __m256 c = _mm256_loadu_ps(reinterpret_cast<const float*>(s + i + 64));
@@ -26,6 +27,7 @@ QRXS_FFT_INLINE void copy_rows(const char* src, int64_t srcStride, char* dst, in
             _mm256_storeu_ps(reinterpret_cast<float*>(d + i + 64), c);
             _mm256_storeu_ps(reinterpret_cast<float*>(d + i + 96), e);
         }
+        for (; i < rowBytes; i += 8) std::memcpy(d + i, s + i, 8);
     }
 }
 
