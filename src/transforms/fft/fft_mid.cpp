@@ -109,6 +109,23 @@ QRXS_FFT_INLINE void butterfly(Cx<O> q[4], const typename O::T* rec) {
 template <class O, bool Inv>
 void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int count) {
     constexpr int W = O::W;
+    if (span == W) {  // one record for the whole pass, held in registers
+        const typename O::R w[6] = {O::load(tw),         O::load(tw + W),     O::load(tw + 2 * W),
+                                    O::load(tw + 3 * W), O::load(tw + 4 * W), O::load(tw + 5 * W)};
+        for (int g = 0; g < count; ++g) {
+            typename O::T* p = data + int64_t(8) * W * g;
+            Cx<O> q[4];
+            #pragma GCC unroll 8
+            for (int j = 0; j < 4; ++j) q[j] = {O::load(p + 2 * W * j), O::load(p + 2 * W * j + W)};
+            butterfly_w<O, Inv>(q, w);
+            #pragma GCC unroll 8
+            for (int j = 0; j < 4; ++j) {
+                O::store(p + 2 * W * j, q[j].re);
+                O::store(p + 2 * W * j + W, q[j].im);
+            }
+        }
+        return;
+    }
     for (int g = 0; g < count; ++g) {
         typename O::T* grp = data + int64_t(8) * span * g;
         for (int k = 0; k < span; k += W) {
