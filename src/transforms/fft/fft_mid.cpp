@@ -359,9 +359,12 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
     const int64_t stride = N / R;
     const int64_t S = int64_t(1) << (m - w);
     static_assert(R == 8, "powers of four take first_stage16");
+    // Steps go in the order of their output runs (r0 = rev(c0 / W) = i, the reversal being its own
+    // inverse): the stores then run through each lane's region in order and the loads take whole
+    // lines from scattered places, where the other order spreads stores over few cache sets.
     for (int64_t i = 0; i < stride / W; ++i) {
-        const int64_t c0 = i * W;
-        const int64_t r0 = bitRev[i] >> shift;
+        const int64_t c0 = int64_t(bitRev[i] >> shift) * W;
+        const int64_t r0 = i;
         Cx<O> x[R], y[R];
         #pragma GCC unroll 8
         for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
