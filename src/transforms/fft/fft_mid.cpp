@@ -5,7 +5,10 @@
 // column c = rev(r) of the source (values x[c + j*N/R], j < R) and writes its R-point DFT as run
 // r of the work area; every later pass combines four runs of span s (holding the sub-transforms
 // of phases 0, 2, 1, 3) into one run of 4s. Runs up to one block (16 KB of data) are done pass
-// after pass; larger ones quarter by quarter, so all but the combining passes stay in L1.
+// after pass, two levels per sweep where two remain; larger ones quarter by quarter, so all but
+// the combining passes stay in L1. For powers of four the 16-point level is part of the first
+// stage. Only the order of independent butterflies changes between these forms, never the
+// arithmetic of one.
 #include <immintrin.h>
 
 #include "transforms/fft/fft.h"
