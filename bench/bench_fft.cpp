@@ -1,5 +1,6 @@
 // Complex power-of-two FFT against FFTW (FFTW_MEASURE plans, same 64-byte-aligned buffers) and
-// KissFFT, orders 1..18; Init against FFTW_ESTIMATE planning.
+// KissFFT, orders 1..18, interleaved and split, out of place and in place; Init against
+// FFTW_ESTIMATE planning.
 //   taskset -c 3 build/release/bench/bench_fft --benchmark_enable_random_interleaving=true
 //     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // The "flops" counter is 5 N log2 N / t, the customary FFT figure.
@@ -75,22 +76,24 @@ void qrxs_64fc(benchmark::State& s, bool inPlace) {
     }
     flops(s, order);
 }
-void qrxs_32f(benchmark::State& s) {
+void qrxs_32f(benchmark::State& s, bool inPlace) {
     const int order = int(s.range(0)), N = 1 << order;
     Spec sp(order, qrxsFFTGetSize_C_32f, qrxsFFTInit_C_32f);
     Aligned<float> xr(N), xi(N), yr(N), yi(N);
     for (auto _ : s) {
-        qrxsFFTFwd_CToC_32f(xr.p, xi.p, yr.p, yi.p, sp.p, sp.work.data());
+        if (inPlace) qrxsFFTFwd_CToC_32f_I(xr.p, xi.p, sp.p, sp.work.data());
+        else qrxsFFTFwd_CToC_32f(xr.p, xi.p, yr.p, yi.p, sp.p, sp.work.data());
         benchmark::ClobberMemory();
     }
     flops(s, order);
 }
-void qrxs_64f(benchmark::State& s) {
+void qrxs_64f(benchmark::State& s, bool inPlace) {
     const int order = int(s.range(0)), N = 1 << order;
     Spec sp(order, qrxsFFTGetSize_C_64f, qrxsFFTInit_C_64f);
     Aligned<double, double> xr(N), xi(N), yr(N), yi(N);
     for (auto _ : s) {
-        qrxsFFTFwd_CToC_64f(xr.p, xi.p, yr.p, yi.p, sp.p, sp.work.data());
+        if (inPlace) qrxsFFTFwd_CToC_64f_I(xr.p, xi.p, sp.p, sp.work.data());
+        else qrxsFFTFwd_CToC_64f(xr.p, xi.p, yr.p, yi.p, sp.p, sp.work.data());
         benchmark::ClobberMemory();
     }
     flops(s, order);
@@ -120,13 +123,15 @@ void fftw_32fc(benchmark::State& s, bool inPlace) {
     fftwf_destroy_plan(p);
     flops(s, order);
 }
-void fftw_32f(benchmark::State& s) {
+void fftw_32f(benchmark::State& s, bool inPlace) {
     const int order = int(s.range(0)), N = 1 << order;
-    Aligned<float> xr(N), xi(N), yr(N), yi(N);
+    Aligned<float> xr(N), xi(N), yr0(N), yi0(N);
+    float* yr = inPlace ? xr.p : yr0.p;
+    float* yi = inPlace ? xi.p : yi0.p;
     fftw_iodim dim = {N, 1, 1};
-    fftwf_plan p = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, xr.p, xi.p, yr.p, yi.p, FFTW_MEASURE);
+    fftwf_plan p = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, xr.p, xi.p, yr, yi, FFTW_MEASURE);
     for (auto _ : s) {
-        fftwf_execute_split_dft(p, xr.p, xi.p, yr.p, yi.p);
+        fftwf_execute_split_dft(p, xr.p, xi.p, yr, yi);
         benchmark::ClobberMemory();
     }
     fftwf_destroy_plan(p);
@@ -156,13 +161,15 @@ void fftw_64fc(benchmark::State& s, bool inPlace) {
     fftw_destroy_plan(p);
     flops(s, order);
 }
-void fftw_64f(benchmark::State& s) {
+void fftw_64f(benchmark::State& s, bool inPlace) {
     const int order = int(s.range(0)), N = 1 << order;
-    Aligned<double, double> xr(N), xi(N), yr(N), yi(N);
+    Aligned<double, double> xr(N), xi(N), yr0(N), yi0(N);
+    double* yr = inPlace ? xr.p : yr0.p;
+    double* yi = inPlace ? xi.p : yi0.p;
     fftw_iodim dim = {N, 1, 1};
-    fftw_plan p = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, xr.p, xi.p, yr.p, yi.p, FFTW_MEASURE);
+    fftw_plan p = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, xr.p, xi.p, yr, yi, FFTW_MEASURE);
     for (auto _ : s) {
-        fftw_execute_split_dft(p, xr.p, xi.p, yr.p, yi.p);
+        fftw_execute_split_dft(p, xr.p, xi.p, yr, yi);
         benchmark::ClobberMemory();
     }
     fftw_destroy_plan(p);
@@ -190,21 +197,25 @@ void init_orders(benchmark::internal::Benchmark* b) { b->Arg(8)->Arg(12)->Arg(16
 
 BENCHMARK_CAPTURE(qrxs_32fc, out, false)->Apply(orders);
 BENCHMARK_CAPTURE(qrxs_32fc, inplace, true)->Apply(orders);
-BENCHMARK(qrxs_32f)->Apply(orders);
+BENCHMARK_CAPTURE(qrxs_32f, out, false)->Apply(orders);
+BENCHMARK_CAPTURE(qrxs_32f, inplace, true)->Apply(orders);
 BENCHMARK_CAPTURE(qrxs_64fc, out, false)->Apply(orders64);
 BENCHMARK_CAPTURE(qrxs_64fc, inplace, true)->Apply(orders64);
-BENCHMARK(qrxs_64f)->Apply(orders64);
+BENCHMARK_CAPTURE(qrxs_64f, out, false)->Apply(orders64);
+BENCHMARK_CAPTURE(qrxs_64f, inplace, true)->Apply(orders64);
 BENCHMARK(qrxs_init_32fc)->Apply(init_orders);
 #ifdef QRXS_HAVE_FFTW3F
 BENCHMARK_CAPTURE(fftw_32fc, out, false)->Apply(orders);
 BENCHMARK_CAPTURE(fftw_32fc, inplace, true)->Apply(orders);
-BENCHMARK(fftw_32f)->Apply(orders);
+BENCHMARK_CAPTURE(fftw_32f, out, false)->Apply(orders);
+BENCHMARK_CAPTURE(fftw_32f, inplace, true)->Apply(orders);
 BENCHMARK(fftw_plan_32fc)->Apply(init_orders);
 #endif
 #ifdef QRXS_HAVE_FFTW3
 BENCHMARK_CAPTURE(fftw_64fc, out, false)->Apply(orders64);
 BENCHMARK_CAPTURE(fftw_64fc, inplace, true)->Apply(orders64);
-BENCHMARK(fftw_64f)->Apply(orders64);
+BENCHMARK_CAPTURE(fftw_64f, out, false)->Apply(orders64);
+BENCHMARK_CAPTURE(fftw_64f, inplace, true)->Apply(orders64);
 #endif
 #ifdef QRXS_HAVE_KISSFFT
 BENCHMARK(kiss_32fc)->Apply(orders);

@@ -5,7 +5,7 @@
 // column c = rev(r) of the source (values x[c + j*N/R], j < R) and writes its R-point DFT as run
 // r of the work area; every later pass combines four runs of span s (holding the sub-transforms
 // of phases 0, 2, 1, 3) into one run of 4s. Runs up to one block (16 KB of data) are done pass
-// after pass; larger ones quarter by quarter, so all but the combining passes stay in L1.
+// after pass, two levels per sweep where two remain; larger ones quarter by quarter, so all but
 #include "transforms/fft/fft_vec.h"
 
 namespace qrxs {
@@ -43,9 +43,12 @@ void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int
     const int64_t stride = N / R;
     const int64_t S = int64_t(1) << (m - w);
     static_assert(R == 8, "powers of four take first_stage16");
+    // Steps go in the order of their output runs (r0 = rev(c0 / W) = i, the reversal being its own
+    // inverse): the stores then run through each lane's region in order and the loads take whole
+    // lines from scattered places, where the other order spreads stores over few cache sets.
     for (int64_t i = 0; i < stride / W; ++i) {
-        const int64_t c0 = i * W;
-        const int64_t r0 = bitRev[i] >> shift;
+        const int64_t c0 = int64_t(bitRev[i] >> shift) * W;
+        const int64_t r0 = i;
         Cx<O> x[R], y[R];
         #pragma GCC unroll 8
         for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);

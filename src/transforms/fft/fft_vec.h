@@ -107,6 +107,26 @@ QRXS_FFT_INLINE void butterfly(Cx<O> q[4], const typename O::T* rec) {
 template <class O, bool Inv>
 void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int count) {
     constexpr int W = O::W;
+    if (span <= 2 * W) {  // short spans: one sweep per record, the record held in registers
+        for (int k = 0; k < span; k += W) {
+            const typename O::T* rec = tw + 6 * k;
+            const typename O::R w[6] = {O::load(rec),         O::load(rec + W),     O::load(rec + 2 * W),
+                                        O::load(rec + 3 * W), O::load(rec + 4 * W), O::load(rec + 5 * W)};
+            for (int g = 0; g < count; ++g) {
+                typename O::T* p = data + int64_t(8) * span * g + 2 * k;
+                Cx<O> q[4];
+                #pragma GCC unroll 8
+                for (int j = 0; j < 4; ++j) q[j] = {O::load(p + 2 * span * j), O::load(p + 2 * span * j + W)};
+                butterfly_w<O, Inv>(q, w);
+                #pragma GCC unroll 8
+                for (int j = 0; j < 4; ++j) {
+                    O::store(p + 2 * span * j, q[j].re);
+                    O::store(p + 2 * span * j + W, q[j].im);
+                }
+            }
+        }
+        return;
+    }
     for (int g = 0; g < count; ++g) {
         typename O::T* grp = data + int64_t(8) * span * g;
         for (int k = 0; k < span; k += W) {
