@@ -1,5 +1,8 @@
 // Real DFT run functions: validation, the plan that Init recorded, the scaling, and the
-// conversion between the Perm layout that every path works in and the layout asked for.
+// conversion between the Perm layout that every path works in and the layout asked for:
+//   Perm  N even: R0, R(N/2), R1, I1, ..., R(N/2-1), I(N/2-1)     N odd: R0, R1, I1, ..., Rh, Ih
+//   Pack  N even: R0, R1, I1, ..., R(N/2-1), I(N/2-1), R(N/2)     N odd: as Perm
+//   CCS   N even: R0, 0, R1, I1, ..., R(N/2), 0 (N+2 values)      N odd: R0, 0, R1, I1, ..., Rh, Ih
 //
 // Plans by length N:
 //   N <= 16           the real codelet of length N
@@ -15,7 +18,6 @@
 
 #include "transforms/codelets/codelets.h"
 #include "transforms/dft/dft.h"
-#include "transforms/dft/dft_real.h"
 #include "transforms/dft/dft_real_odd.h"
 #if __has_include("transforms/dft/dft_real_even.h")
 #include "transforms/dft/dft_real_even.h"
