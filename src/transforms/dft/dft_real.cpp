@@ -19,10 +19,7 @@
 #include "transforms/codelets/codelets.h"
 #include "transforms/dft/dft.h"
 #include "transforms/dft/dft_real_odd.h"
-#if __has_include("transforms/dft/dft_real_even.h")
 #include "transforms/dft/dft_real_even.h"
-#define QRXS_DFT_REAL_EVEN 1
-#endif
 
 namespace qrxs {
 
@@ -89,12 +86,10 @@ QRXS_REAL_OPS(32f, 32fc, kDFTIdR32f)
 QRXS_REAL_OPS(64f, 64fc, kDFTIdR64f)
 #undef QRXS_REAL_OPS
 
-#ifdef QRXS_DFT_REAL_EVEN
 inline void post_fwd(float* d, int n, const float* t) { ownsDFTRealPostFwd_32f(d, n, t); }
 inline void post_fwd(double* d, int n, const double* t) { ownsDFTRealPostFwd_64f(d, n, t); }
 inline void pre_inv(const float* s, float* d, int n, const float* t) { ownsDFTRealPreInv_32f(s, d, n, t); }
 inline void pre_inv(const double* s, double* d, int n, const double* t) { ownsDFTRealPreInv_64f(s, d, n, t); }
-#endif
 
 // The checks every run function makes, in this order: the DFT spec, its id, src, dst, and the
 // work buffer where the DFT spec needs one. *buf is the aligned work buffer or null.
@@ -179,7 +174,6 @@ Status run_fwd(const T* src, T* dst, const qrxs8u* pSpec, qrxs8u* pBuffer) {
         else Ops::odd_direct(false, src, dst, N, dft_at<const uint8_t>(s, s->directTable), buf);
         if (st == Success && scaled) Ops::scale(s->scale, dst, N);
     } else {
-#ifdef QRXS_DFT_REAL_EVEN
         using C = typename Ops::Cplx;
         const int n = N / 2;
         const C* z = reinterpret_cast<const C*>(src);
@@ -192,9 +186,6 @@ Status run_fwd(const T* src, T* dst, const qrxs8u* pSpec, qrxs8u* pBuffer) {
             post_fwd(dst, n, dft_at<const T>(s, s->realPostTable));
             if (scaled) Ops::scale(s->scale, dst, N);
         }
-#else
-        return ErrSize;
-#endif
     }
     perm_to_layout<Lay>(dst, N);
     return st;
@@ -229,7 +220,6 @@ Status run_inv(const T* src, T* dst, const qrxs8u* pSpec, qrxs8u* pBuffer) {
         if (scaled) Ops::scale(s->scale, dst, N);
         return Success;
     }
-#ifdef QRXS_DFT_REAL_EVEN
     using C = typename Ops::Cplx;
     const int n = N / 2;
     const T* pre = dft_at<const T>(s, s->realPreTable);
@@ -251,9 +241,6 @@ Status run_inv(const T* src, T* dst, const qrxs8u* pSpec, qrxs8u* pBuffer) {
     } else Ops::half_direct(true, Y, Y, n, dft_at<const uint8_t>(s, s->directTable), buf);
     if (scaled) Ops::scale(s->scale, dst, N);
     return Success;
-#else
-    return ErrSize;
-#endif
 }
 
 }  // namespace
