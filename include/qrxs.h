@@ -1301,9 +1301,11 @@ QRXS_API qrxsStatus qrxsDCTInv_64f_I(qrxs64f* srcDst, const qrxsDCTSpec* pSpec, 
    and C_64fc interleaved complex, C_32f and C_64f split complex. The DFT spec is placed at the first
    64-byte boundary of the block; pass the same raw pointer to Init and to every run call. Once
    built it is only read, so one spec serves concurrent calls that each pass their own work
-   buffer. Plans: N <= 16 codelets, powers of two the FFT, other lengths a mixed-radix plan or,
-   for short unfactorable (prime) lengths, direct evaluation. Unfactorable lengths above 50
-   (single precision) or 90 (double precision) are not supported and answer ErrSize. */
+   buffer. Plans: N <= 16 codelets, powers of two the FFT, other lengths a mixed-radix plan,
+   direct evaluation for short unfactorable lengths (up to 50 in single, 90 in double
+   precision) and the chirp-z transform for longer ones (up to 0x3ffffff single, 0x1ffffff
+   double). R_32f and R_64f are real data: odd lengths run real transforms of their own, even
+   lengths a complex transform of N/2 points with an O(N) pre- or post-processing step. */
 
 /* The three byte counts for a spec of length len: spec block, spec buffer (scratch for Init
    only) and work buffer (scratch for each run call); 0 means none is needed. flag is one of
@@ -1320,6 +1322,10 @@ QRXS_API qrxsStatus qrxsDFTGetSize_C_64fc(int len, int flag, qrxsHintCode hint, 
                                           int* pSpecBufferSize, int* pBufferSize);
 QRXS_API qrxsStatus qrxsDFTGetSize_C_64f(int len, int flag, qrxsHintCode hint, int* pSpecSize,
                                          int* pSpecBufferSize, int* pBufferSize);
+QRXS_API qrxsStatus qrxsDFTGetSize_R_32f(int len, int flag, qrxsHintCode hint, int* pSpecSize,
+                                         int* pSpecBufferSize, int* pBufferSize);
+QRXS_API qrxsStatus qrxsDFTGetSize_R_64f(int len, int flag, qrxsHintCode hint, int* pSpecSize,
+                                         int* pSpecBufferSize, int* pBufferSize);
 
 /* Formats a spec in pSpec (at least GetSize's spec size), using pSpecBuffer (at least GetSize's
    spec-buffer size; may be null when that is 0) as scratch during the call only.
@@ -1334,6 +1340,10 @@ QRXS_API qrxsStatus qrxsDFTInit_C_32f(int len, int flag, qrxsHintCode hint, qrxs
 QRXS_API qrxsStatus qrxsDFTInit_C_64fc(int len, int flag, qrxsHintCode hint, qrxs8u* pSpec,
                                        qrxs8u* pSpecBuffer);
 QRXS_API qrxsStatus qrxsDFTInit_C_64f(int len, int flag, qrxsHintCode hint, qrxs8u* pSpec,
+                                      qrxs8u* pSpecBuffer);
+QRXS_API qrxsStatus qrxsDFTInit_R_32f(int len, int flag, qrxsHintCode hint, qrxs8u* pSpec,
+                                      qrxs8u* pSpecBuffer);
+QRXS_API qrxsStatus qrxsDFTInit_R_64f(int len, int flag, qrxsHintCode hint, qrxs8u* pSpec,
                                       qrxs8u* pSpecBuffer);
 
 /* Complex transforms: forward X[k] = sum x[j] e^(-2 pi i jk/N), inverse with e^(+2 pi i jk/N),
@@ -1359,10 +1369,62 @@ QRXS_API qrxsStatus qrxsDFTFwd_CToC_64f(const qrxs64f* srcRe, const qrxs64f* src
 QRXS_API qrxsStatus qrxsDFTInv_CToC_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, qrxs64f* dstRe,
                                         qrxs64f* dstIm, const qrxs8u* pSpec, qrxs8u* pBuffer);
 
+/* Real transforms from an R_32f or R_64f spec: forward from N real values to a spectrum in one
+   of three layouts, inverse from it back to N real values, multiplied by the DFT spec's scale
+   where its flag asks for it. With X[k] = Rk + i Ik, h = (N-1)/2:
+     Perm  N even: R0, R(N/2), R1, I1, ..., R(N/2-1), I(N/2-1)    N odd: R0, R1, I1, ..., Rh, Ih
+     Pack  N even: R0, R1, I1, ..., R(N/2-1), I(N/2-1), R(N/2)    N odd: as Perm
+     CCS   N even: R0, 0, R1, I1, ..., R(N/2), 0 (N+2 values)     N odd: R0, 0, R1, I1, ..., Rh, Ih
+   (N+1 values). The zeros of CCS are written as +0 after any scaling; the CCS inverse reads
+   neither src[1] nor, for even N, src[N+1]. src may equal dst (which then holds the larger of
+   the two sizes). pBuffer holds at least the work size (null allowed when it is 0). Errors,
+   tested in this order before anything is written: ErrNullPtr (pSpec), ErrIdMismatch (a spec of
+   another kind, or one whose Init failed), ErrNullPtr (src, dst, then a null work buffer where
+   the DFT spec needs one). */
+QRXS_API qrxsStatus qrxsDFTFwd_RToCCS_32f(const qrxs32f* src, qrxs32f* dst, const qrxs8u* pSpec,
+                                          qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTFwd_RToPack_32f(const qrxs32f* src, qrxs32f* dst, const qrxs8u* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTFwd_RToPerm_32f(const qrxs32f* src, qrxs32f* dst, const qrxs8u* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTInv_CCSToR_32f(const qrxs32f* src, qrxs32f* dst, const qrxs8u* pSpec,
+                                          qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTInv_PackToR_32f(const qrxs32f* src, qrxs32f* dst, const qrxs8u* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTInv_PermToR_32f(const qrxs32f* src, qrxs32f* dst, const qrxs8u* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTFwd_RToCCS_64f(const qrxs64f* src, qrxs64f* dst, const qrxs8u* pSpec,
+                                          qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTFwd_RToPack_64f(const qrxs64f* src, qrxs64f* dst, const qrxs8u* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTFwd_RToPerm_64f(const qrxs64f* src, qrxs64f* dst, const qrxs8u* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTInv_CCSToR_64f(const qrxs64f* src, qrxs64f* dst, const qrxs8u* pSpec,
+                                          qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTInv_PackToR_64f(const qrxs64f* src, qrxs64f* dst, const qrxs8u* pSpec,
+                                           qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsDFTInv_PermToR_64f(const qrxs64f* src, qrxs64f* dst, const qrxs8u* pSpec,
+                                           qrxs8u* pBuffer);
+
 /* ---- end of DFT ---- */
 
 /* ---- Hilbert and Goertzel ------------------------------------------------------------- */
+/* Hilbert transform: the analytic signal of N real values, dst[j] = x[j] + i H(x)[j], through a
+   real forward DFT, the positive frequencies doubled and the negative ones cleared, and an
+   inverse complex DFT divided by N. The Hilbert spec sits at pSpec itself (no alignment
+   needed); the buffer serves Init as scratch and every call as work memory, and is required for
+   every length.
+   GetSize errors: ErrNullPtr (an output), ErrSize (len < 1), the DFT size queries' status (ErrSize
+   for a length the DFT cannot serve), ErrSizeOverflow (a size beyond 2^31 - 1); nothing is
+   written on failure. Init errors: ErrNullPtr (pSpec, then pBuffer) and ErrSize (len < 1), which
+   leave the block untouched, then the DFT's own failures, after which every transform call on the
+   block answers ErrIdMismatch. Transform errors: ErrNullPtr (src, dst, pSpec, pBuffer in this
+   order), ErrIdMismatch (a block that holds no Hilbert spec). */
 typedef struct qrxsHilbertSpec qrxsHilbertSpec;
+QRXS_API qrxsStatus qrxsHilbertGetSize_32f32fc(int len, qrxsHintCode hint, int* pSpecSize, int* pBufferSize);
+QRXS_API qrxsStatus qrxsHilbertInit_32f32fc(int len, qrxsHintCode hint, qrxsHilbertSpec* pSpec, qrxs8u* pBuffer);
+QRXS_API qrxsStatus qrxsHilbert_32f32fc(const qrxs32f* src, qrxs32fc* dst, const qrxsHilbertSpec* pSpec,
+                                        qrxs8u* pBuffer);
 
 /* Goertzel: the spectrum of src at one relative frequency rFreq (0 <= rFreq < 1), written to
    *pVal. The 32f, 32fc and 16-bit forms compute X = sum_k src[k] e^(-2 pi i rFreq k) directly in

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "frame/memory.h"
-#include "transforms/dft/dft_real.h"
+#include "frame/common.h"
 
 namespace qrxs {
 

@@ -25,9 +25,4 @@ static_assert(sizeof(HilbertSpec) == 24);
 
 inline constexpr uint32_t kHilbertMagic = 0x434d4145;  // "EAMC" in memory order
 
-Status qrxsHilbertGetSize_32f32fc(int len, qrxsHintCode hint, int* pSpecSize, int* pBufferSize);
-Status qrxsHilbertInit_32f32fc(int len, qrxsHintCode hint, qrxsHilbertSpec* pSpec, qrxs8u* pBuffer);
-Status qrxsHilbert_32f32fc(const qrxs32f* src, qrxs32fc* dst, const qrxsHilbertSpec* pSpec,
-                           qrxs8u* pBuffer);
-
 }  // namespace qrxs

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "support/guarded.h"
-#include "transforms/dft/dft_real.h"
+#include "transforms/dft/dft_spec.h"
+#include "frame/common.h"
 
 namespace {
 
@@ -165,8 +166,9 @@ bool is_plus_zero(T v) {
 // chirp-z in single precision, 53 direct in double precision, 4099 past the smooth table), and
 // even lengths on half-length plans: codelets (18, 20, 30), mixed radix (36, 40, 44, 48, 1000,
 // 4100), direct (34, half 17) and chirp-z (106, 194, 212 single-factorable).
-const std::vector<int> kLengths = {1,  2,  3,  4,  5,  6,  7,  8,  9,   10,  11,  12,  13,   14,   15,
-                                   16, 17, 21, 25, 32, 45, 49, 53, 97,  99,  255, 1001, 1024, 2187, 4099};
+const std::vector<int> kLengths = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,  11,  12,  13,  14,   15,   16,
+                                   17, 18, 20, 21, 25, 30, 32, 34, 36, 40,  44,  45,  48,  49,   53,   97,
+                                   99, 106, 194, 212, 255, 1000, 1001, 1024, 2187, 4099, 4100};
 
 template <class T>
 class DFTReal : public ::testing::Test {};
@@ -395,6 +397,30 @@ TYPED_TEST(DFTReal, SizesPastTwoGigabytesOverflow) {
         EXPECT_EQ(RK<T>::get_size(N, 8, &s, &b, &w), qrxsErrSizeOverflow) << N;
         EXPECT_EQ(RK<T>::init(N, 8, mem.data(), buf.data()), qrxsErrSizeOverflow) << N;
     }
+}
+
+// An even length whose half is an unfactorable chirp-z length builds its chirp from the
+// N-point table it already holds: chirp and filter equal those of the complex spec of N/2 points.
+TYPED_TEST(DFTReal, EvenChirpEqualsTheHalfLengthComplexChirp) {
+    using T = TypeParam;
+    using Spec = qrxs::DFTSpecHeader<T>;
+    const int n = sizeof(T) == 4 ? 53 : 97;
+    RSpec<T> r(2 * n, 8);
+    ASSERT_EQ(r.status, qrxsSuccess);
+    int s, b, w;
+    ASSERT_EQ((sizeof(T) == 4 ? qrxsDFTGetSize_C_32fc : qrxsDFTGetSize_C_64fc)(n, 8, qrxsAlgHintNone, &s, &b, &w),
+              qrxsSuccess);
+    std::vector<qrxs8u> cs(s), cb(b);
+    ASSERT_EQ((sizeof(T) == 4 ? qrxsDFTInit_C_32fc : qrxsDFTInit_C_64fc)(n, 8, qrxsAlgHintNone, cs.data(), cb.data()),
+              qrxsSuccess);
+    const Spec* a = qrxs::dft_spec_at<const Spec>(r.p());
+    const Spec* c = qrxs::dft_spec_at<const Spec>(cs.data());
+    ASSERT_NE(a->chirpLen, 0);
+    ASSERT_EQ(a->chirpLen, c->chirpLen);
+    EXPECT_EQ(std::memcmp(qrxs::dft_at<const T>(a, a->chirp), qrxs::dft_at<const T>(c, c->chirp), 2 * sizeof(T) * n), 0);
+    EXPECT_EQ(std::memcmp(qrxs::dft_at<const T>(a, a->chirpFilter), qrxs::dft_at<const T>(c, c->chirpFilter),
+                          2 * sizeof(T) * a->chirpLen),
+              0);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // Real DFT run functions: validation, the plan that Init recorded, the scaling, and the
-// conversion between the Perm layout that every path works in and the layout asked for.
+// conversion between the Perm layout that every path works in and the layout asked for:
+//   Perm  N even: R0, R(N/2), R1, I1, ..., R(N/2-1), I(N/2-1)     N odd: R0, R1, I1, ..., Rh, Ih
+//   Pack  N even: R0, R1, I1, ..., R(N/2-1), I(N/2-1), R(N/2)     N odd: as Perm
+//   CCS   N even: R0, 0, R1, I1, ..., R(N/2), 0 (N+2 values)      N odd: R0, 0, R1, I1, ..., Rh, Ih
 //
 // Plans by length N:
 //   N <= 16           the real codelet of length N
@@ -15,12 +18,8 @@
 
 #include "transforms/codelets/codelets.h"
 #include "transforms/dft/dft.h"
-#include "transforms/dft/dft_real.h"
 #include "transforms/dft/dft_real_odd.h"
-#if __has_include("transforms/dft/dft_real_even.h")
 #include "transforms/dft/dft_real_even.h"
-#define QRXS_DFT_REAL_EVEN 1
-#endif
 
 namespace qrxs {
 
@@ -87,12 +86,10 @@ QRXS_REAL_OPS(32f, 32fc, kDFTIdR32f)
 QRXS_REAL_OPS(64f, 64fc, kDFTIdR64f)
 #undef QRXS_REAL_OPS
 
-#ifdef QRXS_DFT_REAL_EVEN
 inline void post_fwd(float* d, int n, const float* t) { ownsDFTRealPostFwd_32f(d, n, t); }
 inline void post_fwd(double* d, int n, const double* t) { ownsDFTRealPostFwd_64f(d, n, t); }
 inline void pre_inv(const float* s, float* d, int n, const float* t) { ownsDFTRealPreInv_32f(s, d, n, t); }
 inline void pre_inv(const double* s, double* d, int n, const double* t) { ownsDFTRealPreInv_64f(s, d, n, t); }
-#endif
 
 // The checks every run function makes, in this order: the DFT spec, its id, src, dst, and the
 // work buffer where the DFT spec needs one. *buf is the aligned work buffer or null.
@@ -177,7 +174,6 @@ Status run_fwd(const T* src, T* dst, const qrxs8u* pSpec, qrxs8u* pBuffer) {
         else Ops::odd_direct(false, src, dst, N, dft_at<const uint8_t>(s, s->directTable), buf);
         if (st == Success && scaled) Ops::scale(s->scale, dst, N);
     } else {
-#ifdef QRXS_DFT_REAL_EVEN
         using C = typename Ops::Cplx;
         const int n = N / 2;
         const C* z = reinterpret_cast<const C*>(src);
@@ -190,9 +186,6 @@ Status run_fwd(const T* src, T* dst, const qrxs8u* pSpec, qrxs8u* pBuffer) {
             post_fwd(dst, n, dft_at<const T>(s, s->realPostTable));
             if (scaled) Ops::scale(s->scale, dst, N);
         }
-#else
-        return ErrSize;
-#endif
     }
     perm_to_layout<Lay>(dst, N);
     return st;
@@ -227,7 +220,6 @@ Status run_inv(const T* src, T* dst, const qrxs8u* pSpec, qrxs8u* pBuffer) {
         if (scaled) Ops::scale(s->scale, dst, N);
         return Success;
     }
-#ifdef QRXS_DFT_REAL_EVEN
     using C = typename Ops::Cplx;
     const int n = N / 2;
     const T* pre = dft_at<const T>(s, s->realPreTable);
@@ -249,9 +241,6 @@ Status run_inv(const T* src, T* dst, const qrxs8u* pSpec, qrxs8u* pBuffer) {
     } else Ops::half_direct(true, Y, Y, n, dft_at<const uint8_t>(s, s->directTable), buf);
     if (scaled) Ops::scale(s->scale, dst, N);
     return Success;
-#else
-    return ErrSize;
-#endif
 }
 
 }  // namespace

@@ -14,10 +14,7 @@
 #include "elementary/scalar_math.h"
 #include "transforms/dft/dft.h"
 #include "transforms/fft/fft.h"
-#if __has_include("transforms/dft/dft_real_even.h")
 #include "transforms/dft/dft_real_even.h"
-#define QRXS_DFT_REAL_EVEN 1
-#endif
 
 namespace qrxs {
 
@@ -224,9 +221,6 @@ Status init(const DFTKind& k, int len, int flag, qrxsHintCode hint, qrxs8u* pSpe
     uint8_t* cursor = base + kDFTHeaderBytes;
     auto offset = [&](const uint8_t* p) { return uint32_t(p - base); };
     int n = len;
-#ifndef QRXS_DFT_REAL_EVEN
-    if (k.real && len % 2 == 0) return ErrSize;
-#else
     if (k.real && len % 2 == 0) {
         // Even real length: the post- and pre-processing tables, then the plan of N/2 points,
         // which reads the N-point twiddle table with a step of 2.
@@ -245,7 +239,6 @@ Status init(const DFTKind& k, int len, int flag, qrxsHintCode hint, qrxs8u* pSpe
             return Success;
         }
     }
-#endif
     const bool realOdd = k.real && n == len;
     if (dft_factorize(n, dbl, spec->records, &spec->lastRecord)) {
         spec->isMixedRadix = 1;

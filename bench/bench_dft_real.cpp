@@ -1,0 +1,159 @@
+// Real DFT run functions and the Hilbert transform against FFTW (FFTW_MEASURE) of the same
+// length: qrxsDFTFwd_RToPerm_* against r2c, qrxsHilbert_32f32fc against r2c followed by the
+// doubling of the positive bins and an inverse c2c (the same algorithm).
+// Names are "case/implementation/N"; the rate is 2.5 N log2 N flops per real transform
+// (items/s). N = 1000 runs the half-length mixed-radix plan, 1001 = 7·11·13 the odd-length real
+// drivers, 106 the half-length chirp-z plan (53 is prime), 4100 = 4·25·41 mixed radix.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <type_traits>
+#include <vector>
+
+#include "frame/common.h"
+#include "transforms/hilbert.h"
+
+#if defined(QRXS_HAVE_FFTW3) && defined(QRXS_HAVE_FFTW3F)
+#include <fftw3.h>
+#define QRXS_BENCH_FFTW 1
+#endif
+
+namespace {
+
+template <class T>
+struct Buffer {
+    explicit Buffer(std::size_t n)
+        : p(static_cast<T*>(std::aligned_alloc(64, (std::max<std::size_t>(n, 1) * sizeof(T) + 63) / 64 * 64))) {}
+    ~Buffer() { std::free(p); }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    T* p;
+};
+
+template <class T>
+void fill_random(T* p, std::size_t n) {
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<double> d(-1.0, 1.0);
+    for (std::size_t i = 0; i < n; ++i) p[i] = T(d(gen));
+}
+
+double flops(int n) { return 2.5 * n * std::log2(double(n)); }
+
+template <class T>
+void BM_ours(benchmark::State& state) {
+    constexpr bool dbl = std::is_same_v<T, double>;
+    const int n = int(state.range(0));
+    int s = 0, b = 0, w = 0;
+    (dbl ? qrxs::qrxsDFTGetSize_R_64f : qrxs::qrxsDFTGetSize_R_32f)(n, 8, qrxsAlgHintNone, &s, &b, &w);
+    Buffer<qrxs8u> spec(s), sbuf(b), work(w);
+    if ((dbl ? qrxs::qrxsDFTInit_R_64f : qrxs::qrxsDFTInit_R_32f)(n, 8, qrxsAlgHintNone, spec.p, sbuf.p) !=
+        qrxsSuccess) {
+        state.SkipWithError("Init failed");
+        return;
+    }
+    Buffer<T> src(n), dst(n);
+    fill_random(src.p, n);
+    for (auto _ : state) {
+        if constexpr (dbl) qrxs::qrxsDFTFwd_RToPerm_64f(src.p, dst.p, spec.p, work.p);
+        else qrxs::qrxsDFTFwd_RToPerm_32f(src.p, dst.p, spec.p, work.p);
+        benchmark::DoNotOptimize(dst.p);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * flops(n)));
+}
+
+void BM_hilbert_ours(benchmark::State& state) {
+    const int n = int(state.range(0));
+    int s = 0, b = 0;
+    qrxs::qrxsHilbertGetSize_32f32fc(n, qrxsAlgHintNone, &s, &b);
+    Buffer<qrxs8u> spec(s), buf(b);
+    auto* h = reinterpret_cast<qrxsHilbertSpec*>(spec.p);
+    if (qrxs::qrxsHilbertInit_32f32fc(n, qrxsAlgHintNone, h, buf.p) != qrxsSuccess) {
+        state.SkipWithError("Init failed");
+        return;
+    }
+    Buffer<float> src(n);
+    Buffer<qrxs32fc> dst(n);
+    fill_random(src.p, n);
+    for (auto _ : state) {
+        qrxs::qrxsHilbert_32f32fc(src.p, dst.p, h, buf.p);
+        benchmark::DoNotOptimize(dst.p);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * flops(n)));
+}
+
+#ifdef QRXS_BENCH_FFTW
+template <class T>
+void BM_fftw(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Buffer<T> real(n), cplx(2 * (n / 2 + 1));
+    fill_random(real.p, n);
+    if constexpr (std::is_same_v<T, float>) {
+        fftwf_plan p = fftwf_plan_dft_r2c_1d(n, real.p, (fftwf_complex*)cplx.p, FFTW_MEASURE);
+        fill_random(real.p, n);
+        for (auto _ : state) {
+            fftwf_execute(p);
+            benchmark::ClobberMemory();
+        }
+        fftwf_destroy_plan(p);
+    } else {
+        fftw_plan p = fftw_plan_dft_r2c_1d(n, real.p, (fftw_complex*)cplx.p, FFTW_MEASURE);
+        fill_random(real.p, n);
+        for (auto _ : state) {
+            fftw_execute(p);
+            benchmark::ClobberMemory();
+        }
+        fftw_destroy_plan(p);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * flops(n)));
+}
+
+// r2c into the first bins of the complex output, positive bins doubled, negative bins cleared,
+// then an inverse c2c in place and the division by N.
+void BM_hilbert_fftw(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Buffer<float> real(n);
+    Buffer<fftwf_complex> z(n);
+    fftwf_plan fwd = fftwf_plan_dft_r2c_1d(n, real.p, z.p, FFTW_MEASURE);
+    fftwf_plan inv = fftwf_plan_dft_1d(n, z.p, z.p, FFTW_BACKWARD, FFTW_MEASURE);
+    fill_random(real.p, n);
+    const float scale = 1.0f / float(n);
+    const int c = (n + 1) / 2 - 1;
+    for (auto _ : state) {
+        fftwf_execute(fwd);
+        for (int k = 1; k <= c; ++k) {
+            z.p[k][0] += z.p[k][0];
+            z.p[k][1] += z.p[k][1];
+        }
+        std::memset(z.p + n / 2 + 1, 0, sizeof(fftwf_complex) * c);
+        fftwf_execute(inv);
+        for (int k = 0; k < n; ++k) {
+            z.p[k][0] *= scale;
+            z.p[k][1] *= scale;
+        }
+        benchmark::ClobberMemory();
+    }
+    fftwf_destroy_plan(fwd);
+    fftwf_destroy_plan(inv);
+    state.SetItemsProcessed(int64_t(state.iterations() * flops(n)));
+}
+#endif
+
+#define QRXS_SIZES ->Arg(106)->Arg(1000)->Arg(1001)->Arg(4100)
+BENCHMARK(BM_ours<float>)->Name("fwd_perm_32f/qrxs") QRXS_SIZES;
+BENCHMARK(BM_ours<double>)->Name("fwd_perm_64f/qrxs") QRXS_SIZES;
+BENCHMARK(BM_hilbert_ours)->Name("hilbert_32f32fc/qrxs")->Arg(1000)->Arg(1024);
+#ifdef QRXS_BENCH_FFTW
+BENCHMARK(BM_fftw<float>)->Name("fwd_perm_32f/fftw") QRXS_SIZES;
+BENCHMARK(BM_fftw<double>)->Name("fwd_perm_64f/fftw") QRXS_SIZES;
+BENCHMARK(BM_hilbert_fftw)->Name("hilbert_32f32fc/fftw")->Arg(1000)->Arg(1024);
+#endif
+#undef QRXS_SIZES
+
+}  // namespace
+
+BENCHMARK_MAIN();
