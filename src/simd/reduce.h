@@ -46,7 +46,8 @@
 //   lanes         the lanes of the result: Halves (lane i with lane i + L/2, halving until one
 //                 lane is left, by combine()), InOrder (((l0.l1).l2)..., by
 //                 lane_combine(a, b), a member the kernel then has), or Tree: pairwise over
-//                 the order lane_tree gives, by lane_combine().
+//                 the order lane_tree gives, by lane_combine() (which combines two lanes
+//                 as combine() does lane by lane).
 // A partial block (the head, the last block, or all of n < W) holds its m elements in lanes
 // 0 .. m-1 and zero beyond; where the accumulator has W lanes (the usual case) the driver
 // keeps the accumulator's lanes max(m, partial_lanes) .. W-1 as they were, so the zeros enter
@@ -223,11 +224,22 @@ QRXS_ALWAYS_INLINE A combine_all(const Kern& k, const A (&a)[N]) {
     }
 }
 
-// Lanes first .. first + count - 1 of lane_tree, pairwise.
-template <Order O, size_t first, size_t count, class Kern, class L>
+// Lanes first .. first + count - 1 of lane_tree, pairwise; with `paired`, lane j of l holds
+// the first level's pair (j, j + L/2) already combined.
+template <Order O, size_t first, size_t count, bool paired, class Kern, class L>
 QRXS_ALWAYS_INLINE L lane_tree(const Kern& k, const L* l) {
-    if constexpr (count == 1) return l[O.lane_tree[first]];
-    else return k.lane_combine(lane_tree<O, first, count / 2>(k, l), lane_tree<O, first + count / 2, count / 2>(k, l));
+    if constexpr (paired && count == 2) return l[O.lane_tree[first]];
+    else if constexpr (count == 1) return l[O.lane_tree[first]];
+    else return k.lane_combine(lane_tree<O, first, count / 2, paired>(k, l), lane_tree<O, first + count / 2, count / 2, paired>(k, l));
+}
+
+// Whether the first level of lane_tree pairs each lane j < L/2 with lane j + L/2, so that
+// one vector step forms it.
+template <Order O, size_t L>
+constexpr bool tree_pairs_halves() {
+    for (size_t q = 0; q < L; q += 2)
+        if (O.lane_tree[q] >= int(L / 2) || O.lane_tree[q + 1] != O.lane_tree[q] + int(L / 2)) return false;
+    return L >= 4;
 }
 
 // Lane i with lane i + L/2, down to one lane.
@@ -259,8 +271,15 @@ QRXS_ALWAYS_INLINE typename K::lane fold_lanes(const K& k, A r) {
         L l[32 / sizeof(L)];
         std::memcpy(l, &r, 32);
         if constexpr (O.lanes == Lanes::Tree) {
-            static_assert(32 / sizeof(L) <= 8);
-            return lane_tree<O, 0, 32 / sizeof(L)>(k, l);
+            constexpr size_t n = 32 / sizeof(L);
+            static_assert(n <= 8);
+            if constexpr (tree_pairs_halves<O, n>()) {
+                const __m256i v = to_int(r);
+                const A p = k.combine(r, from_int<A>(_mm256_permute2x128_si256(v, v, 1)));
+                std::memcpy(l, &p, 32);
+                return lane_tree<O, 0, n, true>(k, l);
+            }
+            return lane_tree<O, 0, n, false>(k, l);
         } else {
             L out = l[0];
             for (size_t j = 1; j < 32 / sizeof(L); ++j) out = k.lane_combine(out, l[j]);
@@ -313,10 +332,24 @@ QRXS_ALWAYS_INLINE auto run(const K& k, const typename K::lane* seed, size_t n, 
         } else {
             constexpr size_t G = size_t(O.head_lanes);
             L h[G];
-            for (size_t g = 0; g < G; ++g) h[g] = first;
-            for (size_t i = 0; i < head; ++i) {
-                L& t = h[(i + G - head % G) % G];
-                t = k.lane_step(t, src.lane(i)...);
+            if constexpr (G == 1) {
+                L t = first;
+                for (size_t i = 0; i < head; ++i) t = k.lane_step(t, src.lane(i)...);
+                h[0] = t;
+            } else if constexpr (G == 2) {
+                L even = first, odd = first;  // by the element's own parity
+                for (size_t i = 0; i < head; ++i) {
+                    if (i & 1) odd = k.lane_step(odd, src.lane(i)...);
+                    else even = k.lane_step(even, src.lane(i)...);
+                }
+                h[0] = head & 1 ? odd : even;
+                h[1] = head & 1 ? even : odd;
+            } else {
+                for (size_t g = 0; g < G; ++g) h[g] = first;
+                for (size_t i = 0; i < head; ++i) {
+                    L& t = h[(i + G - head % G) % G];
+                    t = k.lane_step(t, src.lane(i)...);
+                }
             }
             first = h[0];
             a[0] = with_lanes(a[0], h, G);

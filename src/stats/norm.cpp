@@ -64,8 +64,10 @@ constexpr simd::Order kNormOrder<double>{.peel = true, .lanes = simd::Lanes::Tre
                                          .peel_to = 16, .rest = simd::Rest::Halving, .partial_lanes = 2,
                                          .lane_tree = {0, 2, 1, 3}};
 
+// One accumulator chain: at short lengths whether its loop straddles a 32-byte fetch window
+// decides a fifth of the time, so the loop is aligned.
 template <Op op, class T, bool diff>
-T norm_layout(const T* a, const T* b, size_t n) {
+__attribute__((optimize("align-loops=32"))) T norm_layout(const T* a, const T* b, size_t n) {
     if constexpr (diff) return simd::reduce<kNormOrder<T>>(NormLanes<op, T>{}, n, simd::in(a), simd::in(b));
     else return simd::reduce<kNormOrder<T>>(NormLanes<op, T>{}, n, simd::in(a));
 }

@@ -66,9 +66,11 @@ double sum_fours(const T* s, size_t n, double acc) {
     return simd::reduce_from<kFours>(SumInDouble<T>{}, acc, n, simd::in(s));
 }
 
-// Sixteen double partial sums from the first 32-byte boundary, a head before it, four-wide tail.
+// Sixteen double partial sums from the first 32-byte boundary, a head before it, four-wide
+// tail. Short calls are bound by the head and the tail, where loop placement shows: loops
+// aligned.
 template <class T>
-double sum_d16(const T* s, size_t n) {
+__attribute__((optimize("align-loops=32"))) double sum_d16(const T* s, size_t n) {
     if (n >= 16 && addr(s) % sizeof(T) == 0) {
         const size_t p = bytes_to_alignment(s, 32) / sizeof(T);
         if (n >= p + 16) {
