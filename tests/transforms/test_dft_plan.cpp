@@ -217,6 +217,15 @@ void check_radix2() {
                         const int q = o + h * c + m;
                         const cld got = nBlocks == 0 ? cld(out[2 * q], out[2 * q + 1]) : blk(out, q);
                         EXPECT_LE(std::abs(got - want[h]), 4e-7L) << "c " << c << " nBlocks " << nBlocks;
+                        // Bit for bit: each product rounded before the sum, no fused form.
+                        const int iv = 2 * G * ((o + c + m) / G) + (o + c + m) % G;
+                        const int ia = 2 * G * ((o + m) / G) + (o + m) % G;
+                        const int iw = 2 * G * (m / G) + m % G;
+                        const T vr = in[iv], vi = in[iv + G], wr = tw[iw], wi = tw[iw + G];
+                        const T p0 = vr * wr, p1 = vi * wi, p2 = vi * wr, p3 = vr * wi;
+                        const T tr = Inv ? p0 + p1 : p0 - p1, ti = Inv ? p2 - p3 : p2 + p3;
+                        const T wantRe = h ? in[ia] - tr : in[ia] + tr, wantIm = h ? in[ia + G] - ti : in[ia + G] + ti;
+                        EXPECT_EQ(got, cld(wantRe, wantIm)) << "c " << c << " nBlocks " << nBlocks << " m " << m;
                         if (nBlocks == 1) {
                             EXPECT_EQ(cld(re[h * c + m], im[h * c + m]), got);
                         }

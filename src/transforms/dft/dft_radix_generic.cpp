@@ -66,15 +66,23 @@ void butterfly(const T* yr, const T* yi, int p, const uint8_t* table, T* scratch
     out(0, X0r, X0i);
 }
 
+// A rounded product the vectoriser cannot see through: GCC 12 turns pairs of the form
+// (p - q, r + s) of products into one fused multiply-add/subtract despite -ffp-contract=off.
+template <class T>
+inline T rounded(T v) {
+    asm("" : "+x"(v));
+    return v;
+}
+
 // y = v·w forward, v·conj(w) inverse, each product rounded before the sum.
 template <bool Inv, class T>
 inline void twiddle(T vr, T vi, T wr, T wi, T& yr, T& yi) {
     if (!Inv) {
-        yr = vr * wr - vi * wi;
-        yi = vi * wr + vr * wi;
+        yr = rounded(vr * wr) - rounded(vi * wi);
+        yi = rounded(vi * wr) + rounded(vr * wi);
     } else {
-        yr = vr * wr + vi * wi;
-        yi = vi * wr - vr * wi;
+        yr = rounded(vr * wr) + rounded(vi * wi);
+        yi = rounded(vi * wr) - rounded(vr * wi);
     }
 }
 
