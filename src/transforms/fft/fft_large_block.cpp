@@ -103,68 +103,44 @@ void first4_32(const In& in, float* dst, int len) {
     }
 }
 
-// Single precision, 8-point groups: 64 points per step (8 groups, one per lane after the
-// transpose) into 8 runs of 8.
+// Single precision, 8-point groups: one step takes G groups of 8 points from base (G = 8, or 4
+// in lanes 0..3 with the other lanes zero), one group per lane after the transpose, into G runs
+// of 8.
+template <bool Inv, int G, class In>
+QRXS_FFT_INLINE void first8_32_step(const In& in, float* dst, int64_t base) {
+    __m256 re[8], im[8];
+#pragma GCC unroll 8
+    for (int g = 0; g < 8; ++g) {
+        const Cx<V8f> v = g < G ? in(base + 8 * g) : Cx<V8f>{_mm256_setzero_ps(), _mm256_setzero_ps()};
+        re[g] = v.re;
+        im[g] = v.im;
+    }
+    transpose8(re);
+    transpose8(im);
+    Cx<V8f> p[8], X[8];
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) p[j] = {re[j], im[j]};
+    group8<V8f, Inv>(p, X);
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) {
+        re[j] = X[j].re;
+        im[j] = X[j].im;
+    }
+    transpose8(re);
+    transpose8(im);
+    float* d = dst + 2 * base;
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) {
+        _mm256_storeu_ps(d + 16 * g, re[g]);
+        _mm256_storeu_ps(d + 16 * g + 8, im[g]);
+    }
+}
+
+// 64 points per step; a last half step of 32 points when len = 32 mod 64.
 template <bool Inv, class In>
 void first8_32(const In& in, float* dst, int len) {
-    for (int64_t base = 0; base + 64 <= len; base += 64) {
-        __m256 re[8], im[8];
-#pragma GCC unroll 8
-        for (int g = 0; g < 8; ++g) {
-            const Cx<V8f> v = in(base + 8 * g);
-            re[g] = v.re;
-            im[g] = v.im;
-        }
-        transpose8(re);
-        transpose8(im);
-        Cx<V8f> p[8], X[8];
-#pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j) p[j] = {re[j], im[j]};
-        group8<V8f, Inv>(p, X);
-#pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j) {
-            re[j] = X[j].re;
-            im[j] = X[j].im;
-        }
-        transpose8(re);
-        transpose8(im);
-        float* d = dst + 2 * base;
-#pragma GCC unroll 8
-        for (int g = 0; g < 8; ++g) {
-            _mm256_storeu_ps(d + 16 * g, re[g]);
-            _mm256_storeu_ps(d + 16 * g + 8, im[g]);
-        }
-    }
-    // A last half step of 32 points (len = 32 mod 64): four groups in lanes 0..3.
-    if (len % 64) {
-        const int64_t base = len - 32;
-        __m256 re[8], im[8];
-#pragma GCC unroll 8
-        for (int g = 0; g < 8; ++g) {
-            const Cx<V8f> v = g < 4 ? in(base + 8 * g) : Cx<V8f>{_mm256_setzero_ps(), _mm256_setzero_ps()};
-            re[g] = v.re;
-            im[g] = v.im;
-        }
-        transpose8(re);
-        transpose8(im);
-        Cx<V8f> p[8], X[8];
-#pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j) p[j] = {re[j], im[j]};
-        group8<V8f, Inv>(p, X);
-#pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j) {
-            re[j] = X[j].re;
-            im[j] = X[j].im;
-        }
-        transpose8(re);
-        transpose8(im);
-        float* d = dst + 2 * base;
-#pragma GCC unroll 4
-        for (int g = 0; g < 4; ++g) {
-            _mm256_storeu_ps(d + 16 * g, re[g]);
-            _mm256_storeu_ps(d + 16 * g + 8, im[g]);
-        }
-    }
+    for (int64_t base = 0; base + 64 <= len; base += 64) first8_32_step<Inv, 8>(in, dst, base);
+    if (len % 64) first8_32_step<Inv, 4>(in, dst, len - 32);
 }
 
 // Double precision, 4-point groups: 16 points per step, one block of 4 per group.
