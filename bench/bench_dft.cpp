@@ -1,6 +1,6 @@
 // General-length complex DFT (forward, out of place, no normalisation) against FFTW with
 // FFTW_MEASURE plans of the same length on the same 64-byte-aligned buffers: primes (direct
-// plan), mixed-radix lengths with and without generic radices and blocking, powers of two, and
+// plan), mixed-radix lengths with and without generic radices (41, 97) and blocking, powers of two, and
 // long primes (chirp-z plan).
 //   taskset -c 3 build/release/bench/bench_dft --benchmark_enable_random_interleaving=true
 //     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -19,7 +19,7 @@
 
 namespace {
 
-const int kLengths[] = {17, 47, 60, 89, 100, 1000, 1001, 1156, 2016, 2187, 10000, 59136, 64, 1024, 16384,
+const int kLengths[] = {17, 47, 60, 89, 100, 656, 776, 1000, 1001, 1156, 2016, 2050, 2187, 4100, 10000, 59136, 64, 1024, 16384,
                         4099, 10007};  // the last two take the chirp-z plan
 
 template <class E>

@@ -5,8 +5,9 @@
 // for j = 1 .. P = (p-1)/2, and forms both outputs k and p-k from one pass over the pairs:
 // A_k = y_0 + Σ cos(2π·jk/p)·S_j and B_k = Σ (-sin(2π·jk/p))·D_j, X_k = A_k ± i·B_k. The angle
 // index jk mod p is carried from term to term without a division: through the generic table's
-// index part (2·(i mod p) for i < 2p) on blocked data, by vector additions on interleaved data.
-// The order of every sum is fixed by the data layout (dft_butterfly.h), so a result does not
+// index part (2·(i mod p) for i < 2p) on blocked data, by one scalar addition per term on
+// interleaved data, where the lanes are independent transforms or columns.
+// The order of every sum is fixed by the data layout, so a result does not
 // depend on the vector width that computed it.
 //
 // Positions count complex values. In the blocked layout (a pass whose count is a multiple of
@@ -33,39 +34,6 @@ inline T* re_at(T* base, bool blocked, int64_t q) {
     return blocked ? base + 2 * G * (q / G) + q % G : base + 2 * q;
 }
 
-// The p-point butterfly on interleaved data (p values yr/yi; y_0 is never multiplied), outputs
-// through out(k, re, im). The scratch receives the pair records. Single precision sums in two
-// partial sums, double precision in one ascending sum.
-template <bool Inv, class T, class Out>
-void butterfly(const T* yr, const T* yi, int p, const uint8_t* table, T* scratch, Out out) {
-    const int P = (p - 1) / 2;
-    const T* tab = reinterpret_cast<const T*>(table);
-    for (int j = 1; j <= P; ++j) {
-        T* r = scratch + 4 * (j - 1);
-        r[0] = yr[j] + yr[p - j];
-        r[1] = yi[j] + yi[p - j];
-        r[2] = yr[j] - yr[p - j];
-        r[3] = yi[j] - yi[p - j];
-    }
-    T X0r = yr[0], X0i = yi[0];
-    for (int j = 1; j <= P; ++j) {
-        X0r += scratch[4 * (j - 1)];
-        X0i += scratch[4 * (j - 1) + 1];
-    }
-    constexpr auto order = sizeof(T) == 4 ? dft_bf::Order::TwoSums : dft_bf::Order::Ascending;
-    dft_bf::pair_sums<order>(scratch, yr[0], yi[0], p, P, tab, [&](int k, T Ar, T Ai, T Br, T Bi) {
-        // Forward X_k = A + i·B, X_(p-k) = A - i·B; the inverse exchanges the two.
-        if (!Inv) {
-            out(k, Ar - Bi, Ai + Br);
-            out(p - k, Ar + Bi, Ai - Br);
-        } else {
-            out(k, Ar + Bi, Ai - Br);
-            out(p - k, Ar - Bi, Ai + Br);
-        }
-    });
-    out(0, X0r, X0i);
-}
-
 // A rounded product the vectoriser cannot see through: GCC 12 turns pairs of the form
 // (p - q, r + s) of products into one fused multiply-add/subtract despite -ffp-contract=off.
 template <class T>
@@ -83,25 +51,6 @@ inline void twiddle(T vr, T vi, T wr, T wi, T& yr, T& yi) {
     } else {
         yr = rounded(vr * wr) + rounded(vi * wi);
         yi = rounded(vi * wr) - rounded(vr * wi);
-    }
-}
-
-template <bool Inv, class T>
-void generic_first(const T* srcRe, const T* srcIm, int64_t reStep, int stride, T* work, int p,
-                   int n, const uint8_t* table, void* scratch) {
-    // srcRe[e·reStep] and srcIm[e·reStep] are the parts of element e.
-    T yr[160], yi[160];
-    for (int t = 0; t < n; ++t) {
-        for (int j = 0; j < p; ++j) {
-            const int64_t e = int64_t(t) * stride + int64_t(j) * n * stride;
-            yr[j] = srcRe[e * reStep];
-            yi[j] = srcIm[e * reStep];
-        }
-        T* o = work + 2 * int64_t(t) * p;
-        butterfly<Inv>(yr, yi, p, table, static_cast<T*>(scratch), [&](int k, T re, T im) {
-            o[2 * k] = re;
-            o[2 * k + 1] = im;
-        });
     }
 }
 
@@ -152,6 +101,130 @@ inline void store_groups(T* a, T* b, V v) {
             _mm_storeu_pd(a, _mm256_castpd256_pd128(v));
             _mm_storeu_pd(b, _mm256_extractf128_pd(v, 1));
         }
+    }
+}
+
+// The p-point butterfly of 2G independent transforms, one per lane: rows yr/yi[j] hold
+// element j of every transform (y_0 is never multiplied), outputs through out(k, re, im). Each
+// lane repeats the scalar order of the pair sums exactly: single precision sums the odd j into
+// a sum started from y_0 (0 for the sine sums) and the even j into a second from 0, joins the
+// two after the last pair and adds an odd last term after that; double precision sums in
+// ascending j. The angle index j·k mod p is one scalar for all lanes, so every term takes a
+// broadcast table pair and no gather.
+template <bool Inv, class T, class Out>
+void butterfly_lanes(const typename GroupVec<T, 2>::type* yr, const typename GroupVec<T, 2>::type* yi,
+                     int p, const uint8_t* table, Out out) {
+    using V = typename GroupVec<T, 2>::type;
+    const int P = (p - 1) / 2;
+    const T* tab = reinterpret_cast<const T*>(table);
+    V S[4 * 74];  // pair records S.re, S.im, D.re, D.im for j = 1 .. P (p is at most 149)
+    for (int j = 1; j <= P; ++j) {
+        V* r = S + 4 * (j - 1);
+        r[0] = yr[j] + yr[p - j];
+        r[1] = yi[j] + yi[p - j];
+        r[2] = yr[j] - yr[p - j];
+        r[3] = yi[j] - yi[p - j];
+    }
+    V X0r = yr[0], X0i = yi[0];
+    for (int j = 1; j <= P; ++j) {
+        X0r += S[4 * (j - 1)];
+        X0i += S[4 * (j - 1) + 1];
+    }
+    constexpr bool two = sizeof(T) == 4;
+    const int hp = two ? P & ~1 : P;
+    for (int k = 1; k <= P; ++k) {
+        V ar = yr[0], ai = yi[0], br = V{}, bi = V{};
+        V ar2 = V{}, ai2 = V{}, br2 = V{}, bi2 = V{};
+        int m = k;
+        auto term = [&](int j, V& tcr, V& tci, V& tsr, V& tsi) {
+            const T cs = tab[2 * m], sn = tab[2 * m + 1];
+            const V* r = S + 4 * (j - 1);
+            tcr = rounded(cs * r[0]);
+            tci = rounded(cs * r[1]);
+            tsr = rounded(sn * r[2]);
+            tsi = rounded(sn * r[3]);
+            m += k;
+            if (m >= p) m -= p;
+        };
+        for (int j = 1; j <= hp; ++j) {
+            V tcr, tci, tsr, tsi;
+            term(j, tcr, tci, tsr, tsi);
+            if (two && (j & 1) == 0) {
+                ar2 += tcr;
+                ai2 += tci;
+                br2 += tsr;
+                bi2 += tsi;
+            } else {
+                ar += tcr;
+                ai += tci;
+                br += tsr;
+                bi += tsi;
+            }
+        }
+        if (two) {
+            if (P >= 2) {
+                ar += ar2;
+                ai += ai2;
+                br += br2;
+                bi += bi2;
+            }
+            if (P & 1) {
+                V tcr, tci, tsr, tsi;
+                term(P, tcr, tci, tsr, tsi);
+                ar += tcr;
+                ai += tci;
+                br += tsr;
+                bi += tsi;
+            }
+        }
+        // Forward X_k = A + i·B, X_(p-k) = A - i·B; the inverse exchanges the two.
+        if (!Inv) {
+            out(k, ar - bi, ai + br);
+            out(p - k, ar + bi, ai - br);
+        } else {
+            out(k, ar + bi, ai - br);
+            out(p - k, ar - bi, ai + br);
+        }
+    }
+    out(0, X0r, X0i);
+}
+
+// The lanes of a vector, one by one.
+template <class T, class V, class F>
+inline void each_lane(V re, V im, int nl, F f) {
+    constexpr int L = sizeof(V) / sizeof(T);
+    alignas(32) T a[L], b[L];
+    std::memcpy(a, &re, sizeof a);
+    std::memcpy(b, &im, sizeof b);
+    for (int l = 0; l < nl; ++l) f(l, a[l], b[l]);
+}
+
+template <bool Inv, class T>
+void generic_first(const T* srcRe, const T* srcIm, int64_t reStep, int stride, T* work, int p,
+                   int n, const uint8_t* table) {
+    // srcRe[e·reStep] and srcIm[e·reStep] are the parts of element e; 2G transforms per step,
+    // the lanes past the last transform computed on zeros and dropped.
+    using V = typename GroupVec<T, 2>::type;
+    constexpr int L = sizeof(V) / sizeof(T);
+    V yr[149], yi[149];
+    for (int t0 = 0; t0 < n; t0 += L) {
+        const int nl = n - t0 < L ? n - t0 : L;
+        for (int j = 0; j < p; ++j) {
+            yr[j] = V{};
+            yi[j] = V{};
+            for (int l = 0; l < nl; ++l) {
+                const int64_t e = int64_t(t0 + l) * stride + int64_t(j) * n * stride;
+                yr[j][l] = srcRe[e * reStep];
+                yi[j][l] = srcIm[e * reStep];
+            }
+        }
+        butterfly_lanes<Inv, T>(yr, yi, p, table, [&](int k, V re, V im) {
+            each_lane<T>(re, im, nl, [&](int l, T r, T i) {
+                T* o = work + 2 * int64_t(t0 + l) * p;
+                o[2 * k] = r;
+                o[2 * k + 1] = i;
+            });
+        });
     }
 }
 
@@ -241,29 +314,43 @@ void blocked_block(const T* in, int p, int c, const uint8_t* table, const T* tw,
     if (g < groups) blocked_groups<1, Inv>(in, p, c, g, table, tw, out);
 }
 
-// One block on interleaved data, one column at a time; column 0 takes no twiddles.
+// One block on interleaved data, 2G columns per step (the lanes past the last column computed
+// on zeros and dropped); column 0 takes no twiddles. The twiddled rows are formed in scalars,
+// the butterflies in the lanes.
 template <bool Inv, class T, class Out>
-void interleaved_block(const T* in, int p, int c, const uint8_t* table, const T* tw, void* scratch, Out out) {
-    T yr[160], yi[160];
-    for (int m = 0; m < c; ++m) {
+void interleaved_block(const T* in, int p, int c, const uint8_t* table, const T* tw, Out out) {
+    using V = typename GroupVec<T, 2>::type;
+    constexpr int L = sizeof(V) / sizeof(T);
+    V yr[149], yi[149];
+    for (int m0 = 0; m0 < c; m0 += L) {
+        const int nl = c - m0 < L ? c - m0 : L;
         for (int j = 0; j < p; ++j) {
-            const T* v = in + 2 * (int64_t(j) * c + m);
-            if (j == 0 || m == 0) {
-                yr[j] = v[0];
-                yi[j] = v[1];
-            } else {
-                const T* e = tw + 2 * (int64_t(m) * p + j);
-                twiddle<Inv>(v[0], v[1], e[0], e[1], yr[j], yi[j]);
+            yr[j] = V{};
+            yi[j] = V{};
+            for (int l = 0; l < nl; ++l) {
+                const int m = m0 + l;
+                const T* v = in + 2 * (int64_t(j) * c + m);
+                if (j == 0 || m == 0) {
+                    yr[j][l] = v[0];
+                    yi[j][l] = v[1];
+                } else {
+                    const T* e = tw + 2 * (int64_t(m) * p + j);
+                    T r, i;
+                    twiddle<Inv>(v[0], v[1], e[0], e[1], r, i);
+                    yr[j][l] = r;
+                    yi[j][l] = i;
+                }
             }
         }
-        butterfly<Inv>(yr, yi, p, table, static_cast<T*>(scratch),
-                       [&](int k, T re, T im) { out(int64_t(k) * c + m, re, im); });
+        butterfly_lanes<Inv, T>(yr, yi, p, table, [&](int k, V re, V im) {
+            each_lane<T>(re, im, nl, [&](int l, T r, T i) { out(int64_t(k) * c + m0 + l, r, i); });
+        });
     }
 }
 
 template <bool Inv, class T>
-void generic_twiddled(const T* in, T* out, int p, int c, const uint8_t* table, const T* tw,
-                      void* scratch) {
+void generic_twiddled(const T* in, T* out, int p, int c, const uint8_t* table,
+                      const T* tw) {
     // Each column or group is read whole before its outputs are written, so out may equal in.
     constexpr int G = kGroup<T>;
     if (c % G == 0) {
@@ -274,7 +361,7 @@ void generic_twiddled(const T* in, T* out, int p, int c, const uint8_t* table, c
             store_groups(o + G, o + 3 * G, im);
         });
     } else {
-        interleaved_block<Inv>(in, p, c, table, tw, scratch, [&](int64_t q, T re, T im) {
+        interleaved_block<Inv>(in, p, c, table, tw, [&](int64_t q, T re, T im) {
             out[2 * q] = re;
             out[2 * q + 1] = im;
         });
@@ -283,7 +370,7 @@ void generic_twiddled(const T* in, T* out, int p, int c, const uint8_t* table, c
 
 template <bool Inv, class T>
 void generic_last(const T* work, T* dstRe, T* dstIm, int p, int c, const uint8_t* table,
-                  const T* tw, void* scratch) {
+                  const T* tw) {
     constexpr int G = kGroup<T>;
     if (c % G == 0) {
         blocked_block<Inv>(work, p, c, table, tw, [&](int64_t q, auto re, auto im) {
@@ -291,7 +378,7 @@ void generic_last(const T* work, T* dstRe, T* dstIm, int p, int c, const uint8_t
             store_groups(dstIm + q, dstIm + q + G, im);
         });
     } else {
-        interleaved_block<Inv>(work, p, c, table, tw, scratch, [&](int64_t q, T re, T im) {
+        interleaved_block<Inv>(work, p, c, table, tw, [&](int64_t q, T re, T im) {
             dstRe[q] = re;
             dstIm[q] = im;
         });
@@ -393,42 +480,42 @@ inline auto* flt(C* p) {
         radix2_last<INV>(flt(work), dstRe, dstIm, c, tw);                                          \
     }                                                                                              \
     void ownsDFT##D##RadixAnyFirst_32fc(const qrxs32fc* src, int stride, qrxs32fc* work, int p,    \
-                                        int n, const uint8_t* table, void* scratch) {              \
-        generic_first<INV>(flt(src), flt(src) + 1, 2, stride, flt(work), p, n, table, scratch);    \
+                                        int n, const uint8_t* table, void*)   {                    \
+        generic_first<INV>(flt(src), flt(src) + 1, 2, stride, flt(work), p, n, table);             \
     }                                                                                              \
     void ownsDFT##D##RadixAnyFirst_64fc(const qrxs64fc* src, int stride, qrxs64fc* work, int p,    \
-                                        int n, const uint8_t* table, void* scratch) {              \
-        generic_first<INV>(flt(src), flt(src) + 1, 2, stride, flt(work), p, n, table, scratch);    \
+                                        int n, const uint8_t* table, void*)   {                    \
+        generic_first<INV>(flt(src), flt(src) + 1, 2, stride, flt(work), p, n, table);             \
     }                                                                                              \
     void ownsDFT##D##RadixAnyFirst_C_32f(const qrxs32f* srcRe, const qrxs32f* srcIm, int stride,   \
                                          qrxs32fc* work, int p, int n, const uint8_t* table,       \
-                                         void* scratch) {                                          \
-        generic_first<INV>(srcRe, srcIm, 1, stride, flt(work), p, n, table, scratch);              \
+                                         void*)   {                                                \
+        generic_first<INV>(srcRe, srcIm, 1, stride, flt(work), p, n, table);                       \
     }                                                                                              \
     void ownsDFT##D##RadixAnyFirst_C_64f(const qrxs64f* srcRe, const qrxs64f* srcIm, int stride,   \
                                          qrxs64fc* work, int p, int n, const uint8_t* table,       \
-                                         void* scratch) {                                          \
-        generic_first<INV>(srcRe, srcIm, 1, stride, flt(work), p, n, table, scratch);              \
+                                         void*)   {                                                \
+        generic_first<INV>(srcRe, srcIm, 1, stride, flt(work), p, n, table);                       \
     }                                                                                              \
     void ownsDFT##D##RadixAnyTwiddled_32fc(const qrxs32fc* in, qrxs32fc* out, int p, int c,        \
                                            const uint8_t* table, const qrxs32f* tw,                \
-                                           void* scratch) {                                        \
-        generic_twiddled<INV>(flt(in), flt(out), p, c, table, tw, scratch);                        \
+                                           void*) {                                                \
+        generic_twiddled<INV>(flt(in), flt(out), p, c, table, tw);                                 \
     }                                                                                              \
     void ownsDFT##D##RadixAnyTwiddled_64fc(const qrxs64fc* in, qrxs64fc* out, int p, int c,        \
                                            const uint8_t* table, const qrxs64f* tw,                \
-                                           void* scratch) {                                        \
-        generic_twiddled<INV>(flt(in), flt(out), p, c, table, tw, scratch);                        \
+                                           void*) {                                                \
+        generic_twiddled<INV>(flt(in), flt(out), p, c, table, tw);                                 \
     }                                                                                              \
     void ownsDFT##D##RadixAnyLast_C_32f(const qrxs32fc* work, qrxs32f* dstRe, qrxs32f* dstIm,      \
                                         int p, int c, const uint8_t* table, const qrxs32f* tw,     \
-                                        void* scratch) {                                           \
-        generic_last<INV>(flt(work), dstRe, dstIm, p, c, table, tw, scratch);                      \
+                                        void*) {                                                   \
+        generic_last<INV>(flt(work), dstRe, dstIm, p, c, table, tw);                               \
     }                                                                                              \
     void ownsDFT##D##RadixAnyLast_C_64f(const qrxs64fc* work, qrxs64f* dstRe, qrxs64f* dstIm,      \
                                         int p, int c, const uint8_t* table, const qrxs64f* tw,     \
-                                        void* scratch) {                                           \
-        generic_last<INV>(flt(work), dstRe, dstIm, p, c, table, tw, scratch);                      \
+                                        void*) {                                                   \
+        generic_last<INV>(flt(work), dstRe, dstIm, p, c, table, tw);                               \
     }
 QRXS_DFT_GENERIC_DEFS(Fwd, false)
 QRXS_DFT_GENERIC_DEFS(Inv, true)
