@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "transforms/dft/dft_inv.h"
+#include "bench_support.h"
 
 #if defined(QRXS_HAVE_FFTW3) && defined(QRXS_HAVE_FFTW3F)
 #include <fftw3.h>
@@ -19,15 +20,7 @@
 
 namespace {
 
-template <class T>
-struct Buffer {
-    explicit Buffer(std::size_t n)
-        : p(static_cast<T*>(std::aligned_alloc(64, (n * sizeof(T) + 63) / 64 * 64))) {}
-    ~Buffer() { std::free(p); }
-    Buffer(const Buffer&) = delete;
-    Buffer& operator=(const Buffer&) = delete;
-    T* p;
-};
+using bench_support::Buffer;
 
 // Factors r_0 ... r_L and the last factor, per case.
 const std::vector<std::vector<int>> kPlans = {

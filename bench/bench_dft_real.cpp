@@ -15,6 +15,7 @@
 
 #include "frame/common.h"
 #include "transforms/hilbert.h"
+#include "bench_support.h"
 
 #if defined(QRXS_HAVE_FFTW3) && defined(QRXS_HAVE_FFTW3F)
 #include <fftw3.h>
@@ -23,24 +24,9 @@
 
 namespace {
 
-template <class T>
-struct Buffer {
-    explicit Buffer(std::size_t n)
-        : p(static_cast<T*>(std::aligned_alloc(64, (std::max<std::size_t>(n, 1) * sizeof(T) + 63) / 64 * 64))) {}
-    ~Buffer() { std::free(p); }
-    Buffer(const Buffer&) = delete;
-    Buffer& operator=(const Buffer&) = delete;
-    T* p;
-};
-
-template <class T>
-void fill_random(T* p, std::size_t n) {
-    std::mt19937 gen(7);
-    std::uniform_real_distribution<double> d(-1.0, 1.0);
-    for (std::size_t i = 0; i < n; ++i) p[i] = T(d(gen));
-}
-
-double flops(int n) { return 2.5 * n * std::log2(double(n)); }
+using bench_support::Buffer;
+using bench_support::fill_random;
+using bench_support::real_flops;
 
 template <class T>
 void BM_ours(benchmark::State& state) {
@@ -62,7 +48,7 @@ void BM_ours(benchmark::State& state) {
         benchmark::DoNotOptimize(dst.p);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(int64_t(state.iterations() * flops(n)));
+    state.SetItemsProcessed(int64_t(state.iterations() * real_flops(n)));
 }
 
 void BM_hilbert_ours(benchmark::State& state) {
@@ -83,7 +69,7 @@ void BM_hilbert_ours(benchmark::State& state) {
         benchmark::DoNotOptimize(dst.p);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(int64_t(state.iterations() * flops(n)));
+    state.SetItemsProcessed(int64_t(state.iterations() * real_flops(n)));
 }
 
 #ifdef QRXS_BENCH_FFTW
@@ -109,7 +95,7 @@ void BM_fftw(benchmark::State& state) {
         }
         fftw_destroy_plan(p);
     }
-    state.SetItemsProcessed(int64_t(state.iterations() * flops(n)));
+    state.SetItemsProcessed(int64_t(state.iterations() * real_flops(n)));
 }
 
 // r2c into the first bins of the complex output, positive bins doubled, negative bins cleared,
@@ -139,7 +125,7 @@ void BM_hilbert_fftw(benchmark::State& state) {
     }
     fftwf_destroy_plan(fwd);
     fftwf_destroy_plan(inv);
-    state.SetItemsProcessed(int64_t(state.iterations() * flops(n)));
+    state.SetItemsProcessed(int64_t(state.iterations() * real_flops(n)));
 }
 #endif
 

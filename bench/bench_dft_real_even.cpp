@@ -12,29 +12,16 @@
 
 #include "transforms/dft/dft.h"
 #include "transforms/dft/dft_real_even.h"
+#include "bench_support.h"
 
 namespace {
 
-template <class T>
-struct Buffer {
-    explicit Buffer(std::size_t n)
-        : p(static_cast<T*>(std::aligned_alloc(64, (n * sizeof(T) + 63) / 64 * 64))) {}
-    ~Buffer() { std::free(p); }
-    Buffer(const Buffer&) = delete;
-    Buffer& operator=(const Buffer&) = delete;
-    T* p;
-};
+using bench_support::Buffer;
+using bench_support::fill_random;
 
 template <class T>
 const T* align64(const uint8_t* p) {
     return reinterpret_cast<const T*>((reinterpret_cast<std::uintptr_t>(p) + 63) & ~std::uintptr_t(63));
-}
-
-template <class T>
-void fill_random(T* p, std::size_t n) {
-    std::mt19937 gen(11);
-    std::uniform_real_distribution<double> d(-1.0, 1.0);
-    for (std::size_t i = 0; i < n; ++i) p[i] = T(d(gen));
 }
 
 // Tables of N = 2n: the library's own (built from its twiddle table), and the same coefficients
@@ -115,7 +102,7 @@ void BM_step(benchmark::State& state) {
     const int n = int(state.range(0));
     const Tables<T> t(n);
     Buffer<T> src(2 * n), dst(2 * n);
-    fill_random(src.p, 2 * n);
+    fill_random(src.p, 2 * n, 11);
     std::memcpy(dst.p, src.p, 2 * n * sizeof(T));
     for (auto _ : state) {
         if constexpr (Pre) {

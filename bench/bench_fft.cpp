@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "qrxs.h"
+#include "bench_fft_spec.h"
 
 #if defined(QRXS_HAVE_FFTW3) || defined(QRXS_HAVE_FFTW3F)
 #include <fftw3.h>
@@ -39,20 +40,7 @@ void flops(benchmark::State& s, int order) {
     s.counters["flops"] = benchmark::Counter(5 * N * order, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// A spec and its work buffer for one layout.
-struct Spec {
-    std::vector<unsigned char> mem, buf, work;
-    qrxsFFTSpec* p = nullptr;
-    template <class GetSize, class Init>
-    Spec(int order, GetSize gs, Init in) {
-        int a, b, c;
-        gs(order, qrxsNoDivByAny, qrxsAlgHintNone, &a, &b, &c);
-        mem.resize(a);
-        buf.resize(b + 1);
-        work.resize(c + 1);
-        in(&p, order, qrxsNoDivByAny, qrxsAlgHintNone, mem.data(), buf.data());
-    }
-};
+using bench_support::Spec;
 
 void qrxs_32fc(benchmark::State& s, bool inPlace) {
     const int order = int(s.range(0)), N = 1 << order;

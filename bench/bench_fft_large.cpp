@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qrxs.h"
+#include "bench_fft_spec.h"
 
 #if defined(QRXS_HAVE_FFTW3) || defined(QRXS_HAVE_FFTW3F)
 #include <fftw3.h>
@@ -33,19 +34,7 @@ void flops(benchmark::State& s, int order, double perPoint) {
     s.counters["flops"] = benchmark::Counter(perPoint * N * order, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-struct Spec {
-    std::vector<unsigned char> mem, buf, work;
-    qrxsFFTSpec* p = nullptr;
-    template <class GetSize, class Init>
-    Spec(int order, GetSize gs, Init in) {
-        int a, b, c;
-        gs(order, qrxsNoDivByAny, qrxsAlgHintNone, &a, &b, &c);
-        mem.resize(a);
-        buf.resize(b + 1);
-        work.resize(c + 1);
-        in(&p, order, qrxsNoDivByAny, qrxsAlgHintNone, mem.data(), buf.data());
-    }
-};
+using bench_support::Spec;
 
 void qrxs_32fc(benchmark::State& s) {
     const int order = int(s.range(0));

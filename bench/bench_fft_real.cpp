@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qrxs.h"
+#include "bench_fft_spec.h"
 
 #if defined(QRXS_HAVE_FFTW3) || defined(QRXS_HAVE_FFTW3F)
 #include <fftw3.h>
@@ -38,19 +39,7 @@ void flops(benchmark::State& s, int order, int transforms) {
     s.counters["flops"] = benchmark::Counter(2.5 * N * order * transforms, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-struct Spec {
-    std::vector<unsigned char> mem, buf, work;
-    qrxsFFTSpec* p = nullptr;
-    template <class GetSize, class Init>
-    Spec(int order, int flag, GetSize gs, Init in) {
-        int a, b, c;
-        gs(order, flag, qrxsAlgHintNone, &a, &b, &c);
-        mem.resize(a);
-        buf.resize(b + 1);
-        work.resize(c + 1);
-        in(&p, order, flag, qrxsAlgHintNone, mem.data(), buf.data());
-    }
-};
+using bench_support::Spec;
 
 enum Form { PermOut, PermIn, CcsOut, PackIn };
 

@@ -10,34 +10,18 @@
 #include <vector>
 
 #include "qrxs.h"
+#include "support/python_ref.h"
 
 namespace {
 
 // Evaluates Python expressions, each yielding a sequence of numbers, in one run of the
 // interpreter and returns their values, one vector per expression.
 std::vector<std::vector<double>> python_values(const std::vector<std::string>& exprs) {
-    std::string cmd =
-        "/usr/bin/python3 -c \"import numpy as np; from scipy.signal import get_window; "
+    std::string script =
+        "import numpy as np; from scipy.signal import get_window; "
         "from scipy.signal.windows import general_cosine\n";
-    for (const auto& e : exprs) cmd += "print(' '.join(repr(float(v)) for v in " + e + "))\n";
-    cmd += "\" 2>&1";
-    std::vector<std::vector<double>> r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string out;
-    char buf[4096];
-    while (size_t got = fread(buf, 1, sizeof buf, p)) out.append(buf, got);
-    if (pclose(p) != 0) {
-        ADD_FAILURE() << "python3 with SciPy failed: " << out.substr(0, 400);
-        return r;
-    }
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream in(line);
-        r.emplace_back();
-        for (double x; in >> x;) r.back().push_back(x);
-    }
-    return r;
+    for (const auto& e : exprs) script += "print(' '.join(repr(float(v)) for v in " + e + "))\n";
+    return qrxs_test::python_lines(script);
 }
 
 struct Case {

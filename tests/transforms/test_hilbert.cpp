@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/guarded.h"
+#include "support/python_ref.h"
 #include "frame/common.h"
 #include "transforms/hilbert.h"
 
@@ -50,33 +51,16 @@ std::vector<std::complex<double>> run(const HSpec& s, const std::vector<float>& 
 
 // scipy.signal.hilbert of each signal, in one run of the interpreter: re, im pairs per line.
 std::vector<std::vector<double>> scipy_hilbert(const std::vector<std::vector<float>>& xs) {
-    std::string cmd = "/usr/bin/python3 -c \"import numpy as np; from scipy.signal import hilbert\n";
+    std::string script = "import numpy as np; from scipy.signal import hilbert\n";
     for (const auto& x : xs) {
         std::ostringstream o;
         o.precision(17);
         o << "z = hilbert(np.array([";
         for (float v : x) o << double(v) << ",";
         o << "]))\nprint(' '.join(repr(float(v)) for c in z for v in (c.real, c.imag)))\n";
-        cmd += o.str();
+        script += o.str();
     }
-    cmd += "\" 2>&1";
-    std::vector<std::vector<double>> r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string out;
-    char buf[4096];
-    while (size_t got = fread(buf, 1, sizeof buf, p)) out.append(buf, got);
-    if (pclose(p) != 0) {
-        ADD_FAILURE() << "python3 with SciPy failed: " << out.substr(0, 400);
-        return {};
-    }
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream in(line);
-        r.emplace_back();
-        for (double v; in >> v;) r.back().push_back(v);
-    }
-    return r;
+    return qrxs_test::python_lines(script);
 }
 
 double bound(int N) { return 0x1p-24 * (16.0 + 6.0 * std::log2(double(N) + 1)); }

@@ -676,6 +676,31 @@ inline __m256 load2(const float* lo, const float* hi) {
 inline __m256d load2(const double* lo, const double* hi) {
     return _mm256_loadu2_m128d(hi, lo);
 }
+// The low or the high 128-bit half of v stored at p.
+inline __attribute__((always_inline)) void store_lo(float* p, __m256 v) {
+    _mm_storeu_ps(p, _mm256_castps256_ps128(v));
+}
+inline __attribute__((always_inline)) void store_lo(double* p, __m256d v) {
+    _mm_storeu_pd(p, _mm256_castpd256_pd128(v));
+}
+inline __attribute__((always_inline)) void store_hi(float* p, __m256 v) {
+    _mm_storeu_ps(p, _mm256_extractf128_ps(v, 1));
+}
+inline __attribute__((always_inline)) void store_hi(double* p, __m256d v) {
+    _mm_storeu_pd(p, _mm256_extractf128_pd(v, 1));
+}
+inline __attribute__((always_inline)) __m256 unpack_lo(__m256 a, __m256 b) {
+    return _mm256_unpacklo_ps(a, b);
+}
+inline __attribute__((always_inline)) __m256d unpack_lo(__m256d a, __m256d b) {
+    return _mm256_unpacklo_pd(a, b);
+}
+inline __attribute__((always_inline)) __m256 unpack_hi(__m256 a, __m256 b) {
+    return _mm256_unpackhi_ps(a, b);
+}
+inline __attribute__((always_inline)) __m256d unpack_hi(__m256d a, __m256d b) {
+    return _mm256_unpackhi_pd(a, b);
+}
 
 // W consecutive values from complex position pos in layout L (pos at a block boundary).
 template <class T, Lay L>
@@ -802,51 +827,26 @@ inline void pair_step(const T* in, PassOut<T> out, int count, const T* tw, std::
 #pragma GCC unroll 16
     for (int k = 0; k < R; ++k) {
         const std::ptrdiff_t pos = std::ptrdiff_t(k) * count + j;
-        if constexpr (sizeof(T) == 4) {
-            if constexpr (O == Out::Split) {
-                _mm_storeu_ps(out.p + pos, _mm256_castps256_ps128(y[k].re));
-                _mm_storeu_ps(out.im + pos, _mm256_castps256_ps128(y[k].im));
-                if (both) {
-                    _mm_storeu_ps(out.p + b1 * R * count + pos, _mm256_extractf128_ps(y[k].re, 1));
-                    _mm_storeu_ps(out.im + b1 * R * count + pos, _mm256_extractf128_ps(y[k].im, 1));
-                }
-            } else {
-                float* o0 = out.p + b0 * step + 2 * pos;
-                float* o1 = out.p + b1 * step + 2 * pos;
-                __m256 a = y[k].re, c = y[k].im;
-                if constexpr (O == Out::Inter) {
-                    a = _mm256_unpacklo_ps(y[k].re, y[k].im);
-                    c = _mm256_unpackhi_ps(y[k].re, y[k].im);
-                }
-                _mm_storeu_ps(o0, _mm256_castps256_ps128(a));
-                _mm_storeu_ps(o0 + 4, _mm256_castps256_ps128(c));
-                if (both) {
-                    _mm_storeu_ps(o1, _mm256_extractf128_ps(a, 1));
-                    _mm_storeu_ps(o1 + 4, _mm256_extractf128_ps(c, 1));
-                }
+        if constexpr (O == Out::Split) {
+            store_lo(out.p + pos, y[k].re);
+            store_lo(out.im + pos, y[k].im);
+            if (both) {
+                store_hi(out.p + b1 * R * count + pos, y[k].re);
+                store_hi(out.im + b1 * R * count + pos, y[k].im);
             }
         } else {
-            if constexpr (O == Out::Split) {
-                _mm_storeu_pd(out.p + pos, _mm256_castpd256_pd128(y[k].re));
-                _mm_storeu_pd(out.im + pos, _mm256_castpd256_pd128(y[k].im));
-                if (both) {
-                    _mm_storeu_pd(out.p + b1 * R * count + pos, _mm256_extractf128_pd(y[k].re, 1));
-                    _mm_storeu_pd(out.im + b1 * R * count + pos, _mm256_extractf128_pd(y[k].im, 1));
-                }
-            } else {
-                double* o0 = out.p + b0 * step + 2 * pos;
-                double* o1 = out.p + b1 * step + 2 * pos;
-                __m256d a = y[k].re, c = y[k].im;
-                if constexpr (O == Out::Inter) {
-                    a = _mm256_unpacklo_pd(y[k].re, y[k].im);
-                    c = _mm256_unpackhi_pd(y[k].re, y[k].im);
-                }
-                _mm_storeu_pd(o0, _mm256_castpd256_pd128(a));
-                _mm_storeu_pd(o0 + 2, _mm256_castpd256_pd128(c));
-                if (both) {
-                    _mm_storeu_pd(o1, _mm256_extractf128_pd(a, 1));
-                    _mm_storeu_pd(o1 + 2, _mm256_extractf128_pd(c, 1));
-                }
+            T* o0 = out.p + b0 * step + 2 * pos;
+            T* o1 = out.p + b1 * step + 2 * pos;
+            auto a = y[k].re, c = y[k].im;
+            if constexpr (O == Out::Inter) {
+                a = unpack_lo(y[k].re, y[k].im);
+                c = unpack_hi(y[k].re, y[k].im);
+            }
+            store_lo(o0, a);
+            store_lo(o0 + B, c);
+            if (both) {
+                store_hi(o1, a);
+                store_hi(o1 + B, c);
             }
         }
     }
