@@ -2,6 +2,7 @@
 // transforms, each against an independent computation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -311,17 +312,22 @@ TEST(FFTLargeBlock, SmallestAndLargestBlockOrders) {
 TEST(FFTLargeBlock, FirstStageGroups) {
     std::vector<qrxs32fc> in(64);
     std::vector<float> out(128), out2(128), re(64), im(64);
-    // 8-point groups: point 4 of each group is x1.
-    for (int g = 0; g < 8; ++g) in[8 * g + 4] = {1.0f, 0.0f};
-    qrxs::ownsFFTFwdFirst8_32fc(in.data(), out.data(), 64);
+    // 8-point groups: point 4 of each group is x1; 32 points are half a step.
     const long double pi2 = 6.283185307179586476925286766559L;
-    for (int g = 0; g < 8; ++g)
-        for (int k = 0; k < 8; ++k) {
-            EXPECT_NEAR(out[16 * g + k], double(cosl(pi2 * k / 8)), 1e-7);
-            EXPECT_NEAR(out[16 * g + 8 + k], double(-sinl(pi2 * k / 8)), 1e-7);
-        }
-    EXPECT_EQ(out[1], 0.70710677f);
-    EXPECT_EQ(out[9], -0.70710677f);
+    for (int len : {32, 64}) {
+        std::fill(in.begin(), in.end(), qrxs32fc{0.0f, 0.0f});
+        std::fill(out.begin(), out.end(), -7.0f);
+        for (int g = 0; g < len / 8; ++g) in[8 * g + 4] = {1.0f, 0.0f};
+        qrxs::ownsFFTFwdFirst8_32fc(in.data(), out.data(), len);
+        for (int g = 0; g < len / 8; ++g)
+            for (int k = 0; k < 8; ++k) {
+                EXPECT_NEAR(out[16 * g + k], double(cosl(pi2 * k / 8)), 1e-7) << len;
+                EXPECT_NEAR(out[16 * g + 8 + k], double(-sinl(pi2 * k / 8)), 1e-7) << len;
+            }
+        for (int i = 2 * len; i < 128; ++i) ASSERT_EQ(out[i], -7.0f) << "written past " << len << " points";
+        EXPECT_EQ(out[1], 0.70710677f);
+        EXPECT_EQ(out[9], -0.70710677f);
+    }
     std::mt19937 gen(3);
     std::uniform_real_distribution<float> u(-1, 1);
     for (int i = 0; i < 64; ++i) {

@@ -68,162 +68,109 @@ struct SplitIn {
     QRXS_FFT_INLINE Cx<O> operator()(int64_t i) const { return {O::load(re + i), O::load(im + i)}; }
 };
 
-// Single precision, 4-point groups: 32 points per step into 8 quads.
-template <bool Inv, class In>
-void first4_32(const In& in, float* dst, int len) {
-    for (int64_t base = 0; base + 32 <= len; base += 32) {
-        __m256 re[4], im[4];
-#pragma GCC unroll 4
-        for (int i = 0; i < 4; ++i) {
-            const Cx<V8f> v = in(base + 8 * i);  // groups 2i (low half) and 2i + 1 (high half)
-            re[i] = v.re;
-            im[i] = v.im;
-        }
-        transpose4_halves(re);
-        transpose4_halves(im);
-        Cx<V8f> p[4], X[4];
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) p[j] = {re[j], im[j]};
-        group4<V8f, Inv>(p, X);
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) {
-            re[j] = X[j].re;
-            im[j] = X[j].im;
-        }
-        transpose4_halves(re);
-        transpose4_halves(im);
-        float* d = dst + 2 * base;
-#pragma GCC unroll 4
-        for (int i = 0; i < 4; ++i) {
-            _mm_storeu_ps(d + 16 * i, _mm256_castps256_ps128(re[i]));
-            _mm_storeu_ps(d + 16 * i + 4, _mm256_castps256_ps128(im[i]));
-            _mm_storeu_ps(d + 16 * i + 8, _mm256_extractf128_ps(re[i], 1));
-            _mm_storeu_ps(d + 16 * i + 12, _mm256_extractf128_ps(im[i], 1));
-        }
+// Register shape of a first-stage step on groups of N points: N registers whose lanes hold the
+// W groups of N * W consecutive points. A group of 8 doubles spans R = 2 registers, so its two
+// halves go through separate transposes of Tb = 4 registers; every other shape is one transpose
+// of N registers. Chunk c of transpose h is loaded from point c * Span + W * h of the step.
+template <class O, int N>
+struct FirstShape {
+    static constexpr int W = O::W;
+    static constexpr int R = N > W ? N / W : 1;
+    static constexpr int Tb = N / R;
+    static constexpr int Span = W * R;
+};
+
+template <class O>
+QRXS_FFT_INLINE typename O::R zero() {
+    if constexpr (O::W == 8) return _mm256_setzero_ps();
+    else return _mm256_setzero_pd();
+}
+
+// Tb registers of point runs into Tb registers of like points (and back: every transpose used
+// here is its own inverse). Single 4-point groups hold two groups per register and transpose
+// each 128-bit half.
+template <class O, int N>
+QRXS_FFT_INLINE void transpose_groups(typename O::R* r) {
+    if constexpr (O::W == 4) transpose4(r);
+    else if constexpr (N == 4) transpose4_halves(r);
+    else transpose8(r);
+}
+
+// One register of results to the work layout at d: N real parts, then N imaginary parts per
+// group (two groups per register for single 4-point groups), else W of each.
+template <class O, int N>
+QRXS_FFT_INLINE void store_runs(typename O::T* d, typename O::R re, typename O::R im) {
+    if constexpr (N < O::W) {
+        _mm_storeu_ps(d, _mm256_castps256_ps128(re));
+        _mm_storeu_ps(d + 4, _mm256_castps256_ps128(im));
+        _mm_storeu_ps(d + 8, _mm256_extractf128_ps(re, 1));
+        _mm_storeu_ps(d + 12, _mm256_extractf128_ps(im, 1));
+    } else {
+        O::store(d, re);
+        O::store(d + O::W, im);
     }
 }
 
-// Single precision, 8-point groups: one step takes G groups of 8 points from base (G = 8, or 4
-// in lanes 0..3 with the other lanes zero), one group per lane after the transpose, into G runs
-// of 8.
-template <bool Inv, int G, class In>
-QRXS_FFT_INLINE void first8_32_step(const In& in, float* dst, int64_t base) {
-    __m256 re[8], im[8];
+// One step of the first stage on groups of N = 4 or 8 points from base: G chunks per transpose
+// (all Tb, or Tb / 2 for a half step with the other lanes zero), one group per lane after the
+// transpose, each group's DFT into one run of the work layout.
+template <class O, int N, bool Inv, int G, class In>
+QRXS_FFT_INLINE void first_step(const In& in, typename O::T* dst, int64_t base) {
+    using S = FirstShape<O, N>;
+    constexpr int W = O::W;
+    typename O::R re[N], im[N];
 #pragma GCC unroll 8
-    for (int g = 0; g < 8; ++g) {
-        const Cx<V8f> v = g < G ? in(base + 8 * g) : Cx<V8f>{_mm256_setzero_ps(), _mm256_setzero_ps()};
-        re[g] = v.re;
-        im[g] = v.im;
+    for (int c = 0; c < S::Tb; ++c) {
+#pragma GCC unroll 2
+        for (int h = 0; h < S::R; ++h) {
+            const Cx<O> v = c < G ? in(base + c * S::Span + W * h) : Cx<O>{zero<O>(), zero<O>()};
+            re[c + S::Tb * h] = v.re;
+            im[c + S::Tb * h] = v.im;
+        }
     }
-    transpose8(re);
-    transpose8(im);
-    Cx<V8f> p[8], X[8];
+#pragma GCC unroll 2
+    for (int h = 0; h < S::R; ++h) {
+        transpose_groups<O, N>(re + S::Tb * h);
+        transpose_groups<O, N>(im + S::Tb * h);
+    }
+    Cx<O> p[N], X[N];
 #pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j) p[j] = {re[j], im[j]};
-    group8<V8f, Inv>(p, X);
+    for (int j = 0; j < N; ++j) p[j] = {re[j], im[j]};
+    if constexpr (N == 4) group4<O, Inv>(p, X);
+    else group8<O, Inv>(p, X);
 #pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j) {
+    for (int j = 0; j < N; ++j) {
         re[j] = X[j].re;
         im[j] = X[j].im;
     }
-    transpose8(re);
-    transpose8(im);
-    float* d = dst + 2 * base;
+#pragma GCC unroll 2
+    for (int h = 0; h < S::R; ++h) {
+        transpose_groups<O, N>(re + S::Tb * h);
+        transpose_groups<O, N>(im + S::Tb * h);
+    }
+    typename O::T* d = dst + 2 * base;
 #pragma GCC unroll 8
-    for (int g = 0; g < G; ++g) {
-        _mm256_storeu_ps(d + 16 * g, re[g]);
-        _mm256_storeu_ps(d + 16 * g + 8, im[g]);
+    for (int c = 0; c < G; ++c) {
+#pragma GCC unroll 2
+        for (int h = 0; h < S::R; ++h) store_runs<O, N>(d + 2 * (c * S::Span + W * h), re[c + S::Tb * h], im[c + S::Tb * h]);
     }
 }
 
-// 64 points per step; a last half step of 32 points when len = 32 mod 64.
-template <bool Inv, class In>
-void first8_32(const In& in, float* dst, int len) {
-    for (int64_t base = 0; base + 64 <= len; base += 64) first8_32_step<Inv, 8>(in, dst, base);
-    if (len % 64) first8_32_step<Inv, 4>(in, dst, len - 32);
-}
-
-// Double precision, 4-point groups: 16 points per step, one block of 4 per group.
-template <bool Inv, class In>
-void first4_64(const In& in, double* dst, int len) {
-    for (int64_t base = 0; base + 16 <= len; base += 16) {
-        __m256d re[4], im[4];
-#pragma GCC unroll 4
-        for (int g = 0; g < 4; ++g) {
-            const Cx<V4d> v = in(base + 4 * g);
-            re[g] = v.re;
-            im[g] = v.im;
-        }
-        transpose4(re);
-        transpose4(im);
-        Cx<V4d> p[4], X[4];
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) p[j] = {re[j], im[j]};
-        group4<V4d, Inv>(p, X);
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) {
-            re[j] = X[j].re;
-            im[j] = X[j].im;
-        }
-        transpose4(re);
-        transpose4(im);
-        double* d = dst + 2 * base;
-#pragma GCC unroll 4
-        for (int g = 0; g < 4; ++g) {
-            _mm256_storeu_pd(d + 8 * g, re[g]);
-            _mm256_storeu_pd(d + 8 * g + 4, im[g]);
-        }
-    }
-}
-
-// Double precision, 8-point groups: 32 points per step (4 groups), two blocks of 4 per group.
-template <bool Inv, class In>
-void first8_64(const In& in, double* dst, int len) {
-    for (int64_t base = 0; base + 32 <= len; base += 32) {
-        __m256d re[8], im[8];
-#pragma GCC unroll 4
-        for (int g = 0; g < 4; ++g) {
-            const Cx<V4d> lo = in(base + 8 * g), hi = in(base + 8 * g + 4);
-            re[g] = lo.re;
-            im[g] = lo.im;
-            re[g + 4] = hi.re;
-            im[g + 4] = hi.im;
-        }
-        transpose4(re);
-        transpose4(im);
-        transpose4(re + 4);
-        transpose4(im + 4);
-        Cx<V4d> p[8], X[8];
-#pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j) p[j] = {re[j], im[j]};
-        group8<V4d, Inv>(p, X);
-#pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j) {
-            re[j] = X[j].re;
-            im[j] = X[j].im;
-        }
-        transpose4(re);
-        transpose4(im);
-        transpose4(re + 4);
-        transpose4(im + 4);
-        double* d = dst + 2 * base;
-#pragma GCC unroll 4
-        for (int g = 0; g < 4; ++g) {
-            _mm256_storeu_pd(d + 16 * g, re[g]);
-            _mm256_storeu_pd(d + 16 * g + 4, im[g]);
-            _mm256_storeu_pd(d + 16 * g + 8, re[g + 4]);
-            _mm256_storeu_pd(d + 16 * g + 12, im[g + 4]);
-        }
+// The first stage over len points, N * W per step. Lengths are powers of two from 32 (from 16
+// for double 4-point groups), so only the 64-point step of single 8-point groups can leave a
+// remainder: half a step, at len = 32.
+template <class O, int N, bool Inv, class In>
+void first_stage(const In& in, typename O::T* dst, int len) {
+    constexpr int Step = N * O::W, Tb = FirstShape<O, N>::Tb;
+    for (int64_t base = 0; base + Step <= len; base += Step) first_step<O, N, Inv, Tb>(in, dst, base);
+    if constexpr (Step > 32) {
+        if (len % Step) first_step<O, N, Inv, Tb / 2>(in, dst, len - Step / 2);
     }
 }
 
 template <class O, bool Inv, class In>
 QRXS_FFT_INLINE void first_stage_of(const In& in, typename O::T* dst, int len) {
-    if constexpr (O::W == 8) {
-        if (power_of_four(len)) first4_32<Inv>(in, dst, len); else first8_32<Inv>(in, dst, len);
-    } else {
-        if (power_of_four(len)) first4_64<Inv>(in, dst, len); else first8_64<Inv>(in, dst, len);
-    }
+    if (power_of_four(len)) first_stage<O, 4, Inv>(in, dst, len); else first_stage<O, 8, Inv>(in, dst, len);
 }
 
 // Transform of len bit-reversed points from `in` (offset 0) into dst, in block layout and
@@ -304,22 +251,22 @@ void block_split(typename O::T* re, typename O::T* im, int len, const typename O
 
 }  // namespace
 
-void ownsFFTFwdFirst4_32fc(const qrxs32fc* s, float* d, int len) { if (len > 0) first4_32<false>(InterleavedIn<V8f, qrxs32fc>{s}, d, len); }
-void ownsFFTInvFirst4_32fc(const qrxs32fc* s, float* d, int len) { if (len > 0) first4_32<true>(InterleavedIn<V8f, qrxs32fc>{s}, d, len); }
-void ownsFFTFwdFirst8_32fc(const qrxs32fc* s, float* d, int len) { if (len > 0) first8_32<false>(InterleavedIn<V8f, qrxs32fc>{s}, d, len); }
-void ownsFFTInvFirst8_32fc(const qrxs32fc* s, float* d, int len) { if (len > 0) first8_32<true>(InterleavedIn<V8f, qrxs32fc>{s}, d, len); }
-void ownsFFTFwdFirst4_C_32f(const float* r, const float* i, float* d, int len) { if (len > 0) first4_32<false>(SplitIn<V8f>{r, i}, d, len); }
-void ownsFFTInvFirst4_C_32f(const float* r, const float* i, float* d, int len) { if (len > 0) first4_32<true>(SplitIn<V8f>{r, i}, d, len); }
-void ownsFFTFwdFirst8_C_32f(const float* r, const float* i, float* d, int len) { if (len > 0) first8_32<false>(SplitIn<V8f>{r, i}, d, len); }
-void ownsFFTInvFirst8_C_32f(const float* r, const float* i, float* d, int len) { if (len > 0) first8_32<true>(SplitIn<V8f>{r, i}, d, len); }
-void ownsFFTFwdFirst4_64fc(const qrxs64fc* s, double* d, int len) { if (len > 0) first4_64<false>(InterleavedIn<V4d, qrxs64fc>{s}, d, len); }
-void ownsFFTInvFirst4_64fc(const qrxs64fc* s, double* d, int len) { if (len > 0) first4_64<true>(InterleavedIn<V4d, qrxs64fc>{s}, d, len); }
-void ownsFFTFwdFirst8_64fc(const qrxs64fc* s, double* d, int len) { if (len > 0) first8_64<false>(InterleavedIn<V4d, qrxs64fc>{s}, d, len); }
-void ownsFFTInvFirst8_64fc(const qrxs64fc* s, double* d, int len) { if (len > 0) first8_64<true>(InterleavedIn<V4d, qrxs64fc>{s}, d, len); }
-void ownsFFTFwdFirst4_C_64f(const double* r, const double* i, double* d, int len) { if (len > 0) first4_64<false>(SplitIn<V4d>{r, i}, d, len); }
-void ownsFFTInvFirst4_C_64f(const double* r, const double* i, double* d, int len) { if (len > 0) first4_64<true>(SplitIn<V4d>{r, i}, d, len); }
-void ownsFFTFwdFirst8_C_64f(const double* r, const double* i, double* d, int len) { if (len > 0) first8_64<false>(SplitIn<V4d>{r, i}, d, len); }
-void ownsFFTInvFirst8_C_64f(const double* r, const double* i, double* d, int len) { if (len > 0) first8_64<true>(SplitIn<V4d>{r, i}, d, len); }
+void ownsFFTFwdFirst4_32fc(const qrxs32fc* s, float* d, int len) { if (len > 0) first_stage<V8f, 4, false>(InterleavedIn<V8f, qrxs32fc>{s}, d, len); }
+void ownsFFTInvFirst4_32fc(const qrxs32fc* s, float* d, int len) { if (len > 0) first_stage<V8f, 4, true>(InterleavedIn<V8f, qrxs32fc>{s}, d, len); }
+void ownsFFTFwdFirst8_32fc(const qrxs32fc* s, float* d, int len) { if (len > 0) first_stage<V8f, 8, false>(InterleavedIn<V8f, qrxs32fc>{s}, d, len); }
+void ownsFFTInvFirst8_32fc(const qrxs32fc* s, float* d, int len) { if (len > 0) first_stage<V8f, 8, true>(InterleavedIn<V8f, qrxs32fc>{s}, d, len); }
+void ownsFFTFwdFirst4_C_32f(const float* r, const float* i, float* d, int len) { if (len > 0) first_stage<V8f, 4, false>(SplitIn<V8f>{r, i}, d, len); }
+void ownsFFTInvFirst4_C_32f(const float* r, const float* i, float* d, int len) { if (len > 0) first_stage<V8f, 4, true>(SplitIn<V8f>{r, i}, d, len); }
+void ownsFFTFwdFirst8_C_32f(const float* r, const float* i, float* d, int len) { if (len > 0) first_stage<V8f, 8, false>(SplitIn<V8f>{r, i}, d, len); }
+void ownsFFTInvFirst8_C_32f(const float* r, const float* i, float* d, int len) { if (len > 0) first_stage<V8f, 8, true>(SplitIn<V8f>{r, i}, d, len); }
+void ownsFFTFwdFirst4_64fc(const qrxs64fc* s, double* d, int len) { if (len > 0) first_stage<V4d, 4, false>(InterleavedIn<V4d, qrxs64fc>{s}, d, len); }
+void ownsFFTInvFirst4_64fc(const qrxs64fc* s, double* d, int len) { if (len > 0) first_stage<V4d, 4, true>(InterleavedIn<V4d, qrxs64fc>{s}, d, len); }
+void ownsFFTFwdFirst8_64fc(const qrxs64fc* s, double* d, int len) { if (len > 0) first_stage<V4d, 8, false>(InterleavedIn<V4d, qrxs64fc>{s}, d, len); }
+void ownsFFTInvFirst8_64fc(const qrxs64fc* s, double* d, int len) { if (len > 0) first_stage<V4d, 8, true>(InterleavedIn<V4d, qrxs64fc>{s}, d, len); }
+void ownsFFTFwdFirst4_C_64f(const double* r, const double* i, double* d, int len) { if (len > 0) first_stage<V4d, 4, false>(SplitIn<V4d>{r, i}, d, len); }
+void ownsFFTInvFirst4_C_64f(const double* r, const double* i, double* d, int len) { if (len > 0) first_stage<V4d, 4, true>(SplitIn<V4d>{r, i}, d, len); }
+void ownsFFTFwdFirst8_C_64f(const double* r, const double* i, double* d, int len) { if (len > 0) first_stage<V4d, 8, false>(SplitIn<V4d>{r, i}, d, len); }
+void ownsFFTInvFirst8_C_64f(const double* r, const double* i, double* d, int len) { if (len > 0) first_stage<V4d, 8, true>(SplitIn<V4d>{r, i}, d, len); }
 
 void ownsFFTFwdBlock_32fc(qrxs32fc* data, int len, const float* tw, float* work, int convert) {
     block_interleaved<V8f, false>(data, len, tw, work, convert);
