@@ -14,8 +14,7 @@
 //                     processing forward and pre-processing inverse
 // Scaling multiplies the N values of the Perm layout before any conversion, so the zeros that
 // the CCS layout adds stay exactly +0.
-#include <cstring>
-
+#include "frame/memory.h"
 #include "transforms/codelets/codelets.h"
 #include "transforms/dft/dft.h"
 #include "transforms/dft/dft_real_odd.h"
@@ -106,18 +105,26 @@ inline Status validate(const qrxs8u* pSpec, int32_t id, const T* src, const T* d
     return Success;
 }
 
+// n values from src to dst, which may overlap, through the library's Move.
+inline void move_values(const float* src, float* dst, int n) {
+    if (n > 0) qrxsMove_32f(src, dst, n);
+}
+inline void move_values(const double* src, double* dst, int n) {
+    if (n > 0) qrxsMove_64f(src, dst, n);
+}
+
 // Perm in dst to the layout asked for, in place (dst has room for N + 2 values in CCS).
 template <Layout Lay, class T>
 inline void perm_to_layout(T* dst, int N) {
     if constexpr (Lay == Layout::Pack) {
         if (N % 2 == 0 && N >= 4) {
             const T v = dst[1];
-            std::memmove(dst + 1, dst + 2, sizeof(T) * (N - 2));
+            move_values(dst + 2, dst + 1, N - 2);
             dst[N - 1] = v;
         }
     } else if constexpr (Lay == Layout::CCS) {
         if (N % 2) {
-            std::memmove(dst + 2, dst + 1, sizeof(T) * (N - 1));
+            move_values(dst + 1, dst + 2, N - 1);
         } else {
             dst[N] = dst[1];
             dst[N + 1] = T(0);
@@ -136,19 +143,19 @@ inline const T* layout_to_perm(const T* src, T* dst, int N) {
     } else if constexpr (Lay == Layout::CCS) {
         dst[0] = src[0];
         if (N % 2) {
-            std::memmove(dst + 1, src + 2, sizeof(T) * (N - 1));
+            move_values(src + 2, dst + 1, N - 1);
         } else {
             dst[1] = src[N];
-            if (dst != src) std::memmove(dst + 2, src + 2, sizeof(T) * (N - 2));
+            if (dst != src) move_values(src + 2, dst + 2, N - 2);
         }
         return dst;
     } else {
         dst[0] = src[0];
         if (N % 2) {
-            if (dst != src) std::memmove(dst + 1, src + 1, sizeof(T) * (N - 1));
+            if (dst != src) move_values(src + 1, dst + 1, N - 1);
         } else {
             const T v = src[N - 1];
-            std::memmove(dst + 2, src + 1, sizeof(T) * (N - 2));
+            move_values(src + 1, dst + 2, N - 2);
             dst[1] = v;
         }
         return dst;
