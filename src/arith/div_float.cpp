@@ -94,17 +94,21 @@ QRXS_ALWAYS_INLINE __m256 neg(__m256 v) { return _mm256_xor_ps(v, _mm256_set1_ps
 QRXS_ALWAYS_INLINE __m256d neg(__m256d v) { return _mm256_xor_pd(v, _mm256_set1_pd(-0.0)); }
 
 // A group with a squared magnitude that is subnormal, huge or infinite in single precision:
-// the quotients in double precision, where every such square is an ordinary number.
+// the quotients in double precision, where every such square is an ordinary number:
+// with divisor a + ib = (ar, ai) and dividend c + id = (br, bi),
+// re = (a·c + d·b) / m and im = (a·d - b·c) / m in that operand order, each product and sum
+// rounded on its own. GCC's vectoriser would otherwise fuse a product into the sum of the pair,
+// and the fused step passes the other NaN where a term is infinity times zero.
 __attribute__((noinline)) __m256 wide_32fc(__m256 x, __m256 y, __m256 z) {
     alignas(32) float a[8], b[8], q[8] = {};
     _mm256_store_ps(a, x);
     _mm256_store_ps(b, y);
     for (int k = 0; k < 8; k += 2) {
         const double ar = a[k], ai = a[k + 1], br = b[k], bi = b[k + 1];
-        const double m = ar * ar + ai * ai;
+        const double m = ordered::add(ordered::mul(ar, ar), ordered::mul(ai, ai));
         if (m == 0.0) continue;  // a zero divisor: NaN below
-        q[k] = float((ar * br + ai * bi) / m);
-        q[k + 1] = float((ar * bi - ai * br) / m);
+        q[k] = float(ordered::add(ordered::mul(ar, br), ordered::mul(bi, ai)) / m);
+        q[k + 1] = float(ordered::sub(ordered::mul(ar, bi), ordered::mul(ai, br)) / m);
     }
     return _mm256_blendv_ps(_mm256_load_ps(q), as_ps(_mm256_set1_epi32(0x7fc00000)), z);
 }

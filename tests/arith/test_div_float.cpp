@@ -219,6 +219,33 @@ TEST(DivComplex, EdgesOfTheRange) {
     EXPECT_TRUE(std::isnan(r[0].re) && std::isnan(r[0].im));
 }
 
+// NaN parts through divisors outside the single range: each part is RN(RN(a·c) + RN(d·b)) or
+// RN(RN(a·d) - RN(b·c)) divided by m, so an infinity-times-zero product gives the default NaN
+// ahead of the other term's NaN, and of two NaN terms the first one wins.
+TEST(DivComplex, NaNPartsOfOutOfRangeDivisors) {
+    const float A = f32(0x7fc00123), B = f32(0x7fc00456);
+    struct Case {
+        qrxs32fc div, num;
+        uint32_t re, im;
+    } const cases[] = {
+        {{kInf, 1}, {0, B}, 0xffc00000u, 0x7fc00456u},       // a·c = inf·0, then d·b = B
+        {{kInf, 1}, {B, 0}, 0x7fc00456u, 0xffc00000u},       // a·d = inf·0, then b·c = B
+        {{1e30f, A}, {B, 1}, 0x7fc00456u, 0x7fc00123u},      // m = A; a·c = B first, a·d - A
+        {{1e-20f, 0}, {A, kInf}, 0x7fc00123u, 0x7fc00123u},  // m subnormal in single; d·b = inf·0 second
+    };
+    for (const Case& c : cases)
+        for (int pos : {0, 5, 10}) {
+            std::vector<qrxs32fc> div(11, qrxs32fc{1, 1}), num(11, qrxs32fc{2, 3}), q(11);
+            div[pos] = c.div;
+            num[pos] = c.num;
+            ASSERT_EQ(qrxsDiv_32fc(div.data(), num.data(), q.data(), 11), 0);
+            EXPECT_EQ(bits(q[pos].re), c.re) << std::hex << bits(c.div.re) << " " << bits(c.num.re) << " at " << pos;
+            EXPECT_EQ(bits(q[pos].im), c.im) << std::hex << bits(c.div.re) << " " << bits(c.num.re) << " at " << pos;
+            EXPECT_NEAR(q[pos == 0 ? 1 : 0].re, 2.5f, 1e-6);  // (2 + 3i) / (1 + i) = 2.5 + 0.5i
+            EXPECT_NEAR(q[pos == 0 ? 1 : 0].im, 0.5f, 1e-6);
+        }
+}
+
 TEST(DivCRev32f, ConstantOverVector) {
     const float v = 1.0f;
     float s[4] = {2, 0, -0.0f, 4}, d[4];
