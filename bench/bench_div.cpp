@@ -168,7 +168,41 @@ void div32fc_volk(benchmark::State& s) {
 }
 #endif
 
+// ---- Div_64f ----------------------------------------------------------------------------------
+
+void fill(double* v, std::size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0.5, 2.0);
+    for (std::size_t i = 0; i < n; ++i) v[i] = rng() & 1 ? u(rng) : -u(rng);
+}
+
+// The destination at a 16-byte boundary (second argument 0) or one double past it (1), where
+// the call starts with a single element.
+void div64f_qrxs(benchmark::State& s) {
+    const int n = int(s.range(0));
+    Buffer<double> a(n), b(n), d(n + 1);
+    fill(a.p, n, 1), fill(b.p, n, 2);
+    double* dst = d.p + s.range(1);
+    for (auto _ : s) {
+        qrxsDiv_64f(a.p, b.p, dst, n);
+        benchmark::ClobberMemory();
+    }
+    set_rate(s, n);
+}
+void div64f_loop(benchmark::State& s) {
+    const int n = int(s.range(0));
+    Buffer<double> a(n), b(n), d(n + 1);
+    fill(a.p, n, 1), fill(b.p, n, 2);
+    double* dst = d.p + s.range(1);
+    for (auto _ : s) {
+        for (int i = 0; i < n; ++i) dst[i] = b.p[i] / a.p[i];
+        benchmark::ClobberMemory();
+    }
+    set_rate(s, n);
+}
+
 #define SIZES Arg(1024)->Arg(16384)
+#define SIZES_SHIFTED Args({63, 0})->Args({63, 1})->Args({1024, 0})->Args({1024, 1})
 
 BENCHMARK(div32f_qrxs)->Name("Div_32f/qrxs")->SIZES;
 BENCHMARK(div32f_loop)->Name("Div_32f/loop")->SIZES;
@@ -178,6 +212,8 @@ BENCHMARK(divc32f_qrxs)->Name("DivC_32f/qrxs")->SIZES;
 BENCHMARK(divc32f_loop)->Name("DivC_32f/loop")->SIZES;
 BENCHMARK(div16s_qrxs)->Name("Div_16s_Sfs/qrxs")->SIZES;
 BENCHMARK(div16s_loop)->Name("Div_16s_Sfs/loop")->SIZES;
+BENCHMARK(div64f_qrxs)->Name("Div_64f/qrxs")->SIZES_SHIFTED;
+BENCHMARK(div64f_loop)->Name("Div_64f/loop")->SIZES_SHIFTED;
 #ifdef QRXS_HAVE_VOLK
 BENCHMARK(div32f_volk)->Name("Div_32f/volk")->SIZES;
 BENCHMARK(div32fc_volk)->Name("Div_32fc/volk")->SIZES;

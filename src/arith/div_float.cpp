@@ -334,7 +334,7 @@ struct Div64fGroups {
 
 int ownsDiv_64f(const double* divisor, const double* dividend, double* dst, size_t len) {
     Div64fGroups g{divisor, dividend, dst};
-    simd::grouped_walk<8, simd::GroupTail::Single>(len, (reinterpret_cast<uintptr_t>(dst) & 15) >= 8 ? 1u : 0u, g);
+    simd::grouped_walk<8, simd::GroupTail::Single>(len, simd::address_head(dst, 16), g);
     return g.zero;
 }
 

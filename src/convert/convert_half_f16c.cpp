@@ -25,13 +25,13 @@ struct SingleToHalf {  // 8 singles in, 8 halves out; two blocks fill a register
 };
 
 template <int Imm>
-struct IntToHalf {  // 16 integers in, 16 halves out (exact in single, rounded once to half)
-    QRXS_ALWAYS_INLINE __m256i operator()(__m256i v) const {
-        const __m256 lo = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(v)));
-        const __m256 hi = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(v, 1)));
-        return join128(_mm256_cvtps_ph(lo, Imm), _mm256_cvtps_ph(hi, Imm));
+struct IntToHalf {  // 8 integers in, 8 halves out (exact in single, rounded once to half)
+    QRXS_ALWAYS_INLINE __m128i operator()(__m128i v) const {
+        return _mm256_cvtps_ph(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(v)), Imm);
     }
 };
+// Blocks of 8: the widened lanes fill one register, so no block is split and joined.
+constexpr simd::Policy kIntToHalfPolicy{.block_bytes = 16};
 
 struct HalfToInt {  // 16 halves in, 16 integers out
     HalfToIntScale sc;
@@ -58,9 +58,11 @@ void ownsConvert_F16C_32f16f(const float* src, uint16_t* dst, int len, int neare
 
 void ownsConvert_F16C_16s16f(const int16_t* src, uint16_t* dst, int len, int nearest) {
     if (nearest == 1)
-        simd::elementwise(IntToHalf<_MM_FROUND_TO_NEAREST_INT>{}, size_t(len), simd::out(dst), simd::in(src));
+        simd::elementwise<kIntToHalfPolicy>(IntToHalf<_MM_FROUND_TO_NEAREST_INT>{}, size_t(len), simd::out(dst),
+                                            simd::in(src));
     else
-        simd::elementwise(IntToHalf<_MM_FROUND_TO_ZERO>{}, size_t(len), simd::out(dst), simd::in(src));
+        simd::elementwise<kIntToHalfPolicy>(IntToHalf<_MM_FROUND_TO_ZERO>{}, size_t(len), simd::out(dst),
+                                            simd::in(src));
 }
 
 void ownsConvert_F16C_16f16s_Sfs(const uint16_t* src, int16_t* dst, int len, int nearest, int scaleFactor) {

@@ -13,37 +13,7 @@ struct Element {
     std::uint8_t b[W];
 };
 
-template <std::size_t W>
-inline __m256i reverse_elements(__m256i x) { return simd::detail::reverse_lanes<W>(x); }
-
-template <std::size_t W>
-inline __m128i reverse_elements(__m128i x) {
-    if constexpr (W == 16) return x;
-    else return simd::detail::reverse_lanes<W>(x);
-}
-
-inline __m256i load32(const std::uint8_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-inline void store32(std::uint8_t* p, __m256i v) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-inline __m128i load16(const std::uint8_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-inline void store16(std::uint8_t* p, __m128i v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-
-template <std::size_t W>
-inline void swap_element(std::uint8_t* a, std::uint8_t* b) {
-    std::uint8_t t[W];
-    std::memcpy(t, a, W);
-    std::memcpy(a, b, W);
-    std::memcpy(b, t, W);
-}
-
-// The identity: the reversed operand does all the work.
+// The identity: the reversed operand, or the walk in place, does all the work.
 struct Same {
     template <class V>
     QRXS_ALWAYS_INLINE V operator()(V v) const { return v; }
@@ -60,41 +30,10 @@ void flip_copy(const void* src, void* dst, std::size_t n) {
                                    simd::in_reversed(static_cast<const E*>(src), n));
 }
 
-// Reverses n elements of W bytes in place: blocks from both ends are loaded together and stored
-// reversed into each other's place, then the middle is exchanged element by element. An odd
-// middle element stays where it is.
+// Reverses n elements of W bytes in place.
 template <std::size_t W>
 void flip_in_place(void* p, std::size_t n) {
-    auto* lo = static_cast<std::uint8_t*>(p);
-    auto* hi = lo + n * W;  // end of the part not yet reversed
-    while (hi - lo >= 128) {
-        __m256i a0 = load32(lo), a1 = load32(lo + 32);
-        __m256i b0 = load32(hi - 32), b1 = load32(hi - 64);
-        store32(lo, reverse_elements<W>(b0));
-        store32(lo + 32, reverse_elements<W>(b1));
-        store32(hi - 32, reverse_elements<W>(a0));
-        store32(hi - 64, reverse_elements<W>(a1));
-        lo += 64, hi -= 64;
-    }
-    if (hi - lo >= 64) {
-        __m256i a = load32(lo), b = load32(hi - 32);
-        store32(lo, reverse_elements<W>(b));
-        store32(hi - 32, reverse_elements<W>(a));
-        lo += 32, hi -= 32;
-    }
-    if constexpr (W < 16) {
-        if (hi - lo >= 32) {
-            __m128i a = load16(lo), b = load16(hi - 16);
-            store16(lo, reverse_elements<W>(b));
-            store16(hi - 16, reverse_elements<W>(a));
-            lo += 16, hi -= 16;
-        }
-    }
-    while (hi - lo >= std::ptrdiff_t(2 * W)) {
-        hi -= W;
-        swap_element<W>(lo, hi);
-        lo += W;
-    }
+    simd::reverse_in_place(Same{}, static_cast<Element<W>*>(p), n);
 }
 
 template <std::size_t W, class T>

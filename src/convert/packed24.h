@@ -11,8 +11,10 @@
 // blocks gather their elements one by one. Nothing outside the elements is read.
 //
 // As a destination (simd::out(reinterpret_cast<Packed24*>(dst))) the kernel gives 8 32-bit
-// lanes whose low three bytes are the results; a block is stored as exactly its 24 bytes, the
-// partial blocks element by element, so nothing outside the elements is written either.
+// lanes whose low three bytes are the results; the driver stores every whole block but the
+// last as 24 bytes followed by 4 spare ones that the next block rewrites (two stores, no
+// lane crossing), the last one as exactly its 24 bytes, the partial blocks element by
+// element, so nothing outside the elements is written either.
 #pragma once
 
 #include <immintrin.h>
@@ -30,6 +32,12 @@ struct Packed24 {
     uint8_t b[3];
 
     static constexpr bool own_stores = true;
+    static constexpr size_t spill_bytes = 4;
+    template <size_t W>
+    QRXS_ALWAYS_INLINE static void store_block_spill(Packed24* p, __m256i v) {
+        static_assert(W == 8);
+        store8_24(p->b, v);
+    }
     template <size_t W>
     QRXS_ALWAYS_INLINE static void store_block(Packed24* p, __m256i v) {
         static_assert(W == 8);

@@ -47,11 +47,21 @@
 //                of it
 //   store        Always: every block is stored; Changed: a block is stored only where the
 //                kernel says it changes the destination (below)
+//   block_bytes  bytes of the widest operand in a block: 32 (a full register), or 16 for
+//                kernels whose natural step is half a register, such as 8 16-bit elements
+//                widened to 32-bit lanes inside the kernel and narrowed back to 16 bits, where
+//                a full block would cost a split and a join (the kernel then takes and
+//                returns 16-byte registers)
 //
 // A destination element whose size is not a power of two (packed three-byte integers) brings
 // its own stores, static members of its type: `store_block<W>(D* p, r)` for a whole block and
 // `store_pieces(D* a, D* b, r, h)` for the two pieces of h elements of a partial block (beside
 // `static constexpr bool own_stores = true`). Such a destination is never peeled nor streamed.
+// Where an exact block store is dear, the type may also give `store_block_spill<W>(D* p, r)`,
+// which stores the block and may write up to `static constexpr size_t spill_bytes` bytes of
+// anything past it: the whole-block loop uses it for every block but its last, each once the
+// operands of the next block are read (that block's store then rewrites the spilled bytes),
+// so nothing outside the elements is written and an in-place call still reads its sources.
 //
 // Store::Changed is for in-place kernels that mostly leave their elements as they are (the
 // replacement of NaNs, say): the kernel gives, beside its body, `changed` over the same
@@ -93,6 +103,7 @@ struct Policy {
     size_t prefetch = 0;
     size_t group = 1;
     Store store = Store::Always;
+    size_t block_bytes = 32;
 };
 
 // ---- operands -------------------------------------------------------------------------------
@@ -214,6 +225,10 @@ inline constexpr size_t max_size = std::max({sizeof(Ts)...});
 template <class D, class... S>
 inline constexpr size_t block = 32 / max_size<D, typename S::elem...>;
 
+// The block under a policy: block_bytes of the widest operand.
+template <Policy P, class D, class... S>
+inline constexpr size_t block_of = P.block_bytes / max_size<D, typename S::elem...>;
+
 // Masks for every vector operand: only when all of them have 4- or 8-byte elements.
 template <class D, class... S>
 inline constexpr bool masked_tail = sizeof(D) >= 4 && (((sizeof(typename S::elem) >= 4) || !S::is_vector) && ...);
@@ -223,6 +238,8 @@ inline constexpr bool fits_mask = W * sizeof(T) >= 16;
 
 template <class D>
 inline constexpr bool own_stores = requires { D::own_stores; };
+template <class D>
+inline constexpr bool spill_stores = requires { D::spill_bytes; };
 
 // A whole block of W destination elements, and the two pieces of a partial one.
 template <class D, size_t W, class V>
@@ -329,6 +346,34 @@ QRXS_ALWAYS_INLINE void partial(const K& k, size_t i, size_t m, D* d, const S&..
     }
 }
 
+// The whole-block loop of a destination with spilling stores over [0, n); returns the
+// elements done. Each block is formed one step ahead of its store, so the spill of block i
+// lands in block i + 1 after its operands are read and before its own store; the last block
+// is stored exactly.
+template <Policy P, size_t W, class K, class D, class... S>
+QRXS_ALWAYS_INLINE size_t blocks_spill(const K& k, size_t n, D* d, const S&... s) {
+    static_assert(D::spill_bytes <= W * sizeof(D));
+    if (n < W) return 0;
+    auto r = k(s.template load<W>(0)...);
+    size_t i = 0;
+    if constexpr (P.unroll > 1) {
+        for (; i + 3 * W <= n; i += 2 * W) {
+            const auto a = k(s.template load<W>(i + W)...);
+            const auto b = k(s.template load<W>(i + 2 * W)...);
+            D::template store_block_spill<W>(d + i, r);
+            D::template store_block_spill<W>(d + i + W, a);
+            r = b;
+        }
+    }
+    for (; i + 2 * W <= n; i += W) {
+        const auto a = k(s.template load<W>(i + W)...);
+        D::template store_block_spill<W>(d + i, r);
+        r = a;
+    }
+    D::template store_block<W>(d + i, r);
+    return i + W;
+}
+
 // The whole-block loop over [0, n) of operands already advanced to the first element; the
 // destination is stored by `put`.
 template <Policy P, size_t W, bool streaming, bool fetch, class K, class D, class... S>
@@ -336,6 +381,10 @@ QRXS_ALWAYS_INLINE size_t blocks(const K& k, size_t n, D* d, const S&... s) {
     if constexpr (P.store == Store::Changed) {
         static_assert(!streaming && P.prefetch == 0);
         return blocks_changed<P, W>(k, n, d, s...);
+    }
+    if constexpr (spill_stores<D>) {
+        static_assert(!streaming);
+        return blocks_spill<P, W>(k, n, d, s...);
     }
     constexpr size_t U = size_t(P.unroll) * W;
     size_t i = 0;
@@ -402,7 +451,7 @@ bool stream_worth(size_t bytes, size_t from);
 // Out of line, so that the long path itself makes no call and keeps a light frame.
 template <Policy P, size_t W, class K, class D, class... S>
 __attribute__((noinline)) void stream_path(K k, size_t n, D* d, S... s) {
-    if ((reinterpret_cast<uintptr_t>(d) & 31) == 0 && stream_worth(n * sizeof(D), P.stream_from)) {
+    if ((reinterpret_cast<uintptr_t>(d) & (W * sizeof(D) - 1)) == 0 && stream_worth(n * sizeof(D), P.stream_from)) {
         const size_t i = blocks<P, W, true, false>(k, n, d, s...);
         _mm_sfence();
         if (i < n) body<P, W, false>(k, n - i, d + i, s.from(i)...);
@@ -419,7 +468,7 @@ __attribute__((noinline)) void long_path(K k, size_t n, D* d, S... s) {
     n -= head;
     d += head;
     if (n == 0) return;
-    if constexpr (P.stream_from != 0 && W * sizeof(D) == 32 && P.store == Store::Always && !own_stores<D>) {
+    if constexpr (P.stream_from != 0 && W * sizeof(D) == P.block_bytes && P.store == Store::Always && !own_stores<D>) {
         if (n * sizeof(D) >= P.stream_from) return stream_path<P, W>(k, n, d, s.from(head)...);
     }
     body<P, W, (P.prefetch > 0)>(k, n, d, s.from(head)...);
@@ -430,9 +479,11 @@ __attribute__((noinline)) void long_path(K k, size_t n, D* d, S... s) {
 // dst[i] = k(src[i]...) for 0 <= i < n (n = 0 does nothing).
 template <Policy P = Policy{}, class K, class D, class... S>
 QRXS_ALWAYS_INLINE void elementwise(const K& k, size_t n, Out<D> dst, S... src) {
-    constexpr size_t W = detail::block<D, S...>;
+    constexpr size_t W = detail::block_of<P, D, S...>;
     static_assert(P.unroll == 1 || P.unroll == 2 || P.unroll == 4);
     static_assert(P.group == 1 || P.group == 2);
+    static_assert(P.block_bytes == 32 || P.block_bytes == 16);
+    static_assert(W >= 2 || P.block_bytes == 32, "a half block holds at least two elements");
     if (n * sizeof(D) >= P.long_from) {
         if (n == 0) return;  // only a zero long_from gets here with nothing to do
         return detail::long_path<P, W>(k, n, dst.p, src...);

@@ -136,11 +136,11 @@ QRXS_ALWAYS_INLINE void store_n(T* p, V v) {
     }
 }
 
-// A non-temporal store of a 32-byte block to a 32-byte aligned p.
+// A non-temporal store of a 32-byte (16-byte) block to a 32-byte (16-byte) aligned p.
 template <class T, class V>
 QRXS_ALWAYS_INLINE void stream(T* p, V v) {
-    static_assert(sizeof(V) == 32);
-    _mm256_stream_si256(reinterpret_cast<__m256i*>(p), to_int(v));
+    if constexpr (sizeof(V) == 32) _mm256_stream_si256(reinterpret_cast<__m256i*>(p), to_int(v));
+    else _mm_stream_si128(reinterpret_cast<__m128i*>(p), to_int(v));
 }
 
 // ---- masked blocks (elements of 4 or 8 bytes) ----------------------------------------------

@@ -121,9 +121,7 @@ QRXS_ALWAYS_INLINE void inv32f_walk(const float* src, float* dst, float level, s
 
 __attribute__((noinline)) void inv32f_body(const float* src, float* dst, float level, size_t n) {
     // A head of one element and then a pair brings the destination to 16 bytes.
-    const uintptr_t a = reinterpret_cast<uintptr_t>(dst);
-    const unsigned one = (a >> 2) & 1u;
-    const unsigned head = one | ((((a + 4 * one) >> 3) & 1u) << 1);
+    const unsigned head = simd::address_head(dst, 16);
     if (level == 0.0f) inv32f_walk<InvForm::Zero>(src, dst, level, n, head);
     else if (level >= 0x1p-126f) inv32f_walk<InvForm::Normal>(src, dst, level, n, head);
     else inv32f_walk<InvForm::Tiny>(src, dst, level, n, head);

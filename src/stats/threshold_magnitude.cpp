@@ -162,7 +162,7 @@ Status clamp_32fc(const qrxs32fc* src, qrxs32fc* dst, int len, qrxs32f level, in
         return src == dst ? Success : qrxsCopy_32fc(src, dst, len);
     }
     // One element alone when bit 3 of the destination address is set, then groups of four.
-    const unsigned head = (reinterpret_cast<uintptr_t>(dst) >> 3) & 1u;
+    const unsigned head = simd::address_head(dst, 16);
     const auto* s = reinterpret_cast<const float*>(src);
     auto* d = reinterpret_cast<float*>(dst);
     if (relOp == RelGreater) {

@@ -75,6 +75,25 @@ struct AddI64 {
     int64_t lane(int64_t a, int64_t b) const { return int64_t(uint64_t(a) + uint64_t(b)); }
 };
 
+// Half-register kernels (blocks of 16 bytes): 8 x 16s widened to 32-bit lanes and narrowed
+// back, 4 floats, 16 bytes.
+struct MulShiftI16 {
+    __m128i operator()(__m128i a, __m128i b) const {
+        const __m256i p = _mm256_srai_epi32(
+            _mm256_mullo_epi32(simd::widen<int32_t, int16_t>(a), simd::widen<int32_t, int16_t>(b)), 4);
+        return _mm_packs_epi32(_mm256_castsi256_si128(p), _mm256_extracti128_si256(p, 1));
+    }
+    int16_t lane(int16_t a, int16_t b) const { return int16_t(std::clamp((a * b) >> 4, -32768, 32767)); }
+};
+struct AddF32x4 {
+    __m128 operator()(__m128 a, __m128 b) const { return _mm_add_ps(a, b); }
+    float lane(float a, float b) const { return a + b; }
+};
+struct AvgU8x16 {
+    __m128i operator()(__m128i a, __m128i b) const { return _mm_avg_epu8(a, b); }
+    uint8_t lane(uint8_t a, uint8_t b) const { return uint8_t((a + b + 1) >> 1); }
+};
+
 // Counts the elements that reach the lane path.
 struct CountingAddF32 : AddF32 {
     size_t* lanes;
@@ -194,6 +213,26 @@ void every_policy(size_t W, K k, Ref ref, const char* what) {
     sweep<D, S...>(W, caller<kPrefetch, K, D, S...>(k), ref, what, 0, false);
 }
 
+// The same policies with blocks of half a register.
+template <simd::Policy P>
+constexpr simd::Policy half_block() {
+    simd::Policy q = P;
+    q.block_bytes = 16;
+    return q;
+}
+
+template <class K, class D, class... S, class Ref>
+void every_policy_half(size_t W, K k, Ref ref, const char* what) {
+    sweep<D, S...>(W, caller<half_block<kDefault>(), K, D, S...>(k), ref, what);
+    sweep<D, S...>(W, caller<half_block<kMask>(), K, D, S...>(k), ref, what, 0, false);
+    sweep<D, S...>(W, caller<half_block<kLane>(), K, D, S...>(k), ref, what, 0, false);
+    sweep<D, S...>(W, caller<half_block<kUnroll1>(), K, D, S...>(k), ref, what, 0, false);
+    sweep<D, S...>(W, caller<half_block<kUnroll4>(), K, D, S...>(k), ref, what, 0, false);
+    sweep<D, S...>(W, caller<half_block<kLongAlways>(), K, D, S...>(k), ref, what);
+    sweep<D, S...>(W, caller<half_block<kLongLane>(), K, D, S...>(k), ref, what, 0, false);
+    sweep<D, S...>(W, caller<half_block<kPrefetch>(), K, D, S...>(k), ref, what, 0, false);
+}
+
 // ---- same widths ----------------------------------------------------------------------------
 
 TEST(Elementwise, FloatTwoOperands) {
@@ -219,6 +258,29 @@ TEST(Elementwise, IntegerLanes8) {
 TEST(Elementwise, IntegerLanes64) {
     every_policy<AddI64, int64_t, int64_t, int64_t>(
         4, AddI64{}, [](int64_t a, int64_t b) { return int64_t(uint64_t(a) + uint64_t(b)); }, "add 64s");
+}
+
+TEST(Elementwise, HalfRegisterBlocks) {
+    every_policy_half<MulShiftI16, int16_t, int16_t, int16_t>(
+        8, MulShiftI16{}, [](int16_t a, int16_t b) { return std::clamp((a * b) >> 4, -32768, 32767); },
+        "16s * 16s >> 4 in blocks of 8");
+    every_policy_half<AddF32x4, float, float, float>(
+        4, AddF32x4{}, [](float a, float b) { return a + b; }, "add 32f in blocks of 4");
+    every_policy_half<AvgU8x16, uint8_t, uint8_t, uint8_t>(
+        16, AvgU8x16{}, [](uint8_t a, uint8_t b) { return (a + b + 1) >> 1; }, "avg 8u in blocks of 16");
+    // In place, and a constant.
+    auto mul_in_place = [](size_t n, int16_t* d, const int16_t*, const int16_t* b) {
+        simd::elementwise<half_block<kLongAlways>()>(MulShiftI16{}, n, simd::out(d), simd::in<int16_t>(d),
+                                                     simd::in(b));
+    };
+    sweep<int16_t, int16_t, int16_t>(8, mul_in_place, [](int16_t a, int16_t b) { return std::clamp((a * b) >> 4, -32768, 32767); },
+                                     "16s in blocks of 8 in place", 1);
+    auto mul_const = [](size_t n, int16_t* d, const int16_t* a) {
+        simd::elementwise<half_block<kDefault>()>(MulShiftI16{}, n, simd::out(d), simd::in(a),
+                                                  simd::splat(int16_t(-300)));
+    };
+    sweep<int16_t, int16_t>(8, mul_const, [](int16_t a) { return std::clamp((a * -300) >> 4, -32768, 32767); },
+                            "16s * -300 in blocks of 8");
 }
 
 // ---- mixed widths -----------------------------------------------------------------------------
@@ -337,6 +399,50 @@ void check_pairs_stay_together() {
     }
 }
 
+// A three-byte destination with its own stores. Its spilling store writes 0xEE into the 4
+// bytes after the block, which only a later store may cover: a spill into bytes that no later
+// store rewrites shows in the result, one past the end meets the guard page.
+struct Tri {
+    uint8_t b[3];
+    static constexpr bool own_stores = true;
+    static constexpr size_t spill_bytes = 4;
+    static void put(Tri* p, uint32_t v) {
+        p->b[0] = uint8_t(v), p->b[1] = uint8_t(v >> 8), p->b[2] = uint8_t(v >> 16);
+    }
+    template <size_t W>
+    static void store_block(Tri* p, __m256i v) {
+        alignas(32) uint32_t lanes[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
+        for (size_t k = 0; k < 8; ++k) put(p + k, lanes[k]);
+    }
+    template <size_t W>
+    static void store_block_spill(Tri* p, __m256i v) {
+        store_block<W>(p, v);
+        std::memset(p[8].b, 0xEE, spill_bytes);
+    }
+    static void store_pieces(Tri* a, Tri* b, __m256i v, size_t h) {
+        alignas(32) uint32_t lanes[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
+        for (size_t k = 0; k < h; ++k) put(a + k, lanes[k]), put(b + k, lanes[h + k]);
+    }
+};
+struct Plus7 {
+    __m256i operator()(__m256i a) const { return _mm256_add_epi32(a, _mm256_set1_epi32(7)); }
+};
+
+TEST(Elementwise, SpillingOwnStores) {
+    const auto ref = [](int32_t x) {
+        Tri t;
+        Tri::put(&t, uint32_t(x) + 7);
+        return t;
+    };
+    sweep<Tri, int32_t>(8, caller<kDefault, Plus7, Tri, int32_t>(Plus7{}), ref, "spill, default");
+    sweep<Tri, int32_t>(8, caller<kMask, Plus7, Tri, int32_t>(Plus7{}), ref, "spill, mask");
+    sweep<Tri, int32_t>(8, caller<kUnroll1, Plus7, Tri, int32_t>(Plus7{}), ref, "spill, unroll 1");
+    sweep<Tri, int32_t>(8, caller<kUnroll4, Plus7, Tri, int32_t>(Plus7{}), ref, "spill, unroll 4");
+    sweep<Tri, int32_t>(8, caller<kLongAlways, Plus7, Tri, int32_t>(Plus7{}), ref, "spill, long path");
+}
+
 // An empty call touches nothing, on either path.
 TEST(Elementwise, EmptyCall) {
     Guarded<float> a(1, Guard::Before), d(1, Guard::Before);
@@ -406,6 +512,22 @@ TEST(Elementwise, StreamingPath) {
             qrxs_test::core::script_cache_size(8192);
             simd::elementwise<kStream>(AddsI16{}, n, simd::out(d.data()), simd::in(a.data()), simd::splat(int16_t(7)));
             for (size_t i = 0; i < n; ++i) ASSERT_EQ(d.get(i), int16_t(std::min<size_t>(i + 7, 32767))) << n << " " << i;
+            EXPECT_TRUE(d.slack_intact());
+        }
+    }
+    // Half-register blocks stream 16-byte blocks from a 16-byte boundary.
+    constexpr simd::Policy kStreamHalf{.stream_from = 4096, .block_bytes = 16};
+    for (size_t n : {size_t(10000), size_t(10004), size_t(10013)}) {
+        for (size_t slack : {size_t(0), size_t(2), size_t(8), size_t(14)}) {
+            Guarded<int16_t> a(n), b(n), d(n, Guard::After, slack);
+            for (size_t i = 0; i < n; ++i) a.set(i, int16_t(i)), b.set(i, int16_t(3 - int(i % 7)));
+            qrxs_test::core::reset();
+            qrxs_test::core::script_cache_size(8192);
+            simd::elementwise<kStreamHalf>(MulShiftI16{}, n, simd::out(d.data()), simd::in(a.data()), simd::in(b.data()));
+            EXPECT_EQ(qrxs_test::core::cache_size_queries(), 1);
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_EQ(d.get(i), int16_t(std::clamp((int(int16_t(i)) * (3 - int(i % 7))) >> 4, -32768, 32767)))
+                    << n << " " << slack << " " << i;
             EXPECT_TRUE(d.slack_intact());
         }
     }

@@ -54,4 +54,31 @@ TEST(GroupedWalk, GroupsInOrder) {
     }
 }
 
+// The head from the address bits, at every byte address of a stretch (never dereferenced):
+// elements stepped from the address rounded down to the element size until the boundary.
+template <size_t size>
+void check_address_head() {
+    struct E {
+        unsigned char b[size];
+    };
+    for (size_t bytes : {size_t(16), size_t(32)}) {
+        if (bytes < size) continue;
+        for (uintptr_t a = 4096; a < 4096 + 96; ++a) {
+            uintptr_t q = a - a % size;
+            unsigned want = 0;
+            for (; q % bytes != 0; q += size) ++want;
+            EXPECT_EQ(qrxs::simd::address_head(reinterpret_cast<const E*>(a), bytes), want)
+                << "element " << size << ", boundary " << bytes << ", address " << a;
+        }
+    }
+}
+
+TEST(GroupedWalk, HeadFromAddressBits) {
+    check_address_head<1>();
+    check_address_head<2>();
+    check_address_head<4>();
+    check_address_head<8>();
+    check_address_head<16>();
+}
+
 }  // namespace

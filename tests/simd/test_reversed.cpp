@@ -88,4 +88,61 @@ TEST(Reversed, NarrowBesideWiderDestinations) {
     check<uint32_t, uint16_t>(Widen16to32{}, [](uint16_t x) { return uint32_t(x); }, "16u to 32u");
 }
 
+// ---- reversal in place ----------------------------------------------------------------------
+
+// Flips every bit of the elements on their way, so that every element, the odd middle one
+// included, must pass through the kernel exactly once.
+struct Invert {
+    __m256i operator()(__m256i v) const { return _mm256_xor_si256(v, _mm256_set1_epi32(-1)); }
+    __m128i operator()(__m128i v) const { return _mm_xor_si128(v, _mm_set1_epi32(-1)); }
+};
+
+// Every length up to three blocks and long ones (odd and even, around the two-pairs pass), at
+// every byte offset within 32 bytes, against guard pages after and before; each element
+// compared with the plain reversal of a copy.
+template <size_t B, class K>
+void check_in_place(K k, bool invert, const char* what) {
+    constexpr size_t W = 32 / B;
+    std::vector<size_t> lens;
+    for (size_t n = 1; n <= 3 * W + 1; ++n) lens.push_back(n);
+    for (size_t n : {4 * W - 1, 4 * W, 4 * W + 1, 6 * W + 5, 8 * W, 16 * W + 3, size_t(1000), size_t(4099)})
+        lens.push_back(n);
+    for (Guard guard : {Guard::After, Guard::Before}) {
+        for (size_t n : lens) {
+            for (size_t off = 0; off < 32; off += (n <= 4 * W ? 1 : 5)) {
+                Guarded<Bytes<B>> buf(n, guard, off);
+                std::vector<Bytes<B>> orig(n);
+                for (size_t i = 0; i < n; ++i) {
+                    for (size_t b = 0; b < B; ++b) orig[i].b[b] = uint8_t(i * 37 + b * 11 + 5);
+                    buf.set(i, orig[i]);
+                }
+                simd::reverse_in_place(k, buf.data(), n);
+                for (size_t i = 0; i < n; ++i) {
+                    Bytes<B> want = orig[n - 1 - i];
+                    if (invert)
+                        for (auto& x : want.b) x = uint8_t(~x);
+                    const Bytes<B> got = buf.get(i);
+                    ASSERT_EQ(std::memcmp(&want, &got, B), 0)
+                        << what << ": n = " << n << ", element " << i << ", offset " << off;
+                }
+                ASSERT_TRUE(buf.slack_intact()) << what << ": n = " << n << ", offset " << off;
+            }
+        }
+    }
+}
+
+template <size_t B>
+void check_in_place_size(const char* what) {
+    check_in_place<B>(Same{}, false, what);
+    check_in_place<B>(Invert{}, true, what);
+}
+
+TEST(ReversedInPlace, EveryElementSize) {
+    check_in_place_size<1>("1 byte");
+    check_in_place_size<2>("2 bytes");
+    check_in_place_size<4>("4 bytes");
+    check_in_place_size<8>("8 bytes");
+    check_in_place_size<16>("16 bytes");
+}
+
 }  // namespace
