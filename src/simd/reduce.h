@@ -24,7 +24,8 @@
 //                 each such lane then replacing lane j of accumulator 0's identity (also when
 //                 the head is empty). misaligned_scalar: from peel_from on, when operand
 //                 peel_operand is not a multiple of its element size, every element is
-//                 folded that way and the result is that scalar.
+//                 folded that way and the result is that scalar (with a rest other than
+//                 Scalar: the scalar head takes all n elements).
 //   accumulators  K (1, 2, 4 or 8) accumulators, each starting at identity(); the j-th whole
 //                 block after the head is folded into accumulator j % K.
 //   rest          what follows the rounds of K whole blocks. Blocks: the whole blocks left
@@ -79,7 +80,8 @@
 //
 // fold(acc), where the kernel has it, gives the value of an accumulator in place of the
 // lane folding, so that a family ends in its own combination (lanes into wider ones, two
-// registers into one).
+// registers into one); seed(acc, value), where it has it, puts a seed or a scalar head into
+// lane 0 of such an accumulator.
 #pragma once
 
 #include <cstddef>
@@ -411,6 +413,14 @@ QRXS_ALWAYS_INLINE TwoLanes<L> fold_lanes(const K& k, Two<L> r) {
     return {fold_lanes<O>(PartOf<K, 0>{k}, r.a), fold_lanes<O>(PartOf<K, 1>{k}, r.b)};
 }
 
+// Lane 0 of an accumulator replaced by a value: by the kernel's seed() where it has one (an
+// accumulator that is a struct of registers), else lane 0 of each register.
+template <class K, class A, class Val>
+QRXS_ALWAYS_INLINE A seed_lane0(const K& k, A a, const Val& v) {
+    if constexpr (requires { k.seed(a, v); }) return k.seed(a, v);
+    else return with_lanes(a, &v, 1);
+}
+
 // The value of an accumulator: by the kernel's fold() where it has one, else its lanes
 // folded in the order O.
 template <Order O, class K, class A>
@@ -446,14 +456,14 @@ QRXS_ALWAYS_INLINE auto run(const K& k, const value_t<K>* seed, size_t n, const 
     static_assert(NA == 1 || NA == 2 || NA == 4 || NA == 8);
     static_assert(O.head_lanes >= 1 && O.head_lanes <= int(32 / sizeof(L)));
     constexpr bool scalar_head = O.peel && O.head == Head::Scalar;
-    static_assert(!O.misaligned_scalar || O.rest == Rest::Scalar);
+    static_assert(!O.misaligned_scalar || O.head == Head::Scalar);
     static_assert(O.pass ? O.rest != Rest::Blocks : O.rest != Rest::Passes);
     // The accumulators are only ever indexed by constants, so that they stay in registers.
     A a[NR];
     const auto each = [&]<size_t... J>(std::index_sequence<J...>, auto&& f) { (f(std::integral_constant<size_t, J>{}), ...); };
     const auto all = std::make_index_sequence<NR>{};
     each(all, [&](auto j) { a[j] = k.identity(); });
-    if constexpr (seeded && !scalar_head) a[0] = with_lanes(a[0], seed, 1);
+    if constexpr (seeded && !scalar_head) a[0] = seed_lane0(k, a[0], *seed);
 
     size_t head = 0;
     Val first{};  // lane 0 of accumulator 0 after a scalar head, the start of a scalar rest
@@ -465,12 +475,14 @@ QRXS_ALWAYS_INLINE auto run(const K& k, const value_t<K>* seed, size_t n, const 
         const auto& s0 = nth_of<size_t(O.peel_operand)>(src...);
         using T0 = typename std::remove_cvref_t<decltype(s0)>::elem;
         head = head_of<O, T0, W>(reinterpret_cast<uintptr_t>(s0.p), n);
-        if constexpr (O.misaligned_scalar) {
+        if constexpr (O.misaligned_scalar && O.rest == Rest::Scalar) {
             if (head == SIZE_MAX) {
                 Val r = first;
                 for (size_t i = 0; i < n; ++i) r = k.lane_step(r, src.lane(i)...);
                 return r;
             }
+        } else if constexpr (O.misaligned_scalar) {
+            if (head == SIZE_MAX) head = n;
         }
         if constexpr (O.head == Head::Block) {
             if (head) a[0] = fold_partial<W, min_lanes, O.pass>(k, a[0], 0, head, src...);
@@ -500,7 +512,8 @@ QRXS_ALWAYS_INLINE auto run(const K& k, const value_t<K>* seed, size_t n, const 
                 }
             }
             first = h[0];
-            a[0] = with_lanes(a[0], h, G);
+            if constexpr (G == 1) a[0] = seed_lane0(k, a[0], h[0]);
+            else a[0] = with_lanes(a[0], h, G);
         }
     }
     size_t i = head;

@@ -111,10 +111,12 @@ struct Model {
                 const uintptr_t base = head_address - head_address % head_size;
                 head = std::min(n, size_t((0 - base) % size_t(o.peel_to)) / head_size);
                 if (o.head != simd::Head::Scalar && head >= W) head = 0;
-            } else if (o.misaligned_scalar) {
+            } else if (o.misaligned_scalar && o.rest == simd::Rest::Scalar) {
                 T r = first;
                 for (size_t i = 0; i < n; ++i) r = lane_step(r, i);
                 return {true, r, {}};
+            } else if (o.misaligned_scalar) {
+                head = n;  // the scalar head takes everything
             }
         }
         if (o.peel && o.head == simd::Head::Block && head) fold_partial(a[0], 0, head);
