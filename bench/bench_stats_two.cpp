@@ -1,6 +1,6 @@
 // Folds that keep two sums per lane: deviations (sum beside sum of squares), complex norms and
-// the real-by-complex and scaled integer dot products, beside VOLK where it has the operation
-// and a plain AVX2 loop (one pair of accumulators, no fixed order) where it has not.
+// the real-by-complex and scaled integer dot products, beside a plain AVX2 loop (one pair of
+// accumulators, no fixed order) and VOLK's mean and deviation.
 // Names: "case/implementation/elements"; throughput in elements per second.
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
@@ -114,6 +114,26 @@ void loop_dot_rc(const double* x, const double* c, size_t n, double* re, double*
     *re = sr;
     *im = si;
 }
+void loop_dot_rc(const float* x, const float* c, size_t n, float* re, float* im) {
+    __m256 r = _mm256_setzero_ps(), m = r;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 lo = _mm256_loadu_ps(c + 2 * i), hi = _mm256_loadu_ps(c + 2 * i + 8);
+        const __m256 a = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0x88)), 0xD8));
+        const __m256 b = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0xDD)), 0xD8));
+        const __m256 v = _mm256_loadu_ps(x + i);
+        r = _mm256_fmadd_ps(v, a, r);
+        m = _mm256_fmadd_ps(v, b, m);
+    }
+    alignas(32) float l[8], k[8];
+    _mm256_store_ps(l, r);
+    _mm256_store_ps(k, m);
+    float sr = 0, si = 0;
+    for (int j = 0; j < 8; ++j) sr += l[j], si += k[j];
+    for (; i < n; ++i) sr += x[i] * c[2 * i], si += x[i] * c[2 * i + 1];
+    *re = sr;
+    *im = si;
+}
 double loop_dot_32s(const int32_t* x, const int32_t* y, size_t n) {
     __m256d s = _mm256_setzero_pd();
     size_t i = 0;
@@ -200,13 +220,9 @@ void dot_32f32fc(benchmark::State& st, int impl) {
     const size_t n = size_t(st.range(0));
     Buf<float> x(n, 10), c(2 * n, 11);
     qrxs32fc r;
+    float re, im;
     if (impl == 0) run(st, [&] { qrxsDotProd_32f32fc(x.p, reinterpret_cast<const qrxs32fc*>(c.p), int(n), &r); benchmark::DoNotOptimize(r); });
-#ifdef QRXS_HAVE_VOLK
-    else if (impl == 2) {
-        lv_32fc_t v;
-        run(st, [&] { volk_32fc_32f_dot_prod_32fc(&v, reinterpret_cast<const lv_32fc_t*>(c.p), x.p, unsigned(n)); benchmark::DoNotOptimize(v); });
-    }
-#endif
+    else run(st, [&] { loop_dot_rc(x.p, c.p, n, &re, &im); benchmark::DoNotOptimize(re + im); });
 }
 void dot_64f64fc(benchmark::State& st, int impl) {
     const size_t n = size_t(st.range(0));
@@ -220,13 +236,9 @@ void dot_32f32fc64fc(benchmark::State& st, int impl) {
     const size_t n = size_t(st.range(0));
     Buf<float> x(n, 14), c(2 * n, 15);
     qrxs64fc r;
-#ifdef QRXS_HAVE_VOLK
-    lv_32fc_t v;
-#endif
+    float re, im;
     if (impl == 0) run(st, [&] { qrxsDotProd_32f32fc64fc(x.p, reinterpret_cast<const qrxs32fc*>(c.p), int(n), &r); benchmark::DoNotOptimize(r); });
-#ifdef QRXS_HAVE_VOLK
-    else if (impl == 2) run(st, [&] { volk_32fc_32f_dot_prod_32fc(&v, reinterpret_cast<const lv_32fc_t*>(c.p), x.p, unsigned(n)); benchmark::DoNotOptimize(v); });
-#endif
+    else run(st, [&] { loop_dot_rc(x.p, c.p, n, &re, &im); benchmark::DoNotOptimize(re + im); });
 }
 void dot_16s32s32s_sfs(benchmark::State& st, int impl) {
     const size_t n = size_t(st.range(0));
@@ -263,11 +275,9 @@ CASE(norm_l2_32fc, "norm_l2_32fc64f")
 CASE(norm_l1_32fc, "norm_l1_32fc64f")
 CASE(normdiff_inf_32fc, "normdiff_inf_32fc32f")
 CASE(norm_l2_64fc, "norm_l2_64fc64f")
-BENCHMARK_CAPTURE(dot_32f32fc, qrxs, 0)->Name("dot_32f32fc/qrxs")->SIZES;
-VOLK_CASE(dot_32f32fc, "dot_32f32fc")
+CASE(dot_32f32fc, "dot_32f32fc")
 CASE(dot_64f64fc, "dot_64f64fc")
-BENCHMARK_CAPTURE(dot_32f32fc64fc, qrxs, 0)->Name("dot_32f32fc64fc/qrxs")->SIZES;
-VOLK_CASE(dot_32f32fc64fc, "dot_32f32fc64fc")
+CASE(dot_32f32fc64fc, "dot_32f32fc64fc")
 CASE(dot_16s32s32s_sfs, "dot_16s32s32s_sfs")
 CASE(dot_32s_sfs, "dot_32s_sfs")
 

@@ -182,6 +182,23 @@ QRXS_ALWAYS_INLINE Two<L> blend_first(Two<L> old, Two<L> updated, size_t first_b
     return {blend_first(old.a, updated.a, first_bytes), blend_first(old.b, updated.b, first_bytes)};
 }
 
+// The same for a byte count known at compile time: one immediate blend of 32-bit words.
+template <size_t first_bytes, class A>
+QRXS_ALWAYS_INLINE A blend_first(A old, A updated) {
+    if constexpr (first_bytes >= 32) {
+        return updated;
+    } else if constexpr (first_bytes % 4 == 0) {
+        constexpr int words = int((1u << (first_bytes / 4)) - 1);
+        return from_int<A>(_mm256_blend_epi32(to_int(old), to_int(updated), words));
+    } else {
+        return blend_first(old, updated, first_bytes);
+    }
+}
+template <size_t first_bytes, class L>
+QRXS_ALWAYS_INLINE Two<L> blend_first(Two<L> old, Two<L> updated) {
+    return {blend_first<first_bytes>(old.a, updated.a), blend_first<first_bytes>(old.b, updated.b)};
+}
+
 template <class L>
 std::true_type two_tag(const Two<L>&);
 template <class A>
@@ -251,7 +268,7 @@ template <size_t W, size_t m, size_t min_lanes, bool pass, class K, class... S>
 QRXS_ALWAYS_INLINE acc_t<K> fold_piece(const K& k, acc_t<K> acc, size_t i, const S&... s) {
     const acc_t<K> r = partial<pass, W, S...>(k, acc, load_piece_of<W, m>(s, i)...);
     constexpr size_t lanes = 32 / sizeof(typename K::lane);
-    if constexpr (lanes == W) return blend_first(acc, r, std::max(m, min_lanes) * sizeof(typename K::lane));
+    if constexpr (lanes == W) return blend_first<std::max(m, min_lanes) * sizeof(typename K::lane)>(acc, r);
     else return r;
 }
 
