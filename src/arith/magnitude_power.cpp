@@ -7,22 +7,14 @@
 
 #include "arith/cplx.h"
 #include "simd/elementwise.h"
-#include "simd/grouped.h"
+#include "simd/peel.h"
+#include "simd/vec.h"
 
 namespace qrxs {
 
 namespace {
 
 constexpr simd::Policy kPower{.unroll = 4};
-
-template <class T>
-QRXS_ALWAYS_INLINE T load1(const T* p, size_t k) {
-    T v;
-    std::memcpy(&v, p + k, sizeof(T));
-    return v;
-}
-template <class T>
-QRXS_ALWAYS_INLINE void store1(T* p, size_t k, T v) { std::memcpy(p + k, &v, sizeof(T)); }
 
 // One square rounded, the other added by a fused multiply-add: fma(re, re, rn(im * im)).
 struct FusedSum32 {
@@ -105,60 +97,60 @@ struct ScaledSum16 {
 
 const uint32_t* words(const qrxs16sc* p) { return reinterpret_cast<const uint32_t*>(p); }
 
-float fused_sum(float re, float im) {
-    return _mm_cvtss_f32(_mm_fmadd_ss(_mm_set_ss(re), _mm_set_ss(re), _mm_set_ss(im * im)));
+// Up to eight interleaved elements (2m parts) at p, the missing parts zero; nothing beyond
+// them is read.
+QRXS_ALWAYS_INLINE void load_parts(const float* p, size_t m, __m256& a, __m256& b) {
+    const size_t parts = 2 * m;
+    a = _mm256_maskload_ps(p, simd::first_mask<float, 8>(std::min<size_t>(parts, 8)));
+    b = _mm256_maskload_ps(p + 8, simd::first_mask<float, 8>(parts > 8 ? parts - 8 : 0));
+}
+// The even lanes of a and b, in element order.
+QRXS_ALWAYS_INLINE __m256 evens(__m256 a, __m256 b) {
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xD8));
+}
+// Eight sums of the elements in a and b: rn(rn(re * re) + rn(im * im)), or fused:
+// fma(re, re, rn(im * im)).
+QRXS_ALWAYS_INLINE __m256 separate8(__m256 a, __m256 b) {
+    const __m256 s = _mm256_hadd_ps(_mm256_mul_ps(a, a), _mm256_mul_ps(b, b));
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(s), 0xD8));
+}
+QRXS_ALWAYS_INLINE __m256 fused8(__m256 a, __m256 b) {
+    const __m256 fa = _mm256_fmadd_ps(a, a, _mm256_movehdup_ps(_mm256_mul_ps(a, a)));
+    const __m256 fb = _mm256_fmadd_ps(b, b, _mm256_movehdup_ps(_mm256_mul_ps(b, b)));
+    return evens(fa, fb);
+}
+QRXS_ALWAYS_INLINE __m256 eight(const float* at, bool fused) {
+    const __m256 a = _mm256_loadu_ps(at), b = _mm256_loadu_ps(at + 8);
+    return fused ? fused8(a, b) : separate8(a, b);
+}
+// The m (< 8) elements at k, by masked loads and stores.
+QRXS_ALWAYS_INLINE void few(const float* src, float* dst, size_t k, size_t m, bool fused) {
+    __m256 a, b;
+    load_parts(src + 2 * k, m, a, b);
+    _mm256_maskstore_ps(dst + k, simd::first_mask<float, 8>(m), fused ? fused8(a, b) : separate8(a, b));
 }
 
 // The interleaved single-precision spectrum: the fused sum before dst's first 32-byte
 // boundary (and everywhere when dst is not a multiple of 4 bytes), the separately rounded
-// sum from the boundary on: blocks of sixteen, one of eight, then one by one.
-struct Power32fcGroups {
-    const float* src;
-    float* dst;
-    static QRXS_ALWAYS_INLINE __m256 eight(const float* at) {
-        const __m256 a = _mm256_loadu_ps(at), b = _mm256_loadu_ps(at + 8);
-        const __m256 s = _mm256_hadd_ps(_mm256_mul_ps(a, a), _mm256_mul_ps(b, b));
-        return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(s), 0xD8));
-    }
-    template <size_t m>
-    QRXS_ALWAYS_INLINE void head(size_t k) {
-        for (size_t j = k; j < k + m; ++j) store1(dst, j, fused_sum(load1(src, 2 * j), load1(src, 2 * j + 1)));
-    }
-    template <size_t m>
-    QRXS_ALWAYS_INLINE void group(size_t k) {
-        if constexpr (m == 16) {
-            const __m256 s0 = eight(src + 2 * k), s1 = eight(src + 2 * k + 16);
-            _mm256_store_ps(dst + k, s0);
-            _mm256_store_ps(dst + k + 8, s1);
-        } else if constexpr (m == 8) {
-            _mm256_store_ps(dst + k, eight(src + 2 * k));
-        } else {
-            for (size_t j = k; j < k + m; ++j) {
-                const float re = load1(src, 2 * j), im = load1(src, 2 * j + 1);
-                const float rr = re * re, ii = im * im;
-                store1(dst, j, rr + ii);
-            }
-        }
-    }
-};
-
-struct Fused32fcGroups {
-    const float* src;
-    float* dst;
-    template <size_t m>
-    QRXS_ALWAYS_INLINE void group(size_t k) {
-        for (size_t j = k; j < k + m; ++j) store1(dst, j, fused_sum(load1(src, 2 * j), load1(src, 2 * j + 1)));
-    }
-};
-
+// sum from the boundary on: blocks of sixteen, one of eight, then the rest in one piece. Each
+// result depends on its element and on which of the two sums it takes only.
 void power_32fc(const float* src, float* dst, size_t len) {
     if (reinterpret_cast<uintptr_t>(dst) & 3) {
-        Fused32fcGroups g{src, dst};
-        simd::grouped_walk<1>(len, 0, g);
+        size_t k = 0;
+        for (; len - k >= 8; k += 8) _mm256_storeu_ps(dst + k, eight(src + 2 * k, true));
+        if (k < len) few(src, dst, k, len - k, true);
         return;
     }
-    Power32fcGroups g{src, dst};
-    simd::grouped_walk<16>(len, dst, 32, g);
+    const size_t h = simd::peel_count(dst, len, 32);
+    if (h) few(src, dst, 0, h, true);
+    size_t k = h;
+    for (; len - k >= 16; k += 16) {
+        const __m256 s0 = eight(src + 2 * k, false), s1 = eight(src + 2 * k + 16, false);
+        _mm256_store_ps(dst + k, s0);
+        _mm256_store_ps(dst + k + 8, s1);
+    }
+    if (len - k >= 8) _mm256_store_ps(dst + k, eight(src + 2 * k, false)), k += 8;
+    if (k < len) few(src, dst, k, len - k, false);
 }
 
 }  // namespace

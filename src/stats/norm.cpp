@@ -64,10 +64,17 @@ constexpr simd::Order kNormOrder<double>{.peel = true, .lanes = simd::Lanes::Tre
                                          .peel_to = 16, .rest = simd::Rest::Halving, .partial_lanes = 2,
                                          .lane_tree = {0, 2, 1, 3}};
 
+}  // namespace
+
 // One accumulator chain: at short lengths whether its loop straddles a 32-byte fetch window
-// decides a fifth of the time, so the loop is aligned.
+// decides a fifth of the time, so the loop is aligned, in the exported function itself (a
+// function of other optimization options would not be inlined into it).
+#define QRXS_ALIGNED_LOOPS __attribute__((optimize("align-loops=32")))
+
+namespace {
+
 template <Op op, class T, bool diff>
-__attribute__((optimize("align-loops=32"))) T norm_layout(const T* a, const T* b, size_t n) {
+QRXS_ALWAYS_INLINE QRXS_ALIGNED_LOOPS T norm_layout(const T* a, const T* b, size_t n) {
     if constexpr (diff) return simd::reduce<kNormOrder<T>>(NormLanes<op, T>{}, n, simd::in(a), simd::in(b));
     else return simd::reduce<kNormOrder<T>>(NormLanes<op, T>{}, n, simd::in(a));
 }
@@ -100,18 +107,18 @@ QRXS_ALWAYS_INLINE __m256i absdiff_u16(__m256i a, __m256i b) {
 
 }  // namespace
 
-float ownsNorm_Inf_32f(const float* x, size_t n) { return norm_layout<Op::Inf, float, false>(x, nullptr, n); }
-float ownsNorm_L1_32f(const float* x, size_t n) { return norm_layout<Op::L1, float, false>(x, nullptr, n); }
-float ownsNorm_L2_32f(const float* x, size_t n) { return norm_layout<Op::L2, float, false>(x, nullptr, n); }
-float ownsNormDiff_Inf_32f(const float* a, const float* b, size_t n) { return norm_layout<Op::Inf, float, true>(a, b, n); }
-float ownsNormDiff_L1_32f(const float* a, const float* b, size_t n) { return norm_layout<Op::L1, float, true>(a, b, n); }
-float ownsNormDiff_L2_32f(const float* a, const float* b, size_t n) { return norm_layout<Op::L2, float, true>(a, b, n); }
-double ownsNorm_Inf_64f(const double* x, size_t n) { return norm_layout<Op::Inf, double, false>(x, nullptr, n); }
-double ownsNorm_L1_64f(const double* x, size_t n) { return norm_layout<Op::L1, double, false>(x, nullptr, n); }
-double ownsNorm_L2_64f(const double* x, size_t n) { return norm_layout<Op::L2, double, false>(x, nullptr, n); }
-double ownsNormDiff_Inf_64f(const double* a, const double* b, size_t n) { return norm_layout<Op::Inf, double, true>(a, b, n); }
-double ownsNormDiff_L1_64f(const double* a, const double* b, size_t n) { return norm_layout<Op::L1, double, true>(a, b, n); }
-double ownsNormDiff_L2_64f(const double* a, const double* b, size_t n) { return norm_layout<Op::L2, double, true>(a, b, n); }
+QRXS_ALIGNED_LOOPS float ownsNorm_Inf_32f(const float* x, size_t n) { return norm_layout<Op::Inf, float, false>(x, nullptr, n); }
+QRXS_ALIGNED_LOOPS float ownsNorm_L1_32f(const float* x, size_t n) { return norm_layout<Op::L1, float, false>(x, nullptr, n); }
+QRXS_ALIGNED_LOOPS float ownsNorm_L2_32f(const float* x, size_t n) { return norm_layout<Op::L2, float, false>(x, nullptr, n); }
+QRXS_ALIGNED_LOOPS float ownsNormDiff_Inf_32f(const float* a, const float* b, size_t n) { return norm_layout<Op::Inf, float, true>(a, b, n); }
+QRXS_ALIGNED_LOOPS float ownsNormDiff_L1_32f(const float* a, const float* b, size_t n) { return norm_layout<Op::L1, float, true>(a, b, n); }
+QRXS_ALIGNED_LOOPS float ownsNormDiff_L2_32f(const float* a, const float* b, size_t n) { return norm_layout<Op::L2, float, true>(a, b, n); }
+QRXS_ALIGNED_LOOPS double ownsNorm_Inf_64f(const double* x, size_t n) { return norm_layout<Op::Inf, double, false>(x, nullptr, n); }
+QRXS_ALIGNED_LOOPS double ownsNorm_L1_64f(const double* x, size_t n) { return norm_layout<Op::L1, double, false>(x, nullptr, n); }
+QRXS_ALIGNED_LOOPS double ownsNorm_L2_64f(const double* x, size_t n) { return norm_layout<Op::L2, double, false>(x, nullptr, n); }
+QRXS_ALIGNED_LOOPS double ownsNormDiff_Inf_64f(const double* a, const double* b, size_t n) { return norm_layout<Op::Inf, double, true>(a, b, n); }
+QRXS_ALIGNED_LOOPS double ownsNormDiff_L1_64f(const double* a, const double* b, size_t n) { return norm_layout<Op::L1, double, true>(a, b, n); }
+QRXS_ALIGNED_LOOPS double ownsNormDiff_L2_64f(const double* a, const double* b, size_t n) { return norm_layout<Op::L2, double, true>(a, b, n); }
 
 int32_t ownsNorm_Inf_16s(const int16_t* x, size_t n) {
     __m256i lo = _mm256_set1_epi16(INT16_MAX), hi = _mm256_set1_epi16(INT16_MIN);
@@ -240,6 +247,11 @@ uint64_t blocks(size_t n, F kernel) {
     return s;
 }
 
+// The root of a floating sum of squares (+0 .. +inf, or a NaN of either sign), as
+// ownsScalarSqrt gives it for those, without its call.
+QRXS_ALWAYS_INLINE double root_of_squares(double s) { return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(s))); }
+QRXS_ALWAYS_INLINE float root_of_squares(float s) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(s))); }
+
 // sqrt(S) from an exact sum, and its scaled, truncated 32-bit form.
 double root_of(uint64_t s) { return ownsScalarSqrt_64f(uint64_to_double_nearest(s)); }
 int32_t scaled_root(uint64_t s, int scaleFactor) {
@@ -299,34 +311,34 @@ Status qrxsNorm_L2Sqr_16s64s_Sfs(const qrxs16s* src, int len, qrxs64s* pNorm, in
 
 // ---- one vector, floating -----------------------------------------------------------------
 
-Status qrxsNorm_Inf_32f(const qrxs32f* src, int len, qrxs32f* pNorm) {
+QRXS_ALIGNED_LOOPS Status qrxsNorm_Inf_32f(const qrxs32f* src, int len, qrxs32f* pNorm) {
     QRXS_NORM_CHECK(len, src, pNorm);
-    *pNorm = ownsNorm_Inf_32f(src, size_t(len));
+    *pNorm = norm_layout<Op::Inf, float, false>(src, nullptr, size_t(len));
     return Success;
 }
-Status qrxsNorm_L1_32f(const qrxs32f* src, int len, qrxs32f* pNorm) {
+QRXS_ALIGNED_LOOPS Status qrxsNorm_L1_32f(const qrxs32f* src, int len, qrxs32f* pNorm) {
     QRXS_NORM_CHECK(len, src, pNorm);
-    *pNorm = ownsNorm_L1_32f(src, size_t(len));
+    *pNorm = norm_layout<Op::L1, float, false>(src, nullptr, size_t(len));
     return Success;
 }
-Status qrxsNorm_L2_32f(const qrxs32f* src, int len, qrxs32f* pNorm) {
+QRXS_ALIGNED_LOOPS Status qrxsNorm_L2_32f(const qrxs32f* src, int len, qrxs32f* pNorm) {
     QRXS_NORM_CHECK(len, src, pNorm);
-    *pNorm = float(ownsScalarSqrt_64f(double(ownsNorm_L2_32f(src, size_t(len)))));
+    *pNorm = float(root_of_squares(double(norm_layout<Op::L2, float, false>(src, nullptr, size_t(len)))));
     return Success;
 }
-Status qrxsNorm_Inf_64f(const qrxs64f* src, int len, qrxs64f* pNorm) {
+QRXS_ALIGNED_LOOPS Status qrxsNorm_Inf_64f(const qrxs64f* src, int len, qrxs64f* pNorm) {
     QRXS_NORM_CHECK(len, src, pNorm);
-    *pNorm = ownsNorm_Inf_64f(src, size_t(len));
+    *pNorm = norm_layout<Op::Inf, double, false>(src, nullptr, size_t(len));
     return Success;
 }
-Status qrxsNorm_L1_64f(const qrxs64f* src, int len, qrxs64f* pNorm) {
+QRXS_ALIGNED_LOOPS Status qrxsNorm_L1_64f(const qrxs64f* src, int len, qrxs64f* pNorm) {
     QRXS_NORM_CHECK(len, src, pNorm);
-    *pNorm = ownsNorm_L1_64f(src, size_t(len));
+    *pNorm = norm_layout<Op::L1, double, false>(src, nullptr, size_t(len));
     return Success;
 }
-Status qrxsNorm_L2_64f(const qrxs64f* src, int len, qrxs64f* pNorm) {
+QRXS_ALIGNED_LOOPS Status qrxsNorm_L2_64f(const qrxs64f* src, int len, qrxs64f* pNorm) {
     QRXS_NORM_CHECK(len, src, pNorm);
-    *pNorm = ownsScalarSqrt_64f(ownsNorm_L2_64f(src, size_t(len)));
+    *pNorm = root_of_squares(norm_layout<Op::L2, double, false>(src, nullptr, size_t(len)));
     return Success;
 }
 
@@ -378,34 +390,34 @@ Status qrxsNormDiff_L2Sqr_16s64s_Sfs(const qrxs16s* src1, const qrxs16s* src2, i
 
 // ---- differences, floating ----------------------------------------------------------------
 
-Status qrxsNormDiff_Inf_32f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs32f* pNorm) {
+QRXS_ALIGNED_LOOPS Status qrxsNormDiff_Inf_32f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs32f* pNorm) {
     QRXS_NORM_CHECK(len, src1, src2, pNorm);
-    *pNorm = ownsNormDiff_Inf_32f(src1, src2, size_t(len));
+    *pNorm = norm_layout<Op::Inf, float, true>(src1, src2, size_t(len));
     return Success;
 }
-Status qrxsNormDiff_L1_32f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs32f* pNorm) {
+QRXS_ALIGNED_LOOPS Status qrxsNormDiff_L1_32f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs32f* pNorm) {
     QRXS_NORM_CHECK(len, src1, src2, pNorm);
-    *pNorm = ownsNormDiff_L1_32f(src1, src2, size_t(len));
+    *pNorm = norm_layout<Op::L1, float, true>(src1, src2, size_t(len));
     return Success;
 }
-Status qrxsNormDiff_L2_32f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs32f* pNorm) {
+QRXS_ALIGNED_LOOPS Status qrxsNormDiff_L2_32f(const qrxs32f* src1, const qrxs32f* src2, int len, qrxs32f* pNorm) {
     QRXS_NORM_CHECK(len, src1, src2, pNorm);
-    *pNorm = ownsScalarSqrt_32f(ownsNormDiff_L2_32f(src1, src2, size_t(len)));
+    *pNorm = root_of_squares(norm_layout<Op::L2, float, true>(src1, src2, size_t(len)));
     return Success;
 }
-Status qrxsNormDiff_Inf_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pNorm) {
+QRXS_ALIGNED_LOOPS Status qrxsNormDiff_Inf_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pNorm) {
     QRXS_NORM_CHECK(len, src1, src2, pNorm);
-    *pNorm = ownsNormDiff_Inf_64f(src1, src2, size_t(len));
+    *pNorm = norm_layout<Op::Inf, double, true>(src1, src2, size_t(len));
     return Success;
 }
-Status qrxsNormDiff_L1_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pNorm) {
+QRXS_ALIGNED_LOOPS Status qrxsNormDiff_L1_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pNorm) {
     QRXS_NORM_CHECK(len, src1, src2, pNorm);
-    *pNorm = ownsNormDiff_L1_64f(src1, src2, size_t(len));
+    *pNorm = norm_layout<Op::L1, double, true>(src1, src2, size_t(len));
     return Success;
 }
-Status qrxsNormDiff_L2_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pNorm) {
+QRXS_ALIGNED_LOOPS Status qrxsNormDiff_L2_64f(const qrxs64f* src1, const qrxs64f* src2, int len, qrxs64f* pNorm) {
     QRXS_NORM_CHECK(len, src1, src2, pNorm);
-    *pNorm = ownsScalarSqrt_64f(ownsNormDiff_L2_64f(src1, src2, size_t(len)));
+    *pNorm = root_of_squares(norm_layout<Op::L2, double, true>(src1, src2, size_t(len)));
     return Success;
 }
 

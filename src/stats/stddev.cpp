@@ -1,12 +1,14 @@
 // Standard deviations and means with standard deviations, in one pass over the data: the sum
 // Sx and the sum of squares Sxx, then variance = (n Sxx - Sx^2) / (n (n - 1)). The integer forms
-// sum exactly; the floating forms keep the partial sums and their order written here.
+// sum exactly; the floating forms keep the partial sums and their order written here, each
+// stated once on the reduction driver with the two sums side by side.
 #include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "simd/reduce.h"
 #include "simd/round.h"
 #include "simd/vec.h"
 #include "stats/stats1.h"
@@ -14,65 +16,41 @@
 namespace qrxs {
 namespace {
 
-inline uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-
-template <class T>
-QRXS_ALWAYS_INLINE T elem(const T* p, size_t i) {
-    T v;
-    std::memcpy(&v, p + i, sizeof(T));
-    return v;
-}
-
-QRXS_ALWAYS_INLINE void lanes(__m256d v, double (&l)[4]) { _mm256_storeu_pd(l, v); }
+using simd::Two;
+using Sums2 = simd::TwoLanes<double>;  // Sx in a, Sxx in b
 
 struct Sums {
     double sx, sxx;
 };
 
-// 64f: sums P_0..P_3 in one register, the square sums (Q_0, Q_1, R_0, R_1) in another; an
-// element before the 16-byte boundary alone; rounds of 8 whose squares are added in pairs
-// (x0² + x2², x1² + x3², x4² + x6², x5² + x7²); groups of 4, 2 and 1 after them.
+QRXS_ALWAYS_INLINE Two<double> add_parts(Two<double> p, Two<double> q) {
+    return {_mm256_add_pd(p.a, q.a), _mm256_add_pd(p.b, q.b)};
+}
+
+// 64f: the sums P_0..P_3 in one register, the square sums (Q_0, Q_1, R_0, R_1) in another; the
+// element before the 16-byte boundary alone; rounds of 8 whose squares enter in pairs
+// (x0² + x2², x1² + x3², x4² + x6², x5² + x7²); then a block of 4 (each square into its own
+// lane), pieces of 2 and 1; (P_0 + P_2) + (P_1 + P_3).
+struct Sums64 {
+    using lane = double;
+    QRXS_ALWAYS_INLINE Two<double> identity() const { return {_mm256_setzero_pd(), _mm256_setzero_pd()}; }
+    QRXS_ALWAYS_INLINE Two<double> pass(Two<double> acc, simd::Blocks<double, 4, 2> x) const {
+        const __m256d a = _mm256_mul_pd(x[0], x[0]), b = _mm256_mul_pd(x[1], x[1]);
+        const __m256d pairs = _mm256_add_pd(_mm256_permute2f128_pd(a, b, 0x20), _mm256_permute2f128_pd(a, b, 0x31));
+        return {_mm256_add_pd(_mm256_add_pd(acc.a, x[0]), x[1]), _mm256_add_pd(acc.b, pairs)};
+    }
+    QRXS_ALWAYS_INLINE Two<double> pass(Two<double> acc, simd::Blocks<double, 4, 1> x) const {
+        return {_mm256_add_pd(acc.a, x[0]), _mm256_add_pd(acc.b, _mm256_mul_pd(x[0], x[0]))};
+    }
+    QRXS_ALWAYS_INLINE Two<double> combine(Two<double> p, Two<double> q) const { return add_parts(p, q); }
+    QRXS_ALWAYS_INLINE Sums2 lane_step(Sums2 s, double x) const { return {s.a + x, s.b + x * x}; }
+};
+constexpr simd::Order kSums64{.accumulators = 2, .peel = true, .head = simd::Head::Scalar, .peel_to = 16,
+                              .peel_rounded = true, .pass = true, .rest = simd::Rest::Halving};
+
 Sums sums_64f(const double* s, size_t n) {
-    double P[4] = {}, QR[4] = {};
-    size_t i = 0;
-    if (addr(s) & 8) {
-        const double x = elem(s, 0);
-        P[0] = x;
-        QR[0] = x * x;
-        i = 1;
-    }
-    __m256d p = _mm256_loadu_pd(P), qr = _mm256_loadu_pd(QR);
-    for (; n - i >= 8; i += 8) {
-        const __m256d lo = _mm256_loadu_pd(s + i), hi = _mm256_loadu_pd(s + i + 4);
-        p = _mm256_add_pd(p, lo);
-        p = _mm256_add_pd(p, hi);
-        const __m256d a = _mm256_mul_pd(lo, lo), b = _mm256_mul_pd(hi, hi);
-        qr = _mm256_add_pd(qr, _mm256_add_pd(_mm256_permute2f128_pd(a, b, 0x20), _mm256_permute2f128_pd(a, b, 0x31)));
-    }
-    lanes(p, P);
-    lanes(qr, QR);
-    if (n - i >= 4) {
-        for (int k = 0; k < 4; ++k) {
-            const double x = elem(s, i + k);
-            P[k] += x;
-            QR[k] += x * x;  // x0², x1² to Q_0, Q_1 and x2², x3² to R_0, R_1
-        }
-        i += 4;
-    }
-    if (n - i >= 2) {
-        for (int k = 0; k < 2; ++k) {
-            const double x = elem(s, i + k);
-            P[k] += x;
-            QR[k] += x * x;
-        }
-        i += 2;
-    }
-    if (n - i == 1) {
-        const double x = elem(s, i);
-        P[0] += x;
-        QR[0] += x * x;
-    }
-    return {(P[0] + P[2]) + (P[1] + P[3]), (QR[0] + QR[2]) + (QR[1] + QR[3])};
+    const Sums2 t = simd::reduce<kSums64>(Sums64{}, n, simd::in(s));
+    return {t.a, t.b};
 }
 
 double variance_64f(Sums t, size_t n) {
@@ -82,148 +60,118 @@ double variance_64f(Sums t, size_t n) {
     return num / (dn * double(n - 1));
 }
 
-QRXS_ALWAYS_INLINE __m256d ld4d(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
+// Floats summed in double lanes, squares fused, blocks of four.
+struct SumsInDouble {
+    using lane = double;
+    QRXS_ALWAYS_INLINE Two<double> identity() const { return {_mm256_setzero_pd(), _mm256_setzero_pd()}; }
+    QRXS_ALWAYS_INLINE Two<double> step(Two<double> acc, __m128 x) const {
+        const __m256d v = _mm256_cvtps_pd(x);
+        return {_mm256_add_pd(acc.a, v), _mm256_fmadd_pd(v, v, acc.b)};
+    }
+    // The halving adds the later accumulator to the earlier one, earlier first.
+    QRXS_ALWAYS_INLINE Two<double> combine(Two<double> later, Two<double> earlier) const {
+        return add_parts(earlier, later);
+    }
+    QRXS_ALWAYS_INLINE Sums2 lane_combine(Sums2 p, Sums2 q) const { return {p.a + q.a, p.b + q.b}; }
+    QRXS_ALWAYS_INLINE Sums2 lane_step(Sums2 s, float x) const {
+        const double v = x;
+        return {s.a + v, std::fma(v, v, s.b)};
+    }
+};
 
-// 32f accurate: double lanes A, B (sums) and SA, SB (squares fused), a head of single elements
-// up to the 16-byte boundary in lane 0, rounds of 8, then groups of 4, 2 and 1 into A + B.
+// 32f accurate: accumulators A and B (rounds of 8), the elements before the 16-byte boundary
+// one by one into lane 0 of A, then A + B, a block of 4 and pieces of 2 and 1 into it, and
+// (X_0 + X_1) + (X_2 + X_3).
+constexpr simd::Order kAccurate{.accumulators = 2, .peel = true, .lanes = simd::Lanes::Tree, .head = simd::Head::Scalar,
+                                .peel_to = 16, .peel_rounded = true, .rest = simd::Rest::Halving};
+
 Sums sums_32f_accurate(const float* s, size_t n) {
-    double A[4] = {}, SA[4] = {};
-    size_t i = 0;
-    const size_t t = (addr(s) % 16) / 4;
-    if (t != 0) {
-        for (const size_t h = std::min(4 - t, n); i < h; ++i) {
-            const double x = elem(s, i);
-            A[0] += x;
-            SA[0] = std::fma(x, x, SA[0]);
-        }
-    }
-    __m256d a = _mm256_loadu_pd(A), sa = _mm256_loadu_pd(SA), b = _mm256_setzero_pd(), sb = b;
-    for (; n - i >= 8; i += 8) {
-        const __m256d lo = ld4d(s + i), hi = ld4d(s + i + 4);
-        a = _mm256_add_pd(a, lo);
-        b = _mm256_add_pd(b, hi);
-        sa = _mm256_fmadd_pd(lo, lo, sa);
-        sb = _mm256_fmadd_pd(hi, hi, sb);
-    }
-    double X[4], Y[4];
-    lanes(_mm256_add_pd(a, b), X);
-    lanes(_mm256_add_pd(sa, sb), Y);
-    const auto add = [&](size_t k, size_t at) {
-        const double x = elem(s, at);
-        X[k] += x;
-        Y[k] = std::fma(x, x, Y[k]);
-    };
-    if (n - i >= 4) {
-        for (size_t k = 0; k < 4; ++k) add(k, i + k);
-        i += 4;
-    }
-    if (n - i >= 2) {
-        for (size_t k = 0; k < 2; ++k) add(k, i + k);
-        i += 2;
-    }
-    if (n - i == 1) add(0, i);
-    return {(X[0] + X[1]) + (X[2] + X[3]), (Y[0] + Y[1]) + (Y[2] + Y[3])};
+    const Sums2 t = simd::reduce<kAccurate>(SumsInDouble{}, n, simd::in(s));
+    return {t.a, t.b};
 }
 
-// 32f fast: a head of single elements up to the 32-byte boundary in double lane 0; blocks of
-// 8,192 in single-precision lanes (rounds of 16, squares fused), moved into four double lanes
-// as (D_k + S_k) + S_4+k; the rest likewise with groups of 8, 4, 2 and 1 after the rounds.
-Sums sums_32f_fast(const float* s, size_t n) {
-    double DX[4] = {}, DY[4] = {};
-    size_t i = 0;
-    const size_t t = (addr(s) % 32) / 4;
-    if (t != 0) {
-        for (const size_t h = std::min(8 - t, n); i < h; ++i) {
-            const double x = elem(s, i);
-            DX[0] += x;
-            DY[0] = std::fma(x, x, DY[0]);
-        }
+// Sums and fused squares in single-precision lanes.
+struct SumsInFloat {
+    using lane = float;
+    QRXS_ALWAYS_INLINE Two<float> identity() const { return {_mm256_setzero_ps(), _mm256_setzero_ps()}; }
+    QRXS_ALWAYS_INLINE Two<float> step(Two<float> acc, __m256 x) const {
+        return {_mm256_add_ps(acc.a, x), _mm256_fmadd_ps(x, x, acc.b)};
     }
+    QRXS_ALWAYS_INLINE Two<float> combine(Two<float> p, Two<float> q) const {
+        return {_mm256_add_ps(p.a, q.a), _mm256_add_ps(p.b, q.b)};
+    }
+};
+
+// 32f fast: the elements before the 32-byte boundary one by one in double lane 0; blocks of
+// 8,192 in single-precision lanes (two accumulators, rounds of 16), moved into four double
+// lanes as (D_k + S_k) + S_4+k; the rest likewise: rounds of 16, the second accumulator added
+// to the first, a block of 8 and pieces of 4, 2 and 1 after them.
+constexpr simd::Order kFastHead{.peel = true, .head = simd::Head::Scalar, .peel_rounded = true, .rest = simd::Rest::Scalar};
+constexpr simd::Order kFastBlock{.accumulators = 2};
+constexpr simd::Order kFastRest{.accumulators = 2, .rest = simd::Rest::Halving};
+constexpr size_t kFastBlockLength = 8192;
+
+Sums sums_32f_fast(const float* s, size_t n) {
+    size_t i = simd::head_length<kFastHead>(s, n);
+    const Sums2 h = simd::reduce<kFastHead>(SumsInDouble{}, i, simd::in(s));
+    double DX[4] = {h.a, 0, 0, 0}, DY[4] = {h.b, 0, 0, 0};
     const auto fold = [](double (&D)[4], __m256 S) {
         float f[8];
         _mm256_storeu_ps(f, S);
         for (int k = 0; k < 4; ++k) D[k] = (D[k] + double(f[k])) + double(f[4 + k]);
     };
-    for (; n - i >= 8192; i += 8192) {
-        __m256 s1 = _mm256_setzero_ps(), s2 = s1, q1 = s1, q2 = s1;
-        for (size_t j = i; j < i + 8192; j += 16) {
-            const __m256 x = _mm256_loadu_ps(s + j), y = _mm256_loadu_ps(s + j + 8);
-            s1 = _mm256_add_ps(s1, x);
-            s2 = _mm256_add_ps(s2, y);
-            q1 = _mm256_fmadd_ps(x, x, q1);
-            q2 = _mm256_fmadd_ps(y, y, q2);
-        }
-        fold(DX, _mm256_add_ps(s1, s2));
-        fold(DY, _mm256_add_ps(q1, q2));
+    for (; n - i >= kFastBlockLength; i += kFastBlockLength) {
+        const Two<float> b = simd::reduce_lanes<kFastBlock>(SumsInFloat{}, kFastBlockLength, simd::in(s + i));
+        fold(DX, b.a);
+        fold(DY, b.b);
     }
-    __m256 a1 = _mm256_setzero_ps(), a2 = a1, b1 = a1, b2 = a1;
-    for (; n - i >= 16; i += 16) {
-        const __m256 x = _mm256_loadu_ps(s + i), y = _mm256_loadu_ps(s + i + 8);
-        a1 = _mm256_add_ps(a1, x);
-        a2 = _mm256_add_ps(a2, y);
-        b1 = _mm256_fmadd_ps(x, x, b1);
-        b2 = _mm256_fmadd_ps(y, y, b2);
-    }
-    __m256 S = _mm256_add_ps(a2, a1), Q = _mm256_add_ps(b2, b1);
-    if (n - i >= 8) {
-        const __m256 x = _mm256_loadu_ps(s + i);
-        S = _mm256_add_ps(S, x);
-        Q = _mm256_fmadd_ps(x, x, Q);
-        i += 8;
-    }
-    float Sf[8], Qf[8];
-    _mm256_storeu_ps(Sf, S);
-    _mm256_storeu_ps(Qf, Q);
-    const auto add = [&](size_t k, size_t at) {
-        const float x = elem(s, at);
-        Sf[k] += x;
-        Qf[k] = std::fma(x, x, Qf[k]);
-    };
-    for (size_t g : {4u, 2u, 1u}) {
-        if (n - i >= g) {
-            for (size_t k = 0; k < g; ++k) add(k, i + k);
-            i += g;
-        }
-    }
-    fold(DX, _mm256_loadu_ps(Sf));
-    fold(DY, _mm256_loadu_ps(Qf));
+    const Two<float> r = simd::reduce_lanes<kFastRest>(SumsInFloat{}, n - i, simd::in(s + i));
+    fold(DX, r.a);
+    fold(DY, r.b);
     return {(DX[0] + DX[1]) + (DX[2] + DX[3]), (DY[0] + DY[1]) + (DY[2] + DY[3])};
 }
 
-// Exact Sx and Sxx of 16s data: elements up to the 8-byte boundary one at a time, then blocks
-// in 32-bit lanes, each pair sum of squares (at most 2^31) split into its 16-bit halves.
+// Exact Sx and Sxx of 16s data in 32-bit lanes, in calls of at most 65,536 elements (a
+// lane's sums then stay below 2^31): pair sums, and each pair sum of squares (at most 2^31)
+// split into its 16-bit halves; the elements after the blocks one by one.
 struct ExactSums {
     int64_t sx, sxx;
 };
-ExactSums sums_16s(const int16_t* s, size_t n) {
-    int64_t sx = 0, sxx = 0;
-    size_t i = 0;
-    const auto one = [&](size_t at) {
-        const int64_t x = elem(s, at);
-        sx += x;
-        sxx += x * x;
-    };
-    if (addr(s) % 2 == 0)
-        for (const size_t h = std::min(n, bytes_to_alignment(s, 8) / 2); i < h; ++i) one(i);
-    const __m256i ones = _mm256_set1_epi16(1), low16 = _mm256_set1_epi32(0xFFFF);
-    while (n - i >= 16) {
-        const size_t e = i + std::min<size_t>((n - i) & ~size_t(15), 65536);
-        __m256i v = _mm256_setzero_si256(), lo = v, hi = v;
-        for (; i < e; i += 16) {
-            const __m256i x = simd::load<int16_t, 16>(s + i);
-            v = _mm256_add_epi32(v, _mm256_madd_epi16(x, ones));
-            const __m256i q = _mm256_madd_epi16(x, x);
-            lo = _mm256_add_epi32(lo, _mm256_and_si256(q, low16));
-            hi = _mm256_add_epi32(hi, _mm256_srli_epi32(q, 16));
-        }
-        int32_t lv[8], ll[8], lh[8];
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lv), v);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(ll), lo);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lh), hi);
-        for (int k = 0; k < 8; ++k) sx += lv[k], sxx += int64_t(ll[k]) + int64_t(lh[k]) * 65536;
+struct Lanes16 {
+    __m256i sx, lo, hi;
+};
+struct ExactSums16 {
+    using lane = int16_t;
+    QRXS_ALWAYS_INLINE Lanes16 identity() const { return {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()}; }
+    QRXS_ALWAYS_INLINE ExactSums lane_identity() const { return {0, 0}; }
+    QRXS_ALWAYS_INLINE Lanes16 step(Lanes16 a, __m256i x) const {
+        const __m256i q = _mm256_madd_epi16(x, x);
+        return {_mm256_add_epi32(a.sx, _mm256_madd_epi16(x, _mm256_set1_epi16(1))),
+                _mm256_add_epi32(a.lo, _mm256_and_si256(q, _mm256_set1_epi32(0xFFFF))),
+                _mm256_add_epi32(a.hi, _mm256_srli_epi32(q, 16))};
     }
-    for (; i < n; ++i) one(i);
-    return {sx, sxx};
+    QRXS_ALWAYS_INLINE ExactSums fold(Lanes16 a) const {
+        int32_t lv[8], ll[8], lh[8];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lv), a.sx);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(ll), a.lo);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lh), a.hi);
+        ExactSums r{0, 0};
+        for (int k = 0; k < 8; ++k) r.sx += lv[k], r.sxx += int64_t(ll[k]) + int64_t(lh[k]) * 65536;
+        return r;
+    }
+    QRXS_ALWAYS_INLINE ExactSums lane_step(ExactSums s, int16_t x) const { return {s.sx + x, s.sxx + int64_t(x) * x}; }
+};
+constexpr simd::Order kExact16{.rest = simd::Rest::Scalar};
+constexpr size_t kExact16Length = 65536;
+
+ExactSums sums_16s(const int16_t* s, size_t n) {
+    ExactSums t{0, 0};
+    for (size_t i = 0; i < n; i += kExact16Length) {
+        const ExactSums c = simd::reduce<kExact16>(ExactSums16{}, std::min(kExact16Length, n - i), simd::in(s + i));
+        t.sx += c.sx;
+        t.sxx += c.sxx;
+    }
+    return t;
 }
 
 // The deviation of 16s data times 2^-sf, and the mean times 2^-sf, as 32-bit integers.
@@ -242,28 +190,33 @@ Int16Result finish_16s(ExactSums t, size_t n, int sf) {
     return r;
 }
 
-// Mean and deviation of 32f data in double precision: even and odd positions of each group of
-// four in two sums each, the remaining elements one by one.
+// Mean and deviation of 32f data in double precision: the even and the odd positions of each
+// group of four in two sums each (lanes E, O, E2, O2), then Sx = E + O and Sxx = E2 + O2, and
+// the remaining elements one by one.
+struct EvenOddSums {
+    using lane = double;
+    QRXS_ALWAYS_INLINE __m256d identity() const { return _mm256_setzero_pd(); }
+    QRXS_ALWAYS_INLINE Sums2 lane_identity() const { return {0.0, 0.0}; }
+    QRXS_ALWAYS_INLINE __m256d step(__m256d acc, __m128 x) const {
+        const __m256d v = _mm256_cvtps_pd(x), sq = _mm256_mul_pd(v, v);
+        // (x0, x1, x0², x1²), then (x2, x3, x2², x3²)
+        return _mm256_add_pd(_mm256_add_pd(acc, _mm256_permute2f128_pd(v, sq, 0x20)), _mm256_permute2f128_pd(v, sq, 0x31));
+    }
+    QRXS_ALWAYS_INLINE Sums2 fold(__m256d acc) const {
+        double l[4];
+        _mm256_storeu_pd(l, acc);
+        return {l[0] + l[1], l[2] + l[3]};
+    }
+    QRXS_ALWAYS_INLINE Sums2 lane_step(Sums2 s, float x) const {
+        const double v = x;
+        return {s.a + v, s.b + v * v};
+    }
+};
+constexpr simd::Order kEvenOdd{.rest = simd::Rest::Scalar};
+
 void mean_stddev_32f(const float* s, size_t n, float* pStdDev, float* pMean) {
-    double E = 0, O = 0, E2 = 0, O2 = 0;
-    size_t i = 0;
-    for (; n - i >= 4; i += 4) {
-        const double x0 = elem(s, i), x1 = elem(s, i + 1), x2 = elem(s, i + 2), x3 = elem(s, i + 3);
-        E += x0;
-        O += x1;
-        E += x2;
-        O += x3;
-        E2 += x0 * x0;
-        O2 += x1 * x1;
-        E2 += x2 * x2;
-        O2 += x3 * x3;
-    }
-    double sx = E + O, sxx = E2 + O2;
-    for (; i < n; ++i) {
-        const double x = elem(s, i);
-        sx += x;
-        sxx += x * x;
-    }
+    const Sums2 t = simd::reduce<kEvenOdd>(EvenOddSums{}, n, simd::in(s));
+    const double sx = t.a, sxx = t.b;
     const double dn = double(n);
     const double var = (sxx * dn - sx * sx) / (dn * double(n - 1));
     *pStdDev = float(std::signbit(var) ? 0.0 : std::sqrt(var));
