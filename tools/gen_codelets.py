@@ -12,7 +12,7 @@ Each codelet is built from a recipe (butterfly blocks, prime-factor maps, twiddl
 orders and where the scale enters) as a graph of operations: additions, products, fused
 multiply-adds. Negations are folded into the operations and constants (exact under
 round-to-nearest), equal operations are shared, and only what reaches an output is written out
-as straight-line code: every input is loaded first and every output stored last, so each codelet
+as straight-line code: every input is loaded before the first output is stored, so each codelet
 may run in place. The same recipes are written in one of three forms, which give the same
 results bit for bit because every lane performs the recipe's own operation on its part:
   - scalar code (the real codelets);
@@ -1150,8 +1150,22 @@ def pair_body(g, outs, prec, batch=1, split=False):
     loads = [i for i in order if g.nodes[i][0] == "pload"]
     if any(g.nodes[i][0] in ("pmulv", "pfmav") for i in order):
         lines.append(f"    const {T} vs = {P}set1{S}(scale);")
-    for i in loads:
+    # Split single precision: two registers of complex values j..j+3 and j+4..j+7 (j a
+    # multiple of 8) come from one vector of each array.
+    eight = split and wide and prec == "f"
+    by_pos = {g.nodes[i][1]: i for i in loads}
+    done = set()
+
+    def emit_load(i):
         j = g.nodes[i][1]
+        if eight and (j % 8 == 0 and j + 4 in by_pos or j % 8 == 4 and j - 4 in by_pos):
+            a, b = (i, by_pos[j + 4]) if j % 8 == 0 else (by_pos[j - 4], i)
+            if a in done:
+                return
+            done.update((a, b))
+            lines.append(f"    __m256 {v(a)}, {v(b)};")
+            lines.append(f"    codelet_simd::load_pairs8(srcRe + {g.nodes[a][1]}, srcIm + {g.nodes[a][1]}, {v(a)}, {v(b)});")
+            return
         if split and wide:
             e = f"codelet_simd::load_pairs(srcRe + {j}, srcIm + {j})"
         elif split:
@@ -1166,16 +1180,19 @@ def pair_body(g, outs, prec, batch=1, split=False):
         else:
             e = f"_mm_loadu_pd(s + {2 * j})"
         lines.append(f"    const {T} {v(i)} = {e};")
-    for i in order:
+        done.add(i)
+
+    def emit_node(i):
         n = g.nodes[i]
         op = n[0]
         if op == "pload":
-            continue
+            emit_load(i)
+            return
         if op == "ptgrp":
             lines.append(f"    const {T} {v(i)}in[{len(n) - 1}] = {{{', '.join(v(x) for x in n[1:])}}};")
             lines.append(f"    {T} {v(i)}[{len(n) - 1}];")
             lines.append(f"    codelet_simd::transpose_c({v(i)}in, {v(i)});")
-            continue
+            return
         if op == "ptout":
             e = f"{v(n[1])}[{n[2]}]"
         elif op == "padd":
@@ -1208,8 +1225,15 @@ def pair_body(g, outs, prec, batch=1, split=False):
             imm = sum(1 << (per * l + k) for l, t in enumerate(n[3]) if t for k in range(per))
             e = f"{P}blend{S}({v(n[1])}, {v(n[2])}, {imm:#x})"
         lines.append(f"    const {T} {v(i)} = {e};")
-    for k, t in outs:
+    out_at = {k: t for k, t in outs}
+
+    def emit_store(k, t):
         val = v(t)
+        if eight and k % 8 == 0 and k + 4 in out_at:
+            lines.append(f"    codelet_simd::store_pairs8(dstRe + {k}, dstIm + {k}, {val}, {v(out_at[k + 4])});")
+            return
+        if eight and k % 8 == 4 and k - 4 in out_at:
+            return
         if split and wide:
             lines.append(f"    codelet_simd::store_pairs(dstRe + {k}, dstIm + {k}, {val});")
         elif split:
@@ -1225,6 +1249,15 @@ def pair_body(g, outs, prec, batch=1, split=False):
             lines.append(f"    _mm_store_sd(reinterpret_cast<double*>(d + {2 * k}), _mm_castps_pd({val}));")
         else:
             lines.append(f"    _mm_storeu_pd(d + {2 * k}, {val});")
+
+    # Every input is read before the first output is written: loads first, stores last.
+    for i in loads:
+        emit_node(i)
+    for i in order:
+        if g.nodes[i][0] != "pload":
+            emit_node(i)
+    for k, t in outs:
+        emit_store(k, t)
     return lines
 
 
@@ -1503,10 +1536,10 @@ def vector_body(g, outs, prec):
             consts[key] = name
         return consts[key]
     order = sorted(used)
-    # loads first: every input is read before the first output is written
-    first = [i for i in order if g.nodes[i][0] in ("load", "vload")]
-    rest = [i for i in order if i not in set(first)]
-    for i in first + rest:
+    # Every input is read before the first output is written; each load comes where the graph
+    # first needs it and each store as soon as its value exists and every load is done, so
+    # that neither inputs nor finished outputs stay live through the rest of the work.
+    def emit_node(i):
         n = g.nodes[i]
         op = n[0]
         if op == "load":
@@ -1525,7 +1558,7 @@ def vector_body(g, outs, prec):
             lines.append(f"    {vt(wout)[0]} {v(i)}[{cnt}];")
             lines.append(f"    codelet_simd::transpose({v(i)}in, {v(i)});")
             width[i] = wout
-            continue
+            return
         elif op == "tout":
             w = TOUT[g.nodes[n[1]][1]][1]
             lines.append(f"    const {vt(w)[0]} {v(i)} = {v(n[1])}[{n[2]}];")
@@ -1561,15 +1594,31 @@ def vector_body(g, outs, prec):
         else:
             width[i] = w
 
+
     def term(t):
         return f"codelet_simd::neg({v(t[0])})" if t[1] < 0 else v(t[0])
-    for tgt, t in outs:
+
+    def store(tgt, t):
         w = tgt[2]
         T, P, S = vt(w)
         arr = "dstRe" if tgt[0] == "re" else "dstIm"
         lines.append(f"    {P}storeu{S}({arr} + {tgt[1]}, {term(t)});")
+    loads_left = sum(1 for i in order if g.nodes[i][0] in ("load", "vload"))
+    emitted = set()
+    pending = list(outs)
+    for i in order:
+        emit_node(i)
+        emitted.add(i)
+        if g.nodes[i][0] in ("load", "vload"):
+            loads_left -= 1
+        if loads_left == 0 and pending:
+            ready = [o for o in pending if o[1][0] in emitted]
+            pending = [o for o in pending if o[1][0] not in emitted]
+            for tgt, t in ready:
+                store(tgt, t)
+    for tgt, t in pending:
+        store(tgt, t)
     return lines
-
 
 def emit_vector_file(part):
     tag = part.split("_")[1]

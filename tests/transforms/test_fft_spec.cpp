@@ -1,6 +1,7 @@
 // FFT size queries, Init, and the tables Init lays into an FFT spec.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -324,6 +325,44 @@ TEST(FFTTables, TwiddleBlocks) {
     std::vector<float> s12(1100);
     qrxs::ownsFFTSinTable_32f(12, s12.data());
     check_twiddles<float>(12, s12.data(), 12);
+}
+
+// Every twiddle is the table entry its angle selects, with its sign: checked on a synthetic
+// table of distinct nonzero values (entry i holds i + 1), so a wrong index or sign shows
+// anywhere, at table orders equal to the order (stride 1 at the finest level) and coarser ones.
+template <class T>
+void check_twiddle_entries(int order, int tableOrder) {
+    const int64_t Q = int64_t(1) << (tableOrder - 2);
+    std::vector<T> table(Q + 1);
+    for (int64_t i = 0; i <= Q; ++i) table[i] = T(i + 1);
+    std::vector<T> tw((std::size_t(2) << order) + 16, T(-99));
+    if constexpr (sizeof(T) == 4) qrxs::ownsFFTTwiddles_32f(order, table.data(), tableOrder, tw.data());
+    else qrxs::ownsFFTTwiddles_64f(order, table.data(), tableOrder, tw.data());
+    const T* p = tw.data();
+    for (int s = order % 2 ? 5 : 4; s <= order; s += 2) {
+        const int64_t M = int64_t(1) << s, r = int64_t(1) << (tableOrder - s);
+        const int W = (sizeof(T) == 4 && s >= 5) ? 8 : 4;
+        for (int64_t k0 = 0; k0 < M / 4; k0 += W, p += 6 * W)
+            for (int m = 1; m <= 3; ++m)
+                for (int j = 0; j < W; ++j) {
+                    // cos and -sin of the angle index a in quarter waves of Q steps.
+                    const int64_t a = m * (k0 + j) * r;
+                    T c, ms;
+                    if (a <= Q) { c = table[Q - a]; ms = -table[a]; }
+                    else if (a <= 2 * Q) { c = -table[a - Q]; ms = -table[2 * Q - a]; }
+                    else { c = -table[3 * Q - a]; ms = table[a - 2 * Q]; }
+                    ASSERT_EQ(p[(2 * m - 2) * W + j], c) << order << " " << tableOrder << " s " << s << " m " << m << " k " << k0 + j;
+                    ASSERT_EQ(p[(2 * m - 1) * W + j], ms) << order << " " << tableOrder << " s " << s << " m " << m << " k " << k0 + j;
+                }
+    }
+}
+
+TEST(FFTTables, TwiddlesTakeTheirEntryAndSign) {
+    for (int order = 3; order <= 14; ++order)
+        for (int tableOrder : {order, std::max(order, 10), order + 2}) {
+            check_twiddle_entries<float>(order, tableOrder);
+            check_twiddle_entries<double>(order, tableOrder);
+        }
 }
 
 }  // namespace

@@ -1259,20 +1259,20 @@ void ownsDFTFwdLen16_CToC_32f(const float* srcRe, const float* srcIm, float* dst
     const __m128 v52 = _mm_sub_ps(v38, v40);
     const __m128 v53 = _mm_sub_ps(v43, v45);
     const __m128 v54 = _mm_add_ps(v46, v50);
-    const __m128 v55 = _mm_add_ps(v47, v51);
-    const __m128 v56 = _mm_add_ps(v48, v53);
-    const __m128 v57 = _mm_sub_ps(v49, v52);
-    const __m128 v58 = _mm_sub_ps(v46, v50);
-    const __m128 v59 = _mm_sub_ps(v47, v51);
-    const __m128 v60 = _mm_sub_ps(v48, v53);
-    const __m128 v61 = _mm_add_ps(v49, v52);
     _mm_storeu_ps(dstRe + 0, v54);
+    const __m128 v55 = _mm_add_ps(v47, v51);
     _mm_storeu_ps(dstIm + 0, v55);
+    const __m128 v56 = _mm_add_ps(v48, v53);
     _mm_storeu_ps(dstRe + 4, v56);
+    const __m128 v57 = _mm_sub_ps(v49, v52);
     _mm_storeu_ps(dstIm + 4, v57);
+    const __m128 v58 = _mm_sub_ps(v46, v50);
     _mm_storeu_ps(dstRe + 8, v58);
+    const __m128 v59 = _mm_sub_ps(v47, v51);
     _mm_storeu_ps(dstIm + 8, v59);
+    const __m128 v60 = _mm_sub_ps(v48, v53);
     _mm_storeu_ps(dstRe + 12, v60);
+    const __m128 v61 = _mm_add_ps(v49, v52);
     _mm_storeu_ps(dstIm + 12, v61);
 }
 
@@ -2671,20 +2671,20 @@ void ownsDFTFwdLen16Scaled_CToC_32f(const float* srcRe, const float* srcIm, floa
     const __m128 v61 = _mm_sub_ps(v49, v54);
     const __m128 v62 = _mm_add_ps(v50, v53);
     const __m128 v63 = _mm_mul_ps(v0, v55);
-    const __m128 v64 = _mm_mul_ps(v0, v56);
-    const __m128 v65 = _mm_mul_ps(v0, v57);
-    const __m128 v66 = _mm_mul_ps(v0, v58);
-    const __m128 v67 = _mm_mul_ps(v0, v59);
-    const __m128 v68 = _mm_mul_ps(v0, v60);
-    const __m128 v69 = _mm_mul_ps(v0, v61);
-    const __m128 v70 = _mm_mul_ps(v0, v62);
     _mm_storeu_ps(dstRe + 0, v63);
+    const __m128 v64 = _mm_mul_ps(v0, v56);
     _mm_storeu_ps(dstIm + 0, v64);
+    const __m128 v65 = _mm_mul_ps(v0, v57);
     _mm_storeu_ps(dstRe + 4, v65);
+    const __m128 v66 = _mm_mul_ps(v0, v58);
     _mm_storeu_ps(dstIm + 4, v66);
+    const __m128 v67 = _mm_mul_ps(v0, v59);
     _mm_storeu_ps(dstRe + 8, v67);
+    const __m128 v68 = _mm_mul_ps(v0, v60);
     _mm_storeu_ps(dstIm + 8, v68);
+    const __m128 v69 = _mm_mul_ps(v0, v61);
     _mm_storeu_ps(dstRe + 12, v69);
+    const __m128 v70 = _mm_mul_ps(v0, v62);
     _mm_storeu_ps(dstIm + 12, v70);
 }
 
@@ -3906,20 +3906,20 @@ void ownsDFTInvLen16_CToC_32f(const float* srcRe, const float* srcIm, float* dst
     const __m128 v52 = _mm_sub_ps(v38, v40);
     const __m128 v53 = _mm_sub_ps(v43, v45);
     const __m128 v54 = _mm_add_ps(v46, v50);
-    const __m128 v55 = _mm_add_ps(v47, v51);
-    const __m128 v56 = _mm_sub_ps(v48, v53);
-    const __m128 v57 = _mm_add_ps(v49, v52);
-    const __m128 v58 = _mm_sub_ps(v46, v50);
-    const __m128 v59 = _mm_sub_ps(v47, v51);
-    const __m128 v60 = _mm_add_ps(v48, v53);
-    const __m128 v61 = _mm_sub_ps(v49, v52);
     _mm_storeu_ps(dstRe + 0, v54);
+    const __m128 v55 = _mm_add_ps(v47, v51);
     _mm_storeu_ps(dstIm + 0, v55);
+    const __m128 v56 = _mm_sub_ps(v48, v53);
     _mm_storeu_ps(dstRe + 4, v56);
+    const __m128 v57 = _mm_add_ps(v49, v52);
     _mm_storeu_ps(dstIm + 4, v57);
+    const __m128 v58 = _mm_sub_ps(v46, v50);
     _mm_storeu_ps(dstRe + 8, v58);
+    const __m128 v59 = _mm_sub_ps(v47, v51);
     _mm_storeu_ps(dstIm + 8, v59);
+    const __m128 v60 = _mm_add_ps(v48, v53);
     _mm_storeu_ps(dstRe + 12, v60);
+    const __m128 v61 = _mm_sub_ps(v49, v52);
     _mm_storeu_ps(dstIm + 12, v61);
 }
 
@@ -5280,20 +5280,20 @@ void ownsDFTInvLen16Scaled_CToC_32f(const float* srcRe, const float* srcIm, floa
     const __m128 v61 = _mm_add_ps(v49, v54);
     const __m128 v62 = _mm_sub_ps(v50, v53);
     const __m128 v63 = _mm_mul_ps(v0, v55);
-    const __m128 v64 = _mm_mul_ps(v0, v56);
-    const __m128 v65 = _mm_mul_ps(v0, v57);
-    const __m128 v66 = _mm_mul_ps(v0, v58);
-    const __m128 v67 = _mm_mul_ps(v0, v59);
-    const __m128 v68 = _mm_mul_ps(v0, v60);
-    const __m128 v69 = _mm_mul_ps(v0, v61);
-    const __m128 v70 = _mm_mul_ps(v0, v62);
     _mm_storeu_ps(dstRe + 0, v63);
+    const __m128 v64 = _mm_mul_ps(v0, v56);
     _mm_storeu_ps(dstIm + 0, v64);
+    const __m128 v65 = _mm_mul_ps(v0, v57);
     _mm_storeu_ps(dstRe + 4, v65);
+    const __m128 v66 = _mm_mul_ps(v0, v58);
     _mm_storeu_ps(dstIm + 4, v66);
+    const __m128 v67 = _mm_mul_ps(v0, v59);
     _mm_storeu_ps(dstRe + 8, v67);
+    const __m128 v68 = _mm_mul_ps(v0, v60);
     _mm_storeu_ps(dstIm + 8, v68);
+    const __m128 v69 = _mm_mul_ps(v0, v61);
     _mm_storeu_ps(dstRe + 12, v69);
+    const __m128 v70 = _mm_mul_ps(v0, v62);
     _mm_storeu_ps(dstIm + 12, v70);
 }
 

@@ -1262,20 +1262,20 @@ void ownsDFTFwdLen16_CToC_64f(const double* srcRe, const double* srcIm, double* 
     const __m256d v52 = _mm256_sub_pd(v38, v40);
     const __m256d v53 = _mm256_sub_pd(v43, v45);
     const __m256d v54 = _mm256_add_pd(v46, v50);
-    const __m256d v55 = _mm256_add_pd(v47, v51);
-    const __m256d v56 = _mm256_add_pd(v48, v53);
-    const __m256d v57 = _mm256_sub_pd(v49, v52);
-    const __m256d v58 = _mm256_sub_pd(v46, v50);
-    const __m256d v59 = _mm256_sub_pd(v47, v51);
-    const __m256d v60 = _mm256_sub_pd(v48, v53);
-    const __m256d v61 = _mm256_add_pd(v49, v52);
     _mm256_storeu_pd(dstRe + 0, v54);
+    const __m256d v55 = _mm256_add_pd(v47, v51);
     _mm256_storeu_pd(dstIm + 0, v55);
+    const __m256d v56 = _mm256_add_pd(v48, v53);
     _mm256_storeu_pd(dstRe + 4, v56);
+    const __m256d v57 = _mm256_sub_pd(v49, v52);
     _mm256_storeu_pd(dstIm + 4, v57);
+    const __m256d v58 = _mm256_sub_pd(v46, v50);
     _mm256_storeu_pd(dstRe + 8, v58);
+    const __m256d v59 = _mm256_sub_pd(v47, v51);
     _mm256_storeu_pd(dstIm + 8, v59);
+    const __m256d v60 = _mm256_sub_pd(v48, v53);
     _mm256_storeu_pd(dstRe + 12, v60);
+    const __m256d v61 = _mm256_add_pd(v49, v52);
     _mm256_storeu_pd(dstIm + 12, v61);
 }
 
@@ -2677,20 +2677,20 @@ void ownsDFTFwdLen16Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     const __m256d v61 = _mm256_sub_pd(v47, v49);
     const __m256d v62 = _mm256_sub_pd(v52, v54);
     const __m256d v63 = _mm256_add_pd(v55, v59);
-    const __m256d v64 = _mm256_add_pd(v56, v60);
-    const __m256d v65 = _mm256_add_pd(v57, v62);
-    const __m256d v66 = _mm256_sub_pd(v58, v61);
-    const __m256d v67 = _mm256_sub_pd(v55, v59);
-    const __m256d v68 = _mm256_sub_pd(v56, v60);
-    const __m256d v69 = _mm256_sub_pd(v57, v62);
-    const __m256d v70 = _mm256_add_pd(v58, v61);
     _mm256_storeu_pd(dstRe + 0, v63);
+    const __m256d v64 = _mm256_add_pd(v56, v60);
     _mm256_storeu_pd(dstIm + 0, v64);
+    const __m256d v65 = _mm256_add_pd(v57, v62);
     _mm256_storeu_pd(dstRe + 4, v65);
+    const __m256d v66 = _mm256_sub_pd(v58, v61);
     _mm256_storeu_pd(dstIm + 4, v66);
+    const __m256d v67 = _mm256_sub_pd(v55, v59);
     _mm256_storeu_pd(dstRe + 8, v67);
+    const __m256d v68 = _mm256_sub_pd(v56, v60);
     _mm256_storeu_pd(dstIm + 8, v68);
+    const __m256d v69 = _mm256_sub_pd(v57, v62);
     _mm256_storeu_pd(dstRe + 12, v69);
+    const __m256d v70 = _mm256_add_pd(v58, v61);
     _mm256_storeu_pd(dstIm + 12, v70);
 }
 
@@ -3915,20 +3915,20 @@ void ownsDFTInvLen16_CToC_64f(const double* srcRe, const double* srcIm, double* 
     const __m256d v52 = _mm256_sub_pd(v38, v40);
     const __m256d v53 = _mm256_sub_pd(v43, v45);
     const __m256d v54 = _mm256_add_pd(v46, v50);
-    const __m256d v55 = _mm256_add_pd(v47, v51);
-    const __m256d v56 = _mm256_sub_pd(v48, v53);
-    const __m256d v57 = _mm256_add_pd(v49, v52);
-    const __m256d v58 = _mm256_sub_pd(v46, v50);
-    const __m256d v59 = _mm256_sub_pd(v47, v51);
-    const __m256d v60 = _mm256_add_pd(v48, v53);
-    const __m256d v61 = _mm256_sub_pd(v49, v52);
     _mm256_storeu_pd(dstRe + 0, v54);
+    const __m256d v55 = _mm256_add_pd(v47, v51);
     _mm256_storeu_pd(dstIm + 0, v55);
+    const __m256d v56 = _mm256_sub_pd(v48, v53);
     _mm256_storeu_pd(dstRe + 4, v56);
+    const __m256d v57 = _mm256_add_pd(v49, v52);
     _mm256_storeu_pd(dstIm + 4, v57);
+    const __m256d v58 = _mm256_sub_pd(v46, v50);
     _mm256_storeu_pd(dstRe + 8, v58);
+    const __m256d v59 = _mm256_sub_pd(v47, v51);
     _mm256_storeu_pd(dstIm + 8, v59);
+    const __m256d v60 = _mm256_add_pd(v48, v53);
     _mm256_storeu_pd(dstRe + 12, v60);
+    const __m256d v61 = _mm256_sub_pd(v49, v52);
     _mm256_storeu_pd(dstIm + 12, v61);
 }
 
@@ -5292,20 +5292,20 @@ void ownsDFTInvLen16Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     const __m256d v61 = _mm256_sub_pd(v47, v49);
     const __m256d v62 = _mm256_sub_pd(v52, v54);
     const __m256d v63 = _mm256_add_pd(v55, v59);
-    const __m256d v64 = _mm256_add_pd(v56, v60);
-    const __m256d v65 = _mm256_sub_pd(v57, v62);
-    const __m256d v66 = _mm256_add_pd(v58, v61);
-    const __m256d v67 = _mm256_sub_pd(v55, v59);
-    const __m256d v68 = _mm256_sub_pd(v56, v60);
-    const __m256d v69 = _mm256_add_pd(v57, v62);
-    const __m256d v70 = _mm256_sub_pd(v58, v61);
     _mm256_storeu_pd(dstRe + 0, v63);
+    const __m256d v64 = _mm256_add_pd(v56, v60);
     _mm256_storeu_pd(dstIm + 0, v64);
+    const __m256d v65 = _mm256_sub_pd(v57, v62);
     _mm256_storeu_pd(dstRe + 4, v65);
+    const __m256d v66 = _mm256_add_pd(v58, v61);
     _mm256_storeu_pd(dstIm + 4, v66);
+    const __m256d v67 = _mm256_sub_pd(v55, v59);
     _mm256_storeu_pd(dstRe + 8, v67);
+    const __m256d v68 = _mm256_sub_pd(v56, v60);
     _mm256_storeu_pd(dstIm + 8, v68);
+    const __m256d v69 = _mm256_add_pd(v57, v62);
     _mm256_storeu_pd(dstRe + 12, v69);
+    const __m256d v70 = _mm256_sub_pd(v58, v61);
     _mm256_storeu_pd(dstIm + 12, v70);
 }
 

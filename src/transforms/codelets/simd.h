@@ -57,4 +57,18 @@ inline void store_pairs(float* re, float* im, __m256 v) {
     _mm_storeu_ps(im, _mm_shuffle_ps(lo, hi, 0xDD));
 }
 
+// Eight floats of each array into two registers of (re, im) pairs, values 0..3 and 4..7, and
+// back: one vector of each array and four shuffles.
+inline void load_pairs8(const float* re, const float* im, __m256& a, __m256& b) {
+    const __m256 r = _mm256_loadu_ps(re), i = _mm256_loadu_ps(im);
+    const __m256 lo = _mm256_unpacklo_ps(r, i), hi = _mm256_unpackhi_ps(r, i);  // values 0 1 4 5, 2 3 6 7
+    a = _mm256_permute2f128_ps(lo, hi, 0x20);
+    b = _mm256_permute2f128_ps(lo, hi, 0x31);
+}
+inline void store_pairs8(float* re, float* im, __m256 a, __m256 b) {
+    const __m256 lo = _mm256_permute2f128_ps(a, b, 0x20), hi = _mm256_permute2f128_ps(a, b, 0x31);  // 0 1 4 5, 2 3 6 7
+    _mm256_storeu_ps(re, _mm256_shuffle_ps(lo, hi, 0x88));
+    _mm256_storeu_ps(im, _mm256_shuffle_ps(lo, hi, 0xDD));
+}
+
 }  // namespace qrxs::codelet_simd

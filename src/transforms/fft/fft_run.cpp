@@ -18,22 +18,13 @@ inline void* work_area(const H* h, qrxs8u* pBuffer) {
     return h->workSize > 0 ? align64_up(pBuffer) : nullptr;
 }
 
-template <bool Inv, class C, class H, class Tab, class TabScaled, class Mid, class Large>
-Status run_interleaved(const C* src, C* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer, int id,
-                       const Tab* tab, const TabScaled* tabScaled, Mid mid, Large large) {
+// Orders 7 and up, out of line: the small orders' path then saves no registers and the
+// larger ones reach their driver by a jump.
+template <bool Inv, class C, class H, class Mid, class Large>
+[[gnu::noinline]] Status run_interleaved_mid(const C* src, C* dst, const H* h, qrxs8u* pBuffer, Mid mid, Large large) {
     using T = decltype(H::scale);
-    if (!pSpec) return ErrNullPtr;
-    const H* h = header<H>(pSpec);
-    if (h->id != id) return ErrIdMismatch;
-    if (!src || !dst) return ErrNullPtr;
-    if (!pBuffer && h->workSize > 0) return ErrNullPtr;
     const int order = h->order;
     const bool scaled = (Inv ? h->invScaled : h->fwdScaled) != 0;
-    if (order <= 6) {
-        if (scaled) tabScaled[order](src, dst, h->scale);
-        else tab[order](src, dst);
-        return Success;
-    }
     if (order > (sizeof(T) == 8 ? kFFTMidMax64 : kFFTMidMax32)) {
         large(h, src, dst, order, static_cast<qrxs8u*>(work_area(h, pBuffer)));
         return Success;
@@ -47,21 +38,26 @@ Status run_interleaved(const C* src, C* dst, const qrxsFFTSpec* pSpec, qrxs8u* p
     return Success;
 }
 
-template <bool Inv, class T, class H, class Tab, class TabScaled, class Mid, class Large>
-Status run_split(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const qrxsFFTSpec* pSpec,
-                 qrxs8u* pBuffer, int id, const Tab* tab, const TabScaled* tabScaled, Mid mid, Large large) {
+template <bool Inv, class C, class H, class Tab, class TabScaled, class Mid, class Large>
+inline Status run_interleaved(const C* src, C* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer, int id,
+                              const Tab* tab, const TabScaled* tabScaled, Mid mid, Large large) {
     if (!pSpec) return ErrNullPtr;
     const H* h = header<H>(pSpec);
     if (h->id != id) return ErrIdMismatch;
-    if (!srcRe || !srcIm || !dstRe || !dstIm) return ErrNullPtr;
+    if (!src || !dst) return ErrNullPtr;
     if (!pBuffer && h->workSize > 0) return ErrNullPtr;
     const int order = h->order;
+    if (order > 6) return run_interleaved_mid<Inv>(src, dst, h, pBuffer, mid, large);
+    if ((Inv ? h->invScaled : h->fwdScaled) != 0) tabScaled[order](src, dst, h->scale);
+    else tab[order](src, dst);
+    return Success;
+}
+
+template <bool Inv, class T, class H, class Mid, class Large>
+[[gnu::noinline]] Status run_split_mid(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const H* h, qrxs8u* pBuffer,
+                                       Mid mid, Large large) {
+    const int order = h->order;
     const bool scaled = (Inv ? h->invScaled : h->fwdScaled) != 0;
-    if (order <= 6) {
-        if (scaled) tabScaled[order](srcRe, srcIm, dstRe, dstIm, h->scale);
-        else tab[order](srcRe, srcIm, dstRe, dstIm);
-        return Success;
-    }
     if (order > (sizeof(T) == 8 ? kFFTMidMax64 : kFFTMidMax32)) {
         large(h, srcRe, srcIm, dstRe, dstIm, order, static_cast<qrxs8u*>(work_area(h, pBuffer)));
         return Success;
@@ -77,6 +73,21 @@ Status run_split(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const qrxsF
             qrxsMulC_64f_I(h->scale, dstIm, N);
         }
     }
+    return Success;
+}
+
+template <bool Inv, class T, class H, class Tab, class TabScaled, class Mid, class Large>
+inline Status run_split(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const qrxsFFTSpec* pSpec,
+                        qrxs8u* pBuffer, int id, const Tab* tab, const TabScaled* tabScaled, Mid mid, Large large) {
+    if (!pSpec) return ErrNullPtr;
+    const H* h = header<H>(pSpec);
+    if (h->id != id) return ErrIdMismatch;
+    if (!srcRe || !srcIm || !dstRe || !dstIm) return ErrNullPtr;
+    if (!pBuffer && h->workSize > 0) return ErrNullPtr;
+    const int order = h->order;
+    if (order > 6) return run_split_mid<Inv>(srcRe, srcIm, dstRe, dstIm, h, pBuffer, mid, large);
+    if ((Inv ? h->invScaled : h->fwdScaled) != 0) tabScaled[order](srcRe, srcIm, dstRe, dstIm, h->scale);
+    else tab[order](srcRe, srcIm, dstRe, dstIm);
     return Success;
 }
 

@@ -2,6 +2,11 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
+#include <algorithm>
+#include <type_traits>
+
 #include "elementary/scalar_math.h"
 #include "elementary/vecmath.h"
 #include "transforms/fft/fft.h"
@@ -108,6 +113,134 @@ inline void lookup(const T* s, int64_t Q, int64_t a, T& c, T& ms) {
     else { c = -s[3 * Q - a]; ms = s[a - 2 * Q]; }
 }
 
+// Vector forms of the lookup for a block of W consecutive k (W = 8 single, 4 double) whose
+// angle indices a = st*k, st = 1..3, all lie in one region of the table: the entries are then
+// W table values at a fixed stride, loaded, spread to lanes, reversed where the index falls
+// with k, and negated by their sign bit.
+struct Vec32 {
+    using V = __m256;
+    static constexpr int W = 8;
+    // s[b + st*j], j = 0..7, reading s[b] .. s[b + 8*st - 1].
+    static V load(const float* s, int64_t b, int st) {
+        const float* q = s + b;
+        if (st == 1) return _mm256_loadu_ps(q);
+        if (st == 2) {
+            const __m256 t = _mm256_shuffle_ps(_mm256_loadu_ps(q), _mm256_loadu_ps(q + 8), 0x88);
+            return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(t), 0xD8));
+        }
+        const __m256 x = _mm256_permutevar8x32_ps(_mm256_loadu_ps(q), _mm256_setr_epi32(0, 3, 6, 0, 0, 0, 0, 0));
+        const __m256 y = _mm256_permutevar8x32_ps(_mm256_loadu_ps(q + 8), _mm256_setr_epi32(0, 0, 0, 1, 4, 7, 0, 0));
+        const __m256 z = _mm256_permutevar8x32_ps(_mm256_loadu_ps(q + 16), _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 2, 5));
+        return _mm256_blend_ps(_mm256_blend_ps(x, y, 0x38), z, 0xC0);
+    }
+    // Any stride: the eight entries one by one.
+    static V load_any(const float* s, int64_t b, int64_t st) {
+        const float* q = s + b;
+        return _mm256_setr_ps(q[0], q[st], q[2 * st], q[3 * st], q[4 * st], q[5 * st], q[6 * st], q[7 * st]);
+    }
+    static V reverse(V v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
+    static V neg(V v) { return _mm256_xor_ps(v, _mm256_set1_ps(-0.0f)); }
+    static void store(float* p, V v) { _mm256_storeu_ps(p, v); }
+};
+struct Vec64 {
+    using V = __m256d;
+    static constexpr int W = 4;
+    // s[b + st*j], j = 0..3, reading s[b] .. s[b + 4*st - 1].
+    static V load(const double* s, int64_t b, int st) {
+        const double* q = s + b;
+        if (st == 1) return _mm256_loadu_pd(q);
+        if (st == 2) return _mm256_permute4x64_pd(_mm256_unpacklo_pd(_mm256_loadu_pd(q), _mm256_loadu_pd(q + 4)), 0xD8);
+        const __m256d x = _mm256_permute4x64_pd(_mm256_loadu_pd(q), 0x0C);      // q0 q3 . .
+        const __m256d y = _mm256_permute4x64_pd(_mm256_loadu_pd(q + 4), 0x20);  // . . q6 .
+        const __m256d z = _mm256_permute4x64_pd(_mm256_loadu_pd(q + 8), 0x40);  // . . . q9
+        return _mm256_blend_pd(_mm256_blend_pd(x, y, 0x4), z, 0x8);
+    }
+    static V load_any(const double* s, int64_t b, int64_t st) {
+        const double* q = s + b;
+        return _mm256_setr_pd(q[0], q[st], q[2 * st], q[3 * st]);
+    }
+    static V reverse(V v) { return _mm256_permute4x64_pd(v, 0x1B); }
+    static V neg(V v) { return _mm256_xor_pd(v, _mm256_set1_pd(-0.0)); }
+    static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
+};
+template <class T>
+using VecOf = std::conditional_t<sizeof(T) == 4, Vec32, Vec64>;
+
+// One factor m of one level over the k of one region of the table (0: a <= Q, 1: a <= 2Q,
+// 2: beyond; a = st*k): there each part is a run of entries at stride st, rising or falling
+// with k, negated or not. Value k goes to lane k % W of block k / W (6W values a block; the
+// factor's W cosines at c, its W negated sines at ms). Whole blocks are built in vectors: at
+// strides 1..3 (ST) from vector loads where they stay inside the table, at other strides
+// (ST = 0) entry by entry; the rest is written value by value.
+template <class T, int W, int R, int ST>
+void twiddle_run(const T* s, int64_t Q, int64_t st, int64_t kLo, int64_t kHi, T* c, T* ms) {
+    using Vec = VecOf<T>;
+    constexpr bool cneg = R != 0, sneg = R != 2;
+    constexpr int64_t cdir = R == 1 ? 1 : -1, sdir = R == 1 ? -1 : 1;
+    const int64_t cb = R == 0 ? Q : R == 1 ? -Q : 3 * Q;  // cos entry of k: cb + cdir*st*k
+    const int64_t sb = R == 0 ? 0 : R == 1 ? 2 * Q : -2 * Q;  // sine entry: sb + sdir*st*k
+    auto one = [&](int64_t k) {
+        const T e = s[cb + cdir * st * k], f = s[sb + sdir * st * k];
+        const int64_t at = (k / W) * (6 * W) + k % W;
+        c[at] = cneg ? -e : e;
+        ms[at] = sneg ? -f : f;
+    };
+    int64_t k = kLo;
+    if constexpr (W == Vec::W) {
+        for (; k < kHi && k % W != 0; ++k) one(k);
+        constexpr int64_t span = W * ST - 1;  // highest offset a strided vector load reads
+        for (; k + W <= kHi; k += W) {
+            // Lowest entry index each part reads for lanes k .. k + W - 1.
+            const int64_t cLow = cb + cdir * st * (cdir > 0 ? k : k + W - 1);
+            const int64_t sLow = sb + sdir * st * (sdir > 0 ? k : k + W - 1);
+            typename Vec::V vc, vs;
+            if constexpr (ST != 0) {
+                if (cLow + span > Q || sLow + span > Q) {  // a load would pass the end
+                    for (int j = 0; j < W; ++j) one(k + j);
+                    continue;
+                }
+                vc = Vec::load(s, cLow, ST);
+                vs = Vec::load(s, sLow, ST);
+            } else {
+                vc = Vec::load_any(s, cLow, st);
+                vs = Vec::load_any(s, sLow, st);
+            }
+            if constexpr (cdir < 0) vc = Vec::reverse(vc);
+            if constexpr (sdir < 0) vs = Vec::reverse(vs);
+            if constexpr (cneg) vc = Vec::neg(vc);
+            if constexpr (sneg) vs = Vec::neg(vs);
+            const int64_t at = (k / W) * (6 * W);
+            Vec::store(c + at, vc);
+            Vec::store(ms + at, vs);
+        }
+    }
+    for (; k < kHi; ++k) one(k);
+}
+
+template <class T, int W, int ST>
+void twiddle_factor(const T* s, int64_t Q, int64_t st, int64_t count, T* c, T* ms) {
+    // Region boundaries: a <= Q for k <= Q/st, a <= 2Q for k <= 2Q/st.
+    const int64_t k1 = std::min(count, Q / st + 1), k2 = std::min(count, 2 * Q / st + 1);
+    twiddle_run<T, W, 0, ST>(s, Q, st, 0, k1, c, ms);
+    twiddle_run<T, W, 1, ST>(s, Q, st, k1, k2, c, ms);
+    twiddle_run<T, W, 2, ST>(s, Q, st, k2, count, c, ms);
+}
+
+// The twiddle blocks of one level: per block of W values of k, the three factors m = 1..3
+// (angle index m*k*r), each as W cosines then W negated sines.
+template <class T, int W>
+void twiddle_level(const T* s, int64_t Q, int64_t r, int64_t count, T* p) {
+    for (int m = 1; m <= 3; ++m) {
+        T* c = p + (2 * m - 2) * W;
+        T* ms = p + (2 * m - 1) * W;
+        const int64_t st = m * r;
+        if (st == 1) twiddle_factor<T, W, 1>(s, Q, st, count, c, ms);
+        else if (st == 2) twiddle_factor<T, W, 2>(s, Q, st, count, c, ms);
+        else if (st == 3) twiddle_factor<T, W, 3>(s, Q, st, count, c, ms);
+        else twiddle_factor<T, W, 0>(s, Q, st, count, c, ms);
+    }
+}
+
 template <class T>
 T* build_twiddles(int order, const T* sinTable, int tableOrder, T* dst) {
     const int64_t N = int64_t(1) << order;
@@ -117,23 +250,34 @@ T* build_twiddles(int order, const T* sinTable, int tableOrder, T* dst) {
     for (int s = (order % 2 == 0) ? 4 : 5; s <= order; s += 2) {
         const int64_t M = int64_t(1) << s;
         const int64_t r = int64_t(1) << (tableOrder - s);
-        const int W = (sizeof(T) == 4 && s >= 5) ? 8 : 4;
-        for (int64_t k0 = 0; k0 < M / 4; k0 += W) {
-            for (int m = 1; m <= 3; ++m)
-                for (int j = 0; j < W; ++j)
-                    lookup(sinTable, Q, m * (k0 + j) * r, p[(2 * m - 2) * W + j], p[(2 * m - 1) * W + j]);
-            p += 6 * W;
-        }
+        if (sizeof(T) == 4 && s >= 5) twiddle_level<T, 8>(sinTable, Q, r, M / 4, p);
+        else twiddle_level<T, 4>(sinTable, Q, r, M / 4, p);
+        p += 6 * (M / 4);
     }
     return align64_up(reinterpret_cast<T*>(reinterpret_cast<char*>(dst) + (sizeof(T) * 2) * N));
+}
+
+// dst[i] = theta*(j0 + dj*i) for i < n (dj = +-1), each product rounded once in double and
+// then to T, as the scalar expression T(theta * j) does.
+inline __m256d angle4(double theta, __m128i j) { return _mm256_mul_pd(_mm256_set1_pd(theta), _mm256_cvtepi32_pd(j)); }
+template <class T>
+void angles(double theta, int j0, int dj, T* dst, int n) {
+    int i = 0;
+    const __m128i step = _mm_set1_epi32(4 * dj);
+    __m128i j = _mm_add_epi32(_mm_set1_epi32(j0), _mm_mullo_epi32(_mm_set1_epi32(dj), _mm_setr_epi32(0, 1, 2, 3)));
+    for (; i + 4 <= n; i += 4, j = _mm_add_epi32(j, step)) {
+        if constexpr (sizeof(T) == 4) _mm_storeu_ps(dst + i, _mm256_cvtpd_ps(angle4(theta, j)));
+        else _mm256_storeu_pd(dst + i, angle4(theta, j));
+    }
+    for (; i < n; ++i) dst[i] = T(theta * (j0 + dj * i));
 }
 
 template <class T>
 T* build_sin_table(int order, T* dst, Status (*vsin)(const T*, T*, int), Status (*vcos)(const T*, T*, int)) {
     const int Q = 1 << (order - 2), E = 1 << (order - 3);
     const double theta = 6.283185307179586 / double(int64_t(1) << order);
-    for (int i = 0; i <= E; ++i) dst[i] = T(theta * i);
-    for (int i = E + 1; i <= Q; ++i) dst[i] = T(theta * (Q - i));
+    angles(theta, 0, 1, dst, E + 1);
+    angles(theta, Q - E - 1, -1, dst + E + 1, Q - E);
     vsin(dst, dst, E + 1);
     vcos(dst + E + 1, dst + E + 1, Q - E);
     return align64_up(dst + Q + 1);
@@ -195,15 +339,22 @@ double* ownsFFTSinTable_64f(int order, double* dst) {
 
 int32_t* ownsFFTBitRevTable(int order, int32_t* dst) {
     if (order < 2) return dst;
+    // dst[i] = 2 * (i reversed over order - 2 bits), built by doubling: the entries of i + h
+    // (h a power of two below Q, i < h) are those of i plus the reversed bit of h, 2Q/(2h).
     const int Q = 1 << (order - 2);
-    int j = 0;
-    for (int i = 1; i < Q; ++i) {
-        int m = Q / 2;
-        while (m >= 1 && m <= j) { j -= m; m /= 2; }
-        j += m;
-        dst[i] = 2 * j;
-    }
     dst[0] = 0;
+    for (int h = 1; h < Q; h *= 2) {
+        const int32_t add = Q / h;
+        int i = 0;
+        if (h >= 8) {
+            const __m256i v = _mm256_set1_epi32(add);
+            for (; i < h; i += 8) {
+                const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + h + i), _mm256_add_epi32(x, v));
+            }
+        }
+        for (; i < h; ++i) dst[h + i] = dst[i] + add;
+    }
     dst[Q] = 0;
     return align64_up(dst + Q + 1);
 }

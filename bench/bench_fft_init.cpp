@@ -1,0 +1,138 @@
+// Spec set-up time: FFT Init (complex single and double, real single; orders 1..18) and DFT Init
+// of the interleaved single-precision layout at a few lengths, against FFTW_ESTIMATE planning
+// plus destroying the plan (the cheapest way FFTW gets ready for one length). Convolution and
+// other callers that build a spec per call pay this on every call.
+//   taskset -c 10 build/release/bench/bench_fft_init --benchmark_enable_random_interleaving=true
+//     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// Names are "case/implementation/size", as bench/run reads them.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "qrxs.h"
+
+#if defined(QRXS_HAVE_FFTW3) || defined(QRXS_HAVE_FFTW3F)
+#include <fftw3.h>
+#endif
+
+namespace {
+
+// Spec, spec buffer and work buffer sized by the layout's size query, once; each iteration
+// builds a spec again in the same memory.
+template <class GetSize, class Init>
+void fft_init(benchmark::State& s, GetSize gs, Init init) {
+    const int order = int(s.range(0));
+    int a, b, c;
+    if (gs(order, qrxsNoDivByAny, qrxsAlgHintNone, &a, &b, &c) != qrxsSuccess) {
+        s.SkipWithError("GetSize failed");
+        return;
+    }
+    std::vector<unsigned char> mem(a), buf(b + 1);
+    qrxsFFTSpec* p = nullptr;
+    for (auto _ : s) {
+        init(&p, order, qrxsNoDivByAny, qrxsAlgHintNone, mem.data(), buf.data());
+        benchmark::DoNotOptimize(p);
+        benchmark::ClobberMemory();
+    }
+    if (!p) s.SkipWithError("Init failed");
+}
+
+void dft_init_32fc(benchmark::State& s) {
+    const int len = int(s.range(0));
+    int a, b, c;
+    if (qrxsDFTGetSize_C_32fc(len, qrxsNoDivByAny, qrxsAlgHintNone, &a, &b, &c) != qrxsSuccess) {
+        s.SkipWithError("GetSize failed");
+        return;
+    }
+    std::vector<unsigned char> mem(a), buf(b + 1);
+    qrxsStatus st = qrxsSuccess;
+    for (auto _ : s) {
+        st = qrxsDFTInit_C_32fc(len, qrxsNoDivByAny, qrxsAlgHintNone, mem.data(), buf.data());
+        benchmark::DoNotOptimize(st);
+        benchmark::ClobberMemory();
+    }
+    if (st != qrxsSuccess) s.SkipWithError("Init failed");
+}
+
+#ifdef QRXS_HAVE_FFTW3F
+void fftwf_c(benchmark::State& s, int n) {
+    fftwf_complex* x = fftwf_alloc_complex(n);
+    fftwf_complex* y = fftwf_alloc_complex(n);
+    for (auto _ : s) {
+        fftwf_plan p = fftwf_plan_dft_1d(n, x, y, FFTW_FORWARD, FFTW_ESTIMATE);
+        benchmark::DoNotOptimize(p);
+        fftwf_destroy_plan(p);
+    }
+    fftwf_free(x);
+    fftwf_free(y);
+}
+void fftwf_r(benchmark::State& s, int n) {
+    float* x = fftwf_alloc_real(n);
+    fftwf_complex* y = fftwf_alloc_complex(n / 2 + 1);
+    for (auto _ : s) {
+        fftwf_plan p = fftwf_plan_dft_r2c_1d(n, x, y, FFTW_ESTIMATE);
+        benchmark::DoNotOptimize(p);
+        fftwf_destroy_plan(p);
+    }
+    fftwf_free(x);
+    fftwf_free(y);
+}
+#endif
+#ifdef QRXS_HAVE_FFTW3
+void fftw_c(benchmark::State& s, int n) {
+    fftw_complex* x = fftw_alloc_complex(n);
+    fftw_complex* y = fftw_alloc_complex(n);
+    for (auto _ : s) {
+        fftw_plan p = fftw_plan_dft_1d(n, x, y, FFTW_FORWARD, FFTW_ESTIMATE);
+        benchmark::DoNotOptimize(p);
+        fftw_destroy_plan(p);
+    }
+    fftw_free(x);
+    fftw_free(y);
+}
+#endif
+
+constexpr int kDFTLengths[] = {12, 17, 100, 360, 1000, 1536, 10007};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    for (int order = 1; order <= 18; ++order) {
+        benchmark::RegisterBenchmark("fft_init_C_32fc/qrxs", [](benchmark::State& s) {
+            fft_init(s, qrxsFFTGetSize_C_32fc, qrxsFFTInit_C_32fc);
+        })->Arg(order);
+        benchmark::RegisterBenchmark("fft_init_R_32f/qrxs", [](benchmark::State& s) {
+            fft_init(s, qrxsFFTGetSize_R_32f, qrxsFFTInit_R_32f);
+        })->Arg(order);
+#ifdef QRXS_HAVE_FFTW3F
+        benchmark::RegisterBenchmark("fft_init_C_32fc/fftw_estimate", [](benchmark::State& s) {
+            fftwf_c(s, 1 << s.range(0));
+        })->Arg(order);
+        benchmark::RegisterBenchmark("fft_init_R_32f/fftw_estimate", [](benchmark::State& s) {
+            fftwf_r(s, 1 << s.range(0));
+        })->Arg(order);
+#endif
+        if (order > 17) continue;  // the double-precision layouts' mid orders end at 17
+        benchmark::RegisterBenchmark("fft_init_C_64fc/qrxs", [](benchmark::State& s) {
+            fft_init(s, qrxsFFTGetSize_C_64fc, qrxsFFTInit_C_64fc);
+        })->Arg(order);
+#ifdef QRXS_HAVE_FFTW3
+        benchmark::RegisterBenchmark("fft_init_C_64fc/fftw_estimate", [](benchmark::State& s) {
+            fftw_c(s, 1 << s.range(0));
+        })->Arg(order);
+#endif
+    }
+    for (int len : kDFTLengths) {
+        benchmark::RegisterBenchmark("dft_init_C_32fc/qrxs", dft_init_32fc)->Arg(len);
+#ifdef QRXS_HAVE_FFTW3F
+        benchmark::RegisterBenchmark("dft_init_C_32fc/fftw_estimate", [](benchmark::State& s) {
+            fftwf_c(s, int(s.range(0)));
+        })->Arg(len);
+#endif
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
