@@ -33,7 +33,7 @@ template <int W> constexpr int interleaved_lane(int l) {
 // First stage of radix R = 8 (odd orders) on vectors O; Src(i) gives the register pair of
 // values i .. i + W - 1. Output runs: single one 8-run per unit, double two 4-runs.
 template <class O, int R, bool Inv, class Src>
-void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int N) {
+void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int N) {
     constexpr int W = O::W;
     constexpr int w = W == 8 ? 3 : 2;
     int n = 0;
@@ -106,22 +106,25 @@ void first_stage16(const Src& src, typename O::T* work, const int32_t* bitRev, i
     for (int64_t i = 0; i < N / (16 * W); ++i) {
         const int64_t c0 = i * W;
         const int64_t r0 = bitRev[i] >> shift;
-        Cx<O> y[4][4];  // y[t][k]: value k of run 4g + t
+        Cx<O> y[4][4];  // y[t][k]: value k of run 4g + t, times its twiddle for t > 0
 #pragma GCC unroll 4
         for (int t = 0; t < 4; ++t) {
             Cx<O> x[4];
 #pragma GCC unroll 4
             for (int j = 0; j < 4; ++j) x[j] = src(c0 + off[t] + j * stride);
             vdft4<O, Inv>(x, y[t]);
+            if (t > 0) {
+                const int v = t == 1 ? 2 : t == 2 ? 0 : 4;  // record vectors of quarter t
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k)
+                    y[t][k] = twiddle<O, Inv>(y[t][k], O::broadcast(tw + 4 * v + k), O::broadcast(tw + 4 * v + 4 + k));
+            }
         }
         typename O::R re[16], im[16];  // position p = 4 jout + k of the group
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
-            typename O::R wv[6];
-#pragma GCC unroll 6
-            for (int v = 0; v < 6; ++v) wv[v] = O::broadcast(tw + 4 * v + k);
             Cx<O> q[4] = {y[0][k], y[1][k], y[2][k], y[3][k]};
-            butterfly_w<O, Inv>(q, wv);
+            butterfly_sums<O, Inv>(q);
 #pragma GCC unroll 4
             for (int j = 0; j < 4; ++j) {
                 re[4 * j + k] = q[j].re;
@@ -228,7 +231,7 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
 // Last pass: one group of span N/4 from the work area into the destination; Dst stores W values
 // of one quarter at point p.
 template <class O, bool Inv, class Dst>
-void last_pass(const typename O::T* work, const Dst& dst, const typename O::T* tw, int span) {
+void last_pass(const typename O::T* work, const Dst dst, const typename O::T* tw, int span) {
     constexpr int W = O::W;
     for (int k = 0; k < span; k += W) {
         Cx<O> q[4];

@@ -76,11 +76,20 @@ QRXS_FFT_INLINE Cx<O> twiddle(Cx<O> z, typename O::R c, typename O::R d) {
 // The radix-4 butterfly: q[0..3] hold the quarters (phases 0, 2, 1, 3) and receive outputs k,
 // k + s, k + 2s, k + 3s. w[0..5] are the twiddle record's six vectors.
 template <class O, bool Inv>
+QRXS_FFT_INLINE void butterfly_sums(Cx<O> q[4]);
+
+template <class O, bool Inv>
 QRXS_FFT_INLINE void butterfly_w(Cx<O> q[4], const typename O::R w[6]) {
-    const Cx<O> x = q[0];
-    const Cx<O> c = twiddle<O, Inv>(q[1], w[2], w[3]);
-    const Cx<O> a = twiddle<O, Inv>(q[2], w[0], w[1]);
-    const Cx<O> b = twiddle<O, Inv>(q[3], w[4], w[5]);
+    q[1] = twiddle<O, Inv>(q[1], w[2], w[3]);
+    q[2] = twiddle<O, Inv>(q[2], w[0], w[1]);
+    q[3] = twiddle<O, Inv>(q[3], w[4], w[5]);
+    butterfly_sums<O, Inv>(q);
+}
+
+// The sums of the butterfly once the quarters 1..3 carry their twiddles.
+template <class O, bool Inv>
+QRXS_FFT_INLINE void butterfly_sums(Cx<O> q[4]) {
+    const Cx<O> x = q[0], c = q[1], a = q[2], b = q[3];
     const Cx<O> A{O::add(a.re, b.re), O::add(a.im, b.im)};
     const Cx<O> D{O::sub(a.re, b.re), O::sub(a.im, b.im)};
     const Cx<O> P{O::add(x.re, c.re), O::add(x.im, c.im)};
