@@ -6,29 +6,12 @@
 // r of the work area; every later pass combines four runs of span s (holding the sub-transforms
 // of phases 0, 2, 1, 3) into one run of 4s. Runs up to one block (16 KB of data) are done pass
 // after pass, two levels per sweep where two remain; larger ones quarter by quarter, so all but
+// the combining passes stay in L1.
 #include "transforms/fft/fft_vec.h"
 
 namespace qrxs {
 
 namespace {
-
-// W consecutive complex values into a (re, im) register pair, in the lane order the in-lane
-// deinterleave leaves: single lanes hold values (0, 1, 4, 5, 2, 3, 6, 7), double (0, 2, 1, 3).
-// The first stage works lane by lane and places each lane by the value it holds, so the order
-// costs nothing and no lane-crossing permute is needed.
-QRXS_FFT_INLINE Cx<V8f> load_interleaved_inlane(const qrxs32fc* p) {
-    const __m256 a = _mm256_loadu_ps(&p[0].re), b = _mm256_loadu_ps(&p[4].re);
-    return {_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
-}
-QRXS_FFT_INLINE Cx<V4d> load_interleaved_inlane(const qrxs64fc* p) {
-    const __m256d a = _mm256_loadu_pd(&p[0].re), b = _mm256_loadu_pd(&p[2].re);
-    return {_mm256_unpacklo_pd(a, b), _mm256_unpackhi_pd(a, b)};
-}
-// The value index each lane of load_interleaved_inlane holds.
-template <int W> constexpr int interleaved_lane(int l) {
-    constexpr int single[8] = {0, 1, 4, 5, 2, 3, 6, 7}, dbl[4] = {0, 2, 1, 3};
-    return W == 8 ? single[l] : dbl[l];
-}
 
 // First stage of radix R = 8 (odd orders) on vectors O; Src(i) gives the register pair of
 // values i .. i + W - 1. Output runs: single one 8-run per unit, double two 4-runs.
@@ -165,19 +148,6 @@ void first_stage16(const Src& src, typename O::T* work, const int32_t* bitRev, i
 
 // ---- drivers --------------------------------------------------------------------------------
 
-// The first pass over M values (16-point for powers of four, else 32-point); returns the
-// twiddle cursor past its level and sets s to the run length it leaves.
-template <class O, bool Inv>
-const typename O::T* mid_first_pass(typename O::T* data, int M, const typename O::T* tw, int& s) {
-    if (power_of_four(M)) {  // done by first_stage16
-        s = 16;
-        return tw + 24;
-    }
-    radix4_pass<O, Inv>(data, tw, 8, M / 32);
-    s = 32;
-    return tw + 48;
-}
-
 // Radix-4 passes of spans s, 4s, ..., last over M values, two levels per sweep where two
 // remain; tw is the level of span s. Returns the twiddle cursor past the last level.
 template <class O, bool Inv>
@@ -197,7 +167,7 @@ template <class O, bool Inv>
 const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw) {
     if (M <= block_points<O>()) {
         int s;
-        const typename O::T* cur = mid_first_pass<O, Inv>(data, M, tw, s);
+        const typename O::T* cur = first_pass<O, Inv, true>(data, M, tw, s);
         return passes<O, Inv>(data, M, cur, s, M / 4);
     }
     const typename O::T* c = nullptr;
@@ -219,7 +189,7 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
     }
     if (N <= block_points<O>()) {
         int s;
-        const T* cur = mid_first_pass<O, Inv>(work, N, tw, s);
+        const T* cur = first_pass<O, Inv, true>(work, N, tw, s);
         return s < N / 4 ? passes<O, Inv>(work, N, cur, s, N / 16) : cur;
     }
     const T* c = nullptr;
@@ -253,7 +223,7 @@ struct InterleavedSrc {
     struct Full {
         const C* p;
         static constexpr int lane(int l) { return interleaved_lane<O::W>(l); }
-        Cx<O> operator()(int64_t i) const { return load_interleaved_inlane(p + i); }
+        Cx<O> operator()(int64_t i) const { return load_interleaved<true>(p + i); }
     };
     Full full{p};
 };
