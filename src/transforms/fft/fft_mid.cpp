@@ -6,34 +6,17 @@
 // r of the work area; every later pass combines four runs of span s (holding the sub-transforms
 // of phases 0, 2, 1, 3) into one run of 4s. Runs up to one block (16 KB of data) are done pass
 // after pass, two levels per sweep where two remain; larger ones quarter by quarter, so all but
+// the combining passes stay in L1.
 #include "transforms/fft/fft_vec.h"
 
 namespace qrxs {
 
 namespace {
 
-// W consecutive complex values into a (re, im) register pair, in the lane order the in-lane
-// deinterleave leaves: single lanes hold values (0, 1, 4, 5, 2, 3, 6, 7), double (0, 2, 1, 3).
-// The first stage works lane by lane and places each lane by the value it holds, so the order
-// costs nothing and no lane-crossing permute is needed.
-QRXS_FFT_INLINE Cx<V8f> load_interleaved_inlane(const qrxs32fc* p) {
-    const __m256 a = _mm256_loadu_ps(&p[0].re), b = _mm256_loadu_ps(&p[4].re);
-    return {_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
-}
-QRXS_FFT_INLINE Cx<V4d> load_interleaved_inlane(const qrxs64fc* p) {
-    const __m256d a = _mm256_loadu_pd(&p[0].re), b = _mm256_loadu_pd(&p[2].re);
-    return {_mm256_unpacklo_pd(a, b), _mm256_unpackhi_pd(a, b)};
-}
-// The value index each lane of load_interleaved_inlane holds.
-template <int W> constexpr int interleaved_lane(int l) {
-    constexpr int single[8] = {0, 1, 4, 5, 2, 3, 6, 7}, dbl[4] = {0, 2, 1, 3};
-    return W == 8 ? single[l] : dbl[l];
-}
-
 // First stage of radix R = 8 (odd orders) on vectors O; Src(i) gives the register pair of
 // values i .. i + W - 1. Output runs: single one 8-run per unit, double two 4-runs.
 template <class O, int R, bool Inv, class Src>
-void first_stage(const Src& src, typename O::T* work, const int32_t* bitRev, int N) {
+void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int N) {
     constexpr int W = O::W;
     constexpr int w = W == 8 ? 3 : 2;
     int n = 0;
@@ -106,22 +89,25 @@ void first_stage16(const Src& src, typename O::T* work, const int32_t* bitRev, i
     for (int64_t i = 0; i < N / (16 * W); ++i) {
         const int64_t c0 = i * W;
         const int64_t r0 = bitRev[i] >> shift;
-        Cx<O> y[4][4];  // y[t][k]: value k of run 4g + t
+        Cx<O> y[4][4];  // y[t][k]: value k of run 4g + t, times its twiddle for t > 0
 #pragma GCC unroll 4
         for (int t = 0; t < 4; ++t) {
             Cx<O> x[4];
 #pragma GCC unroll 4
             for (int j = 0; j < 4; ++j) x[j] = src(c0 + off[t] + j * stride);
             vdft4<O, Inv>(x, y[t]);
+            if (t > 0) {
+                const int v = t == 1 ? 2 : t == 2 ? 0 : 4;  // record vectors of quarter t
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k)
+                    y[t][k] = twiddle<O, Inv>(y[t][k], O::broadcast(tw + 4 * v + k), O::broadcast(tw + 4 * v + 4 + k));
+            }
         }
         typename O::R re[16], im[16];  // position p = 4 jout + k of the group
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
-            typename O::R wv[6];
-#pragma GCC unroll 6
-            for (int v = 0; v < 6; ++v) wv[v] = O::broadcast(tw + 4 * v + k);
             Cx<O> q[4] = {y[0][k], y[1][k], y[2][k], y[3][k]};
-            butterfly_w<O, Inv>(q, wv);
+            butterfly_sums<O, Inv>(q);
 #pragma GCC unroll 4
             for (int j = 0; j < 4; ++j) {
                 re[4 * j + k] = q[j].re;
@@ -162,19 +148,6 @@ void first_stage16(const Src& src, typename O::T* work, const int32_t* bitRev, i
 
 // ---- drivers --------------------------------------------------------------------------------
 
-// The first pass over M values (16-point for powers of four, else 32-point); returns the
-// twiddle cursor past its level and sets s to the run length it leaves.
-template <class O, bool Inv>
-const typename O::T* mid_first_pass(typename O::T* data, int M, const typename O::T* tw, int& s) {
-    if (power_of_four(M)) {  // done by first_stage16
-        s = 16;
-        return tw + 24;
-    }
-    radix4_pass<O, Inv>(data, tw, 8, M / 32);
-    s = 32;
-    return tw + 48;
-}
-
 // Radix-4 passes of spans s, 4s, ..., last over M values, two levels per sweep where two
 // remain; tw is the level of span s. Returns the twiddle cursor past the last level.
 template <class O, bool Inv>
@@ -194,7 +167,7 @@ template <class O, bool Inv>
 const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw) {
     if (M <= block_points<O>()) {
         int s;
-        const typename O::T* cur = mid_first_pass<O, Inv>(data, M, tw, s);
+        const typename O::T* cur = first_pass<O, Inv, true>(data, M, tw, s);
         return passes<O, Inv>(data, M, cur, s, M / 4);
     }
     const typename O::T* c = nullptr;
@@ -216,7 +189,7 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
     }
     if (N <= block_points<O>()) {
         int s;
-        const T* cur = mid_first_pass<O, Inv>(work, N, tw, s);
+        const T* cur = first_pass<O, Inv, true>(work, N, tw, s);
         return s < N / 4 ? passes<O, Inv>(work, N, cur, s, N / 16) : cur;
     }
     const T* c = nullptr;
@@ -228,7 +201,7 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
 // Last pass: one group of span N/4 from the work area into the destination; Dst stores W values
 // of one quarter at point p.
 template <class O, bool Inv, class Dst>
-void last_pass(const typename O::T* work, const Dst& dst, const typename O::T* tw, int span) {
+void last_pass(const typename O::T* work, const Dst dst, const typename O::T* tw, int span) {
     constexpr int W = O::W;
     for (int k = 0; k < span; k += W) {
         Cx<O> q[4];
@@ -250,7 +223,7 @@ struct InterleavedSrc {
     struct Full {
         const C* p;
         static constexpr int lane(int l) { return interleaved_lane<O::W>(l); }
-        Cx<O> operator()(int64_t i) const { return load_interleaved_inlane(p + i); }
+        Cx<O> operator()(int64_t i) const { return load_interleaved<true>(p + i); }
     };
     Full full{p};
 };

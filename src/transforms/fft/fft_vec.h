@@ -76,11 +76,20 @@ QRXS_FFT_INLINE Cx<O> twiddle(Cx<O> z, typename O::R c, typename O::R d) {
 // The radix-4 butterfly: q[0..3] hold the quarters (phases 0, 2, 1, 3) and receive outputs k,
 // k + s, k + 2s, k + 3s. w[0..5] are the twiddle record's six vectors.
 template <class O, bool Inv>
+QRXS_FFT_INLINE void butterfly_sums(Cx<O> q[4]);
+
+template <class O, bool Inv>
 QRXS_FFT_INLINE void butterfly_w(Cx<O> q[4], const typename O::R w[6]) {
-    const Cx<O> x = q[0];
-    const Cx<O> c = twiddle<O, Inv>(q[1], w[2], w[3]);
-    const Cx<O> a = twiddle<O, Inv>(q[2], w[0], w[1]);
-    const Cx<O> b = twiddle<O, Inv>(q[3], w[4], w[5]);
+    q[1] = twiddle<O, Inv>(q[1], w[2], w[3]);
+    q[2] = twiddle<O, Inv>(q[2], w[0], w[1]);
+    q[3] = twiddle<O, Inv>(q[3], w[4], w[5]);
+    butterfly_sums<O, Inv>(q);
+}
+
+// The sums of the butterfly once the quarters 1..3 carry their twiddles.
+template <class O, bool Inv>
+QRXS_FFT_INLINE void butterfly_sums(Cx<O> q[4]) {
+    const Cx<O> x = q[0], c = q[1], a = q[2], b = q[3];
     const Cx<O> A{O::add(a.re, b.re), O::add(a.im, b.im)};
     const Cx<O> D{O::sub(a.re, b.re), O::sub(a.im, b.im)};
     const Cx<O> P{O::add(x.re, c.re), O::add(x.im, c.im)};
@@ -332,17 +341,31 @@ QRXS_FFT_INLINE void transpose4_halves(__m256 r[4]) {
     r[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
 }
 
-// W consecutive complex values into a (re, im) register pair.
+// W consecutive complex values into a (re, im) register pair, lane l holding value l. InLane
+// skips the lane-crossing permute and leaves the order the in-lane deinterleave gives: single
+// lanes hold values (0, 1, 4, 5, 2, 3, 6, 7), double (0, 2, 1, 3) (interleaved_lane). A first
+// stage that works lane by lane and places each lane by the value it holds takes that order
+// for free.
+template <bool InLane = false>
 QRXS_FFT_INLINE Cx<V8f> load_interleaved(const qrxs32fc* p) {
     const __m256 a = _mm256_loadu_ps(&p[0].re), b = _mm256_loadu_ps(&p[4].re);
     const __m256 re = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
     const __m256 im = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    if constexpr (InLane) return {re, im};
     return {_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(re), 0xD8)),
             _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(im), 0xD8))};
 }
+template <bool InLane = false>
 QRXS_FFT_INLINE Cx<V4d> load_interleaved(const qrxs64fc* p) {
     const __m256d a = _mm256_loadu_pd(&p[0].re), b = _mm256_loadu_pd(&p[2].re);
-    return {_mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xD8), _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), 0xD8)};
+    const __m256d re = _mm256_unpacklo_pd(a, b), im = _mm256_unpackhi_pd(a, b);
+    if constexpr (InLane) return {re, im};
+    return {_mm256_permute4x64_pd(re, 0xD8), _mm256_permute4x64_pd(im, 0xD8)};
+}
+// The value index lane l of load_interleaved<true> holds.
+template <int W> constexpr int interleaved_lane(int l) {
+    constexpr int single[8] = {0, 1, 4, 5, 2, 3, 6, 7}, dbl[4] = {0, 2, 1, 3};
+    return W == 8 ? single[l] : dbl[l];
 }
 
 template <int W> constexpr int rev_lane(int l) {
@@ -355,12 +378,17 @@ constexpr int block_points() { return sizeof(typename O::T) == 4 ? 2048 : 1024; 
 QRXS_FFT_INLINE bool power_of_four(int N) { return (N & 0x55555555) != 0; }
 
 // The first pass over M values (16-point for powers of four, else 32-point); returns the
-// twiddle cursor past its level and sets s to the run length it leaves.
-template <class O, bool Inv>
+// twiddle cursor past its level and sets s to the run length it leaves. Fused16: the first
+// stage has already done the 16-point level of a power of four, so only the cursor moves.
+template <class O, bool Inv, bool Fused16 = false>
 const typename O::T* first_pass(typename O::T* data, int M, const typename O::T* tw, int& s) {
     if (power_of_four(M)) {
-        if constexpr (sizeof(typename O::T) == 4) pass16_32f<Inv>(data, tw, M);
-        else radix4_pass<O, Inv>(data, tw, 4, M / 16);
+        if constexpr (Fused16) {
+        } else if constexpr (sizeof(typename O::T) == 4) {
+            pass16_32f<Inv>(data, tw, M);
+        } else {
+            radix4_pass<O, Inv>(data, tw, 4, M / 16);
+        }
         s = 16;
         return tw + 24;
     }

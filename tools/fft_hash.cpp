@@ -1,0 +1,160 @@
+// Bit-for-bit fingerprint of the power-of-two FFT: one FNV-1a hash of the output bytes per
+// kind, direction, normalisation flag, order 0..18, placement and alignment. Run it against two
+// builds of the library and compare the listings; any line that differs is a result that moved.
+//   g++ -O2 -std=c++20 -Iinclude tools/fft_hash.cpp -Lbuild/release -lqrxs -o /tmp/fft_hash
+//   LD_LIBRARY_PATH=build/release /tmp/fft_hash > new.txt
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "qrxs.h"
+
+namespace {
+
+uint64_t fnv(const void* p, size_t n, uint64_t h = 1469598103934665603ull) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+// Deterministic inputs with full mantissas and a spread of exponents.
+template <class T>
+void fill(T* p, size_t n, uint64_t seed) {
+    uint64_t s = seed * 0x9E3779B97F4A7C15ull + 1;
+    for (size_t i = 0; i < n; ++i) {
+        s ^= s << 13; s ^= s >> 7; s ^= s << 17;
+        const double u = double(s >> 11) / double(1ull << 53) * 2 - 1;
+        p[i] = T(u * (1 + double((s >> 3) & 7)));
+    }
+}
+
+struct Buf {
+    std::vector<unsigned char> mem;
+    explicit Buf(size_t bytes) : mem(bytes + 256) {}
+    // 64-byte-aligned start plus off bytes.
+    void* at(size_t off) {
+        uintptr_t a = (reinterpret_cast<uintptr_t>(mem.data()) + 63) & ~uintptr_t(63);
+        return reinterpret_cast<void*>(a + off);
+    }
+};
+
+using GetSize = qrxsStatus (*)(int, int, qrxsHintCode, int*, int*, int*);
+using Init = qrxsStatus (*)(qrxsFFTSpec**, int, int, qrxsHintCode, qrxs8u*, qrxs8u*);
+
+struct Spec {
+    Buf mem{0}, work{0};
+    qrxsFFTSpec* p = nullptr;
+    bool ok = false;
+    Spec(GetSize gs, Init in, int order, int flag) {
+        int a = 0, b = 0, c = 0;
+        if (gs(order, flag, qrxsAlgHintNone, &a, &b, &c) != qrxsSuccess) return;
+        mem = Buf(size_t(a));
+        Buf init{size_t(b)};
+        work = Buf(size_t(c));
+        ok = in(&p, order, flag, qrxsAlgHintNone, static_cast<qrxs8u*>(mem.at(0)),
+                b ? static_cast<qrxs8u*>(init.at(0)) : nullptr) == qrxsSuccess;
+    }
+    qrxs8u* buf() { return static_cast<qrxs8u*>(work.at(0)); }
+};
+
+const int kFlags[4] = {qrxsDivFwdByN, qrxsDivInvByN, qrxsDivBySqrtN, qrxsNoDivByAny};
+const size_t kOffsets[3] = {0, 8, 4};  // aligned, 8 bytes off, 4 bytes off (single only)
+
+template <class T>
+using Cplx = qrxsStatus (*)(const T*, T*, const qrxsFFTSpec*, qrxs8u*);
+template <class T>
+using CplxI = qrxsStatus (*)(T*, const qrxsFFTSpec*, qrxs8u*);
+template <class T>
+using Splt = qrxsStatus (*)(const T*, const T*, T*, T*, const qrxsFFTSpec*, qrxs8u*);
+template <class T>
+using SpltI = qrxsStatus (*)(T*, T*, const qrxsFFTSpec*, qrxs8u*);
+
+// Interleaved complex (T the complex type, E its element) or real layouts of n elements.
+template <class E, class F, class FI>
+void run_flat(const char* name, GetSize gs, Init in, int maxOrder, size_t elems(int), F f, FI fi,
+              int nOff) {
+    for (int order = 0; order <= maxOrder; ++order) {
+        const size_t n = elems(order);
+        for (int flag : kFlags) {
+            Spec sp(gs, in, order, flag);
+            if (!sp.ok) { std::printf("%s o%d f%d init-failed\n", name, order, flag); continue; }
+            for (int o = 0; o < nOff; ++o) {
+                Buf s(n * sizeof(E)), d(n * sizeof(E));
+                E* src = static_cast<E*>(s.at(kOffsets[o]));
+                E* dst = static_cast<E*>(d.at(kOffsets[(o + 1) % nOff]));
+                fill(src, n, uint64_t(order * 131 + flag));
+                const qrxsStatus st = f(src, dst, sp.p, sp.buf());
+                const uint64_t h1 = fnv(dst, n * sizeof(E));
+                const qrxsStatus sti = fi(src, sp.p, sp.buf());
+                const uint64_t h2 = fnv(src, n * sizeof(E));
+                std::printf("%s o%d f%d a%d %d %016llx %d %016llx\n", name, order, flag, o, int(st),
+                            (unsigned long long)h1, int(sti), (unsigned long long)h2);
+            }
+        }
+    }
+}
+
+template <class E>
+void run_split(const char* name, GetSize gs, Init in, int maxOrder, Splt<E> f, SpltI<E> fi, int nOff) {
+    for (int order = 0; order <= maxOrder; ++order) {
+        const size_t n = size_t(1) << order;
+        for (int flag : kFlags) {
+            Spec sp(gs, in, order, flag);
+            if (!sp.ok) { std::printf("%s o%d f%d init-failed\n", name, order, flag); continue; }
+            for (int o = 0; o < nOff; ++o) {
+                Buf sr(n * sizeof(E)), si(n * sizeof(E)), dr(n * sizeof(E)), di(n * sizeof(E));
+                E* a = static_cast<E*>(sr.at(kOffsets[o]));
+                E* b = static_cast<E*>(si.at(kOffsets[(o + 1) % nOff]));
+                E* c = static_cast<E*>(dr.at(kOffsets[(o + 2) % nOff]));
+                E* d = static_cast<E*>(di.at(kOffsets[o]));
+                fill(a, n, uint64_t(order * 131 + flag));
+                fill(b, n, uint64_t(order * 131 + flag + 7));
+                const qrxsStatus st = f(a, b, c, d, sp.p, sp.buf());
+                const uint64_t h1 = fnv(d, n * sizeof(E), fnv(c, n * sizeof(E)));
+                const qrxsStatus sti = fi(a, b, sp.p, sp.buf());
+                const uint64_t h2 = fnv(b, n * sizeof(E), fnv(a, n * sizeof(E)));
+                std::printf("%s o%d f%d a%d %d %016llx %d %016llx\n", name, order, flag, o, int(st),
+                            (unsigned long long)h1, int(sti), (unsigned long long)h2);
+            }
+        }
+    }
+}
+
+size_t cplx_elems(int order) { return size_t(2) << order; }
+size_t real_elems(int order) { return (size_t(1) << order) + 2; }
+
+template <class C, class E>
+auto flat(Cplx<C> f) {
+    return [f](E* s, E* d, const qrxsFFTSpec* p, qrxs8u* b) { return f(reinterpret_cast<C*>(s), reinterpret_cast<C*>(d), p, b); };
+}
+template <class C, class E>
+auto flatI(CplxI<C> f) {
+    return [f](E* s, const qrxsFFTSpec* p, qrxs8u* b) { return f(reinterpret_cast<C*>(s), p, b); };
+}
+
+}  // namespace
+
+int main() {
+    constexpr int kMax = 18;
+    run_flat<float>("fwd_32fc", qrxsFFTGetSize_C_32fc, qrxsFFTInit_C_32fc, kMax, cplx_elems,
+                    flat<qrxs32fc, float>(qrxsFFTFwd_CToC_32fc), flatI<qrxs32fc, float>(qrxsFFTFwd_CToC_32fc_I), 3);
+    run_flat<float>("inv_32fc", qrxsFFTGetSize_C_32fc, qrxsFFTInit_C_32fc, kMax, cplx_elems,
+                    flat<qrxs32fc, float>(qrxsFFTInv_CToC_32fc), flatI<qrxs32fc, float>(qrxsFFTInv_CToC_32fc_I), 3);
+    run_flat<double>("fwd_64fc", qrxsFFTGetSize_C_64fc, qrxsFFTInit_C_64fc, kMax, cplx_elems,
+                     flat<qrxs64fc, double>(qrxsFFTFwd_CToC_64fc), flatI<qrxs64fc, double>(qrxsFFTFwd_CToC_64fc_I), 2);
+    run_flat<double>("inv_64fc", qrxsFFTGetSize_C_64fc, qrxsFFTInit_C_64fc, kMax, cplx_elems,
+                     flat<qrxs64fc, double>(qrxsFFTInv_CToC_64fc), flatI<qrxs64fc, double>(qrxsFFTInv_CToC_64fc_I), 2);
+    run_split<float>("fwd_32f", qrxsFFTGetSize_C_32f, qrxsFFTInit_C_32f, kMax, qrxsFFTFwd_CToC_32f, qrxsFFTFwd_CToC_32f_I, 3);
+    run_split<float>("inv_32f", qrxsFFTGetSize_C_32f, qrxsFFTInit_C_32f, kMax, qrxsFFTInv_CToC_32f, qrxsFFTInv_CToC_32f_I, 3);
+    run_split<double>("fwd_64f", qrxsFFTGetSize_C_64f, qrxsFFTInit_C_64f, kMax, qrxsFFTFwd_CToC_64f, qrxsFFTFwd_CToC_64f_I, 2);
+    run_split<double>("inv_64f", qrxsFFTGetSize_C_64f, qrxsFFTInit_C_64f, kMax, qrxsFFTInv_CToC_64f, qrxsFFTInv_CToC_64f_I, 2);
+    run_flat<float>("ccs_32f", qrxsFFTGetSize_R_32f, qrxsFFTInit_R_32f, kMax, real_elems, qrxsFFTFwd_RToCCS_32f, qrxsFFTFwd_RToCCS_32f_I, 3);
+    run_flat<float>("pack_32f", qrxsFFTGetSize_R_32f, qrxsFFTInit_R_32f, kMax, real_elems, qrxsFFTFwd_RToPack_32f, qrxsFFTFwd_RToPack_32f_I, 3);
+    run_flat<float>("perm_32f", qrxsFFTGetSize_R_32f, qrxsFFTInit_R_32f, kMax, real_elems, qrxsFFTFwd_RToPerm_32f, qrxsFFTFwd_RToPerm_32f_I, 3);
+    run_flat<float>("iccs_32f", qrxsFFTGetSize_R_32f, qrxsFFTInit_R_32f, kMax, real_elems, qrxsFFTInv_CCSToR_32f, qrxsFFTInv_CCSToR_32f_I, 3);
+    run_flat<double>("ccs_64f", qrxsFFTGetSize_R_64f, qrxsFFTInit_R_64f, kMax, real_elems, qrxsFFTFwd_RToCCS_64f, qrxsFFTFwd_RToCCS_64f_I, 2);
+    run_flat<double>("iccs_64f", qrxsFFTGetSize_R_64f, qrxsFFTInit_R_64f, kMax, real_elems, qrxsFFTInv_CCSToR_64f, qrxsFFTInv_CCSToR_64f_I, 2);
+    return 0;
+}
