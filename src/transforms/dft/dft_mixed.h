@@ -149,7 +149,7 @@ struct Driver {
 
     // First pass over n entries from the source element offset `at`; a single entry of the
     // generic kernel reads the source directly, without the permutation.
-    QRXS_MIXED_INLINE void first(const C* src, const T* re, const T* im, int64_t at, C* W, int n) const {
+    void first(const C* src, const T* re, const T* im, int64_t at, C* W, int n) const {
         const DFTFactorRecord& r = rec[L];
         const int f = r.count;
         if constexpr (Split) {
@@ -167,7 +167,7 @@ struct Driver {
     }
 
     // Twiddled pass of record k over n consecutive blocks, in place.
-    QRXS_MIXED_INLINE void twiddled(int k, C* W, int n) const {
+    void twiddled(int k, C* W, int n) const {
         const DFTFactorRecord& r = rec[k];
         if (K::twiddled(r.radix, W, W, r.count, n, twiddles(k))) return;
         const uint8_t* g = table(r.genericTable);
@@ -178,8 +178,7 @@ struct Driver {
     }
 
     // Records L .. level from the first pass on, each over its own block count.
-    QRXS_MIXED_INLINE void pass_loop(const C* src, const T* re, const T* im, int64_t at, C* W,
-                                     int level) const {
+    void pass_loop(const C* src, const T* re, const T* im, int64_t at, C* W, int level) const {
         first(src, re, im, at, W, rec[L].blocks);
         for (int k = L; k >= level; --k) twiddled(k, W, rec[k].blocks);
     }
@@ -200,7 +199,7 @@ struct Driver {
     }
 
     // Everything up to the last pass: W then holds the r_0 rows of c_0 values.
-    QRXS_MIXED_INLINE void upto_last(const C* src, const T* re, const T* im, C* W) const {
+    void upto_last(const C* src, const T* re, const T* im, C* W) const {
         const int N = rec[0].radix * rec[0].count;
         if (L == 0) {
             first(src, re, im, 0, W, 1);
