@@ -1,16 +1,28 @@
 // Complex DFT run functions: validation, then the plan that Init recorded (codelet, embedded
 // FFT, mixed radix, direct, chirp-z), then the scaling the DFT spec asks for.
+#include <immintrin.h>
+
 #include "transforms/codelets/codelets.h"
 #include "transforms/dft/dft.h"
+#include "transforms/dft/dft_mixed.h"
 
 namespace qrxs {
 
 namespace {
 
-template <class T>
-inline void scale_in_place(T scale, T* data, int len) {
-    if constexpr (sizeof(T) == 4) qrxs::qrxsMulC_32f_I(scale, data, len);
-    else qrxs::qrxsMulC_64f_I(scale, data, len);
+// data[i] *= scale, one rounded product per element. Written here rather than through the
+// exported multiply: at short lengths that call's checks and set-up cost as much as the loop.
+inline void scale_in_place(float scale, float* data, int len) {
+    const __m256 s = _mm256_set1_ps(scale);
+    int i = 0;
+    for (; i + 8 <= len; i += 8) _mm256_storeu_ps(data + i, _mm256_mul_ps(_mm256_loadu_ps(data + i), s));
+    for (; i < len; ++i) data[i] *= scale;
+}
+inline void scale_in_place(double scale, double* data, int len) {
+    const __m256d s = _mm256_set1_pd(scale);
+    int i = 0;
+    for (; i + 4 <= len; i += 4) _mm256_storeu_pd(data + i, _mm256_mul_pd(_mm256_loadu_pd(data + i), s));
+    for (; i < len; ++i) data[i] *= scale;
 }
 
 // Validation shared by every form: the DFT spec, then the data pointers, then the work buffer.
@@ -46,8 +58,7 @@ struct Interleaved;
                        : qrxs::qrxsFFTFwd_CToC_##D(src, dst, f, buf); \
         }                                                                                          \
         static void mixed(const Spec* s, const C* src, C* dst, uint8_t* buf) {                     \
-            if (Inv) ownsDFTInvMixedRadix_##D(s, src, dst, buf);                                   \
-            else ownsDFTFwdMixedRadix_##D(s, src, dst, buf);                                       \
+            dftmixed::mixed_interleaved<T, Inv>(s, src, dst, buf);                                 \
         }                                                                                          \
         static void direct(const C* src, C* dst, int n, const uint8_t* t, uint8_t* buf) {          \
             ownsDFTDirect_##D(src, dst, n, Inv ? -1 : 1, t, buf);                                  \
@@ -99,8 +110,7 @@ struct Split;
                        : qrxs::qrxsFFTFwd_CToC_##E(sr, si, dr, di, f, buf);                              \
         }                                                                                          \
         static void mixed(const Spec* s, const T* sr, const T* si, T* dr, T* di, uint8_t* buf) {   \
-            if (Inv) ownsDFTInvMixedRadix_##D(s, sr, si, dr, di, buf);                             \
-            else ownsDFTFwdMixedRadix_##D(s, sr, si, dr, di, buf);                                 \
+            dftmixed::mixed_split<T, Inv>(s, sr, si, dr, di, buf);                                 \
         }                                                                                          \
         static void direct(const T* sr, const T* si, T* dr, T* di, int n, const uint8_t* t,        \
                            uint8_t* buf) {                                                         \

@@ -1,0 +1,269 @@
+// Mixed-radix drivers: a decimation-in-time transform along the DFT spec's factor records.
+//
+// The first pass gathers the input through the permutation and computes the shortest DFTs
+// (radix f = count of record L); the twiddled passes of records L .. 1 then run in place in
+// the work area W, and the last pass (record 0) reads W and writes the caller's output. A
+// transform longer than the blocking threshold is computed depth-first: every sub-transform
+// of at most that many values runs through all its passes before the next one starts, and
+// only the combining passes of the records above run over larger blocks.
+//
+// Work area: dst itself for interleaved data out of place; otherwise the work buffer, with
+// the generic kernels' scratch S behind it. The drivers check nothing and do not scale.
+#pragma once
+
+#include "transforms/dft/dft.h"
+#include "transforms/dft/dft_fwd.h"
+#include "transforms/dft/dft_inv.h"
+
+namespace qrxs::dftmixed {
+
+// The kernel choice and the drivers are folded into their callers: at short lengths a call
+// level costs as much as a butterfly.
+#define QRXS_MIXED_INLINE inline __attribute__((always_inline))
+
+// Calls a kernel with the data pointers cast to whatever element type its signature uses.
+template <class A, class B>
+inline void call_first(void (*fn)(const A*, int, B*, int, int, const uint32_t*), const void* src,
+                       int stride, void* work, int count, int n, const uint32_t* perm) {
+    fn(static_cast<const A*>(src), stride, static_cast<B*>(work), count, n, perm);
+}
+template <class A, class B>
+inline void call_first(void (*fn)(const A*, const A*, int, B*, int, int, const uint32_t*),
+                       const void* re, const void* im, int stride, void* work, int count, int n,
+                       const uint32_t* perm) {
+    fn(static_cast<const A*>(re), static_cast<const A*>(im), stride, static_cast<B*>(work), count,
+       n, perm);
+}
+template <class A, class B, class W>
+inline void call_twiddled(void (*fn)(const A*, B*, int, int, const W*), const void* in, void* out,
+                          int count, int nBlocks, const void* tw) {
+    fn(static_cast<const A*>(in), static_cast<B*>(out), count, nBlocks, static_cast<const W*>(tw));
+}
+template <class A, class B, class W>
+inline void call_last(void (*fn)(const A*, B*, B*, int, const W*), const void* work, void* re,
+                      void* im, int count, const void* tw) {
+    fn(static_cast<const A*>(work), static_cast<B*>(re), static_cast<B*>(im), count,
+       static_cast<const W*>(tw));
+}
+
+// The kernel set of one precision and direction. Each function returns false for a radix
+// without a named kernel, which then goes to the generic kernels.
+template <class T, bool Inv>
+struct Kernels;
+
+#define QRXS_FIRST_CASES(D, S, ...)                                                    \
+    case 3: call_first(ownsDFT##D##Radix3First_##S, __VA_ARGS__); return true;         \
+    case 4: call_first(ownsDFT##D##Radix4First_##S, __VA_ARGS__); return true;         \
+    case 5: call_first(ownsDFT##D##Radix5First_##S, __VA_ARGS__); return true;         \
+    case 6: call_first(ownsDFT##D##Radix6First_##S, __VA_ARGS__); return true;         \
+    case 7: call_first(ownsDFT##D##Radix7First_##S, __VA_ARGS__); return true;         \
+    case 8: call_first(ownsDFT##D##Radix8First_##S, __VA_ARGS__); return true;         \
+    case 11: call_first(ownsDFT##D##Radix11First_##S, __VA_ARGS__); return true;       \
+    case 13: call_first(ownsDFT##D##Radix13First_##S, __VA_ARGS__); return true;       \
+    case 16: call_first(ownsDFT##D##Radix16First_##S, __VA_ARGS__); return true;
+
+#define QRXS_PASS_CASES(D, KIND, S, CALL, ...)                                         \
+    case 2: CALL(ownsDFT##D##Radix2##KIND##_##S, __VA_ARGS__); return true;            \
+    case 3: CALL(ownsDFT##D##Radix3##KIND##_##S, __VA_ARGS__); return true;            \
+    case 4: CALL(ownsDFT##D##Radix4##KIND##_##S, __VA_ARGS__); return true;            \
+    case 5: CALL(ownsDFT##D##Radix5##KIND##_##S, __VA_ARGS__); return true;            \
+    case 7: CALL(ownsDFT##D##Radix7##KIND##_##S, __VA_ARGS__); return true;            \
+    case 11: CALL(ownsDFT##D##Radix11##KIND##_##S, __VA_ARGS__); return true;          \
+    case 13: CALL(ownsDFT##D##Radix13##KIND##_##S, __VA_ARGS__); return true;
+
+#define QRXS_KERNELS(T, INV, D, SI, SS, SL)                                                        \
+    template <>                                                                                    \
+    struct Kernels<T, INV> {                                                                       \
+        QRXS_MIXED_INLINE static bool first(int r, const void* src, int stride, void* work,       \
+                                            int count, int n, const uint32_t* perm) {              \
+            switch (r) {                                                                           \
+            case 2: call_first(ownsDFTRadix2First_##SI, src, stride, work, count, n, perm);        \
+                return true;                                                                       \
+                QRXS_FIRST_CASES(D, SI, src, stride, work, count, n, perm)                         \
+            default: return false;                                                                 \
+            }                                                                                      \
+        }                                                                                          \
+        QRXS_MIXED_INLINE static bool first(int r, const void* re, const void* im, int stride,    \
+                                            void* work, int count, int n, const uint32_t* perm) {  \
+            switch (r) {                                                                           \
+            case 2: call_first(ownsDFTRadix2First_##SS, re, im, stride, work, count, n, perm);     \
+                return true;                                                                       \
+                QRXS_FIRST_CASES(D, SS, re, im, stride, work, count, n, perm)                      \
+            default: return false;                                                                 \
+            }                                                                                      \
+        }                                                                                          \
+        QRXS_MIXED_INLINE static bool twiddled(int r, const void* in, void* out, int count,       \
+                                               int nBlocks, const void* tw) {                      \
+            switch (r) {                                                                           \
+                QRXS_PASS_CASES(D, Twiddled, SI, call_twiddled, in, out, count, nBlocks, tw)       \
+            default: return false;                                                                 \
+            }                                                                                      \
+        }                                                                                          \
+        QRXS_MIXED_INLINE static bool last(int r, const void* work, void* re, void* im, int count, \
+                                           const void* tw) {                                       \
+            switch (r) {                                                                           \
+                QRXS_PASS_CASES(D, Last, SL, call_last, work, re, im, count, tw)                   \
+            default: return false;                                                                 \
+            }                                                                                      \
+        }                                                                                          \
+        static constexpr auto anyFirst = ownsDFT##D##RadixAnyFirst_##SI;                           \
+        static constexpr auto anyFirstSplit = ownsDFT##D##RadixAnyFirst_##SS;                      \
+        static constexpr auto anyTwiddled = ownsDFT##D##RadixAnyTwiddled_##SI;                     \
+        static constexpr auto anyLast = ownsDFT##D##RadixAnyLast_##SL;                             \
+    };
+QRXS_KERNELS(float, false, Fwd, 32fc, C_32f, C_32f)
+QRXS_KERNELS(float, true, Inv, 32fc, C_32f, C_32f)
+QRXS_KERNELS(double, false, Fwd, 64fc, C_64f, C_64f)
+QRXS_KERNELS(double, true, Inv, 64fc, C_64f, C_64f)
+#undef QRXS_KERNELS
+#undef QRXS_PASS_CASES
+#undef QRXS_FIRST_CASES
+
+template <class T>
+struct Complex;
+template <>
+struct Complex<float> {
+    using type = qrxs32fc;
+};
+template <>
+struct Complex<double> {
+    using type = qrxs64fc;
+};
+
+// One transform: the DFT spec, the source (split: two arrays), the work area and the scratch.
+template <class T, bool Inv, bool Split>
+struct Driver {
+    using C = typename Complex<T>::type;
+    using K = Kernels<T, Inv>;
+    using Spec = DFTSpecHeader<T>;
+    static constexpr int kThreshold = sizeof(T) == 4 ? kDFTLimits32.blockMax : kDFTLimits64.blockMax;
+
+    const Spec* spec;
+    const DFTFactorRecord* rec;
+    int L;
+    const uint32_t* perm;
+    void* scratch;
+
+    const uint8_t* table(uint32_t off) const { return dft_at<const uint8_t>(spec, off); }
+    const T* twiddles(int k) const { return dft_at<const T>(spec, rec[k].twiddles); }
+
+    // First pass over n entries from the source element offset `at`; a single entry of the
+    // generic kernel reads the source directly, without the permutation.
+    void first(const C* src, const T* re, const T* im, int64_t at, C* W, int n) const {
+        const DFTFactorRecord& r = rec[L];
+        const int f = r.count;
+        if constexpr (Split) {
+            if (K::first(f, re + at, im + at, r.stride, W, r.radix, n, perm)) return;
+        } else {
+            if (K::first(f, src + at, r.stride, W, r.radix, n, perm)) return;
+        }
+        const uint8_t* g = table(rec[L + 1].genericTable);
+        for (int e = 0; e < n; ++e) {
+            const int64_t o = at + (n == 1 ? 0 : perm[e]);
+            C* w = W + int64_t(e) * r.radix * f;
+            if constexpr (Split) K::anyFirstSplit(re + o, im + o, r.stride, w, f, r.radix, g, scratch);
+            else K::anyFirst(src + o, r.stride, w, f, r.radix, g, scratch);
+        }
+    }
+
+    // Twiddled pass of record k over n consecutive blocks, in place.
+    void twiddled(int k, C* W, int n) const {
+        const DFTFactorRecord& r = rec[k];
+        if (K::twiddled(r.radix, W, W, r.count, n, twiddles(k))) return;
+        const uint8_t* g = table(r.genericTable);
+        for (int b = 0; b < n; ++b) {
+            C* w = W + int64_t(b) * r.radix * r.count;
+            K::anyTwiddled(w, w, r.radix, r.count, g, twiddles(k), scratch);
+        }
+    }
+
+    // Records L .. level from the first pass on, each over its own block count.
+    void pass_loop(const C* src, const T* re, const T* im, int64_t at, C* W, int level) const {
+        first(src, re, im, at, W, rec[L].blocks);
+        for (int k = L; k >= level; --k) twiddled(k, W, rec[k].blocks);
+    }
+
+    // The sub-transform of record `level` whose first point is source element `at`.
+    void blocked(const C* src, const T* re, const T* im, int64_t at, C* W, int level) const {
+        const DFTFactorRecord& r = rec[level];
+        if (int64_t(r.radix) * r.count > kThreshold && level < L) {
+            for (int i = 0; i < r.radix; ++i)
+                blocked(src, re, im, at + int64_t(i) * r.stride, W + int64_t(i) * r.count, level + 1);
+            twiddled(level, W, 1);
+        } else if (level == L) {
+            first(src, re, im, at, W, 1);
+            twiddled(L, W, 1);
+        } else {
+            pass_loop(src, re, im, at, W, level);
+        }
+    }
+
+    // Everything up to the last pass: W then holds the r_0 rows of c_0 values.
+    void upto_last(const C* src, const T* re, const T* im, C* W) const {
+        const int N = rec[0].radix * rec[0].count;
+        if (L == 0) {
+            first(src, re, im, 0, W, 1);
+        } else if (N > kThreshold) {
+            for (int i = 0; i < rec[0].radix; ++i)
+                blocked(src, re, im, i, W + int64_t(i) * rec[0].count, 1);
+        } else {
+            pass_loop(src, re, im, 0, W, 1);
+        }
+    }
+};
+
+template <class T, bool Inv>
+QRXS_MIXED_INLINE void mixed_interleaved(const DFTSpecHeader<T>* spec,
+                                         const typename Complex<T>::type* src,
+                                         typename Complex<T>::type* dst, uint8_t* buffer) {
+    using C = typename Complex<T>::type;
+    using D = Driver<T, Inv, false>;
+    const DFTFactorRecord* rec = spec->records;
+    const int N = rec[0].radix * rec[0].count;
+    C* W = dst;
+    uint8_t* S = buffer;
+    if (src == dst) {
+        W = reinterpret_cast<C*>(buffer);
+        S = align_up(buffer + int64_t(sizeof(C)) * N, 64);
+    }
+    const D d{spec, rec, spec->lastRecord, dft_at<const uint32_t>(spec, spec->permutation), S};
+    d.upto_last(src, nullptr, nullptr, W);
+
+    const int r0 = rec[0].radix, c0 = rec[0].count;
+    constexpr bool dbl = sizeof(T) == 8;
+    const bool blocked = dbl ? N % 2 == 0 : N % 4 == 0;
+    if (Kernels<T, Inv>::twiddled(r0, W, dst, c0, blocked ? 0 : 1, d.twiddles(0))) return;
+    Kernels<T, Inv>::anyTwiddled(W, dst, r0, c0, d.table(rec[0].genericTable), d.twiddles(0), S);
+    if (!blocked) return;
+    // The generic kernel stores in the work layout: turn it into interleaved pairs.
+    if constexpr (dbl) {
+        T* p = reinterpret_cast<T*>(dst);
+        for (int g = 0; g < N / 2; ++g, p += 4) {
+            const T ib = p[1];
+            p[1] = p[2];
+            p[2] = ib;
+        }
+    } else {
+        ownsDFTBlock4ToInterleaved_32fc(dst, N);
+    }
+}
+
+template <class T, bool Inv>
+QRXS_MIXED_INLINE void mixed_split(const DFTSpecHeader<T>* spec, const T* srcRe, const T* srcIm,
+                                   T* dstRe, T* dstIm, uint8_t* buffer) {
+    using C = typename Complex<T>::type;
+    using D = Driver<T, Inv, true>;
+    const DFTFactorRecord* rec = spec->records;
+    const int N = rec[0].radix * rec[0].count;
+    C* W = reinterpret_cast<C*>(buffer);
+    uint8_t* S = align_up(buffer + int64_t(sizeof(C)) * N, 64);
+    const D d{spec, rec, spec->lastRecord, dft_at<const uint32_t>(spec, spec->permutation), S};
+    d.upto_last(nullptr, srcRe, srcIm, W);
+    const int r0 = rec[0].radix, c0 = rec[0].count;
+    if (Kernels<T, Inv>::last(r0, W, dstRe, dstIm, c0, d.twiddles(0))) return;
+    Kernels<T, Inv>::anyLast(W, dstRe, dstIm, r0, c0, d.table(rec[0].genericTable), d.twiddles(0), S);
+}
+
+#undef QRXS_MIXED_INLINE
+
+}  // namespace qrxs::dftmixed
