@@ -38,6 +38,16 @@ template <class V> inline void dft3(CV<V> a0, CV<V> a1, CV<V> a2, CV<V>& y0, CV<
 struct Bf3 {
     static constexpr int R = 3;
     template <class V> static void run(const CV<V>* x, CV<V>* y) { dft3(x[0], x[1], x[2], y[0], y[1], y[2]); }
+    // dft3 on interleaved pairs: y1 = t + (c, -c)·(d.im, d.re), y2 = t + (-c, c)·(d.im, d.re).
+    template <class V> [[gnu::always_inline]] static inline void run_il(const V* x, V* y) {
+        using T = typename Lanes<V>::T;
+        const V half = cst<V>(Half<T>::m);
+        const V s = add(x[1], x[2]), d = swap_ri(sub(x[1], x[2]));
+        y[0] = add(s, x[0]);
+        const V t = fma(half, s, x[0]);
+        y[1] = fma(alt<V>(Half<T>::h), d, t);
+        y[2] = fma(alt<V>(-Half<T>::h), d, t);
+    }
 };
 
 // The forward 4-point DFT, X0 = (y0 + y2) + (y1 + y3), X1 = c - i·d, X3 = c + i·d.

@@ -509,6 +509,98 @@ inline void twiddled_blocks(const T* in, T* out, int c, int blocks, const T* tw)
     for (; b < blocks; ++b) block(b * size, c);
 }
 
+// ---- interleaved vectors ----------------------------------------------------------------
+// On interleaved work values a radix that provides Bf::run_il<V> keeps them interleaved: a
+// vector holds the (re, im) pairs of consecutive columns (two in double, four in single
+// precision), so rows are loaded and stored without shuffles. Each lane still runs the
+// operation of its component in the split form: a product with a constant of a swapped
+// component becomes a product with a constant of alternating sign, an add/subtract pair
+// becomes addsub or a multiply-add with ±1, all exact rewrites of the same roundings.
+
+// (im, re) of every pair.
+inline __m256 swap_ri(__m256 x) { return _mm256_permute_ps(x, 0xB1); }
+inline __m256d swap_ri(__m256d x) { return _mm256_permute_pd(x, 0x5); }
+inline __m256 addsub(__m256 a, __m256 b) { return _mm256_addsub_ps(a, b); }
+inline __m256d addsub(__m256d a, __m256d b) { return _mm256_addsub_pd(a, b); }
+// (x, -x) in every pair.
+template <class V> inline V alt(typename Lanes<V>::T x);
+template <> inline __m256 alt<__m256>(float x) { return _mm256_setr_ps(x, -x, x, -x, x, -x, x, -x); }
+template <> inline __m256d alt<__m256d>(double x) { return _mm256_setr_pd(x, -x, x, -x); }
+
+// {re + b.im, im - b.re} and {re - b.im, im + b.re} of a pair a, for b given swapped (sb =
+// (b.im, b.re)): the first as sb·(1, -1) + a, the second by addsub.
+template <class V> inline V add_swapped_mi(V a, V sb) { return fma(sb, alt<V>(1), a); }
+template <class V> inline V sub_swapped_mi(V a, V sb) { return addsub(a, sb); }
+
+// x·w of the split form: p = x.im·w.im, q = x.re·w.im, then (w.re·x.re - p, w.re·x.im + q).
+inline __m256 twiddle_il(__m256 x, __m256 wre, __m256 wim) {
+    return _mm256_fmaddsub_ps(wre, x, _mm256_mul_ps(swap_ri(x), wim));
+}
+inline __m256d twiddle_il(__m256d x, __m256d wre, __m256d wim) {
+    return _mm256_fmaddsub_pd(wre, x, _mm256_mul_pd(swap_ri(x), wim));
+}
+
+// The twiddles of row j for the columns of one interleaved step, as (w.re, w.re) and (w.im,
+// w.im) pairs. Single precision: four columns from k, two pairs of the array (k starts a
+// pair); double precision: two single columns k, k + 1.
+template <int R> QRXS_DFT_INLINE void tw_il(const float* tw, int c, int k, int j, __m256& wre, __m256& wim) {
+    const float* q = tw_base_32f<R, false>(tw, c, k) + (j - 1) * 4;
+    const __m256 w = _mm256_loadu2_m128(q + (R - 1) * 4, q);
+    wre = _mm256_moveldup_ps(w);
+    wim = _mm256_movehdup_ps(w);
+}
+template <int R> QRXS_DFT_INLINE void tw_il(const double* tw, int, int k, int j, __m256d& wre, __m256d& wim) {
+    const double* q = tw_base_64f<R, false>(tw, k) + (j - 1) * 2;
+    const double* q1 = q + (R - 1) * 2;
+    wre = _mm256_set_m128d(_mm_loaddup_pd(q1), _mm_loaddup_pd(q));
+    wim = _mm256_set_m128d(_mm_loaddup_pd(q1 + 1), _mm_loaddup_pd(q + 1));
+}
+
+inline __m256 load_il(const float* p) { return _mm256_loadu_ps(p); }
+inline __m256d load_il(const double* p) { return _mm256_loadu_pd(p); }
+inline void store_il(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
+inline void store_il(double* p, __m256d v) { _mm256_storeu_pd(p, v); }
+
+// One interleaved step of the columns from k (all multiplied) of the block at base.
+template <class Bf, class T>
+QRXS_DFT_INLINE void il_step(const T* in, T* out, std::ptrdiff_t base, int c, int k, const T* tw) {
+    using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
+    constexpr int R = Bf::R;
+    V x[R], y[R];
+    x[0] = load_il(in + 2 * (base + k));
+#pragma GCC unroll 16
+    for (int j = 1; j < R; ++j) {
+        V wre, wim;
+        tw_il<R>(tw, c, k, j, wre, wim);
+        x[j] = twiddle_il(load_il(in + 2 * (base + std::ptrdiff_t(j) * c + k)), wre, wim);
+    }
+    Bf::template run_il<V>(x, y);
+#pragma GCC unroll 16
+    for (int q = 0; q < R; ++q) store_il(out + 2 * (base + std::ptrdiff_t(q) * c + k), y[q]);
+}
+
+// Interleaved blocks: column 0 of an odd count and the columns after the last whole step go
+// through the split-form steps, the rest through interleaved steps.
+template <class Bf, class T>
+inline void twiddled_blocks_il(const T* in, T* out, int c, int blocks, const T* tw) {
+    using B = WithLayout<Bf, L::Interleaved>;
+    constexpr int W = sizeof(T) == 4 ? 4 : 2;
+    const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;
+    const int k0 = c & 1;
+    const int kEnd = k0 + (c - k0) / W * W;
+    for (int b = 0; b < blocks; ++b) {
+        const std::ptrdiff_t base = b * size;
+        auto split = [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
+            column_step<B, V, false>(
+                in, base, c, k, tw, m,
+                [&](std::ptrdiff_t i, CV<V> v) QRXS_DFT_LAMBDA_INLINE { Row<V, L::Interleaved>::store(out, i, v); }, c0);
+        };
+        if (k0) split.template operator()<T>(0, false, true);
+        for (int k = k0; k < kEnd; k += W) il_step<Bf, T>(in, out, base, c, k, tw);
+        for (int k = kEnd; k < c; ++k) split.template operator()<T>(k, true, false);
+    }
+}
+
 // Twiddled pass: nBlocks blocks in the work layout of the count; nBlocks == 0 runs one block
 // and writes interleaved pairs; nBlocks < 0 does nothing.
 template <class Bf, class T>
@@ -516,7 +608,10 @@ inline void twiddled_pass(const T* in, T* out, int c, int nBlocks, const T* tw) 
     if (nBlocks < 0 || c < 1) return;
     constexpr L blk = block_layout<T>();
     if (!is_block<T>(c)) {
-        twiddled_blocks<Bf, T, L::Interleaved, L::Interleaved>(in, out, c, nBlocks == 0 ? 1 : nBlocks, tw);
+        if constexpr (requires(const __m256d* x, __m256d* y) { Bf::template run_il<__m256d>(x, y); })
+            twiddled_blocks_il<Bf, T>(in, out, c, nBlocks == 0 ? 1 : nBlocks, tw);
+        else
+            twiddled_blocks<Bf, T, L::Interleaved, L::Interleaved>(in, out, c, nBlocks == 0 ? 1 : nBlocks, tw);
     } else if (nBlocks == 0) {
         twiddled_blocks<Bf, T, blk, L::Interleaved>(in, out, c, 1, tw);
     } else {

@@ -1158,9 +1158,145 @@ inline void pass_blocks(const T* in, PassOut<T> out, int count, int nB, const T*
     if (ncols) flat_pass<T, R, L, O, alt_y0_paired>(in, out, count, nB, tw, cols, ncols);
 }
 
+// ---- Interleaved vectors -----------------------------------------------------------------------
+// The whole column groups of an interleaved pass can stay interleaved: a vector holds the (re, im)
+// pairs of consecutive columns (four in single, two in double precision), rows are loaded and
+// stored as they lie. Each lane runs the operation of its component in the split form: a product
+// of a swapped component with a constant becomes one with a constant of alternating sign, the
+// pairs of add_i and sub_i become addsub and a multiply-add by (1, -1), exact rewrites of the
+// same roundings. Radix 13 keeps the split form.
+
+inline __m256 swap_ri(__m256 x) {
+    return _mm256_permute_ps(x, 0xB1);
+}
+inline __m256d swap_ri(__m256d x) {
+    return _mm256_permute_pd(x, 0x5);
+}
+inline __m256 vaddsub(__m256 a, __m256 b) {
+    return _mm256_addsub_ps(a, b);
+}
+inline __m256d vaddsub(__m256d a, __m256d b) {
+    return _mm256_addsub_pd(a, b);
+}
+// (x, -x) in every pair.
+inline __m256 alt(float x) {
+    return _mm256_setr_ps(x, -x, x, -x, x, -x, x, -x);
+}
+inline __m256d alt(double x) {
+    return _mm256_setr_pd(x, -x, x, -x);
+}
+
+// conj_twiddle on pairs: (c·z.re + z.im·n, c·z.im - z.re·n) with both products as there.
+inline __m256 conj_twiddle_il(__m256 z, __m256 c, __m256 n) {
+    return _mm256_fmsubadd_ps(c, z, _mm256_mul_ps(swap_ri(z), n));
+}
+inline __m256d conj_twiddle_il(__m256d z, __m256d c, __m256d n) {
+    return _mm256_fmsubadd_pd(c, z, _mm256_mul_pd(swap_ri(z), n));
+}
+
+template <class T, int R>
+inline __attribute__((always_inline)) void bfly_il(const typename Simd<T>::V* x,
+                                                   typename Simd<T>::V* y) {
+    using V = typename Simd<T>::V;
+    if constexpr (R == 3) {
+        const V half = splat(T(-0.5));
+        const V t = vadd(x[1], x[2]), d = swap_ri(vsub(x[1], x[2]));
+        y[0] = vadd(t, x[0]);
+        const V a = vfma(half, t, x[0]);
+        y[1] = vfma(alt(-Const<T>::s3), d, a);
+        y[2] = vfma(alt(Const<T>::s3), d, a);
+    } else {
+        constexpr int h = (R - 1) / 2;
+        V s[h + 1], d[h + 1];
+#pragma GCC unroll 16
+        for (int k = 1; k <= h; ++k) {
+            s[k] = vadd(x[k], x[R - k]);
+            d[k] = vsub(x[k], x[R - k]);
+        }
+        V y0 = s[1];
+#pragma GCC unroll 16
+        for (int k = 2; k <= h; ++k) y0 = vadd(y0, s[k]);
+        y[0] = vadd(y0, x[0]);
+#pragma GCC unroll 16
+        for (int m = 1; m <= h; ++m) {
+            V a = x[0];
+#pragma GCC unroll 16
+            for (int k = h; k >= 1; --k) a = vfma(splat(cos_r<T, R>(m * k)), s[k], a);
+            V t = vmul(splat(sin_r<T, R>(2 * m)), d[2]);
+#pragma GCC unroll 16
+            for (int k = 1; k <= h; ++k) {
+                if (k == 2) continue;
+                t = vfma(splat(sin_r<T, R>(m * k)), d[k], t);
+            }
+            // add_i(a, t) and sub_i(a, t) from st = (t.im, t.re).
+            const V st = swap_ri(t);
+            y[m] = vaddsub(a, st);
+            y[R - m] = vfma(st, alt(T(1)), a);
+        }
+    }
+}
+
+// The twiddles of row m for the interleaved step from column j (j starts a twiddle pair in
+// single precision), as (cos, cos) and (-sin, -sin) pairs.
+template <class T>
+inline __attribute__((always_inline)) void tw_il(const T* tw, int r, int count, int m,
+                                                 std::ptrdiff_t j, typename Simd<T>::V& c,
+                                                 typename Simd<T>::V& n) {
+    const T* q = tw + tw_re_at<T, Lay::Inter>(r, count, m, j);
+    if constexpr (sizeof(T) == 4) {
+        const __m256 w = load2(q, q + 4 * std::ptrdiff_t(r - 1));
+        c = _mm256_moveldup_ps(w);
+        n = _mm256_movehdup_ps(w);
+    } else {
+        const double* q1 = q + 2 * std::ptrdiff_t(r - 1);
+        c = _mm256_set_m128d(_mm_loaddup_pd(q1), _mm_loaddup_pd(q));
+        n = _mm256_set_m128d(_mm_loaddup_pd(q1 + 1), _mm_loaddup_pd(q + 1));
+    }
+}
+
+// One interleaved step of the columns from j (all multiplied) of one block, in place allowed.
+template <class T, int R>
+inline __attribute__((always_inline)) void il_step(const T* in, T* out, int count, const T* tw,
+                                                   std::ptrdiff_t j) {
+    using V = typename Simd<T>::V;
+    V x[R], y[R];
+    x[0] = loadv(in + 2 * j);
+#pragma GCC unroll 16
+    for (int m = 1; m < R; ++m) {
+        V c, n;
+        tw_il<T>(tw, R, count, m, j, c, n);
+        x[m] = conj_twiddle_il(loadv(in + 2 * (std::ptrdiff_t(m) * count + j)), c, n);
+    }
+    bfly_il<T, R>(x, y);
+#pragma GCC unroll 16
+    for (int k = 0; k < R; ++k) storev(out + 2 * (std::ptrdiff_t(k) * count + j), y[k]);
+}
+
+// pass_blocks of an interleaved pass with the whole groups of columns in interleaved steps.
+template <class T, int R>
+inline void pass_blocks_il(const T* in, T* out, int count, int nB, const T* tw) {
+    constexpr int W = Simd<T>::W, WI = W / 2;
+    const std::ptrdiff_t step = 2 * std::ptrdiff_t(R) * count;
+    const int j0 = (count & 1) && count >= W ? 1 : 0;
+    const int full = count >= W ? (count - j0) / W : 0;
+    const int jt = j0 + full * W;
+    for (int b = 0; b < nB; ++b)
+        for (int j = j0; j < jt; j += WI) il_step<T, R>(in + b * step, out + b * step, count, tw, j);
+    int cols[2 * Simd<T>::W + 1], ncols = 0;
+    if (j0) cols[ncols++] = 0;
+    for (int j = jt; j < count; ++j) cols[ncols++] = j;
+    if (ncols) flat_pass<T, R, Lay::Inter, Out::Inter, false>(in, {out, nullptr}, count, nB, tw, cols, ncols);
+}
+
 template <class T, int R>
 inline void twiddled(const T* in, T* out, int count, int nBlocks, const T* tw) {
     if (nBlocks < 0 || count <= 0) return;
+    if constexpr (R != 4 && R != 13) {
+        if (!blocked<T>(count)) {
+            pass_blocks_il<T, R>(in, out, count, nBlocks ? nBlocks : 1, tw);
+            return;
+        }
+    }
     if (!blocked<T>(count))
         pass_blocks<T, R, Lay::Inter, Out::Inter>(in, {out, nullptr}, count, nBlocks ? nBlocks : 1,
                                                   tw);
