@@ -6,6 +6,8 @@
 // inverse split twiddles.
 #include <cmath>
 
+#include <immintrin.h>
+
 #include "elementary/scalar_math.h"
 #include "transforms/fft/fft_large.h"
 #include "transforms/fft/fft_real.h"
@@ -40,11 +42,62 @@ inline void put_entry(T* dst, int64_t k, T re, T im) {
     dst[p + (sizeof(T) == 4 ? 1 : 2)] = im;
 }
 
+// The one-level table from a sine table of the transform's own order (stride 1), eight
+// (single) or four (double) values of k at a time: the sines s[k..] and the cosines s[Q - k..]
+// are runs of the table, the arithmetic that of the scalar loop below lane by lane, then the
+// entries placed as put_entry places them.
+inline void one_level_unit_stride(bool fwd, const float* tab, int64_t Q, float* dst) {
+    const __m256i rev = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    for (int64_t k0 = 1; k0 + 7 <= Q; k0 += 8) {
+        const __m256 sv = _mm256_loadu_ps(tab + k0);
+        const __m256 cv = _mm256_permutevar8x32_ps(_mm256_loadu_ps(tab + Q - k0 - 7), rev);
+        __m256 re, im;
+        if (fwd) {
+            re = _mm256_mul_ps(_mm256_set1_ps(0.5f), cv);
+            const __m256d half = _mm256_set1_pd(0.5);
+            const __m256d lo = _mm256_sub_pd(half, _mm256_mul_pd(half, _mm256_cvtps_pd(_mm256_castps256_ps128(sv))));
+            const __m256d hi = _mm256_sub_pd(half, _mm256_mul_pd(half, _mm256_cvtps_pd(_mm256_extractf128_ps(sv, 1))));
+            im = _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
+        } else {
+            re = cv;
+            im = _mm256_xor_ps(sv, _mm256_set1_ps(-0.0f));
+        }
+        // (re, im) of k0 + 1, k0, k0 + 3, k0 + 2, ...: couples swapped.
+        const __m256 lo = _mm256_permute_ps(_mm256_unpacklo_ps(re, im), 0x4E);  // 1 0 | 5 4
+        const __m256 hi = _mm256_permute_ps(_mm256_unpackhi_ps(re, im), 0x4E);  // 3 2 | 7 6
+        float* q = dst + 2 * (k0 - 1);
+        _mm256_storeu_ps(q, _mm256_permute2f128_ps(lo, hi, 0x20));
+        _mm256_storeu_ps(q + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+    }
+}
+inline void one_level_unit_stride(bool fwd, const double* tab, int64_t Q, double* dst) {
+    for (int64_t k0 = 1; k0 + 3 <= Q; k0 += 4) {
+        const __m256d sv = _mm256_loadu_pd(tab + k0);
+        const __m256d cv = _mm256_permute4x64_pd(_mm256_loadu_pd(tab + Q - k0 - 3), 0x1B);
+        __m256d re, im;
+        if (fwd) {
+            re = _mm256_mul_pd(_mm256_set1_pd(0.5), cv);
+            im = _mm256_fmadd_pd(_mm256_set1_pd(-0.5), sv, _mm256_set1_pd(0.5));
+        } else {
+            re = cv;
+            im = _mm256_xor_pd(sv, _mm256_set1_pd(-0.0));
+        }
+        // Blocks of two values of k: re, re, im, im.
+        double* q = dst + 2 * (k0 - 1);
+        _mm256_storeu_pd(q, _mm256_permute2f128_pd(re, im, 0x20));
+        _mm256_storeu_pd(q + 4, _mm256_permute2f128_pd(re, im, 0x31));
+    }
+}
+
 template <class T>
 T* build_real_twiddles(bool fwd, int order, const T* sinTable, int tableOrder, T* dst) {
     const int64_t N = int64_t(1) << order;
     const SineLookup<T> L{sinTable, int64_t(1) << (tableOrder - order), N / 4};
     if (order < kFFTRealTwoLevelOrder) {
+        if (L.d == 1 && N / 4 >= 8) {
+            one_level_unit_stride(fwd, sinTable, N / 4, dst);
+            return align64_up(dst + 2 * (N / 4));
+        }
         for (int64_t k = 1; k <= N / 4; ++k) {
             const T s = L.sin(k), c = L.cos(k);
             if (!fwd) {

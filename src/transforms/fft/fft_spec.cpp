@@ -113,10 +113,9 @@ inline void lookup(const T* s, int64_t Q, int64_t a, T& c, T& ms) {
     else { c = -s[3 * Q - a]; ms = s[a - 2 * Q]; }
 }
 
-// Vector forms of the lookup for a block of W consecutive k (W = 8 single, 4 double) whose
-// angle indices a = st*k, st = 1..3, all lie in one region of the table: the entries are then
-// W table values at a fixed stride, loaded, spread to lanes, reversed where the index falls
-// with k, and negated by their sign bit.
+// Vector helpers of the twiddle builder, W = 8 (single) or 4 (double) lanes: W table entries
+// at a fixed stride into the lanes (strides 1..3 by vector loads and shuffles, any stride entry
+// by entry), lanes reversed (for entries whose index falls as k rises), negation by the sign bit.
 struct Vec32 {
     using V = __m256;
     static constexpr int W = 8;
