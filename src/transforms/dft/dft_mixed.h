@@ -17,8 +17,9 @@
 
 namespace qrxs::dftmixed {
 
-// The kernel choice and the drivers are folded into their callers: at short lengths a call
-// level costs as much as a butterfly.
+// The kernel choice and the two drivers are inlined into their callers, the run functions:
+// two call levels fewer per transform, which shows at the shortest lengths. (Inlining the
+// driver's pass functions as well slowed the plans with a generic radix.)
 #define QRXS_MIXED_INLINE inline __attribute__((always_inline))
 
 // Calls a kernel with the data pointers cast to whatever element type its signature uses.

@@ -1,7 +1,5 @@
 // Complex DFT run functions: validation, then the plan that Init recorded (codelet, embedded
 // FFT, mixed radix, direct, chirp-z), then the scaling the DFT spec asks for.
-#include <immintrin.h>
-
 #include "transforms/codelets/codelets.h"
 #include "transforms/dft/dft.h"
 #include "transforms/dft/dft_mixed.h"
@@ -10,19 +8,10 @@ namespace qrxs {
 
 namespace {
 
-// data[i] *= scale, one rounded product per element. Written here rather than through the
-// exported multiply: at short lengths that call's checks and set-up cost as much as the loop.
-inline void scale_in_place(float scale, float* data, int len) {
-    const __m256 s = _mm256_set1_ps(scale);
-    int i = 0;
-    for (; i + 8 <= len; i += 8) _mm256_storeu_ps(data + i, _mm256_mul_ps(_mm256_loadu_ps(data + i), s));
-    for (; i < len; ++i) data[i] *= scale;
-}
-inline void scale_in_place(double scale, double* data, int len) {
-    const __m256d s = _mm256_set1_pd(scale);
-    int i = 0;
-    for (; i + 4 <= len; i += 4) _mm256_storeu_pd(data + i, _mm256_mul_pd(_mm256_loadu_pd(data + i), s));
-    for (; i < len; ++i) data[i] *= scale;
+template <class T>
+inline void scale_in_place(T scale, T* data, int len) {
+    if constexpr (sizeof(T) == 4) qrxs::qrxsMulC_32f_I(scale, data, len);
+    else qrxs::qrxsMulC_64f_I(scale, data, len);
 }
 
 // Validation shared by every form: the DFT spec, then the data pointers, then the work buffer.
