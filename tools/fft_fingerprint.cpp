@@ -1,8 +1,13 @@
-// Bit-for-bit fingerprint of the power-of-two FFT: one FNV-1a hash of the output bytes per
-// kind, direction, normalisation flag, order 0..18, placement and alignment. Run it against two
-// builds of the library and compare the listings; any line that differs is a result that moved.
-//   g++ -O2 -std=c++20 -Iinclude tools/fft_hash.cpp -Lbuild/release -lqrxs -o /tmp/fft_hash
-//   LD_LIBRARY_PATH=build/release /tmp/fft_hash > new.txt
+// Bit-for-bit fingerprint of the power-of-two FFT: a hash of every spec object (every Init kind,
+// order and flag, its block at a fixed address so the pointers it stores repeat) and one hash of
+// the output bytes per run kind, direction, flag, order 0..18, placement and alignment. Run it
+// against two builds of the library and compare the listings: a change meant to keep specs and
+// results bit for bit must leave every line the same.
+//   g++ -O2 -std=c++20 -Iinclude tools/fft_fingerprint.cpp -Lbuild/release -lqrxs -o /tmp/fft_fingerprint
+//   LD_LIBRARY_PATH=build/release /tmp/fft_fingerprint > after.txt
+// An optional argument sets the highest spec order hashed (default 22).
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +18,54 @@
 
 namespace {
 
-uint64_t fnv(const void* p, size_t n, uint64_t h = 1469598103934665603ull) {
+uint64_t fnv(const void* p, std::size_t n, uint64_t h = 1469598103934665603ull) {
     const unsigned char* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     return h;
+}
+
+// A block at a fixed address, so that the pointers Init stores are the same from run to run.
+unsigned char* fixed_block(uintptr_t at, std::size_t bytes) {
+    void* p = mmap(reinterpret_cast<void*>(at), bytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (p == MAP_FAILED || p != reinterpret_cast<void*>(at)) {
+        std::fprintf(stderr, "cannot map %zu bytes at %#lx\n", bytes, static_cast<unsigned long>(at));
+        std::exit(2);
+    }
+    return static_cast<unsigned char*>(p);
+}
+
+using GetSize = qrxsStatus (*)(int, int, qrxsHintCode, int*, int*, int*);
+using Init = qrxsStatus (*)(qrxsFFTSpec**, int, int, qrxsHintCode, qrxs8u*, qrxs8u*);
+
+struct Kind {
+    const char* name;
+    GetSize gs;
+    Init init;
+};
+const Kind kinds[] = {
+    {"C_32fc", qrxsFFTGetSize_C_32fc, qrxsFFTInit_C_32fc}, {"C_32f", qrxsFFTGetSize_C_32f, qrxsFFTInit_C_32f},
+    {"C_64fc", qrxsFFTGetSize_C_64fc, qrxsFFTInit_C_64fc}, {"C_64f", qrxsFFTGetSize_C_64f, qrxsFFTInit_C_64f},
+    {"R_32f", qrxsFFTGetSize_R_32f, qrxsFFTInit_R_32f},    {"R_64f", qrxsFFTGetSize_R_64f, qrxsFFTInit_R_64f},
+};
+const int flags[] = {qrxsDivFwdByN, qrxsDivInvByN, qrxsDivBySqrtN, qrxsNoDivByAny};
+
+constexpr std::size_t kSpecBytes = std::size_t(1) << 30;
+unsigned char* specMem;
+unsigned char* specBuf;
+
+// Builds a spec at `offset` bytes past the fixed block's start (the block filled with a
+// pattern first, so bytes Init leaves alone hash the same too); null when Init fails.
+qrxsFFTSpec* build(const Kind& k, int order, int flag, int offset, int* specSize, int* workSize) {
+    int a, b, c;
+    if (k.gs(order, flag, qrxsAlgHintNone, &a, &b, &c) != qrxsSuccess) return nullptr;
+    if (std::size_t(a) + offset > kSpecBytes || std::size_t(b) + 64 > kSpecBytes) return nullptr;
+    std::memset(specMem, 0xA5, std::size_t(a) + offset);
+    qrxsFFTSpec* p = nullptr;
+    if (k.init(&p, order, flag, qrxsAlgHintNone, specMem + offset, specBuf) != qrxsSuccess) return nullptr;
+    *specSize = a;
+    *workSize = c;
+    return p;
 }
 
 // Deterministic inputs with full mantissas and a spread of exponents.
@@ -39,9 +88,6 @@ struct Buf {
         return reinterpret_cast<void*>(a + off);
     }
 };
-
-using GetSize = qrxsStatus (*)(int, int, qrxsHintCode, int*, int*, int*);
-using Init = qrxsStatus (*)(qrxsFFTSpec**, int, int, qrxsHintCode, qrxs8u*, qrxs8u*);
 
 struct Spec {
     Buf mem{0}, work{0};
@@ -136,7 +182,26 @@ auto flatI(CplxI<C> f) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int maxSpecOrder = argc > 1 ? std::atoi(argv[1]) : 22;
+    specMem = fixed_block(0x200000000000ull, kSpecBytes);
+    specBuf = fixed_block(0x300000000000ull, kSpecBytes);
+
+    // Spec bytes of every kind, order and flag, at two starts of the caller's block.
+    for (const Kind& k : kinds)
+        for (int order = 0; order <= maxSpecOrder; ++order)
+            for (int flag : flags)
+                for (int offset : {0, 24}) {
+                    int size = 0, work = 0;
+                    if (!build(k, order, flag, offset, &size, &work)) {
+                        std::printf("spec %s order %d flag %d offset %d: no spec\n", k.name, order, flag, offset);
+                        continue;
+                    }
+                    std::printf("spec %s order %d flag %d offset %d: %016llx\n", k.name, order, flag, offset,
+                                static_cast<unsigned long long>(fnv(specMem, std::size_t(size) + offset)));
+                }
+
+    // Run results of every kind, out of place then in place.
     constexpr int kMax = 18;
     run_flat<float>("fwd_32fc", qrxsFFTGetSize_C_32fc, qrxsFFTInit_C_32fc, kMax, cplx_elems,
                     flat<qrxs32fc, float>(qrxsFFTFwd_CToC_32fc), flatI<qrxs32fc, float>(qrxsFFTFwd_CToC_32fc_I), 3);
