@@ -8,6 +8,8 @@
 // wider) load the block that ends where the elements end and reverse its lanes; its pieces
 // (narrow elements) are loaded from where they end and reversed within the piece. Like every
 // operand it never touches memory outside its elements.
+//
+// Beside it, reverse_in_place (below): the two-ended walk that reverses a vector in itself.
 #pragma once
 
 #include "simd/vec.h"
