@@ -25,13 +25,26 @@ struct SingleToHalf {  // 8 singles in, 8 halves out; two blocks fill a register
 };
 
 template <int Imm>
-struct IntToHalf {  // 8 integers in, 8 halves out (exact in single, rounded once to half)
-    QRXS_ALWAYS_INLINE __m128i operator()(__m128i v) const {
+struct IntToHalf {  // integers in, halves out (exact in single, rounded once to half)
+    QRXS_ALWAYS_INLINE __m128i operator()(__m128i v) const {  // 8
         return _mm256_cvtps_ph(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(v)), Imm);
     }
+    QRXS_ALWAYS_INLINE __m256i operator()(__m256i v) const {  // 16
+        return join128(operator()(_mm256_castsi256_si128(v)), operator()(_mm256_extracti128_si256(v, 1)));
+    }
 };
-// Blocks of 8: the widened lanes fill one register, so no block is split and joined.
-constexpr simd::Policy kIntToHalfPolicy{.block_bytes = 16};
+// Long calls in blocks of 8, whose widened lanes fill one register, so that no block is split
+// and joined; short ones in blocks of 16, which take fewer loads and stores.
+constexpr simd::Policy kIntToHalfLong{.long_from = 0, .block_bytes = 16};
+constexpr size_t kIntToHalfLongFrom = 256;
+
+template <int Imm>
+void int_to_half(const int16_t* src, uint16_t* dst, size_t n) {
+    if (n >= kIntToHalfLongFrom)
+        simd::elementwise<kIntToHalfLong>(IntToHalf<Imm>{}, n, simd::out(dst), simd::in(src));
+    else
+        simd::elementwise(IntToHalf<Imm>{}, n, simd::out(dst), simd::in(src));
+}
 
 struct HalfToInt {  // 16 halves in, 16 integers out
     HalfToIntScale sc;
@@ -58,11 +71,9 @@ void ownsConvert_F16C_32f16f(const float* src, uint16_t* dst, int len, int neare
 
 void ownsConvert_F16C_16s16f(const int16_t* src, uint16_t* dst, int len, int nearest) {
     if (nearest == 1)
-        simd::elementwise<kIntToHalfPolicy>(IntToHalf<_MM_FROUND_TO_NEAREST_INT>{}, size_t(len), simd::out(dst),
-                                            simd::in(src));
+        int_to_half<_MM_FROUND_TO_NEAREST_INT>(src, dst, size_t(len));
     else
-        simd::elementwise<kIntToHalfPolicy>(IntToHalf<_MM_FROUND_TO_ZERO>{}, size_t(len), simd::out(dst),
-                                            simd::in(src));
+        int_to_half<_MM_FROUND_TO_ZERO>(src, dst, size_t(len));
 }
 
 void ownsConvert_F16C_16f16s_Sfs(const uint16_t* src, int16_t* dst, int len, int nearest, int scaleFactor) {

@@ -13,7 +13,7 @@ struct Element {
     std::uint8_t b[W];
 };
 
-// The identity: the reversed operand, or the walk in place, does all the work.
+// The identity: the reversed operand does all the work.
 struct Same {
     template <class V>
     QRXS_ALWAYS_INLINE V operator()(V v) const { return v; }
@@ -33,7 +33,7 @@ void flip_copy(const void* src, void* dst, std::size_t n) {
 // Reverses n elements of W bytes in place.
 template <std::size_t W>
 void flip_in_place(void* p, std::size_t n) {
-    simd::reverse_in_place(Same{}, static_cast<Element<W>*>(p), n);
+    simd::reverse_in_place(static_cast<Element<W>*>(p), n);
 }
 
 template <std::size_t W, class T>

@@ -8,6 +8,8 @@
 // wider) load the block that ends where the elements end and reverse its lanes; its pieces
 // (narrow elements) are loaded from where they end and reversed within the piece. Like every
 // operand it never touches memory outside its elements.
+//
+// Beside it, reverse_in_place (below): the two-ended walk that reverses a vector in itself.
 #pragma once
 
 #include "simd/vec.h"
@@ -116,49 +118,45 @@ template <class T>
 QRXS_ALWAYS_INLINE InReversed<T> in_reversed(const T* p, size_t count) { return InReversed<T>{p, count}; }
 
 // ---- reversal in place -------------------------------------------------------------------------
-// The two-ended walk: p[i] becomes k(old p[n - 1 - i]) for every i < n, where the reversed
-// operand cannot serve (its blocks would overwrite elements not yet read). Blocks of 32 bytes
-// are taken from both ends together and stored reversed into each other's place, two from
-// each end per pass; the middle, shorter than two blocks, is one pair of overlapping blocks or
-// pieces (the whole blocks, or pieces of a power of two of elements, that start and end it),
-// both read before either is written, so its overlap is written twice with the same values.
-// No byte outside the n elements is read or written.
+// The two-ended walk: the order of n elements reversed in place, where the reversed operand
+// cannot serve (its blocks would overwrite elements not yet read). Blocks of 32 bytes are
+// taken from both ends together and stored reversed into each other's place, two from each
+// end per pass; what is left, shorter than two blocks, goes by one pair of pieces of each
+// smaller power of two that still fits twice (16, 8, ... bytes down to one element), so no two
+// stores overlap and every later read of the vector meets whole stores. An odd middle element
+// stays where it is. No byte outside the n elements is read or written.
 //
-// The kernel works on bit patterns and sees the integer registers of the elements: __m256i
-// for a block, __m128i for a piece (in its low bytes, zero above); an odd middle element goes
-// through the piece form too.
-//
-//   struct Same { template <class V> V operator()(V v) const { return v; } };
-//   simd::reverse_in_place(Same{}, p, n);                   // the order of n elements reversed
+//   simd::reverse_in_place(p, n);                   // p[i] <-> p[n - 1 - i]
 
 namespace detail {
 
 QRXS_ALWAYS_INLINE __m256i load_block(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 QRXS_ALWAYS_INLINE void store_block(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-// The middle of m < 2 * (32 / size) elements at p: whole blocks from m of a block on, else
-// pieces of h elements, the largest power of two not above m.
-template <size_t size, class K>
-QRXS_ALWAYS_INLINE void reverse_middle(const K& k, uint8_t* p, size_t m) {
-    constexpr size_t W = 32 / size;
-    if (m >= W) {
-        const __m256i a = load_block(p), b = load_block(p + (m - W) * size);
-        store_block(p, k(reverse_lanes<size>(b)));
-        store_block(p + (m - W) * size, k(reverse_lanes<size>(a)));
-        return;
+// One pair of pieces of P bytes from both ends of [lo, hi) when it holds two, then the same
+// for P / 2, down to one element.
+template <size_t P, size_t size>
+QRXS_ALWAYS_INLINE void reverse_pieces(uint8_t* lo, uint8_t* hi) {
+    if constexpr (P >= size) {
+        if (size_t(hi - lo) >= 2 * P) {
+            const __m128i a = load_piece(lo, P), b = load_piece(hi - P, P);
+            if constexpr (P == size) {  // single elements: swapped as they are
+                store_piece(lo, b, P);
+                store_piece(hi - P, a, P);
+            } else {
+                store_piece(lo, reverse_piece<size>(b, P), P);
+                store_piece(hi - P, reverse_piece<size>(a, P), P);
+            }
+            lo += P, hi -= P;
+        }
+        reverse_pieces<P / 2, size>(lo, hi);
     }
-    if (m == 0) return;
-    const size_t bytes = (size_t(1) << (63 - __builtin_clzll(m))) * size;  // at most 16
-    uint8_t* q = p + m * size - bytes;
-    const __m128i a = load_piece(p, bytes), b = load_piece(q, bytes);
-    store_piece(p, k(reverse_piece<size>(b, bytes)), bytes);
-    if (q != p) store_piece(q, k(reverse_piece<size>(a, bytes)), bytes);
 }
 
 }  // namespace detail
 
-template <class K, class T>
-QRXS_ALWAYS_INLINE void reverse_in_place(const K& k, T* p, size_t n) {
+template <class T>
+QRXS_ALWAYS_INLINE void reverse_in_place(T* p, size_t n) {
     constexpr size_t size = sizeof(T);
     static_assert(size == 1 || size == 2 || size == 4 || size == 8 || size == 16);
     constexpr size_t B = 32;
@@ -170,19 +168,19 @@ QRXS_ALWAYS_INLINE void reverse_in_place(const K& k, T* p, size_t n) {
     while (size_t(hi - lo) >= 4 * B) {
         const __m256i a0 = load_block(lo), a1 = load_block(lo + B);
         const __m256i b0 = load_block(hi - B), b1 = load_block(hi - 2 * B);
-        store_block(lo, k(reverse_lanes<size>(b0)));
-        store_block(lo + B, k(reverse_lanes<size>(b1)));
-        store_block(hi - B, k(reverse_lanes<size>(a0)));
-        store_block(hi - 2 * B, k(reverse_lanes<size>(a1)));
+        store_block(lo, reverse_lanes<size>(b0));
+        store_block(lo + B, reverse_lanes<size>(b1));
+        store_block(hi - B, reverse_lanes<size>(a0));
+        store_block(hi - 2 * B, reverse_lanes<size>(a1));
         lo += 2 * B, hi -= 2 * B;
     }
     if (size_t(hi - lo) >= 2 * B) {
         const __m256i a = load_block(lo), b = load_block(hi - B);
-        store_block(lo, k(reverse_lanes<size>(b)));
-        store_block(hi - B, k(reverse_lanes<size>(a)));
+        store_block(lo, reverse_lanes<size>(b));
+        store_block(hi - B, reverse_lanes<size>(a));
         lo += B, hi -= B;
     }
-    detail::reverse_middle<size>(k, lo, size_t(hi - lo) / size);
+    detail::reverse_pieces<16, size>(lo, hi);
 }
 
 }  // namespace qrxs::simd

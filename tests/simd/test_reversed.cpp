@@ -90,18 +90,11 @@ TEST(Reversed, NarrowBesideWiderDestinations) {
 
 // ---- reversal in place ----------------------------------------------------------------------
 
-// Flips every bit of the elements on their way, so that every element, the odd middle one
-// included, must pass through the kernel exactly once.
-struct Invert {
-    __m256i operator()(__m256i v) const { return _mm256_xor_si256(v, _mm256_set1_epi32(-1)); }
-    __m128i operator()(__m128i v) const { return _mm_xor_si128(v, _mm_set1_epi32(-1)); }
-};
-
 // Every length up to three blocks and long ones (odd and even, around the two-pairs pass), at
 // every byte offset within 32 bytes, against guard pages after and before; each element
 // compared with the plain reversal of a copy.
-template <size_t B, class K>
-void check_in_place(K k, bool invert, const char* what) {
+template <size_t B>
+void check_in_place(const char* what) {
     constexpr size_t W = 32 / B;
     std::vector<size_t> lens;
     for (size_t n = 1; n <= 3 * W + 1; ++n) lens.push_back(n);
@@ -116,12 +109,9 @@ void check_in_place(K k, bool invert, const char* what) {
                     for (size_t b = 0; b < B; ++b) orig[i].b[b] = uint8_t(i * 37 + b * 11 + 5);
                     buf.set(i, orig[i]);
                 }
-                simd::reverse_in_place(k, buf.data(), n);
+                simd::reverse_in_place(buf.data(), n);
                 for (size_t i = 0; i < n; ++i) {
-                    Bytes<B> want = orig[n - 1 - i];
-                    if (invert)
-                        for (auto& x : want.b) x = uint8_t(~x);
-                    const Bytes<B> got = buf.get(i);
+                    const Bytes<B> want = orig[n - 1 - i], got = buf.get(i);
                     ASSERT_EQ(std::memcmp(&want, &got, B), 0)
                         << what << ": n = " << n << ", element " << i << ", offset " << off;
                 }
@@ -131,18 +121,12 @@ void check_in_place(K k, bool invert, const char* what) {
     }
 }
 
-template <size_t B>
-void check_in_place_size(const char* what) {
-    check_in_place<B>(Same{}, false, what);
-    check_in_place<B>(Invert{}, true, what);
-}
-
 TEST(ReversedInPlace, EveryElementSize) {
-    check_in_place_size<1>("1 byte");
-    check_in_place_size<2>("2 bytes");
-    check_in_place_size<4>("4 bytes");
-    check_in_place_size<8>("8 bytes");
-    check_in_place_size<16>("16 bytes");
+    check_in_place<1>("1 byte");
+    check_in_place<2>("2 bytes");
+    check_in_place<4>("4 bytes");
+    check_in_place<8>("8 bytes");
+    check_in_place<16>("16 bytes");
 }
 
 }  // namespace
