@@ -1362,13 +1362,16 @@ template <class T, int R>
 inline void twiddled(const T* in, T* out, int count, int nBlocks, const T* tw) {
     if (nBlocks < 0 || count <= 0) return;
     if constexpr (R != 13) {
-        if (!blocked<T>(count)) {
-            pass_blocks_il<T, R>(in, out, count, nBlocks ? nBlocks : 1, tw);
-            return;
-        }
-        if (nBlocks != 0) {
+        if (blocked<T>(count) && nBlocks != 0) {
             pass_blocks_hs<T, R>(in, out, count, nBlocks, tw);
             return;
+        }
+        // Radix 4 only meets counts of the Block layouts.
+        if constexpr (R != 4) {
+            if (!blocked<T>(count)) {
+                pass_blocks_il<T, R>(in, out, count, nBlocks ? nBlocks : 1, tw);
+                return;
+            }
         }
     }
     if (!blocked<T>(count))
