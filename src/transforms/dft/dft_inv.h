@@ -1314,8 +1314,17 @@ inline __attribute__((always_inline)) void tw_form(const T* tw, int r, int count
     }
 }
 
-// One step of the columns from j (all multiplied) of one block in the form F, in place allowed.
-template <class F, class T, int R>
+// A half-split vector as the interleaved pairs of its layout group.
+inline __m256 hs_to_inter(__m256 v) {
+    return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+inline __m256d hs_to_inter(__m256d v) {
+    return _mm256_permute4x64_pd(v, 0xD8);
+}
+
+// One step of the columns from j (all multiplied) of one block in the form F, in place allowed;
+// ToInter: a half-split step that stores interleaved pairs.
+template <class F, class T, int R, bool ToInter = false>
 inline __attribute__((always_inline)) void form_step(const T* in, T* out, int count, const T* tw,
                                                      std::ptrdiff_t j) {
     using V = typename Simd<T>::V;
@@ -1329,7 +1338,10 @@ inline __attribute__((always_inline)) void form_step(const T* in, T* out, int co
     }
     bfly_il<F, T, R>(x, y);
 #pragma GCC unroll 16
-    for (int k = 0; k < R; ++k) storev(out + 2 * (std::ptrdiff_t(k) * count + j), y[k]);
+    for (int k = 0; k < R; ++k) {
+        if constexpr (ToInter) storev(out + 2 * (std::ptrdiff_t(k) * count + j), hs_to_inter(y[k]));
+        else storev(out + 2 * (std::ptrdiff_t(k) * count + j), y[k]);
+    }
 }
 
 // pass_blocks of an interleaved pass with the whole groups of columns in interleaved steps.
@@ -1349,21 +1361,24 @@ inline void pass_blocks_il(const T* in, T* out, int count, int nB, const T* tw) 
     if (ncols) flat_pass<T, R, Lay::Inter, Out::Inter, false>(in, {out, nullptr}, count, nB, tw, cols, ncols);
 }
 
-// A pass from the Block layout to the Block layout, layout group by layout group.
-template <class T, int R>
+// A pass from the Block layout to the Block layout (or interleaved pairs), layout group by
+// layout group.
+template <class T, int R, bool ToInter = false>
 inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) {
     constexpr int B = block_size<T>();
     const std::ptrdiff_t step = 2 * std::ptrdiff_t(R) * count;
     for (int b = 0; b < nB; ++b)
-        for (int j = 0; j < count; j += B) form_step<HsF, T, R>(in + b * step, out + b * step, count, tw, j);
+        for (int j = 0; j < count; j += B)
+            form_step<HsF, T, R, ToInter>(in + b * step, out + b * step, count, tw, j);
 }
 
 template <class T, int R>
 inline void twiddled(const T* in, T* out, int count, int nBlocks, const T* tw) {
     if (nBlocks < 0 || count <= 0) return;
     if constexpr (R != 13) {
-        if (blocked<T>(count) && nBlocks != 0) {
-            pass_blocks_hs<T, R>(in, out, count, nBlocks, tw);
+        if (blocked<T>(count)) {
+            if (nBlocks == 0) pass_blocks_hs<T, R, true>(in, out, count, 1, tw);
+            else pass_blocks_hs<T, R>(in, out, count, nBlocks, tw);
             return;
         }
         // Radix 4 only meets counts of the Block layouts.
