@@ -39,14 +39,14 @@ struct Bf3 {
     static constexpr int R = 3;
     template <class V> static void run(const CV<V>* x, CV<V>* y) { dft3(x[0], x[1], x[2], y[0], y[1], y[2]); }
     // dft3 on interleaved pairs: y1 = t + (c, -c)·(d.im, d.re), y2 = t + (-c, c)·(d.im, d.re).
-    template <class V> [[gnu::always_inline]] static inline void run_il(const V* x, V* y) {
+    template <class F, class V> [[gnu::always_inline]] static inline void run_il(const V* x, V* y) {
         using T = typename Lanes<V>::T;
         const V half = cst<V>(Half<T>::m);
-        const V s = add(x[1], x[2]), d = swap_ri(sub(x[1], x[2]));
+        const V s = add(x[1], x[2]), d = F::swap(sub(x[1], x[2]));
         y[0] = add(s, x[0]);
         const V t = fma(half, s, x[0]);
-        y[1] = fma(alt<V>(Half<T>::h), d, t);
-        y[2] = fma(alt<V>(-Half<T>::h), d, t);
+        y[1] = fma(F::template alt<V>(Half<T>::h), d, t);
+        y[2] = fma(F::template alt<V>(-Half<T>::h), d, t);
     }
 };
 
@@ -62,6 +62,13 @@ template <class V> inline void dft4(CV<V> y0, CV<V> y1, CV<V> y2, CV<V> y3, CV<V
 struct Bf4 {
     static constexpr int R = 4;
     template <class V> static void run(const CV<V>* x, CV<V>* y) { dft4(x[0], x[1], x[2], x[3], y); }
+    template <class F, class V> [[gnu::always_inline]] static inline void run_il(const V* x, V* X) {
+        const V a = add(x[0], x[2]), c = sub(x[0], x[2]), b = add(x[1], x[3]), d = F::swap(sub(x[1], x[3]));
+        X[0] = add(a, b);
+        X[2] = sub(a, b);
+        X[1] = add_swapped_mi<F>(c, d);
+        X[3] = sub_swapped_mi<F>(c, d);
+    }
 };
 
 }  // namespace qrxs::dftfwd

@@ -509,35 +509,58 @@ inline void twiddled_blocks(const T* in, T* out, int c, int blocks, const T* tw)
     for (; b < blocks; ++b) block(b * size, c);
 }
 
-// ---- interleaved vectors ----------------------------------------------------------------
-// On interleaved work values a radix that provides Bf::run_il<V> keeps them interleaved: a
-// vector holds the (re, im) pairs of consecutive columns (two in double, four in single
-// precision), so rows are loaded and stored without shuffles. Each lane still runs the
-// operation of its component in the split form: a product with a constant of a swapped
-// component becomes a product with a constant of alternating sign, an add/subtract pair
-// becomes addsub or a multiply-add with ±1, all exact rewrites of the same roundings.
+// ---- interleaved and half-split vectors -------------------------------------------------
+// A radix that provides Bf::run_il<F, V> can keep its values in the form the work layout holds
+// them in, so rows are loaded and stored without shuffles:
+//   IlForm  interleaved work values: the (re, im) pairs of consecutive columns (two in double,
+//           four in single precision), the partner of a component in the next lane;
+//   HsForm  Block layouts: one layout group, its real parts in the low half, its imaginary parts
+//           in the high half, the partner of a component in the other half.
+// Each lane still runs the operation of its component in the split form: a product with a
+// constant of the swapped partner becomes a product with a constant whose sign alternates
+// between the components, an add/subtract pair a multiply-add with ±1 (or addsub), all exact
+// rewrites of the same roundings.
+struct IlForm {
+    static inline __m256 swap(__m256 x) { return _mm256_permute_ps(x, 0xB1); }
+    static inline __m256d swap(__m256d x) { return _mm256_permute_pd(x, 0x5); }
+    // (x, -x) for (re, im).
+    template <class V> static inline V alt(typename Lanes<V>::T x) {
+        if constexpr (sizeof(typename Lanes<V>::T) == 4) return _mm256_setr_ps(x, -x, x, -x, x, -x, x, -x);
+        else return _mm256_setr_pd(x, -x, x, -x);
+    }
+    // {re - b.im, im + b.re} of a pair a, for b given swapped (sb: b.im in the re lane).
+    static inline __m256 sub_swapped(__m256 a, __m256 sb) { return _mm256_addsub_ps(a, sb); }
+    static inline __m256d sub_swapped(__m256d a, __m256d sb) { return _mm256_addsub_pd(a, sb); }
+};
+struct HsForm {
+    static inline __m256 swap(__m256 x) { return _mm256_permute2f128_ps(x, x, 1); }
+    static inline __m256d swap(__m256d x) { return _mm256_permute2f128_pd(x, x, 1); }
+    template <class V> static inline V alt(typename Lanes<V>::T x) {
+        if constexpr (sizeof(typename Lanes<V>::T) == 4) return _mm256_setr_ps(x, x, x, x, -x, -x, -x, -x);
+        else return _mm256_setr_pd(x, x, -x, -x);
+    }
+    template <class V> static inline V sub_swapped(V a, V sb) { return fma(sb, alt<V>(-1), a); }
+};
+// {re + b.im, im - b.re} of a pair a, for b given swapped: sb·(1, -1) + a.
+template <class F, class V> inline V add_swapped_mi(V a, V sb) { return fma(sb, F::template alt<V>(1), a); }
+template <class F, class V> inline V sub_swapped_mi(V a, V sb) { return F::sub_swapped(a, sb); }
 
-// (im, re) of every pair.
-inline __m256 swap_ri(__m256 x) { return _mm256_permute_ps(x, 0xB1); }
-inline __m256d swap_ri(__m256d x) { return _mm256_permute_pd(x, 0x5); }
-inline __m256 addsub(__m256 a, __m256 b) { return _mm256_addsub_ps(a, b); }
-inline __m256d addsub(__m256d a, __m256d b) { return _mm256_addsub_pd(a, b); }
-// (x, -x) in every pair.
-template <class V> inline V alt(typename Lanes<V>::T x);
-template <> inline __m256 alt<__m256>(float x) { return _mm256_setr_ps(x, -x, x, -x, x, -x, x, -x); }
-template <> inline __m256d alt<__m256d>(double x) { return _mm256_setr_pd(x, -x, x, -x); }
-
-// {re + b.im, im - b.re} and {re - b.im, im + b.re} of a pair a, for b given swapped (sb =
-// (b.im, b.re)): the first as sb·(1, -1) + a, the second by addsub.
-template <class V> inline V add_swapped_mi(V a, V sb) { return fma(sb, alt<V>(1), a); }
-template <class V> inline V sub_swapped_mi(V a, V sb) { return addsub(a, sb); }
-
-// x·w of the split form: p = x.im·w.im, q = x.re·w.im, then (w.re·x.re - p, w.re·x.im + q).
+// x·w of the split form: p = x.im·w.im, q = x.re·w.im, then (w.re·x.re - p, w.re·x.im + q);
+// wre and wim hold w.re and w.im at both components.
 inline __m256 twiddle_il(__m256 x, __m256 wre, __m256 wim) {
-    return _mm256_fmaddsub_ps(wre, x, _mm256_mul_ps(swap_ri(x), wim));
+    return _mm256_fmaddsub_ps(wre, x, _mm256_mul_ps(IlForm::swap(x), wim));
 }
 inline __m256d twiddle_il(__m256d x, __m256d wre, __m256d wim) {
-    return _mm256_fmaddsub_pd(wre, x, _mm256_mul_pd(swap_ri(x), wim));
+    return _mm256_fmaddsub_pd(wre, x, _mm256_mul_pd(IlForm::swap(x), wim));
+}
+// The same on half-split vectors: -p by a sign flip of the low half, then one multiply-add.
+inline __m256 twiddle_hs(__m256 x, __m256 wre, __m256 wim) {
+    const __m256 lo = _mm256_castsi256_ps(_mm256_setr_epi32(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, 0, 0, 0, 0));
+    return _mm256_fmadd_ps(wre, x, _mm256_xor_ps(_mm256_mul_ps(HsForm::swap(x), wim), lo));
+}
+inline __m256d twiddle_hs(__m256d x, __m256d wre, __m256d wim) {
+    const __m256d lo = _mm256_castsi256_pd(_mm256_setr_epi64x(INT64_MIN, INT64_MIN, 0, 0));
+    return _mm256_fmadd_pd(wre, x, _mm256_xor_pd(_mm256_mul_pd(HsForm::swap(x), wim), lo));
 }
 
 // The twiddles of row j for the columns of one interleaved step, as (w.re, w.re) and (w.im,
@@ -555,11 +578,53 @@ template <int R> QRXS_DFT_INLINE void tw_il(const double* tw, int, int k, int j,
     wre = _mm256_set_m128d(_mm_loaddup_pd(q1), _mm_loaddup_pd(q));
     wim = _mm256_set_m128d(_mm_loaddup_pd(q1 + 1), _mm_loaddup_pd(q + 1));
 }
+// The twiddles of row j for the layout group at column k of a Block layout, each part in both
+// halves.
+template <int R> QRXS_DFT_INLINE void tw_hs(const float* tw, int c, int k, int j, __m256& wre, __m256& wim) {
+    const float* q = tw_base_32f<R, true>(tw, c, k) + (j - 1) * 8;
+    wre = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(q));
+    wim = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(q + 4));
+}
+template <int R> QRXS_DFT_INLINE void tw_hs(const double* tw, int, int k, int j, __m256d& wre, __m256d& wim) {
+    const double* q = tw_base_64f<R, true>(tw, k) + (j - 1) * 4;
+    wre = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(q));
+    wim = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(q + 2));
+}
 
 inline __m256 load_il(const float* p) { return _mm256_loadu_ps(p); }
 inline __m256d load_il(const double* p) { return _mm256_loadu_pd(p); }
 inline void store_il(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
 inline void store_il(double* p, __m256d v) { _mm256_storeu_pd(p, v); }
+
+template <class Bf>
+concept HasFormRun = requires(const __m256d* x, __m256d* y) { Bf::template run_il<IlForm, __m256d>(x, y); };
+
+// One half-split step: the layout group at column k of the block at base (Block in and out).
+template <class Bf, class T>
+QRXS_DFT_INLINE void hs_step(const T* in, T* out, std::ptrdiff_t base, int c, int k, const T* tw) {
+    using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
+    constexpr int R = Bf::R;
+    V x[R], y[R];
+    x[0] = load_il(in + 2 * (base + k));
+#pragma GCC unroll 16
+    for (int j = 1; j < R; ++j) {
+        V wre, wim;
+        tw_hs<R>(tw, c, k, j, wre, wim);
+        x[j] = twiddle_hs(load_il(in + 2 * (base + std::ptrdiff_t(j) * c + k)), wre, wim);
+    }
+    Bf::template run_il<HsForm, V>(x, y);
+#pragma GCC unroll 16
+    for (int q = 0; q < R; ++q) store_il(out + 2 * (base + std::ptrdiff_t(q) * c + k), y[q]);
+}
+
+// Blocks of a Block layout in half-split steps.
+template <class Bf, class T>
+inline void twiddled_blocks_hs(const T* in, T* out, int c, int blocks, const T* tw) {
+    constexpr int H = sizeof(T) == 4 ? 4 : 2;
+    const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;
+    for (int b = 0; b < blocks; ++b)
+        for (int k = 0; k < c; k += H) hs_step<Bf, T>(in, out, b * size, c, k, tw);
+}
 
 // One interleaved step of the columns from k (all multiplied) of the block at base.
 template <class Bf, class T>
@@ -574,7 +639,7 @@ QRXS_DFT_INLINE void il_step(const T* in, T* out, std::ptrdiff_t base, int c, in
         tw_il<R>(tw, c, k, j, wre, wim);
         x[j] = twiddle_il(load_il(in + 2 * (base + std::ptrdiff_t(j) * c + k)), wre, wim);
     }
-    Bf::template run_il<V>(x, y);
+    Bf::template run_il<IlForm, V>(x, y);
 #pragma GCC unroll 16
     for (int q = 0; q < R; ++q) store_il(out + 2 * (base + std::ptrdiff_t(q) * c + k), y[q]);
 }
@@ -608,12 +673,14 @@ inline void twiddled_pass(const T* in, T* out, int c, int nBlocks, const T* tw) 
     if (nBlocks < 0 || c < 1) return;
     constexpr L blk = block_layout<T>();
     if (!is_block<T>(c)) {
-        if constexpr (requires(const __m256d* x, __m256d* y) { Bf::template run_il<__m256d>(x, y); })
+        if constexpr (HasFormRun<Bf>)
             twiddled_blocks_il<Bf, T>(in, out, c, nBlocks == 0 ? 1 : nBlocks, tw);
         else
             twiddled_blocks<Bf, T, L::Interleaved, L::Interleaved>(in, out, c, nBlocks == 0 ? 1 : nBlocks, tw);
     } else if (nBlocks == 0) {
         twiddled_blocks<Bf, T, blk, L::Interleaved>(in, out, c, 1, tw);
+    } else if constexpr (HasFormRun<Bf>) {
+        twiddled_blocks_hs<Bf, T>(in, out, c, nBlocks, tw);
     } else {
         twiddled_blocks<Bf, T, blk, blk>(in, out, c, nBlocks, tw);
     }

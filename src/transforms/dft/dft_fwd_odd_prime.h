@@ -38,4 +38,21 @@ template <int R, class K, class V> inline CV<V> odd_part(const CV<V>* B, int j) 
     return {re, im};
 }
 
+// The same in an interleaved or half-split form F, from the swapped differences Bs_k = F::swap(B_k):
+// (S·B.im, -S·B.re) is one product with (S, -S).
+template <int R, class K, class F, class V> inline V odd_part_form(const V* Bs, int j) {
+    using Co = OddCoefficients<R>;
+    auto S = [&](int k) {
+        const auto s = K::s[Co::idx(j, k)];
+        return Co::neg(j, k) ? -s : s;
+    };
+    V o = mul(F::template alt<V>(S(2)), Bs[2]);
+#pragma GCC unroll 8
+    for (int k = 1; k <= Co::H; ++k) {
+        if (k == 2) continue;
+        o = fma(F::template alt<V>(S(k)), Bs[k], o);
+    }
+    return o;
+}
+
 }  // namespace qrxs::dftfwd

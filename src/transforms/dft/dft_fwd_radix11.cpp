@@ -45,6 +45,21 @@ struct Bf11 {
             y[j] = cadd(E, O), y[11 - j] = csub(E, O);
         }
     }
+    template <class F, class V> [[gnu::always_inline]] static inline void run_il(const V* x, V* y) {
+        using K = K11<typename Lanes<V>::T>;
+        using Co = OddCoefficients<11>;
+        V A[6], Bs[6];
+        for (int k = 1; k <= 5; ++k) A[k] = add(x[k], x[11 - k]), Bs[k] = F::swap(sub(x[k], x[11 - k]));
+        y[0] = add(add(add(add(add(A[1], A[2]), A[3]), A[4]), A[5]), x[0]);
+#pragma GCC unroll 5
+        for (int j = 1; j <= 5; ++j) {
+            V E = x[0];
+#pragma GCC unroll 5
+            for (int k = 5; k >= 1; --k) E = fma(cst<V>(K::c[Co::idx(j, k)]), A[k], E);
+            const V O = odd_part_form<11, K, F, V>(Bs, j);
+            y[j] = add(E, O), y[11 - j] = sub(E, O);
+        }
+    }
 };
 
 }  // namespace

@@ -38,7 +38,7 @@ struct Bf5 {
     }
     // The same on interleaved pairs: the sine sums of both components at once, (u, i) then
     // swapped to (i, u).
-    template <class V> [[gnu::always_inline]] static inline void run_il(const V* a, V* y) {
+    template <class F, class V> [[gnu::always_inline]] static inline void run_il(const V* a, V* y) {
         using K = K5<typename Lanes<V>::T>;
         const V c1 = cst<V>(K::c1), c2 = cst<V>(K::c2), s1 = cst<V>(K::s1), s2 = cst<V>(K::s2);
         const V g1 = add(a[1], a[4]), g2 = add(a[2], a[3]);
@@ -46,12 +46,12 @@ struct Bf5 {
         y[0] = add(a[0], add(g1, g2));
         const V r1 = fma(c1, g1, fma(c2, g2, a[0]));
         const V r2 = fma(c2, g1, fma(c1, g2, a[0]));
-        const V i1 = swap_ri(fma(s1, d1, mul(s2, d2)));
-        const V i2 = swap_ri(fms(s2, d1, mul(s1, d2)));
-        y[1] = add_swapped_mi(r1, i1);
-        y[4] = sub_swapped_mi(r1, i1);
-        y[2] = add_swapped_mi(r2, i2);
-        y[3] = sub_swapped_mi(r2, i2);
+        const V i1 = F::swap(fma(s1, d1, mul(s2, d2)));
+        const V i2 = F::swap(fms(s2, d1, mul(s1, d2)));
+        y[1] = add_swapped_mi<F>(r1, i1);
+        y[4] = sub_swapped_mi<F>(r1, i1);
+        y[2] = add_swapped_mi<F>(r2, i2);
+        y[3] = sub_swapped_mi<F>(r2, i2);
     }
 };
 

@@ -52,7 +52,7 @@ struct Bf7 {
     }
     // The same on interleaved pairs: each sum of both components at once, the sine sums then
     // swapped to (T.im, T.re).
-    template <class V> [[gnu::always_inline]] static inline void run_il(const V* a, V* y) {
+    template <class F, class V> [[gnu::always_inline]] static inline void run_il(const V* a, V* y) {
         using K = K7<typename Lanes<V>::T>;
         const V c1 = cst<V>(K::c1), c2 = cst<V>(K::c2), c3 = cst<V>(K::c3);
         const V s1 = cst<V>(K::s1), s2 = cst<V>(K::s2), s3 = cst<V>(K::s3);
@@ -62,15 +62,15 @@ struct Bf7 {
         const V r1 = fma(c1, g1, fma(c2, g2, fma(c3, g3, a[0])));
         const V r2 = fma(c2, g1, fma(c3, g2, fma(c1, g3, a[0])));
         const V r3 = fma(c3, g1, fma(c1, g2, fma(c2, g3, a[0])));
-        const V t1 = swap_ri(fma(s3, d3, fma(s1, d1, mul(s2, d2))));
-        const V t2 = swap_ri(fnma(s1, d3, fms(s2, d1, mul(s3, d2))));
-        const V t3 = swap_ri(fma(s2, d3, fms(s3, d1, mul(s1, d2))));
-        y[1] = add_swapped_mi(r1, t1);
-        y[6] = sub_swapped_mi(r1, t1);
-        y[2] = add_swapped_mi(r2, t2);
-        y[5] = sub_swapped_mi(r2, t2);
-        y[3] = add_swapped_mi(r3, t3);
-        y[4] = sub_swapped_mi(r3, t3);
+        const V t1 = F::swap(fma(s3, d3, fma(s1, d1, mul(s2, d2))));
+        const V t2 = F::swap(fnma(s1, d3, fms(s2, d1, mul(s3, d2))));
+        const V t3 = F::swap(fma(s2, d3, fms(s3, d1, mul(s1, d2))));
+        y[1] = add_swapped_mi<F>(r1, t1);
+        y[6] = sub_swapped_mi<F>(r1, t1);
+        y[2] = add_swapped_mi<F>(r2, t2);
+        y[5] = sub_swapped_mi<F>(r2, t2);
+        y[3] = add_swapped_mi<F>(r3, t3);
+        y[4] = sub_swapped_mi<F>(r3, t3);
     }
 };
 

@@ -1158,53 +1158,103 @@ inline void pass_blocks(const T* in, PassOut<T> out, int count, int nB, const T*
     if (ncols) flat_pass<T, R, L, O, alt_y0_paired>(in, out, count, nB, tw, cols, ncols);
 }
 
-// ---- Interleaved vectors -----------------------------------------------------------------------
-// The whole column groups of an interleaved pass can stay interleaved: a vector holds the (re, im)
-// pairs of consecutive columns (four in single, two in double precision), rows are loaded and
-// stored as they lie. Each lane runs the operation of its component in the split form: a product
-// of a swapped component with a constant becomes one with a constant of alternating sign, the
-// pairs of add_i and sub_i become addsub and a multiply-add by (1, -1), exact rewrites of the
-// same roundings. Radix 13 keeps the split form.
+// ---- Interleaved and half-split vectors -----------------------------------------------------
+// Whole column groups can stay in the form the work layout holds them in, so rows are loaded
+// and stored as they lie:
+//   IlF  interleaved passes: the (re, im) pairs of consecutive columns (four in single, two in
+//        double precision), the partner of a component in the next lane;
+//   HsF  Block layouts: one layout group, real parts in the low half, imaginary parts in the
+//        high half, the partner of a component in the other half.
+// Each lane runs the operation of its component in the split form: a product of the swapped
+// partner with a constant becomes one with a constant of alternating sign, the pairs of add_i
+// and sub_i become multiply-adds by ±1 (or addsub), exact rewrites of the same roundings.
+// Radix 13 keeps the split form.
+struct IlF {
+    static inline __m256 swap(__m256 x) {
+        return _mm256_permute_ps(x, 0xB1);
+    }
+    static inline __m256d swap(__m256d x) {
+        return _mm256_permute_pd(x, 0x5);
+    }
+    // (x, -x) for (re, im).
+    static inline __m256 alt(float x) {
+        return _mm256_setr_ps(x, -x, x, -x, x, -x, x, -x);
+    }
+    static inline __m256d alt(double x) {
+        return _mm256_setr_pd(x, -x, x, -x);
+    }
+    // add_i(a, t) from st = (t.im, t.re) at (re, im).
+    static inline __m256 add_i(__m256 a, __m256 st) {
+        return _mm256_addsub_ps(a, st);
+    }
+    static inline __m256d add_i(__m256d a, __m256d st) {
+        return _mm256_addsub_pd(a, st);
+    }
+    // z·conj(w): (c·z.re + z.im·n, c·z.im - z.re·n) with the products as in conj_twiddle.
+    static inline __m256 conj_twiddle(__m256 z, __m256 c, __m256 n) {
+        return _mm256_fmsubadd_ps(c, z, _mm256_mul_ps(swap(z), n));
+    }
+    static inline __m256d conj_twiddle(__m256d z, __m256d c, __m256d n) {
+        return _mm256_fmsubadd_pd(c, z, _mm256_mul_pd(swap(z), n));
+    }
+};
+struct HsF {
+    static inline __m256 swap(__m256 x) {
+        return _mm256_permute2f128_ps(x, x, 1);
+    }
+    static inline __m256d swap(__m256d x) {
+        return _mm256_permute2f128_pd(x, x, 1);
+    }
+    static inline __m256 alt(float x) {
+        return _mm256_setr_ps(x, x, x, x, -x, -x, -x, -x);
+    }
+    static inline __m256d alt(double x) {
+        return _mm256_setr_pd(x, x, -x, -x);
+    }
+    static inline __m256 add_i(__m256 a, __m256 st) {
+        return vfma(st, alt(-1.0f), a);
+    }
+    static inline __m256d add_i(__m256d a, __m256d st) {
+        return vfma(st, alt(-1.0), a);
+    }
+    // -(z.re·n) by a sign flip of the high half, then one multiply-add.
+    static inline __m256 conj_twiddle(__m256 z, __m256 c, __m256 n) {
+        const __m256 hi = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, 0, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN));
+        return _mm256_fmadd_ps(c, z, _mm256_xor_ps(_mm256_mul_ps(swap(z), n), hi));
+    }
+    static inline __m256d conj_twiddle(__m256d z, __m256d c, __m256d n) {
+        const __m256d hi = _mm256_castsi256_pd(_mm256_setr_epi64x(0, 0, INT64_MIN, INT64_MIN));
+        return _mm256_fmadd_pd(c, z, _mm256_xor_pd(_mm256_mul_pd(swap(z), n), hi));
+    }
+};
+// sub_i(a, t) from st = (t.im, t.re): st·(1, -1) + a.
+template <class F>
+inline __m256 sub_i_s(__m256 a, __m256 st) {
+    return vfma(st, F::alt(1.0f), a);
+}
+template <class F>
+inline __m256d sub_i_s(__m256d a, __m256d st) {
+    return vfma(st, F::alt(1.0), a);
+}
 
-inline __m256 swap_ri(__m256 x) {
-    return _mm256_permute_ps(x, 0xB1);
-}
-inline __m256d swap_ri(__m256d x) {
-    return _mm256_permute_pd(x, 0x5);
-}
-inline __m256 vaddsub(__m256 a, __m256 b) {
-    return _mm256_addsub_ps(a, b);
-}
-inline __m256d vaddsub(__m256d a, __m256d b) {
-    return _mm256_addsub_pd(a, b);
-}
-// (x, -x) in every pair.
-inline __m256 alt(float x) {
-    return _mm256_setr_ps(x, -x, x, -x, x, -x, x, -x);
-}
-inline __m256d alt(double x) {
-    return _mm256_setr_pd(x, -x, x, -x);
-}
-
-// conj_twiddle on pairs: (c·z.re + z.im·n, c·z.im - z.re·n) with both products as there.
-inline __m256 conj_twiddle_il(__m256 z, __m256 c, __m256 n) {
-    return _mm256_fmsubadd_ps(c, z, _mm256_mul_ps(swap_ri(z), n));
-}
-inline __m256d conj_twiddle_il(__m256d z, __m256d c, __m256d n) {
-    return _mm256_fmsubadd_pd(c, z, _mm256_mul_pd(swap_ri(z), n));
-}
-
-template <class T, int R>
+template <class F, class T, int R>
 inline __attribute__((always_inline)) void bfly_il(const typename Simd<T>::V* x,
                                                    typename Simd<T>::V* y) {
     using V = typename Simd<T>::V;
     if constexpr (R == 3) {
         const V half = splat(T(-0.5));
-        const V t = vadd(x[1], x[2]), d = swap_ri(vsub(x[1], x[2]));
+        const V t = vadd(x[1], x[2]), d = F::swap(vsub(x[1], x[2]));
         y[0] = vadd(t, x[0]);
         const V a = vfma(half, t, x[0]);
-        y[1] = vfma(alt(-Const<T>::s3), d, a);
-        y[2] = vfma(alt(Const<T>::s3), d, a);
+        y[1] = vfma(F::alt(-Const<T>::s3), d, a);
+        y[2] = vfma(F::alt(Const<T>::s3), d, a);
+    } else if constexpr (R == 4) {
+        const V p = vadd(x[0], x[2]), q = vsub(x[0], x[2]), u = vadd(x[1], x[3]);
+        const V v = F::swap(vsub(x[1], x[3]));
+        y[0] = vadd(p, u);
+        y[2] = vsub(p, u);
+        y[1] = F::add_i(q, v);
+        y[3] = sub_i_s<F>(q, v);
     } else {
         constexpr int h = (R - 1) / 2;
         V s[h + 1], d[h + 1];
@@ -1228,48 +1278,70 @@ inline __attribute__((always_inline)) void bfly_il(const typename Simd<T>::V* x,
                 if (k == 2) continue;
                 t = vfma(splat(sin_r<T, R>(m * k)), d[k], t);
             }
-            // add_i(a, t) and sub_i(a, t) from st = (t.im, t.re).
-            const V st = swap_ri(t);
-            y[m] = vaddsub(a, st);
-            y[R - m] = vfma(st, alt(T(1)), a);
+            const V st = F::swap(t);
+            y[m] = F::add_i(a, st);
+            y[R - m] = sub_i_s<F>(a, st);
         }
     }
 }
 
-// The twiddles of row m for the interleaved step from column j (j starts a twiddle pair in
-// single precision), as (cos, cos) and (-sin, -sin) pairs.
-template <class T>
-inline __attribute__((always_inline)) void tw_il(const T* tw, int r, int count, int m,
-                                                 std::ptrdiff_t j, typename Simd<T>::V& c,
-                                                 typename Simd<T>::V& n) {
-    const T* q = tw + tw_re_at<T, Lay::Inter>(r, count, m, j);
-    if constexpr (sizeof(T) == 4) {
+// The twiddles of row m for the step from column j, as cosines and negated sines at both
+// components: interleaved (j starts a twiddle pair in single precision), or the layout group
+// at j of a Block layout.
+template <class F, class T>
+inline __attribute__((always_inline)) void tw_form(const T* tw, int r, int count, int m,
+                                                   std::ptrdiff_t j, typename Simd<T>::V& c,
+                                                   typename Simd<T>::V& n) {
+    if constexpr (std::is_same_v<F, HsF>) {
+        const T* q = tw + tw_re_at<T, Lay::Block>(r, count, m, j);
+        if constexpr (sizeof(T) == 4) {
+            c = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(q));
+            n = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(q + 4));
+        } else {
+            c = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(q));
+            n = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(q + 2));
+        }
+    } else if constexpr (sizeof(T) == 4) {
+        const T* q = tw + tw_re_at<T, Lay::Inter>(r, count, m, j);
         const __m256 w = load2(q, q + 4 * std::ptrdiff_t(r - 1));
         c = _mm256_moveldup_ps(w);
         n = _mm256_movehdup_ps(w);
     } else {
+        const T* q = tw + tw_re_at<T, Lay::Inter>(r, count, m, j);
         const double* q1 = q + 2 * std::ptrdiff_t(r - 1);
         c = _mm256_set_m128d(_mm_loaddup_pd(q1), _mm_loaddup_pd(q));
         n = _mm256_set_m128d(_mm_loaddup_pd(q1 + 1), _mm_loaddup_pd(q + 1));
     }
 }
 
-// One interleaved step of the columns from j (all multiplied) of one block, in place allowed.
-template <class T, int R>
-inline __attribute__((always_inline)) void il_step(const T* in, T* out, int count, const T* tw,
-                                                   std::ptrdiff_t j) {
+// A half-split vector as the interleaved pairs of its layout group.
+inline __m256 hs_to_inter(__m256 v) {
+    return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+inline __m256d hs_to_inter(__m256d v) {
+    return _mm256_permute4x64_pd(v, 0xD8);
+}
+
+// One step of the columns from j (all multiplied) of one block in the form F, in place allowed;
+// ToInter: a half-split step that stores interleaved pairs.
+template <class F, class T, int R, bool ToInter = false>
+inline __attribute__((always_inline)) void form_step(const T* in, T* out, int count, const T* tw,
+                                                     std::ptrdiff_t j) {
     using V = typename Simd<T>::V;
     V x[R], y[R];
     x[0] = loadv(in + 2 * j);
 #pragma GCC unroll 16
     for (int m = 1; m < R; ++m) {
         V c, n;
-        tw_il<T>(tw, R, count, m, j, c, n);
-        x[m] = conj_twiddle_il(loadv(in + 2 * (std::ptrdiff_t(m) * count + j)), c, n);
+        tw_form<F, T>(tw, R, count, m, j, c, n);
+        x[m] = F::conj_twiddle(loadv(in + 2 * (std::ptrdiff_t(m) * count + j)), c, n);
     }
-    bfly_il<T, R>(x, y);
+    bfly_il<F, T, R>(x, y);
 #pragma GCC unroll 16
-    for (int k = 0; k < R; ++k) storev(out + 2 * (std::ptrdiff_t(k) * count + j), y[k]);
+    for (int k = 0; k < R; ++k) {
+        if constexpr (ToInter) storev(out + 2 * (std::ptrdiff_t(k) * count + j), hs_to_inter(y[k]));
+        else storev(out + 2 * (std::ptrdiff_t(k) * count + j), y[k]);
+    }
 }
 
 // pass_blocks of an interleaved pass with the whole groups of columns in interleaved steps.
@@ -1281,20 +1353,40 @@ inline void pass_blocks_il(const T* in, T* out, int count, int nB, const T* tw) 
     const int full = count >= W ? (count - j0) / W : 0;
     const int jt = j0 + full * W;
     for (int b = 0; b < nB; ++b)
-        for (int j = j0; j < jt; j += WI) il_step<T, R>(in + b * step, out + b * step, count, tw, j);
+        for (int j = j0; j < jt; j += WI)
+            form_step<IlF, T, R>(in + b * step, out + b * step, count, tw, j);
     int cols[2 * Simd<T>::W + 1], ncols = 0;
     if (j0) cols[ncols++] = 0;
     for (int j = jt; j < count; ++j) cols[ncols++] = j;
     if (ncols) flat_pass<T, R, Lay::Inter, Out::Inter, false>(in, {out, nullptr}, count, nB, tw, cols, ncols);
 }
 
+// A pass from the Block layout to the Block layout (or interleaved pairs), layout group by
+// layout group.
+template <class T, int R, bool ToInter = false>
+inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) {
+    constexpr int B = block_size<T>();
+    const std::ptrdiff_t step = 2 * std::ptrdiff_t(R) * count;
+    for (int b = 0; b < nB; ++b)
+        for (int j = 0; j < count; j += B)
+            form_step<HsF, T, R, ToInter>(in + b * step, out + b * step, count, tw, j);
+}
+
 template <class T, int R>
 inline void twiddled(const T* in, T* out, int count, int nBlocks, const T* tw) {
     if (nBlocks < 0 || count <= 0) return;
-    if constexpr (R != 4 && R != 13) {
-        if (!blocked<T>(count)) {
-            pass_blocks_il<T, R>(in, out, count, nBlocks ? nBlocks : 1, tw);
+    if constexpr (R != 13) {
+        if (blocked<T>(count)) {
+            if (nBlocks == 0) pass_blocks_hs<T, R, true>(in, out, count, 1, tw);
+            else pass_blocks_hs<T, R>(in, out, count, nBlocks, tw);
             return;
+        }
+        // Radix 4 only meets counts of the Block layouts.
+        if constexpr (R != 4) {
+            if (!blocked<T>(count)) {
+                pass_blocks_il<T, R>(in, out, count, nBlocks ? nBlocks : 1, tw);
+                return;
+            }
         }
     }
     if (!blocked<T>(count))
