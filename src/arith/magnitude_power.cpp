@@ -3,7 +3,6 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "arith/cplx.h"
 #include "simd/elementwise.h"

@@ -105,7 +105,9 @@ struct DotScale16s32s {
     QRXS_ALWAYS_INLINE __m256d combine(__m256d a, __m256d b) const { return _mm256_add_pd(a, b); }
     template <size_t h>
     QRXS_ALWAYS_INLINE __m256d pass(__m256d acc, const simd::Blocks<int16_t, 4, h>& x, const simd::Blocks<int32_t, 4, h>& y) const {
-        for (size_t j = 0; j < h; ++j) acc = _mm256_add_pd(acc, product(x[j], y[j]));
+        [&]<size_t... j>(std::index_sequence<j...>) {
+            ((acc = _mm256_add_pd(acc, product(x[j], y[j]))), ...);
+        }(std::make_index_sequence<h>{});
         return acc;
     }
     QRXS_ALWAYS_INLINE double lane_combine(double a, double b) const { return a + b; }

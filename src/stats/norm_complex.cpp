@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 #include "elementary/scalar_math.h"
 #include "simd/reduce.h"
@@ -42,9 +43,9 @@ template <class T, size_t W, size_t h>
 QRXS_ALWAYS_INLINE simd::Blocks<T, W, h> parts(const simd::Blocks<T, W, h>& a) { return a; }
 template <class T, size_t W, size_t h>
 QRXS_ALWAYS_INLINE simd::Blocks<T, W, h> parts(const simd::Blocks<T, W, h>& a, const simd::Blocks<T, W, h>& b) {
-    simd::Blocks<T, W, h> d;
-    for (size_t j = 0; j < h; ++j) d.r[j] = simd::sub(a[j], b[j]);
-    return d;
+    return [&]<size_t... j>(std::index_sequence<j...>) {
+        return simd::Blocks<T, W, h>{{simd::sub(a[j], b[j])...}};
+    }(std::make_index_sequence<h>{});
 }
 
 template <Op op, class T>

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "simd/peel.h"
 #include "simd/reduce.h"
 #include "simd/round.h"
 #include "simd/vec.h"
@@ -131,9 +131,10 @@ Sums sums_32f_fast(const float* s, size_t n) {
     return {(DX[0] + DX[1]) + (DX[2] + DX[3]), (DY[0] + DY[1]) + (DY[2] + DY[3])};
 }
 
-// Exact Sx and Sxx of 16s data in 32-bit lanes, in calls of at most 65,536 elements (a
-// lane's sums then stay below 2^31): pair sums, and each pair sum of squares (at most 2^31)
-// split into its 16-bit halves; the elements after the blocks one by one.
+// Exact Sx and Sxx of 16s data in 32-bit lanes: the elements before the 8-byte boundary one
+// by one, then calls of at most 65,536 elements (a lane's sums then stay below 2^31): pair
+// sums, and each pair sum of squares (at most 2^31) split into its 16-bit halves; the
+// elements after the blocks one by one.
 struct ExactSums {
     int64_t sx, sxx;
 };
@@ -165,8 +166,9 @@ constexpr simd::Order kExact16{.rest = simd::Rest::Scalar};
 constexpr size_t kExact16Length = 65536;
 
 ExactSums sums_16s(const int16_t* s, size_t n) {
-    ExactSums t{0, 0};
-    for (size_t i = 0; i < n; i += kExact16Length) {
+    const size_t h = simd::peel_count(s, n, 8);   // the elements before the 8-byte boundary
+    ExactSums t = simd::reduce<kExact16>(ExactSums16{}, h, simd::in(s));
+    for (size_t i = h; i < n; i += kExact16Length) {
         const ExactSums c = simd::reduce<kExact16>(ExactSums16{}, std::min(kExact16Length, n - i), simd::in(s + i));
         t.sx += c.sx;
         t.sxx += c.sxx;
