@@ -132,8 +132,9 @@ QRXS_ALWAYS_INLINE void few(const float* src, float* dst, size_t k, size_t m, bo
 // The interleaved single-precision spectrum: the fused sum before dst's first 32-byte
 // boundary (and everywhere when dst is not a multiple of 4 bytes), the separately rounded
 // sum from the boundary on: blocks of sixteen, one of eight, then the rest in one piece. Each
-// result depends on its element and on which of the two sums it takes only.
-void power_32fc(const float* src, float* dst, size_t len) {
+// result depends on its element and on which of the two sums it takes only. The loop is
+// aligned: at short lengths where it falls decides a tenth of the time.
+__attribute__((optimize("align-loops=32"))) void power_32fc(const float* src, float* dst, size_t len) {
     if (reinterpret_cast<uintptr_t>(dst) & 3) {
         size_t k = 0;
         for (; len - k >= 8; k += 8) _mm256_storeu_ps(dst + k, eight(src + 2 * k, true));
