@@ -132,9 +132,8 @@ QRXS_ALWAYS_INLINE void few(const float* src, float* dst, size_t k, size_t m, bo
 // The interleaved single-precision spectrum: the fused sum before dst's first 32-byte
 // boundary (and everywhere when dst is not a multiple of 4 bytes), the separately rounded
 // sum from the boundary on: blocks of sixteen, one of eight, then the rest in one piece. Each
-// result depends on its element and on which of the two sums it takes only. The loop is
-// aligned: at short lengths where it falls decides a tenth of the time.
-__attribute__((optimize("align-loops=32"))) void power_32fc(const float* src, float* dst, size_t len) {
+// result depends on its element and on which of the two sums it takes only.
+void power_32fc(const float* src, float* dst, size_t len) {
     if (reinterpret_cast<uintptr_t>(dst) & 3) {
         size_t k = 0;
         for (; len - k >= 8; k += 8) _mm256_storeu_ps(dst + k, eight(src + 2 * k, true));
@@ -144,12 +143,12 @@ __attribute__((optimize("align-loops=32"))) void power_32fc(const float* src, fl
     const size_t h = simd::peel_count(dst, len, 32);
     if (h) few(src, dst, 0, h, true);
     size_t k = h;
-    for (; len - k >= 16; k += 16) {
+    for (; k + 16 <= len; k += 16) {
         const __m256 s0 = eight(src + 2 * k, false), s1 = eight(src + 2 * k + 16, false);
         _mm256_store_ps(dst + k, s0);
         _mm256_store_ps(dst + k + 8, s1);
     }
-    if (len - k >= 8) _mm256_store_ps(dst + k, eight(src + 2 * k, false)), k += 8;
+    if (k + 8 <= len) _mm256_store_ps(dst + k, eight(src + 2 * k, false)), k += 8;
     if (k < len) few(src, dst, k, len - k, false);
 }
 
