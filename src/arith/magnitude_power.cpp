@@ -3,7 +3,6 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "arith/cplx.h"
 #include "simd/elementwise.h"
@@ -144,12 +143,12 @@ void power_32fc(const float* src, float* dst, size_t len) {
     const size_t h = simd::peel_count(dst, len, 32);
     if (h) few(src, dst, 0, h, true);
     size_t k = h;
-    for (; len - k >= 16; k += 16) {
+    for (; k + 16 <= len; k += 16) {
         const __m256 s0 = eight(src + 2 * k, false), s1 = eight(src + 2 * k + 16, false);
         _mm256_store_ps(dst + k, s0);
         _mm256_store_ps(dst + k + 8, s1);
     }
-    if (len - k >= 8) _mm256_store_ps(dst + k, eight(src + 2 * k, false)), k += 8;
+    if (k + 8 <= len) _mm256_store_ps(dst + k, eight(src + 2 * k, false)), k += 8;
     if (k < len) few(src, dst, k, len - k, false);
 }
 

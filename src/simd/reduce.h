@@ -362,20 +362,30 @@ constexpr bool tree_pairs_halves() {
     return L >= 4;
 }
 
-// Lane i with lane i + L/2, down to one lane.
+// Lane i with lane i + L/2, down to one lane (floating lanes moved by floating shuffles, which
+// pass no value between the integer and floating units).
 template <class Kern, class A>
 QRXS_ALWAYS_INLINE A halves(const Kern& k, A x) {
     constexpr size_t L = 32 / sizeof(typename Kern::lane);
-    __m256i v = to_int(x);
-    v = to_int(k.combine(from_int<A>(v), from_int<A>(_mm256_permute2x128_si256(v, v, 1))));
-    if constexpr (L >= 4) v = to_int(k.combine(from_int<A>(v), from_int<A>(_mm256_shuffle_epi32(v, 0x4E))));
-    if constexpr (L >= 8) v = to_int(k.combine(from_int<A>(v), from_int<A>(_mm256_shuffle_epi32(v, 0xB1))));
-    if constexpr (L >= 16) {
-        const __m256i s = _mm256_srli_epi32(v, 16);
-        v = to_int(k.combine(from_int<A>(v), from_int<A>(s)));
+    if constexpr (kind_of<A> == 1 && L == 8) {
+        x = k.combine(x, _mm256_permute2f128_ps(x, x, 1));
+        x = k.combine(x, _mm256_permute_ps(x, 0x4E));
+        return k.combine(x, _mm256_permute_ps(x, 0xB1));
+    } else if constexpr (kind_of<A> == 2 && L == 4) {
+        x = k.combine(x, _mm256_permute2f128_pd(x, x, 1));
+        return k.combine(x, _mm256_permute_pd(x, 0x5));
+    } else {
+        __m256i v = to_int(x);
+        v = to_int(k.combine(from_int<A>(v), from_int<A>(_mm256_permute2x128_si256(v, v, 1))));
+        if constexpr (L >= 4) v = to_int(k.combine(from_int<A>(v), from_int<A>(_mm256_shuffle_epi32(v, 0x4E))));
+        if constexpr (L >= 8) v = to_int(k.combine(from_int<A>(v), from_int<A>(_mm256_shuffle_epi32(v, 0xB1))));
+        if constexpr (L >= 16) {
+            const __m256i s = _mm256_srli_epi32(v, 16);
+            v = to_int(k.combine(from_int<A>(v), from_int<A>(s)));
+        }
+        if constexpr (L >= 32) v = to_int(k.combine(from_int<A>(v), from_int<A>(_mm256_srli_epi16(v, 8))));
+        return from_int<A>(v);
     }
-    if constexpr (L >= 32) v = to_int(k.combine(from_int<A>(v), from_int<A>(_mm256_srli_epi16(v, 8))));
-    return from_int<A>(v);
 }
 
 // The lanes of one accumulator folded in the order O.

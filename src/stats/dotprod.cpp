@@ -18,6 +18,9 @@ namespace {
 
 QRXS_ALWAYS_INLINE uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
+// Elements of size `size` before p's next 32-byte boundary.
+QRXS_ALWAYS_INLINE size_t lead_to_32(const void* p, size_t size) { return ((0 - addr(p)) & 31) / size; }
+
 }  // namespace
 
 // ---- exact 16-bit sums --------------------------------------------------------------------
@@ -94,29 +97,40 @@ int32_t round_scaled(double total, double f) {
 
 // Products of 16s and 32s values, exact in double precision. P_0 alone takes the elements
 // before src1's 16-byte boundary (all of them when src1 is not even 2-byte aligned), then
-// rounds of 8 go into P_0..P_3 twice, the elements after them into P_0 one at a time;
-// (P_0 + P_2) + (P_1 + P_3).
+// rounds of 8 go into P_0..P_3 twice, the elements after them into P_0 one at a time (on the
+// lanes as stored, a scalar step each); (P_0 + P_2) + (P_1 + P_3).
+struct Lanes4 {
+    double p[4];
+};
 struct DotScale16s32s {
     using lane = double;
     static QRXS_ALWAYS_INLINE __m256d product(__m128i x, __m128i y) {
         return _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_cvtepi16_epi32(x)), _mm256_cvtepi32_pd(y));
     }
     QRXS_ALWAYS_INLINE __m256d identity() const { return _mm256_setzero_pd(); }
-    QRXS_ALWAYS_INLINE __m256d combine(__m256d a, __m256d b) const { return _mm256_add_pd(a, b); }
-    template <size_t h>
-    QRXS_ALWAYS_INLINE __m256d pass(__m256d acc, const simd::Blocks<int16_t, 4, h>& x, const simd::Blocks<int32_t, 4, h>& y) const {
-        for (size_t j = 0; j < h; ++j) acc = _mm256_add_pd(acc, product(x[j], y[j]));
-        return acc;
+    QRXS_ALWAYS_INLINE Lanes4 lane_identity() const { return {{0.0, 0.0, 0.0, 0.0}}; }
+    QRXS_ALWAYS_INLINE __m256d seed(__m256d acc, const Lanes4& v) const {
+        return _mm256_blend_pd(acc, _mm256_castpd128_pd256(_mm_set_sd(v.p[0])), 1);
     }
-    QRXS_ALWAYS_INLINE double lane_combine(double a, double b) const { return a + b; }
-    QRXS_ALWAYS_INLINE double lane_step(double acc, int16_t x, int32_t y) const { return acc + double(x) * double(y); }
+    QRXS_ALWAYS_INLINE __m256d pass(__m256d acc, const simd::Blocks<int16_t, 4, 2>& x, const simd::Blocks<int32_t, 4, 2>& y) const {
+        return _mm256_add_pd(_mm256_add_pd(acc, product(x[0], y[0])), product(x[1], y[1]));
+    }
+    QRXS_ALWAYS_INLINE Lanes4 fold(__m256d acc) const {
+        Lanes4 l;
+        _mm256_storeu_pd(l.p, acc);
+        return l;
+    }
+    QRXS_ALWAYS_INLINE Lanes4 lane_step(Lanes4 s, int16_t x, int32_t y) const {
+        s.p[0] += double(x) * double(y);
+        return s;
+    }
 };
-constexpr simd::Order kDotScale16s32s{.accumulators = 2, .peel = true, .lanes = simd::Lanes::Tree, .head = simd::Head::Scalar,
-                                      .peel_to = 16, .misaligned_scalar = true, .pass = true, .rest = simd::Rest::Halving,
-                                      .halve_to = 2, .pieces = false, .lane_tree = {0, 2, 1, 3}};
+constexpr simd::Order kDotScale16s32s{.accumulators = 2, .peel = true, .head = simd::Head::Scalar, .peel_to = 16,
+                                      .misaligned_scalar = true, .pass = true, .rest = simd::Rest::Scalar};
 
 __attribute__((noinline)) int32_t dot_scale_16s32s_body(const qrxs16s* x, const qrxs32s* y, size_t n, double f) {
-    return round_scaled(simd::reduce<kDotScale16s32s>(DotScale16s32s{}, n, simd::in(x), simd::in(y)), f);
+    const Lanes4 l = simd::reduce<kDotScale16s32s>(DotScale16s32s{}, n, simd::in(x), simd::in(y));
+    return round_scaled((l.p[0] + l.p[2]) + (l.p[1] + l.p[3]), f);
 }
 
 __attribute__((noinline)) int32_t dot_scale_32s_body(const qrxs32s* x, const qrxs32s* y, size_t n, double f) {
@@ -220,119 +234,6 @@ double dot_64f(const double* x, const double* y, size_t n) {
 
 namespace {
 
-// Eight floats (four doubles) from two blocks, and the parts of as many complex values from
-// two blocks, as deinterleaved registers.
-QRXS_ALWAYS_INLINE __m256 joined(__m128 lo, __m128 hi) { return _mm256_set_m128(hi, lo); }
-QRXS_ALWAYS_INLINE __m256d joined(__m128d lo, __m128d hi) { return _mm256_set_m128d(hi, lo); }
-QRXS_ALWAYS_INLINE void parts_of(__m256i lo, __m256i hi, __m256& re, __m256& im) {
-    const __m256 a = _mm256_castsi256_ps(lo), b = _mm256_castsi256_ps(hi);
-    re = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0x88)), 0xD8));
-    im = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8));
-}
-QRXS_ALWAYS_INLINE void parts_of(__m256i lo, __m256i hi, __m256d& re, __m256d& im) {
-    const __m256d a = _mm256_castsi256_pd(lo), b = _mm256_castsi256_pd(hi);
-    re = _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), 0xD8);
-    im = _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), 0xD8);
-}
-QRXS_ALWAYS_INLINE float fold_halves(__m256 v) { return fold8(v); }
-QRXS_ALWAYS_INLINE double fold_halves(__m256d v) { return fold4(v); }
-
-template <class T>
-using CplxOf = std::conditional_t<sizeof(T) == 4, qrxs32fc, qrxs64fc>;
-
-// The real part in two registers R1 and R2, the imaginary part in one, I.
-template <class T>
-struct SplitSums {
-    simd::Two<T> r;
-    typename simd::Two<T>::reg i;
-};
-
-// The long form: a pass of 16 elements puts its registers of real data g = 0, 1 (8 floats
-// each; of 4 doubles: g = 0..3) into R1 and R2 by turns (x_g re_g fused) and all of them into
-// I in order (x_g im_g fused); the scalar head seeds lane 0 of R1 and I; R1 + R2 and I are
-// folded by halves.
-template <class T>
-struct DotRealCplxLong {
-    using lane = T;
-    using C = CplxOf<T>;
-    using R = typename simd::Two<T>::reg;
-    static constexpr size_t W = 32 / sizeof(C);   // elements per block; a register of T is two
-    QRXS_ALWAYS_INLINE SplitSums<T> identity() const { return {{simd::zero<R>(), simd::zero<R>()}, simd::zero<R>()}; }
-    QRXS_ALWAYS_INLINE simd::TwoLanes<T> lane_identity() const { return {T(-0.0), T(-0.0)}; }
-    QRXS_ALWAYS_INLINE SplitSums<T> seed(SplitSums<T> a, simd::TwoLanes<T> v) const {
-        const T re = v.a, im = v.b;
-        a.r.a = simd::detail::with_lanes(a.r.a, &re, 1);
-        a.i = simd::detail::with_lanes(a.i, &im, 1);
-        return a;
-    }
-    template <size_t h>
-    QRXS_ALWAYS_INLINE SplitSums<T> pass(SplitSums<T> a, const simd::Blocks<T, W, h>& x, const simd::Blocks<C, W, h>& y) const {
-        static_assert(h * W == 16);
-        [&]<size_t... g>(std::index_sequence<g...>) {
-            ((step<g>(a, joined(x[2 * g], x[2 * g + 1]), y[2 * g], y[2 * g + 1])), ...);
-        }(std::make_index_sequence<h / 2>{});
-        return a;
-    }
-    template <size_t g>
-    static QRXS_ALWAYS_INLINE void step(SplitSums<T>& a, R xv, __m256i lo, __m256i hi) {
-        R re, im;
-        parts_of(lo, hi, re, im);
-        if constexpr (g % 2 == 0) a.r.a = simd::fma(xv, re, a.r.a);
-        else a.r.b = simd::fma(xv, re, a.r.b);
-        a.i = simd::fma(xv, im, a.i);
-    }
-    QRXS_ALWAYS_INLINE simd::TwoLanes<T> fold(SplitSums<T> a) const {
-        return {fold_halves(simd::add(a.r.a, a.r.b)), fold_halves(a.i)};
-    }
-    QRXS_ALWAYS_INLINE simd::TwoLanes<T> lane_step(simd::TwoLanes<T> s, T x, C y) const { return {s.a + x * y.re, s.b + x * y.im}; }
-};
-
-// The short form and the rest of the long one: passes of one register of real data (8
-// floats, 4 doubles) into R and I, fused, folded by halves, then single products.
-template <class T>
-struct DotRealCplxShort {
-    using lane = T;
-    using C = CplxOf<T>;
-    using R = typename simd::Two<T>::reg;
-    static constexpr size_t W = 32 / sizeof(C);
-    QRXS_ALWAYS_INLINE simd::Two<T> identity() const { return {simd::zero<R>(), simd::zero<R>()}; }
-    QRXS_ALWAYS_INLINE simd::Two<T> pass(simd::Two<T> a, const simd::Blocks<T, W, 2>& x, const simd::Blocks<C, W, 2>& y) const {
-        R re, im;
-        parts_of(y[0], y[1], re, im);
-        const R xv = joined(x[0], x[1]);
-        return {simd::fma(xv, re, a.a), simd::fma(xv, im, a.b)};
-    }
-    QRXS_ALWAYS_INLINE simd::Two<T> combine(simd::Two<T> p, simd::Two<T> q) const {
-        return {simd::add(p.a, q.a), simd::add(p.b, q.b)};
-    }
-    QRXS_ALWAYS_INLINE simd::TwoLanes<T> lane_step(simd::TwoLanes<T> s, T x, C y) const { return {s.a + x * y.re, s.b + x * y.im}; }
-};
-constexpr simd::Order kDotRealCplxShort{.accumulators = 2, .pass = true, .rest = simd::Rest::Scalar};
-
-// The long form from `from` elements on, its head to src1's 32-byte boundary from
-// `scalar_from` on; the short form below `from` and, from `scalar_from` on, when src1 is not
-// a multiple of its element size; the short form's rest after the long form.
-template <class T, size_t from, size_t scalar_from>
-QRXS_ALWAYS_INLINE void dot_real_cplx(const T* x, const CplxOf<T>* y, size_t n, CplxOf<T>* dp) {
-    constexpr int K = int(16 / DotRealCplxLong<T>::W);
-    constexpr simd::Order kPeeled{.accumulators = K, .peel = true, .head = simd::Head::Scalar, .pass = true,
-                                  .rest = simd::Rest::Scalar};
-    constexpr simd::Order kPlain{.accumulators = K, .pass = true, .rest = simd::Rest::Scalar};
-    simd::TwoLanes<T> s{T(-0.0), T(-0.0)};
-    size_t i = 0;
-    if (n >= scalar_from && (addr(x) & (sizeof(T) - 1)) == 0) {
-        const size_t h = simd::head_length<kPeeled>(x, n);
-        i = h + (n - h) / 16 * 16;
-        s = simd::reduce<kPeeled>(DotRealCplxLong<T>{}, i, simd::in(x), simd::in(y));
-    } else if (n >= from && n < scalar_from) {
-        i = n / 16 * 16;
-        s = simd::reduce_from<kPlain>(DotRealCplxLong<T>{}, s, i, simd::in(x), simd::in(y));
-    }
-    s = simd::reduce_from<kDotRealCplxShort>(DotRealCplxShort<T>{}, s, n - i, simd::in(x + i), simd::in(y + i));
-    dp->re = s.a;
-    dp->im = s.b;
-}
-
 // Exact products in two accumulator pairs, A = (ar, ai) in lanes 0, 1 and B = (br, bi) in
 // lanes 2, 3 of one register: the first element into A when src1 is 4 modulo 8, rounds of 4
 // with elements 0 and 2 into A, 1 and 3 into B, the rest into B one by one; (ar + br, ai + bi).
@@ -379,13 +280,97 @@ constexpr simd::Order kDotRealCplxWide{.peel = true, .head = simd::Head::Scalar,
 // Real part in 16 lanes (R1: elements 0..7, R2: 8..15 of each round), imaginary part in 8
 // (elements 0..7, then 8..15), all fused; the lead-in to src1's 32-byte boundary (from 57
 // elements on) is scalar. The rest: rounds of 8 into fresh 8-lane sums, then single products.
-void ownsDotProd_32f32fc(const float* x, const qrxs32fc* y, size_t n, qrxs32fc* dp) { dot_real_cplx<float, 16, 57>(x, y, n, dp); }
+void ownsDotProd_32f32fc(const float* x, const qrxs32fc* y, size_t n, qrxs32fc* dp) {
+    float re = -0.0f, im = -0.0f;
+    size_t i = 0;
+    if (!(n < 16 || (n >= 57 && (addr(x) & 3)))) {
+        const size_t p = n >= 57 ? lead_to_32(x, 4) : 0;
+        for (; i < p; ++i) {
+            re = re + x[i] * y[i].re;
+            im = im + x[i] * y[i].im;
+        }
+        __m256 R1 = simd::first_lane(re), R2 = _mm256_setzero_ps(), I = simd::first_lane(im);
+        for (; i + 16 <= n; i += 16) {
+            __m256 c0, d0, c1, d1;
+            simd::deinterleave(&y[i].re, c0, d0);
+            simd::deinterleave(&y[i + 8].re, c1, d1);
+            const __m256 x0 = _mm256_loadu_ps(x + i), x1 = _mm256_loadu_ps(x + i + 8);
+            R1 = _mm256_fmadd_ps(x0, c0, R1);
+            R2 = _mm256_fmadd_ps(x1, c1, R2);
+            I = _mm256_fmadd_ps(x0, d0, I);
+            I = _mm256_fmadd_ps(x1, d1, I);
+        }
+        re = fold8(_mm256_add_ps(R1, R2));
+        im = fold8(I);
+    }
+    if (i + 8 <= n) {
+        __m256 R = simd::first_lane(re), I = simd::first_lane(im);
+        for (; i + 8 <= n; i += 8) {
+            __m256 c, d;
+            simd::deinterleave(&y[i].re, c, d);
+            const __m256 xv = _mm256_loadu_ps(x + i);
+            R = _mm256_fmadd_ps(xv, c, R);
+            I = _mm256_fmadd_ps(xv, d, I);
+        }
+        re = fold8(R);
+        im = fold8(I);
+    }
+    for (; i < n; ++i) {
+        re = re + x[i] * y[i].re;
+        im = im + x[i] * y[i].im;
+    }
+    dp->re = re;
+    dp->im = im;
+}
 
 // The double-precision pattern with 4-lane sums: below 16 elements the rest steps only, from
 // 29 on the lead-in to src1's 32-byte boundary scalar (rest steps only when src1 is not
 // 8-byte aligned); rounds of 16 with R1 (elements 0..3, 8..11), R2 (4..7, 12..15) and I
 // (0..3, 4..7, 8..11, 12..15); then rounds of 4 into fresh sums and single products.
-void ownsDotProd_64f64fc(const double* x, const qrxs64fc* y, size_t n, qrxs64fc* dp) { dot_real_cplx<double, 16, 29>(x, y, n, dp); }
+void ownsDotProd_64f64fc(const double* x, const qrxs64fc* y, size_t n, qrxs64fc* dp) {
+    double re = -0.0, im = -0.0;
+    size_t i = 0;
+    if (n >= 16 && !(n >= 29 && (addr(x) & 7))) {
+        const size_t p = n >= 29 ? lead_to_32(x, 8) : 0;
+        for (; i < p; ++i) {
+            re = re + x[i] * y[i].re;
+            im = im + x[i] * y[i].im;
+        }
+        __m256d R1 = simd::first_lane(re), R2 = _mm256_setzero_pd(), I = simd::first_lane(im);
+        for (; i + 16 <= n; i += 16) {
+            for (size_t k = 0; k < 16; k += 8) {
+                __m256d c0, d0, c1, d1;
+                simd::deinterleave(&y[i + k].re, c0, d0);
+                simd::deinterleave(&y[i + k + 4].re, c1, d1);
+                const __m256d x0 = _mm256_loadu_pd(x + i + k), x1 = _mm256_loadu_pd(x + i + k + 4);
+                R1 = _mm256_fmadd_pd(x0, c0, R1);
+                R2 = _mm256_fmadd_pd(x1, c1, R2);
+                I = _mm256_fmadd_pd(x0, d0, I);
+                I = _mm256_fmadd_pd(x1, d1, I);
+            }
+        }
+        re = fold4(_mm256_add_pd(R1, R2));
+        im = fold4(I);
+    }
+    if (i + 4 <= n) {
+        __m256d R = simd::first_lane(re), I = simd::first_lane(im);
+        for (; i + 4 <= n; i += 4) {
+            __m256d c, d;
+            simd::deinterleave(&y[i].re, c, d);
+            const __m256d xv = _mm256_loadu_pd(x + i);
+            R = _mm256_fmadd_pd(xv, c, R);
+            I = _mm256_fmadd_pd(xv, d, I);
+        }
+        re = fold4(R);
+        im = fold4(I);
+    }
+    for (; i < n; ++i) {
+        re = re + x[i] * y[i].re;
+        im = im + x[i] * y[i].im;
+    }
+    dp->re = re;
+    dp->im = im;
+}
 
 void ownsDotProd_32f32fc64fc(const float* x, const qrxs32fc* y, size_t n, qrxs64fc* dp) {
     const simd::TwoLanes<double> s = simd::reduce<kDotRealCplxWide>(DotRealCplxWide{}, n, simd::in(x), simd::in(y));

@@ -247,11 +247,6 @@ uint64_t blocks(size_t n, F kernel) {
     return s;
 }
 
-// The root of a floating sum of squares (+0 .. +inf, or a NaN of either sign), as
-// ownsScalarSqrt gives it for those, without its call.
-QRXS_ALWAYS_INLINE double root_of_squares(double s) { return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(s))); }
-QRXS_ALWAYS_INLINE float root_of_squares(float s) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(s))); }
-
 // sqrt(S) from an exact sum, and its scaled, truncated 32-bit form.
 double root_of(uint64_t s) { return ownsScalarSqrt_64f(uint64_to_double_nearest(s)); }
 int32_t scaled_root(uint64_t s, int scaleFactor) {

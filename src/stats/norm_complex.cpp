@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
-#include "elementary/scalar_math.h"
 #include "simd/reduce.h"
 #include "simd/vec.h"
 #include "stats/stats2.h"
@@ -42,9 +42,9 @@ template <class T, size_t W, size_t h>
 QRXS_ALWAYS_INLINE simd::Blocks<T, W, h> parts(const simd::Blocks<T, W, h>& a) { return a; }
 template <class T, size_t W, size_t h>
 QRXS_ALWAYS_INLINE simd::Blocks<T, W, h> parts(const simd::Blocks<T, W, h>& a, const simd::Blocks<T, W, h>& b) {
-    simd::Blocks<T, W, h> d;
-    for (size_t j = 0; j < h; ++j) d.r[j] = simd::sub(a[j], b[j]);
-    return d;
+    return [&]<size_t... j>(std::index_sequence<j...>) {
+        return simd::Blocks<T, W, h>{{simd::sub(a[j], b[j])...}};
+    }(std::make_index_sequence<h>{});
 }
 
 template <Op op, class T>
@@ -119,23 +119,23 @@ struct ComplexNorm {
 
 // The fold of the 2n parts of a (minus b), before the root.
 template <Op op, bool diff, class T>
-auto complex_fold(const T* a, const T* b, size_t n) {
+QRXS_ALWAYS_INLINE auto complex_fold(const T* a, const T* b, size_t n) {
     if constexpr (diff) return simd::reduce<kComplexOrder>(ComplexNorm<op, T>{}, 2 * n, simd::in(a), simd::in(b));
     else return simd::reduce<kComplexOrder>(ComplexNorm<op, T>{}, 2 * n, simd::in(a));
 }
 
 template <bool diff>
-float inf_32fc(const float* a, const float* b, size_t n) { return ownsScalarSqrt_32f(complex_fold<Op::Inf, diff>(a, b, n)); }
+QRXS_ALWAYS_INLINE float inf_32fc(const float* a, const float* b, size_t n) { return stats2::root_of_squares(complex_fold<Op::Inf, diff>(a, b, n)); }
 template <bool diff>
-double l1_32fc(const float* a, const float* b, size_t n) { return complex_fold<Op::L1, diff>(a, b, n); }
+QRXS_ALWAYS_INLINE double l1_32fc(const float* a, const float* b, size_t n) { return complex_fold<Op::L1, diff>(a, b, n); }
 template <bool diff>
-double l2_32fc(const float* a, const float* b, size_t n) { return ownsScalarSqrt_64f(complex_fold<Op::L2, diff>(a, b, n)); }
+QRXS_ALWAYS_INLINE double l2_32fc(const float* a, const float* b, size_t n) { return stats2::root_of_squares(complex_fold<Op::L2, diff>(a, b, n)); }
 template <bool diff>
-double inf_64fc(const double* a, const double* b, size_t n) { return ownsScalarSqrt_64f(complex_fold<Op::Inf, diff>(a, b, n)); }
+QRXS_ALWAYS_INLINE double inf_64fc(const double* a, const double* b, size_t n) { return stats2::root_of_squares(complex_fold<Op::Inf, diff>(a, b, n)); }
 template <bool diff>
-double l1_64fc(const double* a, const double* b, size_t n) { return complex_fold<Op::L1, diff>(a, b, n); }
+QRXS_ALWAYS_INLINE double l1_64fc(const double* a, const double* b, size_t n) { return complex_fold<Op::L1, diff>(a, b, n); }
 template <bool diff>
-double l2_64fc(const double* a, const double* b, size_t n) { return ownsScalarSqrt_64f(complex_fold<Op::L2, diff>(a, b, n)); }
+QRXS_ALWAYS_INLINE double l2_64fc(const double* a, const double* b, size_t n) { return stats2::root_of_squares(complex_fold<Op::L2, diff>(a, b, n)); }
 
 template <class... P>
 QRXS_ALWAYS_INLINE Status check(int len, const P*... p) {

@@ -45,6 +45,11 @@ QRXS_ALWAYS_INLINE int64_t hsum64(__m256i a) {
     return _mm_cvtsi128_si64(t) + _mm_extract_epi64(t, 1);
 }
 
+// The root of a floating sum of squares or of a largest square (+0 .. +inf, or a NaN of
+// either sign), as ownsScalarSqrt gives it for those, without its call.
+QRXS_ALWAYS_INLINE double root_of_squares(double s) { return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(s))); }
+QRXS_ALWAYS_INLINE float root_of_squares(float s) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(s))); }
+
 // An exact 64-bit integer rounded to the nearest single-precision value, ties to even,
 // whatever the caller's rounding mode.
 inline float int64_to_float_nearest(int64_t s) {

@@ -16,6 +16,15 @@
 namespace qrxs {
 namespace {
 
+inline uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+template <class T>
+QRXS_ALWAYS_INLINE T elem(const T* p, size_t i) {
+    T v;
+    std::memcpy(&v, p + i, sizeof(T));
+    return v;
+}
+
 using simd::Two;
 using Sums2 = simd::TwoLanes<double>;  // Sx in a, Sxx in b
 
@@ -131,47 +140,42 @@ Sums sums_32f_fast(const float* s, size_t n) {
     return {(DX[0] + DX[1]) + (DX[2] + DX[3]), (DY[0] + DY[1]) + (DY[2] + DY[3])};
 }
 
-// Exact Sx and Sxx of 16s data in 32-bit lanes, in calls of at most 65,536 elements (a
-// lane's sums then stay below 2^31): pair sums, and each pair sum of squares (at most 2^31)
-// split into its 16-bit halves; the elements after the blocks one by one.
+// Exact Sx and Sxx of 16s data: elements up to the 8-byte boundary one at a time, then blocks
+// in 32-bit lanes, each pair sum of squares (at most 2^31) split into its 16-bit halves. Exact,
+// so its order is free; its own loop measured faster than the reduction driver at short
+// lengths, where the single elements dominate.
 struct ExactSums {
     int64_t sx, sxx;
 };
-struct Lanes16 {
-    __m256i sx, lo, hi;
-};
-struct ExactSums16 {
-    using lane = int16_t;
-    QRXS_ALWAYS_INLINE Lanes16 identity() const { return {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()}; }
-    QRXS_ALWAYS_INLINE ExactSums lane_identity() const { return {0, 0}; }
-    QRXS_ALWAYS_INLINE Lanes16 step(Lanes16 a, __m256i x) const {
-        const __m256i q = _mm256_madd_epi16(x, x);
-        return {_mm256_add_epi32(a.sx, _mm256_madd_epi16(x, _mm256_set1_epi16(1))),
-                _mm256_add_epi32(a.lo, _mm256_and_si256(q, _mm256_set1_epi32(0xFFFF))),
-                _mm256_add_epi32(a.hi, _mm256_srli_epi32(q, 16))};
-    }
-    QRXS_ALWAYS_INLINE ExactSums fold(Lanes16 a) const {
-        int32_t lv[8], ll[8], lh[8];
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lv), a.sx);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(ll), a.lo);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lh), a.hi);
-        ExactSums r{0, 0};
-        for (int k = 0; k < 8; ++k) r.sx += lv[k], r.sxx += int64_t(ll[k]) + int64_t(lh[k]) * 65536;
-        return r;
-    }
-    QRXS_ALWAYS_INLINE ExactSums lane_step(ExactSums s, int16_t x) const { return {s.sx + x, s.sxx + int64_t(x) * x}; }
-};
-constexpr simd::Order kExact16{.rest = simd::Rest::Scalar};
-constexpr size_t kExact16Length = 65536;
-
 ExactSums sums_16s(const int16_t* s, size_t n) {
-    ExactSums t{0, 0};
-    for (size_t i = 0; i < n; i += kExact16Length) {
-        const ExactSums c = simd::reduce<kExact16>(ExactSums16{}, std::min(kExact16Length, n - i), simd::in(s + i));
-        t.sx += c.sx;
-        t.sxx += c.sxx;
+    int64_t sx = 0, sxx = 0;
+    size_t i = 0;
+    const auto one = [&](size_t at) {
+        const int64_t x = elem(s, at);
+        sx += x;
+        sxx += x * x;
+    };
+    if (addr(s) % 2 == 0)
+        for (const size_t h = std::min(n, bytes_to_alignment(s, 8) / 2); i < h; ++i) one(i);
+    const __m256i ones = _mm256_set1_epi16(1), low16 = _mm256_set1_epi32(0xFFFF);
+    while (n - i >= 16) {
+        const size_t e = i + std::min<size_t>((n - i) & ~size_t(15), 65536);
+        __m256i v = _mm256_setzero_si256(), lo = v, hi = v;
+        for (; i < e; i += 16) {
+            const __m256i x = simd::load<int16_t, 16>(s + i);
+            v = _mm256_add_epi32(v, _mm256_madd_epi16(x, ones));
+            const __m256i q = _mm256_madd_epi16(x, x);
+            lo = _mm256_add_epi32(lo, _mm256_and_si256(q, low16));
+            hi = _mm256_add_epi32(hi, _mm256_srli_epi32(q, 16));
+        }
+        int32_t lv[8], ll[8], lh[8];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lv), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(ll), lo);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lh), hi);
+        for (int k = 0; k < 8; ++k) sx += lv[k], sxx += int64_t(ll[k]) + int64_t(lh[k]) * 65536;
     }
-    return t;
+    for (; i < n; ++i) one(i);
+    return {sx, sxx};
 }
 
 // The deviation of 16s data times 2^-sf, and the mean times 2^-sf, as 32-bit integers.

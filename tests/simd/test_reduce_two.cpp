@@ -123,6 +123,9 @@ TEST(ReduceTwo, SumAndSquaresSideBySideInTheStatedOrder) {
     constexpr Order blocks{.accumulators = 4, .partial_lanes = 4};
     // A head in pieces to the 32-byte boundary, a scalar tail.
     constexpr Order scalar_tail{.accumulators = 2, .peel = true, .head = Head::Pieces, .rest = Rest::Scalar};
+    // A scalar head that takes every element when the operand is misaligned.
+    constexpr Order misaligned{.accumulators = 2, .peel = true, .head = Head::Scalar, .misaligned_scalar = true,
+                               .rest = Rest::Halving};
     // Eight accumulators combined only at the end, single elements after them.
     constexpr Order singles{.accumulators = 8, .combine = Combine::Nested, .rest = Rest::Halving,
                             .halve_combine = false, .pieces = false, .acc_tree = {3, 1, 0, 2, 7, 5, 4, 6}};
@@ -147,6 +150,9 @@ TEST(ReduceTwo, SumAndSquaresSideBySideInTheStatedOrder) {
                 m.o = singles;
                 got = simd::reduce<singles>(SumSqF32{}, n, in), want = m.value(n);
                 ASSERT_TRUE(same(got, want)) << "singles, n = " << n << ", offset " << off;
+                m.o = misaligned;
+                got = simd::reduce<misaligned>(SumSqF32{}, n, in), want = m.value(n);
+                ASSERT_TRUE(same(got, want)) << "misaligned, n = " << n << ", offset " << off;
                 // The unfolded accumulator, register by register.
                 const Two<float> acc = simd::reduce_lanes<blocks>(SumSqF32{}, n, in);
                 m.o = blocks;
