@@ -163,8 +163,8 @@ void fftw_interleaved(benchmark::State& s, int n, int sign, Input input = Input:
 }
 
 // The same on split arrays through the guru interface. Its backward transform is the forward one
-// with the real and imaginary parts swapped. Only the random input is filled again after
-// planning; the pattern cases run on what planning left, as they always have.
+// with the real and imaginary parts swapped. Only the random input is written again after
+// planning; with the pattern the transform runs on whatever planning left in the input.
 template <class E>
 void fftw_split(benchmark::State& s, int n, int sign, Input input = Input::random) {
     using F = Fftw<E>;
