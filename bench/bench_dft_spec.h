@@ -102,46 +102,31 @@ void qrxs_split(benchmark::State& s, int n, GetSize gs, Init in, Run run, Input 
 // FFTW's interface of one precision: float selects fftwf_*, double fftw_*.
 template <class E>
 struct Fftw;
+#define QRXS_BENCH_FFTW_BIND(E, P)                                                                 \
+    template <>                                                                                    \
+    struct Fftw<E> {                                                                               \
+        using complex = P##complex;                                                                \
+        using plan = P##plan;                                                                      \
+        static plan dft_1d(int n, complex* in, complex* out, int sign, unsigned f) {               \
+            return P##plan_dft_1d(n, in, out, sign, f);                                            \
+        }                                                                                          \
+        static plan split(int n, E* ir, E* ii, E* orr, E* oi, unsigned f) {                        \
+            P##iodim dim = {n, 1, 1};                                                              \
+            return P##plan_guru_split_dft(1, &dim, 0, nullptr, ir, ii, orr, oi, f);                \
+        }                                                                                          \
+        static void execute_dft(plan p, complex* in, complex* out) { P##execute_dft(p, in, out); } \
+        static void execute_split(plan p, E* ir, E* ii, E* orr, E* oi) {                           \
+            P##execute_split_dft(p, ir, ii, orr, oi);                                              \
+        }                                                                                          \
+        static void destroy(plan p) { P##destroy_plan(p); }                                        \
+    };
 #ifdef QRXS_HAVE_FFTW3F
-template <>
-struct Fftw<float> {
-    using complex = fftwf_complex;
-    using plan = fftwf_plan;
-    using iodim = fftwf_iodim;
-    static plan dft_1d(int n, complex* in, complex* out, int sign, unsigned f) {
-        return fftwf_plan_dft_1d(n, in, out, sign, f);
-    }
-    static plan split(int n, float* ir, float* ii, float* orr, float* oi, unsigned f) {
-        iodim dim = {n, 1, 1};
-        return fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, ir, ii, orr, oi, f);
-    }
-    static void execute_dft(plan p, complex* in, complex* out) { fftwf_execute_dft(p, in, out); }
-    static void execute_split(plan p, float* ir, float* ii, float* orr, float* oi) {
-        fftwf_execute_split_dft(p, ir, ii, orr, oi);
-    }
-    static void destroy(plan p) { fftwf_destroy_plan(p); }
-};
+QRXS_BENCH_FFTW_BIND(float, fftwf_)
 #endif
 #ifdef QRXS_HAVE_FFTW3
-template <>
-struct Fftw<double> {
-    using complex = fftw_complex;
-    using plan = fftw_plan;
-    using iodim = fftw_iodim;
-    static plan dft_1d(int n, complex* in, complex* out, int sign, unsigned f) {
-        return fftw_plan_dft_1d(n, in, out, sign, f);
-    }
-    static plan split(int n, double* ir, double* ii, double* orr, double* oi, unsigned f) {
-        iodim dim = {n, 1, 1};
-        return fftw_plan_guru_split_dft(1, &dim, 0, nullptr, ir, ii, orr, oi, f);
-    }
-    static void execute_dft(plan p, complex* in, complex* out) { fftw_execute_dft(p, in, out); }
-    static void execute_split(plan p, double* ir, double* ii, double* orr, double* oi) {
-        fftw_execute_split_dft(p, ir, ii, orr, oi);
-    }
-    static void destroy(plan p) { fftw_destroy_plan(p); }
-};
+QRXS_BENCH_FFTW_BIND(double, fftw_)
 #endif
+#undef QRXS_BENCH_FFTW_BIND
 
 // FFTW_MEASURE plan of length n and direction sign on interleaved data, out of place.
 template <class E>
