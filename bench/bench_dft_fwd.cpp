@@ -9,14 +9,12 @@
 #include <random>
 #include <vector>
 
+#include "bench_dft_spec.h"
 #include "transforms/dft_fwd_chain.h"
-
-#ifdef QRXS_HAVE_FFTW3F
-#include <fftw3.h>
-#endif
 
 namespace {
 
+using bench_support::points;
 using dft_chain::Chain;
 using dft_chain::Plan;
 
@@ -55,10 +53,10 @@ template <class T> void transform_qrxs(benchmark::State& s, const Plan& p) {
         chain.run_interleaved(src.data(), dst.data());
         benchmark::ClobberMemory();
     }
-    s.SetItemsProcessed(int64_t(s.iterations()) * int64_t(n));
+    points(s, int(n));
 }
 
-#if defined(QRXS_HAVE_FFTW3F) && defined(QRXS_HAVE_FFTW3)
+#ifdef QRXS_BENCH_FFTW
 void transform_fftwf(benchmark::State& s, const Plan& p) {
     const int n = p.n();
     auto* in = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * n));
@@ -73,7 +71,7 @@ void transform_fftwf(benchmark::State& s, const Plan& p) {
     fftwf_destroy_plan(plan);
     fftwf_free(in);
     fftwf_free(out);
-    s.SetItemsProcessed(int64_t(s.iterations()) * int64_t(n));
+    points(s, n);
 }
 void transform_fftw(benchmark::State& s, const Plan& p) {
     const int n = p.n();
@@ -89,7 +87,7 @@ void transform_fftw(benchmark::State& s, const Plan& p) {
     fftw_destroy_plan(plan);
     fftw_free(in);
     fftw_free(out);
-    s.SetItemsProcessed(int64_t(s.iterations()) * int64_t(n));
+    points(s, n);
 }
 #endif
 
@@ -110,7 +108,7 @@ const int registered = [] {
         const std::string n = std::to_string(p.n());
         benchmark::RegisterBenchmark(("dft32fc/qrxs/" + n).c_str(), [p](benchmark::State& s) { transform_qrxs<float>(s, p); });
         benchmark::RegisterBenchmark(("dft64fc/qrxs/" + n).c_str(), [p](benchmark::State& s) { transform_qrxs<double>(s, p); });
-#if defined(QRXS_HAVE_FFTW3F) && defined(QRXS_HAVE_FFTW3)
+#ifdef QRXS_BENCH_FFTW
         benchmark::RegisterBenchmark(("dft32fc/fftw/" + n).c_str(), [p](benchmark::State& s) { transform_fftwf(s, p); });
         benchmark::RegisterBenchmark(("dft64fc/fftw/" + n).c_str(), [p](benchmark::State& s) { transform_fftw(s, p); });
 #endif

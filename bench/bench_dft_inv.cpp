@@ -11,12 +11,7 @@
 #include <vector>
 
 #include "transforms/dft/dft_inv.h"
-#include "bench_support.h"
-
-#if defined(QRXS_HAVE_FFTW3) && defined(QRXS_HAVE_FFTW3F)
-#include <fftw3.h>
-#define QRXS_BENCH_FFTW 1
-#endif
+#include "bench_dft_spec.h"
 
 namespace {
 

@@ -15,16 +15,12 @@
 
 #include "frame/common.h"
 #include "transforms/hilbert.h"
-#include "bench_support.h"
-
-#if defined(QRXS_HAVE_FFTW3) && defined(QRXS_HAVE_FFTW3F)
-#include <fftw3.h>
-#define QRXS_BENCH_FFTW 1
-#endif
+#include "bench_dft_spec.h"
 
 namespace {
 
 using bench_support::Buffer;
+using bench_support::DftSpec;
 using bench_support::fill_random;
 using bench_support::real_flops;
 
@@ -32,19 +28,17 @@ template <class T>
 void BM_ours(benchmark::State& state) {
     constexpr bool dbl = std::is_same_v<T, double>;
     const int n = int(state.range(0));
-    int s = 0, b = 0, w = 0;
-    (dbl ? qrxs::qrxsDFTGetSize_R_64f : qrxs::qrxsDFTGetSize_R_32f)(n, 8, qrxsAlgHintNone, &s, &b, &w);
-    Buffer<qrxs8u> spec(s), sbuf(b), work(w);
-    if ((dbl ? qrxs::qrxsDFTInit_R_64f : qrxs::qrxsDFTInit_R_32f)(n, 8, qrxsAlgHintNone, spec.p, sbuf.p) !=
-        qrxsSuccess) {
+    DftSpec spec(n, 8, dbl ? qrxs::qrxsDFTGetSize_R_64f : qrxs::qrxsDFTGetSize_R_32f,
+                 dbl ? qrxs::qrxsDFTInit_R_64f : qrxs::qrxsDFTInit_R_32f);
+    if (!spec.ok) {
         state.SkipWithError("Init failed");
         return;
     }
     Buffer<T> src(n), dst(n);
     fill_random(src.p, n);
     for (auto _ : state) {
-        if constexpr (dbl) qrxs::qrxsDFTFwd_RToPerm_64f(src.p, dst.p, spec.p, work.p);
-        else qrxs::qrxsDFTFwd_RToPerm_32f(src.p, dst.p, spec.p, work.p);
+        if constexpr (dbl) qrxs::qrxsDFTFwd_RToPerm_64f(src.p, dst.p, spec.mem.data(), spec.work.data());
+        else qrxs::qrxsDFTFwd_RToPerm_32f(src.p, dst.p, spec.mem.data(), spec.work.data());
         benchmark::DoNotOptimize(dst.p);
         benchmark::ClobberMemory();
     }

@@ -13,12 +13,7 @@
 
 #include "transforms/dft/dft_real_odd.h"
 #include "transforms/dft_real_odd_plan.h"
-#include "bench_support.h"
-
-#if defined(QRXS_HAVE_FFTW3) && defined(QRXS_HAVE_FFTW3F)
-#include <fftw3.h>
-#define QRXS_BENCH_FFTW 1
-#endif
+#include "bench_dft_spec.h"
 
 namespace {
 
