@@ -148,8 +148,7 @@ void fftw_interleaved(benchmark::State& s, int n, int sign, Input input = Input:
 }
 
 // The same on split arrays through the guru interface. Its backward transform is the forward one
-// with the real and imaginary parts swapped. Only the random input is written again after
-// planning; with the pattern the transform runs on whatever planning left in the input.
+// with the real and imaginary parts swapped. The input is written again after planning.
 template <class E>
 void fftw_split(benchmark::State& s, int n, int sign, Input input = Input::random) {
     using F = Fftw<E>;
@@ -157,7 +156,10 @@ void fftw_split(benchmark::State& s, int n, int sign, Input input = Input::rando
     E *ir = sign < 0 ? xr.p : xi.p, *ii = sign < 0 ? xi.p : xr.p;
     E *orr = sign < 0 ? yr.p : yi.p, *oi = sign < 0 ? yi.p : yr.p;
     typename F::plan p = F::split(n, ir, ii, orr, oi, FFTW_MEASURE);
-    if (input == Input::random) {
+    if (input == Input::pattern) {
+        fill_pattern(xr.p, std::size_t(n));
+        fill_pattern(xi.p, std::size_t(n));
+    } else {
         fill_random(xr.p, n, 1);
         fill_random(xi.p, n, 2);
     }
