@@ -599,9 +599,10 @@ inline void store_il(double* p, __m256d v) { _mm256_storeu_pd(p, v); }
 template <class Bf>
 concept HasFormRun = requires(const __m256d* x, __m256d* y) { Bf::template run_il<IlForm, __m256d>(x, y); };
 
-// One half-split step: the layout group at column k of the block at base (Block in and out).
-template <class Bf, class T>
-QRXS_DFT_INLINE void hs_step(const T* in, T* out, std::ptrdiff_t base, int c, int k, const T* tw) {
+// One step in a vector form: HsForm takes the layout group at column k of the block at base
+// (Block in and out), IlForm the interleaved columns from k (all multiplied).
+template <class Bf, class Form, class T>
+QRXS_DFT_INLINE void form_step(const T* in, T* out, std::ptrdiff_t base, int c, int k, const T* tw) {
     using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
     constexpr int R = Bf::R;
     V x[R], y[R];
@@ -609,10 +610,16 @@ QRXS_DFT_INLINE void hs_step(const T* in, T* out, std::ptrdiff_t base, int c, in
 #pragma GCC unroll 16
     for (int j = 1; j < R; ++j) {
         V wre, wim;
-        tw_hs<R>(tw, c, k, j, wre, wim);
-        x[j] = twiddle_hs(load_il(in + 2 * (base + std::ptrdiff_t(j) * c + k)), wre, wim);
+        const T* src = in + 2 * (base + std::ptrdiff_t(j) * c + k);
+        if constexpr (std::is_same_v<Form, HsForm>) {
+            tw_hs<R>(tw, c, k, j, wre, wim);
+            x[j] = twiddle_hs(load_il(src), wre, wim);
+        } else {
+            tw_il<R>(tw, c, k, j, wre, wim);
+            x[j] = twiddle_il(load_il(src), wre, wim);
+        }
     }
-    Bf::template run_il<HsForm, V>(x, y);
+    Bf::template run_il<Form, V>(x, y);
 #pragma GCC unroll 16
     for (int q = 0; q < R; ++q) store_il(out + 2 * (base + std::ptrdiff_t(q) * c + k), y[q]);
 }
@@ -623,25 +630,7 @@ inline void twiddled_blocks_hs(const T* in, T* out, int c, int blocks, const T* 
     constexpr int H = sizeof(T) == 4 ? 4 : 2;
     const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;
     for (int b = 0; b < blocks; ++b)
-        for (int k = 0; k < c; k += H) hs_step<Bf, T>(in, out, b * size, c, k, tw);
-}
-
-// One interleaved step of the columns from k (all multiplied) of the block at base.
-template <class Bf, class T>
-QRXS_DFT_INLINE void il_step(const T* in, T* out, std::ptrdiff_t base, int c, int k, const T* tw) {
-    using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
-    constexpr int R = Bf::R;
-    V x[R], y[R];
-    x[0] = load_il(in + 2 * (base + k));
-#pragma GCC unroll 16
-    for (int j = 1; j < R; ++j) {
-        V wre, wim;
-        tw_il<R>(tw, c, k, j, wre, wim);
-        x[j] = twiddle_il(load_il(in + 2 * (base + std::ptrdiff_t(j) * c + k)), wre, wim);
-    }
-    Bf::template run_il<IlForm, V>(x, y);
-#pragma GCC unroll 16
-    for (int q = 0; q < R; ++q) store_il(out + 2 * (base + std::ptrdiff_t(q) * c + k), y[q]);
+        for (int k = 0; k < c; k += H) form_step<Bf, HsForm, T>(in, out, b * size, c, k, tw);
 }
 
 // Interleaved blocks: column 0 of an odd count and the columns after the last whole step go
@@ -661,7 +650,7 @@ inline void twiddled_blocks_il(const T* in, T* out, int c, int blocks, const T* 
                 [&](std::ptrdiff_t i, CV<V> v) QRXS_DFT_LAMBDA_INLINE { Row<V, L::Interleaved>::store(out, i, v); }, c0);
         };
         if (k0) split.template operator()<T>(0, false, true);
-        for (int k = k0; k < kEnd; k += W) il_step<Bf, T>(in, out, base, c, k, tw);
+        for (int k = k0; k < kEnd; k += W) form_step<Bf, IlForm, T>(in, out, base, c, k, tw);
         for (int k = kEnd; k < c; ++k) split.template operator()<T>(k, true, false);
     }
 }
