@@ -69,15 +69,16 @@ struct Div32f {
         const __m256 q1 = ordered::fmadd(e, q0, q0);
         const __m256 q = ordered::fmadd(e, q1, q0);
         // Zero, subnormal, huge, infinite and NaN divisors, and quotients that overflow: the
-        // whole group by true division, zero divisors then by their rule.
-        const __m256i unsound = _mm256_or_si256(
-            outside_estimate_range(a),
-            _mm256_castps_si256(_mm256_cmp_ps(_mm256_and_ps(q, as_ps(_mm256_set1_epi32(0x7fffffff))),
-                                              _mm256_set1_ps(std::numeric_limits<float>::max()), _CMP_NLE_UQ)));
-        if (_mm256_testz_si256(unsound, unsound)) return q;
+        // whole group by true division, zero divisors then by their rule. Only the top of the
+        // divisor's range needs its own test: a zero or subnormal divisor has an infinite
+        // estimate, a NaN or infinite one a NaN step, and both leave q infinite or NaN.
+        const __m256i unsound = _mm256_or_si256(_mm256_cmpgt_epi32(abs_bits(a), _mm256_set1_epi32(kEstimateTop32)),
+                                                _mm256_cmpgt_epi32(abs_bits(q), _mm256_set1_epi32(kMaxFinite32)));
+        // The sign bits through movemask: cheaper here than a full test of the register.
+        if (!_mm256_movemask_ps(as_ps(unsound))) return q;
         return slow(a, b);
     }
-    __m256 slow(__m256 a, __m256 b) const {
+    __attribute__((noinline)) __m256 slow(__m256 a, __m256 b) const {
         const __m256 z = _mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_EQ_OQ);
         __m256 q = _mm256_div_ps(b, _mm256_blendv_ps(a, _mm256_set1_ps(1.0f), z));
         if (_mm256_movemask_ps(z)) {
