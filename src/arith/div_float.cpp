@@ -72,10 +72,14 @@ struct Div32f {
         // whole group by true division, zero divisors then by their rule. Only the top of the
         // divisor's range needs its own test: a zero or subnormal divisor has an infinite
         // estimate, a NaN or infinite one a NaN step, and both leave q infinite or NaN.
-        const __m256i unsound = _mm256_or_si256(_mm256_cmpgt_epi32(abs_bits(a), _mm256_set1_epi32(kEstimateTop32)),
-                                                _mm256_cmpgt_epi32(abs_bits(q), _mm256_set1_epi32(kMaxFinite32)));
+        // The quotient by a quiet comparison, which also raises the denormal flag of a
+        // subnormal quotient.
+        const __m256 unsound = _mm256_or_ps(
+            as_ps(_mm256_cmpgt_epi32(abs_bits(a), _mm256_set1_epi32(kEstimateTop32))),
+            _mm256_cmp_ps(_mm256_and_ps(q, as_ps(_mm256_set1_epi32(0x7fffffff))),
+                          _mm256_set1_ps(std::numeric_limits<float>::max()), _CMP_NLE_UQ));
         // The sign bits through movemask: cheaper here than a full test of the register.
-        if (!_mm256_movemask_ps(as_ps(unsound))) return q;
+        if (!_mm256_movemask_ps(unsound)) return q;
         return slow(a, b);
     }
     __attribute__((noinline)) __m256 slow(__m256 a, __m256 b) const {
@@ -292,7 +296,7 @@ QRXS_ALWAYS_INLINE void div64_block(const double* d, const double* n, double* y,
 
 int ownsDiv_32f(const float* divisor, const float* dividend, float* dst, size_t len) {
     int zero = 0;
-    simd::elementwise<simd::Policy{.tail = simd::Tail::Mask}>(
+    simd::elementwise<simd::Policy{.unroll = 4, .tail = simd::Tail::Mask}>(
         Div32f{&zero}, len, simd::out(dst), simd::in_filled(divisor, 1.0f), simd::in_filled(dividend, 1.0f));
     return zero;
 }
