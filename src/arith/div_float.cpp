@@ -131,8 +131,7 @@ struct Div32fc {
         const __m256 inv = ordered::mul(ordered::sub(_mm256_set1_ps(2.0f), ordered::mul(m, r0)), r0);
         // A zero, subnormal, huge, infinite or NaN squared magnitude: the group in double
         // precision, zero divisors NaN.
-        const __m256i unsound = outside_estimate_range(m);
-        if (_mm256_testz_si256(unsound, unsound)) return ordered::mul(num, inv);
+        if (!_mm256_movemask_ps(as_ps(outside_estimate_range(m)))) return ordered::mul(num, inv);
         const __m256 z = _mm256_cmp_ps(m, _mm256_setzero_ps(), _CMP_EQ_OQ);
         if (_mm256_movemask_ps(z)) *zero = 1;
         return wide_32fc(x, y, z);
@@ -210,14 +209,14 @@ struct DivRev32f {
         const __m256 V = _mm256_set1_ps(v);
         const __m256i mag = abs_bits(s);
         __m256i slow = outside(mag, kMinNormal32, kEstimateTop32);
-        if (_mm256_testz_si256(slow, slow)) {
+        if (!_mm256_movemask_ps(as_ps(slow))) {
             const __m256 r0 = _mm256_rcp_ps(s);
             const __m256 y0 = ordered::mul(r0, V);
             const __m256 e = ordered::sub(one, ordered::mul(s, r0));
             const __m256 y1 = ordered::add(ordered::mul(e, y0), y0);
             const __m256 y2 = ordered::add(y0, ordered::mul(y1, e));
             slow = _mm256_cmpgt_epi32(abs_bits(y2), _mm256_set1_epi32(kMaxFinite32));
-            if (_mm256_testz_si256(slow, slow)) return y2;
+            if (!_mm256_movemask_ps(as_ps(slow))) return y2;
         }
         // True division; zero divisors by the constant's sign, NaN divisors the default NaN.
         const __m256 z = _mm256_cmp_ps(s, _mm256_setzero_ps(), _CMP_EQ_OQ);
