@@ -201,6 +201,29 @@ void div64f_loop(benchmark::State& s) {
     set_rate(s, n);
 }
 
+// ---- DivCRev_32f ------------------------------------------------------------------------------
+
+void divcrev32f_qrxs(benchmark::State& s) {
+    const int n = int(s.range(0));
+    Buffer<float> a(n), d(n);
+    fill(a.p, n, 6);
+    for (auto _ : s) {
+        qrxsDivCRev_32f(a.p, 1.7f, d.p, n);
+        benchmark::ClobberMemory();
+    }
+    set_rate(s, n);
+}
+void divcrev32f_loop(benchmark::State& s) {
+    const int n = int(s.range(0));
+    Buffer<float> a(n), d(n);
+    fill(a.p, n, 6);
+    for (auto _ : s) {
+        for (int i = 0; i < n; ++i) d.p[i] = 1.7f / a.p[i];
+        benchmark::ClobberMemory();
+    }
+    set_rate(s, n);
+}
+
 #define SIZES Arg(1024)->Arg(16384)
 #define SIZES_SHIFTED Args({63, 0})->Args({63, 1})->Args({1024, 0})->Args({1024, 1})
 
@@ -210,6 +233,8 @@ BENCHMARK(div32fc_qrxs)->Name("Div_32fc/qrxs")->SIZES;
 BENCHMARK(div32fc_loop)->Name("Div_32fc/loop")->SIZES;
 BENCHMARK(divc32f_qrxs)->Name("DivC_32f/qrxs")->SIZES;
 BENCHMARK(divc32f_loop)->Name("DivC_32f/loop")->SIZES;
+BENCHMARK(divcrev32f_qrxs)->Name("DivCRev_32f/qrxs")->SIZES;
+BENCHMARK(divcrev32f_loop)->Name("DivCRev_32f/loop")->SIZES;
 BENCHMARK(div16s_qrxs)->Name("Div_16s_Sfs/qrxs")->SIZES;
 BENCHMARK(div16s_loop)->Name("Div_16s_Sfs/loop")->SIZES;
 BENCHMARK(div64f_qrxs)->Name("Div_64f/qrxs")->SIZES_SHIFTED;

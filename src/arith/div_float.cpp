@@ -69,15 +69,20 @@ struct Div32f {
         const __m256 q1 = ordered::fmadd(e, q0, q0);
         const __m256 q = ordered::fmadd(e, q1, q0);
         // Zero, subnormal, huge, infinite and NaN divisors, and quotients that overflow: the
-        // whole group by true division, zero divisors then by their rule.
-        const __m256i unsound = _mm256_or_si256(
-            outside_estimate_range(a),
-            _mm256_castps_si256(_mm256_cmp_ps(_mm256_and_ps(q, as_ps(_mm256_set1_epi32(0x7fffffff))),
-                                              _mm256_set1_ps(std::numeric_limits<float>::max()), _CMP_NLE_UQ)));
-        if (_mm256_testz_si256(unsound, unsound)) return q;
+        // whole group by true division, zero divisors then by their rule. Only the top of the
+        // divisor's range needs its own test: a zero or subnormal divisor has an infinite
+        // estimate, a NaN or infinite one a NaN step, and both leave q infinite or NaN.
+        // The quotient by a quiet comparison, which also raises the denormal flag of a
+        // subnormal quotient.
+        const __m256 unsound = _mm256_or_ps(
+            as_ps(_mm256_cmpgt_epi32(abs_bits(a), _mm256_set1_epi32(kEstimateTop32))),
+            _mm256_cmp_ps(_mm256_and_ps(q, as_ps(_mm256_set1_epi32(0x7fffffff))),
+                          _mm256_set1_ps(std::numeric_limits<float>::max()), _CMP_NLE_UQ));
+        // The sign bits through movemask: cheaper here than a full test of the register.
+        if (!_mm256_movemask_ps(unsound)) return q;
         return slow(a, b);
     }
-    __m256 slow(__m256 a, __m256 b) const {
+    __attribute__((noinline)) __m256 slow(__m256 a, __m256 b) const {
         const __m256 z = _mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_EQ_OQ);
         __m256 q = _mm256_div_ps(b, _mm256_blendv_ps(a, _mm256_set1_ps(1.0f), z));
         if (_mm256_movemask_ps(z)) {
@@ -126,8 +131,7 @@ struct Div32fc {
         const __m256 inv = ordered::mul(ordered::sub(_mm256_set1_ps(2.0f), ordered::mul(m, r0)), r0);
         // A zero, subnormal, huge, infinite or NaN squared magnitude: the group in double
         // precision, zero divisors NaN.
-        const __m256i unsound = outside_estimate_range(m);
-        if (_mm256_testz_si256(unsound, unsound)) return ordered::mul(num, inv);
+        if (!_mm256_movemask_ps(as_ps(outside_estimate_range(m)))) return ordered::mul(num, inv);
         const __m256 z = _mm256_cmp_ps(m, _mm256_setzero_ps(), _CMP_EQ_OQ);
         if (_mm256_movemask_ps(z)) *zero = 1;
         return wide_32fc(x, y, z);
@@ -205,14 +209,14 @@ struct DivRev32f {
         const __m256 V = _mm256_set1_ps(v);
         const __m256i mag = abs_bits(s);
         __m256i slow = outside(mag, kMinNormal32, kEstimateTop32);
-        if (_mm256_testz_si256(slow, slow)) {
+        if (!_mm256_movemask_ps(as_ps(slow))) {
             const __m256 r0 = _mm256_rcp_ps(s);
             const __m256 y0 = ordered::mul(r0, V);
             const __m256 e = ordered::sub(one, ordered::mul(s, r0));
             const __m256 y1 = ordered::add(ordered::mul(e, y0), y0);
             const __m256 y2 = ordered::add(y0, ordered::mul(y1, e));
             slow = _mm256_cmpgt_epi32(abs_bits(y2), _mm256_set1_epi32(kMaxFinite32));
-            if (_mm256_testz_si256(slow, slow)) return y2;
+            if (!_mm256_movemask_ps(as_ps(slow))) return y2;
         }
         // True division; zero divisors by the constant's sign, NaN divisors the default NaN.
         const __m256 z = _mm256_cmp_ps(s, _mm256_setzero_ps(), _CMP_EQ_OQ);
@@ -291,7 +295,7 @@ QRXS_ALWAYS_INLINE void div64_block(const double* d, const double* n, double* y,
 
 int ownsDiv_32f(const float* divisor, const float* dividend, float* dst, size_t len) {
     int zero = 0;
-    simd::elementwise<simd::Policy{.tail = simd::Tail::Mask}>(
+    simd::elementwise<simd::Policy{.unroll = 4, .tail = simd::Tail::Mask}>(
         Div32f{&zero}, len, simd::out(dst), simd::in_filled(divisor, 1.0f), simd::in_filled(dividend, 1.0f));
     return zero;
 }

@@ -74,7 +74,9 @@ TEST(Div32f, OperandsBeyondTheEstimateGetTheTrueQuotient) {
         {kInf, 3.0f},   {-kInf, 3.0f},  {kInf, -kInf}, {1e38f, 3.0f},  {3e38f, 1e38f},
         {denorm, 1e-30f}, {-denorm, 1.0f}, {1.0f, kInf}, {-3.0f, kInf}, {0.999999f, fmax},
         {1.0000001f, -fmax}, {0.5f, fmax}, {2e-38f, 1e-45f}, {1.5f, std::numeric_limits<float>::quiet_NaN()},
-        {std::numeric_limits<float>::quiet_NaN(), 1.0f}};
+        {std::numeric_limits<float>::quiet_NaN(), 1.0f},
+        // subnormal divisors whose quotient is zero, infinite or overflows
+        {denorm, 0.0f}, {-denorm, -0.0f}, {f32(0x00000001), -2.0f}, {f32(0x007fffff), kInf}};
     for (size_t pos : {0u, 5u, 9u, 17u}) {
         for (const auto& r : rows) {
             std::vector<float> a(24, 1.5f), b(24, 3.0f), d(24);
