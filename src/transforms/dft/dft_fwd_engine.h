@@ -723,6 +723,14 @@ struct Partial {
     QRXS_DFT_INLINE std::ptrdiff_t src(int l) const { return in + (l < n ? l : 0) * s; }
     QRXS_DFT_INLINE std::ptrdiff_t dst(int l) const { return u + (l < n ? l : 0); }
 };
+// Transform t of the n entries e0 .. e0 + n - 1; lanes from n on repeat lane 0.
+struct OnePerEntry {
+    const uint32_t* perm;
+    std::ptrdiff_t off, e0, count, t;
+    int n;
+    QRXS_DFT_INLINE std::ptrdiff_t src(int l) const { return std::ptrdiff_t(perm[e0 + (l < n ? l : 0)]) + off; }
+    QRXS_DFT_INLINE std::ptrdiff_t dst(int l) const { return (e0 + (l < n ? l : 0)) * count + t; }
+};
 template <int N> struct Listed {
     std::ptrdiff_t in[N], u[N];
     QRXS_DFT_INLINE std::ptrdiff_t src(int l) const { return in[l]; }
@@ -885,6 +893,17 @@ QRXS_DFT_INLINE void first_range(const typename Lanes<V>::T* re, const typename 
         if (t1 > tf)
             first_group<Bf, V, lout, Split, single>(re, im, step, work,
                                                    Partial{in_at(0, tf), stride, u_at(0, tf), t1 - tf}, t1 - tf);
+        return;
+    }
+    if (t1 - th == 1 && (e2 == nEntries || !halves)) {
+        // One transform of every entry: the entries take the lanes in order.
+        const int t = t1 - 1;
+        for (int e = 0; e < nEntries; e += N) {
+            const int n = nEntries - e < N ? nEntries - e : N;
+            const OnePerEntry a{perm, std::ptrdiff_t(t) * stride, e, count, t, n};
+            if (n == N) first_group<Bf, V, lout, Split, single>(re, im, step, work, a, N);
+            else first_group<Bf, V, lout, Split, single>(re, im, step, work, a, n);
+        }
         return;
     }
     Listed<N> a;
