@@ -716,6 +716,21 @@ template <int H> struct TwoRuns {
     QRXS_DFT_INLINE std::ptrdiff_t src(int l) const { return l < H ? in0 + l * s : in1 + (l - H) * s; }
     QRXS_DFT_INLINE std::ptrdiff_t dst(int l) const { return l < H ? u0 + l : u1 + (l - H); }
 };
+// The first n transforms t .. t + n - 1 of one entry; lanes from n on repeat lane 0.
+struct Partial {
+    std::ptrdiff_t in, s, u;
+    int n;
+    QRXS_DFT_INLINE std::ptrdiff_t src(int l) const { return in + (l < n ? l : 0) * s; }
+    QRXS_DFT_INLINE std::ptrdiff_t dst(int l) const { return u + (l < n ? l : 0); }
+};
+// Transform t of the n entries e0 .. e0 + n - 1; lanes from n on repeat lane 0.
+struct OnePerEntry {
+    const uint32_t* perm;
+    std::ptrdiff_t off, e0, count, t;
+    int n;
+    QRXS_DFT_INLINE std::ptrdiff_t src(int l) const { return std::ptrdiff_t(perm[e0 + (l < n ? l : 0)]) + off; }
+    QRXS_DFT_INLINE std::ptrdiff_t dst(int l) const { return (e0 + (l < n ? l : 0)) * count + t; }
+};
 template <int N> struct Listed {
     std::ptrdiff_t in[N], u[N];
     QRXS_DFT_INLINE std::ptrdiff_t src(int l) const { return in[l]; }
@@ -873,6 +888,24 @@ QRXS_DFT_INLINE void first_range(const typename Lanes<V>::T* re, const typename 
                 re, im, step, work, TwoRuns<H>{in_at(e2, tf), in_at(e2 + 1, tf), stride, u_at(e2, tf), u_at(e2 + 1, tf)},
                 N);
     // The rest: transforms tf .. th - 1 of the entries from e2 on, and th .. t1 - 1 of all.
+    if (nEntries == 1) {
+        // One entry: its rest is consecutive and fills less than one vector.
+        if (t1 > tf)
+            first_group<Bf, V, lout, Split, single>(re, im, step, work,
+                                                   Partial{in_at(0, tf), stride, u_at(0, tf), t1 - tf}, t1 - tf);
+        return;
+    }
+    if (t1 - th == 1 && (e2 == nEntries || !halves)) {
+        // One transform of every entry: the entries take the lanes in order.
+        const int t = t1 - 1;
+        for (int e = 0; e < nEntries; e += N) {
+            const int n = nEntries - e < N ? nEntries - e : N;
+            const OnePerEntry a{perm, std::ptrdiff_t(t) * stride, e, count, t, n};
+            if (n == N) first_group<Bf, V, lout, Split, single>(re, im, step, work, a, N);
+            else first_group<Bf, V, lout, Split, single>(re, im, step, work, a, n);
+        }
+        return;
+    }
     Listed<N> a;
     int n = 0;
     auto flush = [&]() QRXS_DFT_LAMBDA_INLINE {
