@@ -12,23 +12,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "fingerprint.h"
 #include "qrxs.h"
 
 namespace {
 
-uint64_t fnv(const void* p, std::size_t n, uint64_t h = 1469598103934665603ull) {
-    const unsigned char* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    return h;
-}
-
-// A fixed pseudo-random signal in [-1, 1).
-template <class T> void fill(T* x, int n, uint32_t seed) {
-    for (int i = 0; i < n; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        x[i] = T(int32_t(seed >> 8) - (1 << 23)) / T(1 << 23);
-    }
-}
+using fingerprint::fnv;
+using fingerprint::fill;
 
 using InitFn = qrxsStatus (*)(int, int, qrxsHintCode, qrxs8u*, qrxs8u*);
 using SizeFn = qrxsStatus (*)(int, int, qrxsHintCode, int*, int*, int*);
@@ -49,7 +39,7 @@ void run(const char* kind, SizeFn getSize, InitFn init, int maxLen) {
                 continue;
             }
             std::vector<T> in(2 * len), out(2 * len);
-            fill(in.data(), 2 * len, uint32_t(len * 7 + flag));
+            fill(in.data(), 2 * std::size_t(len), uint64_t(len * 7 + flag));
             for (int dir = 0; dir < 2; ++dir)
                 for (int inplace = 0; inplace < 2; ++inplace) {
                     std::vector<T> src = in;

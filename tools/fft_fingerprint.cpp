@@ -14,15 +14,13 @@
 #include <cstring>
 #include <vector>
 
+#include "fingerprint.h"
 #include "qrxs.h"
 
 namespace {
 
-uint64_t fnv(const void* p, std::size_t n, uint64_t h = 1469598103934665603ull) {
-    const unsigned char* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    return h;
-}
+using fingerprint::fnv;
+using fingerprint::fill;
 
 // A block at a fixed address, so that the pointers Init stores are the same from run to run.
 unsigned char* fixed_block(uintptr_t at, std::size_t bytes) {
@@ -68,16 +66,6 @@ qrxsFFTSpec* build(const Kind& k, int order, int flag, int offset, int* specSize
     return p;
 }
 
-// Deterministic inputs with full mantissas and a spread of exponents.
-template <class T>
-void fill(T* p, size_t n, uint64_t seed) {
-    uint64_t s = seed * 0x9E3779B97F4A7C15ull + 1;
-    for (size_t i = 0; i < n; ++i) {
-        s ^= s << 13; s ^= s >> 7; s ^= s << 17;
-        const double u = double(s >> 11) / double(1ull << 53) * 2 - 1;
-        p[i] = T(u * (1 + double((s >> 3) & 7)));
-    }
-}
 
 struct Buf {
     std::vector<unsigned char> mem;
