@@ -1,7 +1,8 @@
-// Short and odd lengths of the fixed-order sums, norms, dot products and the 64f quotient,
-// where the head and the rest of a call cost as much as its blocks; beside plain AVX2 loops
-// (one accumulator, no fixed order) at the same lengths. Data start one element past a
-// 32-byte boundary, so that every call has a head.
+// Short and odd lengths of the fixed-order sums, norms, dot products, the 64f quotient and the
+// 32fc power spectrum, where the head and the rest of a call cost as much as its blocks; beside
+// plain AVX2 loops (one accumulator, no fixed order) and VOLK at the same lengths. Data start one
+// element past a 32-byte boundary, so that every call has a head (the power spectrum's
+// destination is aligned).
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
 
@@ -11,15 +12,19 @@
 
 #include "qrxs.h"
 
+#ifdef QRXS_HAVE_VOLK
+#include <volk/volk.h>
+#endif
+
 namespace {
 
 template <class T>
 struct Buf {
     T* base;
     T* p;
-    explicit Buf(size_t n, unsigned seed) {
+    explicit Buf(size_t n, unsigned seed, size_t skip = 1) {
         base = static_cast<T*>(std::aligned_alloc(64, (n + 64) * sizeof(T) + 64));
-        p = base + 1;
+        p = base + skip;
         std::mt19937 g(seed);
         for (size_t i = 0; i < n + 8; ++i) p[i] = T(std::uniform_real_distribution<double>(0.5, 1.5)(g));
     }
@@ -173,7 +178,33 @@ void div_64f(benchmark::State& st, int impl) {
     else run(st, [&] { loop_div(a.p, b.p, d.p, n); benchmark::ClobberMemory(); });
 }
 
-#define SIZES Arg(7)->Arg(37)->Arg(64)->Arg(203)->Arg(1027)
+void loop_power(const float* c, float* d, size_t n) {
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 a = _mm256_loadu_ps(c + 2 * k), b = _mm256_loadu_ps(c + 2 * k + 8);
+        const __m256 s = _mm256_hadd_ps(_mm256_mul_ps(a, a), _mm256_mul_ps(b, b));
+        _mm256_storeu_ps(d + k, _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(s), 0xD8)));
+    }
+    for (; k < n; ++k) d[k] = c[2 * k] * c[2 * k] + c[2 * k + 1] * c[2 * k + 1];
+}
+
+// impl 0 ours, 1 the plain loop, 2 VOLK.
+void power_spectr_32fc(benchmark::State& st, int impl) {
+    const size_t n = size_t(st.range(0));
+    Buf<float> c(2 * n, 18, 0), d(n, 19, 0);
+    const auto* x = reinterpret_cast<const qrxs32fc*>(c.p);
+    if (impl == 0) run(st, [&] { qrxsPowerSpectr_32fc(x, d.p, int(n)); benchmark::ClobberMemory(); });
+#ifdef QRXS_HAVE_VOLK
+    else if (impl == 2)
+        run(st, [&] {
+            volk_32fc_magnitude_squared_32f(d.p, reinterpret_cast<const lv_32fc_t*>(c.p), unsigned(n));
+            benchmark::ClobberMemory();
+        });
+#endif
+    else run(st, [&] { loop_power(c.p, d.p, n); benchmark::ClobberMemory(); });
+}
+
+#define SIZES Arg(7)->Arg(37)->Arg(45)->Arg(53)->Arg(61)->Arg(64)->Arg(203)->Arg(1027)
 #define CASE(fn, name)                                              \
     BENCHMARK_CAPTURE(fn, qrxs, 0)->Name(name "/qrxs")->SIZES;      \
     BENCHMARK_CAPTURE(fn, loop, 1)->Name(name "/avx2-loop")->SIZES;
@@ -188,6 +219,10 @@ CASE(dot_32f, "dot_32f")
 CASE(dot_64f, "dot_64f")
 CASE(dot_32fc, "dot_32fc")
 CASE(div_64f, "div_64f")
+CASE(power_spectr_32fc, "power_spectr_32fc")
+#ifdef QRXS_HAVE_VOLK
+BENCHMARK_CAPTURE(power_spectr_32fc, volk, 2)->Name("power_spectr_32fc/volk")->SIZES;
+#endif
 
 }  // namespace
 
