@@ -10,11 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench_dft_spec.h"
 #include "qrxs.h"
-
-#if defined(QRXS_HAVE_FFTW3) || defined(QRXS_HAVE_FFTW3F)
-#include <fftw3.h>
-#endif
 
 namespace {
 
@@ -55,18 +52,22 @@ void dft_init_32fc(benchmark::State& s) {
     if (st != qrxsSuccess) s.SkipWithError("Init failed");
 }
 
-#ifdef QRXS_HAVE_FFTW3F
-void fftwf_c(benchmark::State& s, int n) {
-    fftwf_complex* x = fftwf_alloc_complex(n);
-    fftwf_complex* y = fftwf_alloc_complex(n);
+#ifdef QRXS_BENCH_FFTW_ANY
+// FFTW_ESTIMATE planning of a complex transform of n points (E the precision), then destroying it.
+template <class E>
+void fftw_c(benchmark::State& s, int n) {
+    using F = bench_support::Fftw<E>;
+    bench_support::Buffer<E> x(2 * std::size_t(n)), y(2 * std::size_t(n));
+    auto* in = reinterpret_cast<typename F::complex*>(x.p);
+    auto* out = reinterpret_cast<typename F::complex*>(y.p);
     for (auto _ : s) {
-        fftwf_plan p = fftwf_plan_dft_1d(n, x, y, FFTW_FORWARD, FFTW_ESTIMATE);
+        typename F::plan p = F::dft_1d(n, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
         benchmark::DoNotOptimize(p);
-        fftwf_destroy_plan(p);
+        F::destroy(p);
     }
-    fftwf_free(x);
-    fftwf_free(y);
 }
+#endif
+#ifdef QRXS_HAVE_FFTW3F
 void fftwf_r(benchmark::State& s, int n) {
     float* x = fftwf_alloc_real(n);
     fftwf_complex* y = fftwf_alloc_complex(n / 2 + 1);
@@ -77,19 +78,6 @@ void fftwf_r(benchmark::State& s, int n) {
     }
     fftwf_free(x);
     fftwf_free(y);
-}
-#endif
-#ifdef QRXS_HAVE_FFTW3
-void fftw_c(benchmark::State& s, int n) {
-    fftw_complex* x = fftw_alloc_complex(n);
-    fftw_complex* y = fftw_alloc_complex(n);
-    for (auto _ : s) {
-        fftw_plan p = fftw_plan_dft_1d(n, x, y, FFTW_FORWARD, FFTW_ESTIMATE);
-        benchmark::DoNotOptimize(p);
-        fftw_destroy_plan(p);
-    }
-    fftw_free(x);
-    fftw_free(y);
 }
 #endif
 
@@ -108,7 +96,7 @@ int main(int argc, char** argv) {
         })->Arg(order);
 #ifdef QRXS_HAVE_FFTW3F
         benchmark::RegisterBenchmark("fft_init_C_32fc/fftw_estimate", [](benchmark::State& s) {
-            fftwf_c(s, 1 << s.range(0));
+            fftw_c<float>(s, 1 << s.range(0));
         })->Arg(order);
         benchmark::RegisterBenchmark("fft_init_R_32f/fftw_estimate", [](benchmark::State& s) {
             fftwf_r(s, 1 << s.range(0));
@@ -120,7 +108,7 @@ int main(int argc, char** argv) {
         })->Arg(order);
 #ifdef QRXS_HAVE_FFTW3
         benchmark::RegisterBenchmark("fft_init_C_64fc/fftw_estimate", [](benchmark::State& s) {
-            fftw_c(s, 1 << s.range(0));
+            fftw_c<double>(s, 1 << s.range(0));
         })->Arg(order);
 #endif
     }
@@ -128,7 +116,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("dft_init_C_32fc/qrxs", dft_init_32fc)->Arg(len);
 #ifdef QRXS_HAVE_FFTW3F
         benchmark::RegisterBenchmark("dft_init_C_32fc/fftw_estimate", [](benchmark::State& s) {
-            fftwf_c(s, int(s.range(0)));
+            fftw_c<float>(s, int(s.range(0)));
         })->Arg(len);
 #endif
     }
