@@ -72,23 +72,14 @@ void BM_fftw(benchmark::State& state) {
     const int n = int(state.range(0));
     Buffer<T> real(n), cplx(2 * (n / 2 + 1));
     fill_random(real.p, n);
-    if constexpr (std::is_same_v<T, float>) {
-        fftwf_plan p = fftwf_plan_dft_r2c_1d(n, real.p, (fftwf_complex*)cplx.p, FFTW_MEASURE);
-        fill_random(real.p, n);
-        for (auto _ : state) {
-            fftwf_execute(p);
-            benchmark::ClobberMemory();
-        }
-        fftwf_destroy_plan(p);
-    } else {
-        fftw_plan p = fftw_plan_dft_r2c_1d(n, real.p, (fftw_complex*)cplx.p, FFTW_MEASURE);
-        fill_random(real.p, n);
-        for (auto _ : state) {
-            fftw_execute(p);
-            benchmark::ClobberMemory();
-        }
-        fftw_destroy_plan(p);
+    using F = bench_support::Fftw<T>;
+    typename F::plan p = F::r2c_1d(n, real.p, reinterpret_cast<typename F::complex*>(cplx.p), FFTW_MEASURE);
+    fill_random(real.p, n);  // planning overwrote the input
+    for (auto _ : state) {
+        F::execute(p);
+        benchmark::ClobberMemory();
     }
+    F::destroy(p);
     state.SetItemsProcessed(int64_t(state.iterations() * real_flops(n)));
 }
 

@@ -114,6 +114,10 @@ struct Fftw;
             P##iodim dim = {n, 1, 1};                                                              \
             return P##plan_guru_split_dft(1, &dim, 0, nullptr, ir, ii, orr, oi, f);                \
         }                                                                                          \
+        static plan r2c_1d(int n, E* in, complex* out, unsigned f) {                               \
+            return P##plan_dft_r2c_1d(n, in, out, f);                                              \
+        }                                                                                          \
+        static void execute(plan p) { P##execute(p); }                                             \
         static void execute_dft(plan p, complex* in, complex* out) { P##execute_dft(p, in, out); } \
         static void execute_split(plan p, E* ir, E* ii, E* orr, E* oi) {                           \
             P##execute_split_dft(p, ir, ii, orr, oi);                                              \

@@ -68,16 +68,15 @@ void fftw_c(benchmark::State& s, int n) {
 }
 #endif
 #ifdef QRXS_HAVE_FFTW3F
+// FFTW_ESTIMATE planning of a single-precision real-to-complex transform, then destroying it.
 void fftwf_r(benchmark::State& s, int n) {
-    float* x = fftwf_alloc_real(n);
-    fftwf_complex* y = fftwf_alloc_complex(n / 2 + 1);
+    using F = bench_support::Fftw<float>;
+    bench_support::Buffer<float> x{std::size_t(n)}, y{2 * std::size_t(n / 2 + 1)};
     for (auto _ : s) {
-        fftwf_plan p = fftwf_plan_dft_r2c_1d(n, x, y, FFTW_ESTIMATE);
+        F::plan p = F::r2c_1d(n, x.p, reinterpret_cast<F::complex*>(y.p), FFTW_ESTIMATE);
         benchmark::DoNotOptimize(p);
-        fftwf_destroy_plan(p);
+        F::destroy(p);
     }
-    fftwf_free(x);
-    fftwf_free(y);
 }
 #endif
 
