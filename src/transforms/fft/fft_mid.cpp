@@ -13,8 +13,9 @@ namespace qrxs {
 
 namespace {
 
-// First stage of radix R = 8 (odd orders) on vectors O; Src(i) gives the register pair of
-// values i .. i + W - 1. Output runs: single one 8-run per unit, double two 4-runs.
+// First stage of radix R = 8 (odd orders), and of R = 4 in double precision, on vectors O;
+// Src(i) gives the register pair of values i .. i + W - 1. Output runs: single one 8-run per
+// unit, double one 4-run per unit (two per 8-run).
 template <class O, int R, bool Inv, class Src>
 void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int N) {
     constexpr int W = O::W;
@@ -25,7 +26,7 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
     const int shift = n - 1 - m + w;
     const int64_t stride = N / R;
     const int64_t S = int64_t(1) << (m - w);
-    static_assert(R == 8, "powers of four take first_stage16");
+    static_assert(R == 8 || W == 4, "single-precision powers of four take first_stage16");
     // Steps go in the order of their output runs (r0 = rev(c0 / W) = i, the reversal being its own
     // inverse): the stores then run through each lane's region in order and the loads take whole
     // lines from scattered places, where the other order spreads stores over few cache sets.
@@ -35,7 +36,8 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
         Cx<O> x[R], y[R];
         #pragma GCC unroll 8
         for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
-        vdft8<O, Inv>(x, y);
+        if constexpr (R == 8) vdft8<O, Inv>(x, y);
+        else vdft4<O, Inv>(x, y);
         typename O::R re[R], im[R];
         #pragma GCC unroll 8
         for (int k = 0; k < R; ++k) {
@@ -50,6 +52,15 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
                 typename O::T* p = work + 16 * (r0 + rev_lane<8>(Src::lane(l)) * S);
                 O::store(p, re[l]);
                 O::store(p + 8, im[l]);
+            }
+        } else if constexpr (R == 4) {  // double: one unit of 4
+            transpose4(re);
+            transpose4(im);
+            #pragma GCC unroll 4
+            for (int l = 0; l < 4; ++l) {
+                typename O::T* p = work + 8 * (r0 + rev_lane<4>(Src::lane(l)) * S);
+                O::store(p, re[l]);
+                O::store(p + 4, im[l]);
             }
         } else {  // double: runs of 8 as two units of 4
             transpose4(re);
@@ -68,17 +79,19 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
     }
 }
 
-// Powers of four: the 4-point first stage and the 16-point pass in one step, with the same
-// arithmetic as a 4-point first stage followed by the 16-point pass (pass16_32f, or the span-4
-// radix-4 pass in double precision). The runs 4g .. 4g + 3 of one 16-point group come from the
-// columns c, c + N/8, c + N/16 and c + 3N/16 with c < N/16; a step takes W such c, one per lane,
-// so the 16-point butterflies work lane-wise with the twiddle of each position broadcast, and
-// transposes turn lanes into runs. tw is the 16-point level (six blocks of 4).
+// Single-precision powers of four: the 4-point first stage and the 16-point pass in one step,
+// with the same arithmetic as a 4-point first stage followed by pass16_32f. The runs 4g .. 4g + 3
+// of one 16-point group come from the columns c, c + N/8, c + N/16 and c + 3N/16 with c < N/16;
+// a step takes W such c, one per lane, so the 16-point butterflies work lane-wise with the
+// twiddle of each position broadcast, and transposes turn lanes into runs. tw is the 16-point
+// level (six blocks of 4). In double precision the four-lane step holds 32 live registers and
+// spills; the separate 4-point stage and 16-point pass are faster there.
 template <class O, bool Inv, class Src>
-void first_stage16(const Src& src, typename O::T* work, const int32_t* bitRev, int N, const typename O::T* tw) {
+void first_stage16(const Src src, typename O::T* work, const int32_t* bitRev, int N, const typename O::T* tw) {
     using T = typename O::T;
     constexpr int W = O::W;
-    constexpr int w = W == 8 ? 3 : 2;
+    static_assert(W == 8, "double-precision powers of four take first_stage<O, 4>");
+    constexpr int w = 3;
     int n = 0;
     while ((1 << n) < N) ++n;
     const int m = n - 2;  // bits of a column index
@@ -114,34 +127,18 @@ void first_stage16(const Src& src, typename O::T* work, const int32_t* bitRev, i
                 im[4 * j + k] = q[j].im;
             }
         }
-        if constexpr (W == 8) {  // two runs of 8 per group
-            transpose8(re);
-            transpose8(re + 8);
-            transpose8(im);
-            transpose8(im + 8);
+        // two runs of 8 per group
+        transpose8(re);
+        transpose8(re + 8);
+        transpose8(im);
+        transpose8(im + 8);
 #pragma GCC unroll 8
-            for (int l = 0; l < 8; ++l) {
-                T* p = work + 8 * (r0 + rev_lane<8>(Src::lane(l)) * S);
-                O::store(p, re[l]);
-                O::store(p + 8, im[l]);
-                O::store(p + 16, re[8 + l]);
-                O::store(p + 24, im[8 + l]);
-            }
-        } else {  // four runs of 4 per group
-#pragma GCC unroll 4
-            for (int b = 0; b < 4; ++b) {
-                transpose4(re + 4 * b);
-                transpose4(im + 4 * b);
-            }
-#pragma GCC unroll 4
-            for (int l = 0; l < 4; ++l) {
-                T* p = work + 8 * (r0 + rev_lane<4>(Src::lane(l)) * S);
-#pragma GCC unroll 4
-                for (int b = 0; b < 4; ++b) {
-                    O::store(p + 8 * b, re[4 * b + l]);
-                    O::store(p + 8 * b + 4, im[4 * b + l]);
-                }
-            }
+        for (int l = 0; l < 8; ++l) {
+            T* p = work + 8 * (r0 + rev_lane<8>(Src::lane(l)) * S);
+            O::store(p, re[l]);
+            O::store(p + 8, im[l]);
+            O::store(p + 16, re[8 + l]);
+            O::store(p + 24, im[8 + l]);
         }
     }
 }
@@ -167,11 +164,15 @@ const typename O::T* passes(typename O::T* data, int M, const typename O::T* tw,
     return tw;
 }
 
+// The first stage of a power of four already did the 16-point pass in single precision.
+template <class O>
+constexpr bool fused16() { return O::W == 8; }
+
 template <class O, bool Inv>
 const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw) {
     if (M <= block_points<O>()) {
         int s;
-        const typename O::T* cur = first_pass<O, Inv, true>(data, M, tw, s);
+        const typename O::T* cur = first_pass<O, Inv, fused16<O>()>(data, M, tw, s);
         return passes<O, Inv>(data, M, cur, s, M / 4);
     }
     const typename O::T* c = nullptr;
@@ -186,14 +187,16 @@ template <class O, bool Inv, class Src>
 const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw, const int32_t* bitRev,
                                  typename O::T* work) {
     using T = typename O::T;
-    if (power_of_four(N)) {
+    if (!power_of_four(N)) {
+        first_stage<O, 8, Inv>(src.full, work, bitRev, N);
+    } else if constexpr (fused16<O>()) {
         first_stage16<O, Inv>(src.full, work, bitRev, N, tw);
     } else {
-        first_stage<O, 8, Inv>(src.full, work, bitRev, N);
+        first_stage<O, 4, Inv>(src.full, work, bitRev, N);
     }
     if (N <= block_points<O>()) {
         int s;
-        const T* cur = first_pass<O, Inv, true>(work, N, tw, s);
+        const T* cur = first_pass<O, Inv, fused16<O>()>(work, N, tw, s);
         return s < N / 4 ? passes<O, Inv>(work, N, cur, s, N / 16) : cur;
     }
     const T* c = nullptr;
