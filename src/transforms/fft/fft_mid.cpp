@@ -147,19 +147,26 @@ void first_stage16(const Src src, typename O::T* work, const int32_t* bitRev, in
 
 // Radix-4 passes of spans s, 4s, ..., last over M values, two levels per sweep where two
 // remain; tw is the level of span s. Returns the twiddle cursor past the last level. Where the
-// count is odd the lone level goes first: a short span keeps its twiddles in registers.
+// count is odd, or the first span is short enough for its records to stay in registers across
+// groups (up to 4W), that level goes alone first: paired with the next one it would be reloaded
+// from spilled registers instead, which measured slower. A lone level left at the end goes
+// alone too.
 template <class O, bool Inv>
 const typename O::T* passes(typename O::T* data, int M, const typename O::T* tw, int s, int last) {
     int count = 0;
     for (int t = s; t <= last; t *= 4) ++count;
-    if (count & 1) {
+    if (count > 0 && ((count & 1) || s <= 4 * O::W)) {
         radix4_pass<O, Inv>(data, tw, s, M / (4 * s));
         tw += 6 * s;
         s *= 4;
     }
-    for (; s <= last; s *= 16) {
+    for (; s < last; s *= 16) {
         radix4x2_pass<O, Inv>(data, tw, tw + 6 * s, s, M / (16 * s));
         tw += 30 * s;
+    }
+    if (s == last) {
+        radix4_pass<O, Inv>(data, tw, s, M / (4 * s));
+        tw += 6 * s;
     }
     return tw;
 }
