@@ -1599,6 +1599,32 @@ def il16_pairs(tag, inverse, scaled):
     return g, outs
 
 
+def il4_body(inverse, scaled):
+    """The interleaved single-precision 4-point codelets on two registers of two complex values:
+    A = (x0, x1) and B = (x2, x3) give S = A + B = (s0, s1) and D = A - B = (d0, d1); with
+    P = (s0, d0) and Q = (s1, d1 with its parts exchanged), (y0, y1) = P + k*Q and
+    (y2, y3) = P - k*Q, k = 1 but -1 in the lane that takes i*d1's negated part. Each output part
+    is the one sum or difference of the 4-point recipe (k*Q exact, one rounding), so the results
+    are those of the paired form bit for bit; the scale multiplies each output last."""
+    k = [1.0, 1.0, -1.0, 1.0] if inverse else [1.0, 1.0, 1.0, -1.0]
+    lines = ["    const float* s = reinterpret_cast<const float*>(src);",
+             "    float* d = reinterpret_cast<float*>(dst);"]
+    lines += ["    const __m128 a = _mm_loadu_ps(s), b = _mm_loadu_ps(s + 4);",
+              "    const __m128 S = _mm_add_ps(a, b), D = _mm_sub_ps(a, b);",
+              "    const __m128 P = _mm_movelh_ps(S, D);",
+              "    const __m128 Q = _mm_shuffle_ps(S, D, 0xBE);",
+              f"    const __m128 k = _mm_setr_ps({', '.join(lit(x, 'f') for x in k)});",
+              "    const __m128 y01 = _mm_fmadd_ps(k, Q, P), y23 = _mm_fnmadd_ps(k, Q, P);"]
+    if scaled:
+        lines += ["    const __m128 vs = _mm_set1_ps(scale);",
+                  "    _mm_storeu_ps(d, _mm_mul_ps(vs, y01));",
+                  "    _mm_storeu_ps(d + 4, _mm_mul_ps(vs, y23));"]
+    else:
+        lines += ["    _mm_storeu_ps(d, y01);",
+                  "    _mm_storeu_ps(d + 4, y23);"]
+    return lines
+
+
 def emit_pair_file(tag):
     prec = "f" if tag.startswith("32") else "d"
     T = ctype(prec)
@@ -1609,6 +1635,10 @@ def emit_pair_file(tag):
         head = [signature(tag, name, scaled) + " {",
                 f"    const {T}* s = reinterpret_cast<const {T}*>(src);",
                 f"    {T}* d = reinterpret_cast<{T}*>(dst);"]
+        if N == 4 and tag == "32fc":
+            assert scale_mode(tag, N, inverse) == "out"
+            bodies.append([signature(tag, name, scaled) + " {"] + il4_body(inverse, scaled) + ["}", ""])
+            continue
         if N == 16:
             g, outs = il16_pairs(tag, inverse, scaled)
             batch = 4 if prec == "f" else 2
