@@ -52,24 +52,14 @@ void ownsDFTFwdLen3_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
 void ownsDFTFwdLen4_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
-    const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
-    const __m128 v1 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 2)));
-    const __m128 v2 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 4)));
-    const __m128 v3 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 6)));
-    const __m128 v4 = _mm_add_ps(v0, v2);
-    const __m128 v5 = _mm_sub_ps(v0, v2);
-    const __m128 v6 = _mm_add_ps(v1, v3);
-    const __m128 v7 = _mm_sub_ps(v1, v3);
-    const __m128 v8 = _mm_add_ps(v4, v6);
-    const __m128 v9 = _mm_permute_ps(v7, 0xB1);
-    const __m128 k0 = _mm_setr_ps(0x1.0000000000000p+0f, 0x1.0000000000000p+0f, 0x1.0000000000000p+0f, 0x1.0000000000000p+0f);
-    const __m128 v10 = _mm_fmsubadd_ps(v5, k0, v9);
-    const __m128 v11 = _mm_sub_ps(v4, v6);
-    const __m128 v12 = _mm_addsub_ps(v5, v9);
-    _mm_store_sd(reinterpret_cast<double*>(d + 0), _mm_castps_pd(v8));
-    _mm_store_sd(reinterpret_cast<double*>(d + 2), _mm_castps_pd(v10));
-    _mm_store_sd(reinterpret_cast<double*>(d + 4), _mm_castps_pd(v11));
-    _mm_store_sd(reinterpret_cast<double*>(d + 6), _mm_castps_pd(v12));
+    const __m128 a = _mm_loadu_ps(s), b = _mm_loadu_ps(s + 4);
+    const __m128 S = _mm_add_ps(a, b), D = _mm_sub_ps(a, b);
+    const __m128 P = _mm_movelh_ps(S, D);
+    const __m128 Q = _mm_shuffle_ps(S, D, 0xBE);
+    const __m128 k = _mm_setr_ps(0x1.0000000000000p+0f, 0x1.0000000000000p+0f, 0x1.0000000000000p+0f, -0x1.0000000000000p+0f);
+    const __m128 y01 = _mm_fmadd_ps(k, Q, P), y23 = _mm_fnmadd_ps(k, Q, P);
+    _mm_storeu_ps(d, y01);
+    _mm_storeu_ps(d + 4, y23);
 }
 
 void ownsDFTFwdLen5_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
@@ -1188,29 +1178,15 @@ void ownsDFTFwdLen3Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
 void ownsDFTFwdLen4Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
+    const __m128 a = _mm_loadu_ps(s), b = _mm_loadu_ps(s + 4);
+    const __m128 S = _mm_add_ps(a, b), D = _mm_sub_ps(a, b);
+    const __m128 P = _mm_movelh_ps(S, D);
+    const __m128 Q = _mm_shuffle_ps(S, D, 0xBE);
+    const __m128 k = _mm_setr_ps(0x1.0000000000000p+0f, 0x1.0000000000000p+0f, 0x1.0000000000000p+0f, -0x1.0000000000000p+0f);
+    const __m128 y01 = _mm_fmadd_ps(k, Q, P), y23 = _mm_fnmadd_ps(k, Q, P);
     const __m128 vs = _mm_set1_ps(scale);
-    const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
-    const __m128 v1 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 2)));
-    const __m128 v2 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 4)));
-    const __m128 v3 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 6)));
-    const __m128 v4 = _mm_add_ps(v0, v2);
-    const __m128 v5 = _mm_sub_ps(v0, v2);
-    const __m128 v6 = _mm_add_ps(v1, v3);
-    const __m128 v7 = _mm_sub_ps(v1, v3);
-    const __m128 v8 = _mm_add_ps(v4, v6);
-    const __m128 v9 = _mm_permute_ps(v7, 0xB1);
-    const __m128 k0 = _mm_setr_ps(0x1.0000000000000p+0f, 0x1.0000000000000p+0f, 0x1.0000000000000p+0f, 0x1.0000000000000p+0f);
-    const __m128 v10 = _mm_fmsubadd_ps(v5, k0, v9);
-    const __m128 v11 = _mm_sub_ps(v4, v6);
-    const __m128 v12 = _mm_addsub_ps(v5, v9);
-    const __m128 v13 = _mm_mul_ps(vs, v8);
-    const __m128 v14 = _mm_mul_ps(vs, v10);
-    const __m128 v15 = _mm_mul_ps(vs, v11);
-    const __m128 v16 = _mm_mul_ps(vs, v12);
-    _mm_store_sd(reinterpret_cast<double*>(d + 0), _mm_castps_pd(v13));
-    _mm_store_sd(reinterpret_cast<double*>(d + 2), _mm_castps_pd(v14));
-    _mm_store_sd(reinterpret_cast<double*>(d + 4), _mm_castps_pd(v15));
-    _mm_store_sd(reinterpret_cast<double*>(d + 6), _mm_castps_pd(v16));
+    _mm_storeu_ps(d, _mm_mul_ps(vs, y01));
+    _mm_storeu_ps(d + 4, _mm_mul_ps(vs, y23));
 }
 
 void ownsDFTFwdLen5Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
@@ -2435,24 +2411,14 @@ void ownsDFTInvLen3_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
 void ownsDFTInvLen4_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
-    const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
-    const __m128 v1 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 2)));
-    const __m128 v2 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 4)));
-    const __m128 v3 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 6)));
-    const __m128 v4 = _mm_add_ps(v0, v2);
-    const __m128 v5 = _mm_sub_ps(v0, v2);
-    const __m128 v6 = _mm_add_ps(v1, v3);
-    const __m128 v7 = _mm_sub_ps(v1, v3);
-    const __m128 v8 = _mm_add_ps(v4, v6);
-    const __m128 v9 = _mm_permute_ps(v7, 0xB1);
-    const __m128 v10 = _mm_addsub_ps(v5, v9);
-    const __m128 v11 = _mm_sub_ps(v4, v6);
-    const __m128 k0 = _mm_setr_ps(0x1.0000000000000p+0f, 0x1.0000000000000p+0f, 0x1.0000000000000p+0f, 0x1.0000000000000p+0f);
-    const __m128 v12 = _mm_fmsubadd_ps(v5, k0, v9);
-    _mm_store_sd(reinterpret_cast<double*>(d + 0), _mm_castps_pd(v8));
-    _mm_store_sd(reinterpret_cast<double*>(d + 2), _mm_castps_pd(v10));
-    _mm_store_sd(reinterpret_cast<double*>(d + 4), _mm_castps_pd(v11));
-    _mm_store_sd(reinterpret_cast<double*>(d + 6), _mm_castps_pd(v12));
+    const __m128 a = _mm_loadu_ps(s), b = _mm_loadu_ps(s + 4);
+    const __m128 S = _mm_add_ps(a, b), D = _mm_sub_ps(a, b);
+    const __m128 P = _mm_movelh_ps(S, D);
+    const __m128 Q = _mm_shuffle_ps(S, D, 0xBE);
+    const __m128 k = _mm_setr_ps(0x1.0000000000000p+0f, 0x1.0000000000000p+0f, -0x1.0000000000000p+0f, 0x1.0000000000000p+0f);
+    const __m128 y01 = _mm_fmadd_ps(k, Q, P), y23 = _mm_fnmadd_ps(k, Q, P);
+    _mm_storeu_ps(d, y01);
+    _mm_storeu_ps(d + 4, y23);
 }
 
 void ownsDFTInvLen5_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
@@ -3548,29 +3514,15 @@ void ownsDFTInvLen3Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
 void ownsDFTInvLen4Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
+    const __m128 a = _mm_loadu_ps(s), b = _mm_loadu_ps(s + 4);
+    const __m128 S = _mm_add_ps(a, b), D = _mm_sub_ps(a, b);
+    const __m128 P = _mm_movelh_ps(S, D);
+    const __m128 Q = _mm_shuffle_ps(S, D, 0xBE);
+    const __m128 k = _mm_setr_ps(0x1.0000000000000p+0f, 0x1.0000000000000p+0f, -0x1.0000000000000p+0f, 0x1.0000000000000p+0f);
+    const __m128 y01 = _mm_fmadd_ps(k, Q, P), y23 = _mm_fnmadd_ps(k, Q, P);
     const __m128 vs = _mm_set1_ps(scale);
-    const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
-    const __m128 v1 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 2)));
-    const __m128 v2 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 4)));
-    const __m128 v3 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 6)));
-    const __m128 v4 = _mm_add_ps(v0, v2);
-    const __m128 v5 = _mm_sub_ps(v0, v2);
-    const __m128 v6 = _mm_add_ps(v1, v3);
-    const __m128 v7 = _mm_sub_ps(v1, v3);
-    const __m128 v8 = _mm_add_ps(v4, v6);
-    const __m128 v9 = _mm_permute_ps(v7, 0xB1);
-    const __m128 v10 = _mm_addsub_ps(v5, v9);
-    const __m128 v11 = _mm_sub_ps(v4, v6);
-    const __m128 k0 = _mm_setr_ps(0x1.0000000000000p+0f, 0x1.0000000000000p+0f, 0x1.0000000000000p+0f, 0x1.0000000000000p+0f);
-    const __m128 v12 = _mm_fmsubadd_ps(v5, k0, v9);
-    const __m128 v13 = _mm_mul_ps(vs, v8);
-    const __m128 v14 = _mm_mul_ps(vs, v10);
-    const __m128 v15 = _mm_mul_ps(vs, v11);
-    const __m128 v16 = _mm_mul_ps(vs, v12);
-    _mm_store_sd(reinterpret_cast<double*>(d + 0), _mm_castps_pd(v13));
-    _mm_store_sd(reinterpret_cast<double*>(d + 2), _mm_castps_pd(v14));
-    _mm_store_sd(reinterpret_cast<double*>(d + 4), _mm_castps_pd(v15));
-    _mm_store_sd(reinterpret_cast<double*>(d + 6), _mm_castps_pd(v16));
+    _mm_storeu_ps(d, _mm_mul_ps(vs, y01));
+    _mm_storeu_ps(d + 4, _mm_mul_ps(vs, y23));
 }
 
 void ownsDFTInvLen5Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
