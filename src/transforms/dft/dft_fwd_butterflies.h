@@ -59,6 +59,16 @@ template <class V> inline void dft4(CV<V> y0, CV<V> y1, CV<V> y2, CV<V> y3, CV<V
     X[3] = {sub(c.re, d.im), add(c.im, d.re)};
 }
 
+// The same on interleaved vectors.
+template <class V> inline void dft4(IV<V> y0, IV<V> y1, IV<V> y2, IV<V> y3, IV<V>* X) {
+    const IV<V> a = cadd(y0, y2), c = csub(y0, y2), b = cadd(y1, y3);
+    const V d = IlForm::swap(sub(y1.v, y3.v));
+    X[0] = cadd(a, b);
+    X[2] = csub(a, b);
+    X[1] = {add_swapped_mi<IlForm>(c.v, d)};
+    X[3] = {sub_swapped_mi<IlForm>(c.v, d)};
+}
+
 struct Bf4 {
     static constexpr int R = 4;
     template <class V> static void run(const CV<V>* x, CV<V>* y) { dft4(x[0], x[1], x[2], x[3], y); }

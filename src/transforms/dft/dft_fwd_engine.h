@@ -858,17 +858,16 @@ QRXS_DFT_INLINE void first_group(const typename Lanes<V>::T* re, const typename 
     for (int q = 0; q < R; q += S::G) S::store(work, a, q, y + q, n);
 }
 
-// Transforms t0 <= t < t1 of every entry. Per entry, whole vectors of consecutive transforms
+// Transforms t0 <= t < t1 of every entry, N to a vector; group(a, n) runs the vector of the
+// transforms a with the first n lanes stored. Per entry, whole vectors of consecutive transforms
 // come first; of the rest, a run of half a vector of two entries at a time fills one vector;
 // whatever remains is collected across entries, and a last partial vector repeats its first
 // lane's points in the missing lanes and does not store them.
-template <class Bf, class V, L lout, bool Split, bool single>
-QRXS_DFT_INLINE void first_range(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im, int stride,
-                                 typename Lanes<V>::T* work, int count, int nEntries, const uint32_t* perm, int t0,
-                                 int t1) {
-    constexpr int N = Lanes<V>::n, H = N / 2;
+template <int N, class Group>
+QRXS_DFT_INLINE void first_range_of(int stride, int count, int nEntries, const uint32_t* perm, int t0, int t1,
+                                    Group&& group) {
+    constexpr int H = N / 2;
     if (t1 <= t0) return;
-    const std::ptrdiff_t step = std::ptrdiff_t(count) * stride;
     auto in_at = [&](int e, int t) QRXS_DFT_LAMBDA_INLINE {
         return std::ptrdiff_t(perm[e]) + std::ptrdiff_t(t) * stride;
     };
@@ -878,21 +877,15 @@ QRXS_DFT_INLINE void first_range(const typename Lanes<V>::T* re, const typename 
     const int tf = t0 + full, th = tf + halves;
     if (full)
         for (int e = 0; e < nEntries; ++e)
-            for (int t = t0; t < tf; t += N)
-                first_group<Bf, V, lout, Split, single>(re, im, step, work, Consecutive{in_at(e, t), stride, u_at(e, t)},
-                                                       N);
+            for (int t = t0; t < tf; t += N) group(Consecutive{in_at(e, t), stride, u_at(e, t)}, N);
     int e2 = 0;
     if (halves)
         for (; e2 + 1 < nEntries; e2 += 2)
-            first_group<Bf, V, lout, Split, single>(
-                re, im, step, work, TwoRuns<H>{in_at(e2, tf), in_at(e2 + 1, tf), stride, u_at(e2, tf), u_at(e2 + 1, tf)},
-                N);
+            group(TwoRuns<H>{in_at(e2, tf), in_at(e2 + 1, tf), stride, u_at(e2, tf), u_at(e2 + 1, tf)}, N);
     // The rest: transforms tf .. th - 1 of the entries from e2 on, and th .. t1 - 1 of all.
     if (nEntries == 1) {
         // One entry: its rest is consecutive and fills less than one vector.
-        if (t1 > tf)
-            first_group<Bf, V, lout, Split, single>(re, im, step, work,
-                                                   Partial{in_at(0, tf), stride, u_at(0, tf), t1 - tf}, t1 - tf);
+        if (t1 > tf) group(Partial{in_at(0, tf), stride, u_at(0, tf), t1 - tf}, t1 - tf);
         return;
     }
     if (t1 - th == 1 && (e2 == nEntries || !halves)) {
@@ -901,8 +894,8 @@ QRXS_DFT_INLINE void first_range(const typename Lanes<V>::T* re, const typename 
         for (int e = 0; e < nEntries; e += N) {
             const int n = nEntries - e < N ? nEntries - e : N;
             const OnePerEntry a{perm, std::ptrdiff_t(t) * stride, e, count, t, n};
-            if (n == N) first_group<Bf, V, lout, Split, single>(re, im, step, work, a, N);
-            else first_group<Bf, V, lout, Split, single>(re, im, step, work, a, n);
+            if (n == N) group(a, N);
+            else group(a, n);
         }
         return;
     }
@@ -910,8 +903,8 @@ QRXS_DFT_INLINE void first_range(const typename Lanes<V>::T* re, const typename 
     int n = 0;
     auto flush = [&]() QRXS_DFT_LAMBDA_INLINE {
         for (int l = n; l < N; ++l) a.in[l] = a.in[0], a.u[l] = a.u[0];
-        if (n == N) first_group<Bf, V, lout, Split, single>(re, im, step, work, a, N);
-        else first_group<Bf, V, lout, Split, single>(re, im, step, work, a, n);
+        if (n == N) group(a, N);
+        else group(a, n);
         n = 0;
     };
     for (int e = 0; e < nEntries; ++e) {
@@ -922,6 +915,17 @@ QRXS_DFT_INLINE void first_range(const typename Lanes<V>::T* re, const typename 
         }
     }
     if (n) flush();
+}
+
+template <class Bf, class V, L lout, bool Split, bool single>
+QRXS_DFT_INLINE void first_range(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im, int stride,
+                                 typename Lanes<V>::T* work, int count, int nEntries, const uint32_t* perm, int t0,
+                                 int t1) {
+    const std::ptrdiff_t step = std::ptrdiff_t(count) * stride;
+    first_range_of<Lanes<V>::n>(stride, count, nEntries, perm, t0, t1,
+                                [&](const auto& a, int n) QRXS_DFT_LAMBDA_INLINE {
+                                    first_group<Bf, V, lout, Split, single>(re, im, step, work, a, n);
+                                });
 }
 
 template <class Bf, class V, L lout, bool single_last, bool Split>
@@ -940,18 +944,160 @@ __attribute__((flatten)) inline void first_pass(const typename Lanes<V>::T* re, 
     first_range<Bf, V, lout, Split, false>(re, im, stride, work, count, nEntries, perm, 0, count);
 }
 
+// ---- first passes in interleaved form ---------------------------------------------------
+// For interleaved sources, a radix whose butterfly provides run_iv<V> (and run_single_iv<V>
+// where it has a single form) takes its transforms in the form the source holds them in: one
+// 256-bit vector carries the (re, im) pairs of one point of consecutive transforms, four in
+// single and two in double precision. Each component still gets the operation it gets in the
+// split form (the rewrites of IlForm), so the results are the same bits; the vectors are half
+// as wide in transforms, so short counts waste fewer lanes, and the loads of consecutive
+// transforms at stride 1 need no gather.
+
+template <class V> struct IV {
+    V v;
+};
+template <class V> inline IV<V> cadd(IV<V> a, IV<V> b) { return {add(a.v, b.v)}; }
+template <class V> inline IV<V> csub(IV<V> a, IV<V> b) { return {sub(a.v, b.v)}; }
+template <class V> inline IV<V> cmulc(IV<V> z, typename Lanes<V>::T tr, typename Lanes<V>::T ti) {
+    return {twiddle_il(z.v, cst<V>(tr), cst<V>(ti))};
+}
+
+// Point at source offset a.src(l) + mo of the transforms of the lanes; lanes from n on are not
+// stored and may hold anything finite (a copy of lane 0, or zero).
+template <class A> QRXS_DFT_INLINE __m256 iv_gather(const float* f, const A& a, std::ptrdiff_t mo) {
+    auto pair = [&](int l) QRXS_DFT_LAMBDA_INLINE {
+        const __m128d lo = _mm_load_sd(reinterpret_cast<const double*>(f + 2 * (a.src(l) + mo)));
+        return _mm_castpd_ps(_mm_loadh_pd(lo, reinterpret_cast<const double*>(f + 2 * (a.src(l + 1) + mo))));
+    };
+    return _mm256_set_m128(pair(2), pair(0));
+}
+template <class A> QRXS_DFT_INLINE __m256d iv_gather(const double* f, const A& a, std::ptrdiff_t mo) {
+    return _mm256_loadu2_m128d(f + 2 * (a.src(1) + mo), f + 2 * (a.src(0) + mo));
+}
+template <class T, class A> QRXS_DFT_INLINE auto iv_load(const T* f, const A& a, std::ptrdiff_t mo, int) {
+    return iv_gather(f, a, mo);
+}
+QRXS_DFT_INLINE __m256 iv_load(const float* f, const Consecutive& a, std::ptrdiff_t mo, int) {
+    if (a.s == 1) return _mm256_loadu_ps(f + 2 * (a.in + mo));
+    return iv_gather(f, a, mo);
+}
+QRXS_DFT_INLINE __m256d iv_load(const double* f, const Consecutive& a, std::ptrdiff_t mo, int) {
+    if (a.s == 1) return _mm256_loadu_pd(f + 2 * (a.in + mo));
+    return iv_gather(f, a, mo);
+}
+// A partial run at stride 1 loads only its own values: the masked lanes read as zero.
+QRXS_DFT_INLINE __m256 iv_load(const float* f, const Partial& a, std::ptrdiff_t mo, int n) {
+    if (a.s == 1) {
+        const __m256i lane = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+        return _mm256_maskload_ps(f + 2 * (a.in + mo), _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lane));
+    }
+    return iv_gather(f, a, mo);
+}
+QRXS_DFT_INLINE __m256d iv_load(const double* f, const Partial& a, std::ptrdiff_t mo, int) {
+    // Two lanes: a partial vector has one transform.
+    return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(f + 2 * (a.in + mo)));
+}
+QRXS_DFT_INLINE __m256 iv_load(const float* f, const TwoRuns<2>& a, std::ptrdiff_t mo, int) {
+    if (a.s == 1) return _mm256_loadu2_m128(f + 2 * (a.in1 + mo), f + 2 * (a.in0 + mo));
+    return iv_gather(f, a, mo);
+}
+
+// Stores output q of the first n lanes at work position a.dst(l)·R + q; the Block layouts take
+// a group of G outputs q .. q + G - 1 at once.
+template <int R, L lout> struct ScatterIv;
+template <int R> struct ScatterIv<R, L::Block4> {
+    static constexpr int G = 4;
+    template <class A>
+    static QRXS_DFT_INLINE void store(float* w, const A& a, int q, const IV<__m256>* y, int n) {
+        auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return w + 2 * (a.dst(l) * R + q); };
+        // lo01: re, re, im, im of outputs q, q + 1 of lanes 0 | 2; hi01 of lanes 1 | 3.
+        const __m256 lo01 = _mm256_unpacklo_ps(y[0].v, y[1].v), hi01 = _mm256_unpackhi_ps(y[0].v, y[1].v);
+        const __m256 lo23 = _mm256_unpacklo_ps(y[2].v, y[3].v), hi23 = _mm256_unpackhi_ps(y[2].v, y[3].v);
+        auto pd = [](__m256 x) QRXS_DFT_LAMBDA_INLINE { return _mm256_castps_pd(x); };
+        // re02: the real parts of outputs q .. q + 3 of lanes 0 | 2, and so on.
+        const __m256 re02 = _mm256_castpd_ps(_mm256_unpacklo_pd(pd(lo01), pd(lo23)));
+        const __m256 im02 = _mm256_castpd_ps(_mm256_unpackhi_pd(pd(lo01), pd(lo23)));
+        const __m256 re13 = _mm256_castpd_ps(_mm256_unpacklo_pd(pd(hi01), pd(hi23)));
+        const __m256 im13 = _mm256_castpd_ps(_mm256_unpackhi_pd(pd(hi01), pd(hi23)));
+        _mm256_storeu_ps(at(0), _mm256_permute2f128_ps(re02, im02, 0x20));
+        if (n > 1) _mm256_storeu_ps(at(1), _mm256_permute2f128_ps(re13, im13, 0x20));
+        if (n > 2) _mm256_storeu_ps(at(2), _mm256_permute2f128_ps(re02, im02, 0x31));
+        if (n > 3) _mm256_storeu_ps(at(3), _mm256_permute2f128_ps(re13, im13, 0x31));
+    }
+};
+template <int R> struct ScatterIv<R, L::Block2> {
+    static constexpr int G = 2;
+    template <class A>
+    static QRXS_DFT_INLINE void store(double* w, const A& a, int q, const IV<__m256d>* y, int n) {
+        auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return w + 2 * (a.dst(l) * R + q); };
+        // re: the real parts of outputs q, q + 1 of lane 0 | lane 1; im: the imaginary parts.
+        const __m256d re = _mm256_unpacklo_pd(y[0].v, y[1].v), im = _mm256_unpackhi_pd(y[0].v, y[1].v);
+        _mm256_storeu_pd(at(0), _mm256_permute2f128_pd(re, im, 0x20));
+        if (n > 1) _mm256_storeu_pd(at(1), _mm256_permute2f128_pd(re, im, 0x31));
+    }
+};
+
+template <class Bf, class V, L lout, bool single, class A>
+QRXS_DFT_INLINE void first_group_iv(const typename Lanes<V>::T* src, std::ptrdiff_t step, typename Lanes<V>::T* work,
+                                    const A& a, int n) {
+    constexpr int R = Bf::R;
+    using S = ScatterIv<R, lout>;
+    IV<V> x[R], y[R];
+#pragma GCC unroll 16
+    for (int m = 0; m < R; ++m) x[m] = {iv_load(src, a, m * step, n)};
+    if constexpr (single) Bf::template run_single_iv<V>(x, y);
+    else Bf::template run_iv<V>(x, y);
+#pragma GCC unroll 16
+    for (int q = 0; q < R; q += S::G) S::store(work, a, q, y + q, n);
+}
+
+template <class Bf, class V, L lout, bool single>
+QRXS_DFT_INLINE void first_range_iv(const typename Lanes<V>::T* src, int stride, typename Lanes<V>::T* work, int count,
+                                    int nEntries, const uint32_t* perm, int t0, int t1) {
+    const std::ptrdiff_t step = std::ptrdiff_t(count) * stride;
+    first_range_of<Lanes<V>::n / 2>(stride, count, nEntries, perm, t0, t1,
+                                    [&](const auto& a, int n) QRXS_DFT_LAMBDA_INLINE {
+                                        first_group_iv<Bf, V, lout, single>(src, step, work, a, n);
+                                    });
+}
+
+template <class Bf, class V, L lout, bool single_last>
+__attribute__((flatten)) inline void first_pass_iv(const typename Lanes<V>::T* src, int stride,
+                                                   typename Lanes<V>::T* work, int count, int nEntries,
+                                                   const uint32_t* perm) {
+    if (nEntries < 1 || count < 1) return;
+    if constexpr (single_last) {
+        // The last transform of each entry of an odd count takes the single form.
+        if (count % 2 == 1) {
+            first_range_iv<Bf, V, lout, false>(src, stride, work, count, nEntries, perm, 0, count - 1);
+            first_range_iv<Bf, V, lout, true>(src, stride, work, count, nEntries, perm, count - 1, count);
+            return;
+        }
+    }
+    first_range_iv<Bf, V, lout, false>(src, stride, work, count, nEntries, perm, 0, count);
+}
+
 // The work layout a first pass of radix R writes.
 template <class T, int R> constexpr L first_layout() {
     if (sizeof(T) == 4) return R % 4 == 0 ? L::Block4 : L::Interleaved;
     return R % 2 == 0 ? L::Block2 : L::Interleaved;
 }
 
-// The four first-pass forms of one radix.
+template <class Bf>
+concept HasIvRun = requires(const IV<__m256>* x, IV<__m256>* y) { Bf::template run_iv<__m256>(x, y); };
+
+// The four first-pass forms of one radix; the interleaved ones in interleaved form where the
+// butterfly has it.
 template <class Bf, bool single_last_64fc = false>
 struct FirstPasses {
     static void i32(const qrxs32fc* src, int stride, qrxs32fc* work, int count, int nEntries, const uint32_t* perm) {
-        first_pass<Bf, __m256, first_layout<float, Bf::R>(), false, false>(
-            reinterpret_cast<const float*>(src), nullptr, stride, reinterpret_cast<float*>(work), count, nEntries, perm);
+        if constexpr (HasIvRun<Bf>)
+            first_pass_iv<Bf, __m256, first_layout<float, Bf::R>(), false>(
+                reinterpret_cast<const float*>(src), stride, reinterpret_cast<float*>(work), count, nEntries, perm);
+        else
+            first_pass<Bf, __m256, first_layout<float, Bf::R>(), false, false>(
+                reinterpret_cast<const float*>(src), nullptr, stride, reinterpret_cast<float*>(work), count, nEntries,
+                perm);
     }
     static void s32(const qrxs32f* re, const qrxs32f* im, int stride, qrxs32fc* work, int count, int nEntries,
                     const uint32_t* perm) {
@@ -959,9 +1105,13 @@ struct FirstPasses {
             re, im, stride, reinterpret_cast<float*>(work), count, nEntries, perm);
     }
     static void i64(const qrxs64fc* src, int stride, qrxs64fc* work, int count, int nEntries, const uint32_t* perm) {
-        first_pass<Bf, __m256d, first_layout<double, Bf::R>(), single_last_64fc, false>(
-            reinterpret_cast<const double*>(src), nullptr, stride, reinterpret_cast<double*>(work), count, nEntries,
-            perm);
+        if constexpr (HasIvRun<Bf>)
+            first_pass_iv<Bf, __m256d, first_layout<double, Bf::R>(), single_last_64fc>(
+                reinterpret_cast<const double*>(src), stride, reinterpret_cast<double*>(work), count, nEntries, perm);
+        else
+            first_pass<Bf, __m256d, first_layout<double, Bf::R>(), single_last_64fc, false>(
+                reinterpret_cast<const double*>(src), nullptr, stride, reinterpret_cast<double*>(work), count,
+                nEntries, perm);
     }
     static void s64(const qrxs64f* re, const qrxs64f* im, int stride, qrxs64fc* work, int count, int nEntries,
                     const uint32_t* perm) {

@@ -29,6 +29,19 @@ template <class V> inline CV<V> fmac(V m, CV<V> a, CV<V> b) { return {fma(m, a.r
 template <class V> inline CV<V> fmsc(V m, CV<V> a, CV<V> b) { return {fms(m, a.re, b.re), fms(m, a.im, b.im)}; }
 template <class V> inline CV<V> fnmac(V m, CV<V> a, CV<V> b) { return {fnma(m, a.re, b.re), fnma(m, a.im, b.im)}; }
 
+// The same on interleaved vectors: the component operations of the split form.
+template <class V> inline IV<V> sub_mi(IV<V> a, IV<V> b) { return {sub_swapped_mi<IlForm>(a.v, IlForm::swap(b.v))}; }
+template <class V> inline IV<V> add_mi(IV<V> a, IV<V> b) { return {add_swapped_mi<IlForm>(a.v, IlForm::swap(b.v))}; }
+template <class V> inline IV<V> scale(IV<V> a, V m) { return {mul(a.v, m)}; }
+template <class V> inline IV<V> fmac(V m, IV<V> a, IV<V> b) { return {fma(m, a.v, b.v)}; }
+template <class V> inline IV<V> fmsc(V m, IV<V> a, IV<V> b) { return {fms(m, a.v, b.v)}; }
+template <class V> inline IV<V> fnmac(V m, IV<V> a, IV<V> b) { return {fnma(m, a.v, b.v)}; }
+
+// The lane type of a complex vector of either form.
+template <class V> V lane_type(CV<V>);
+template <class V> V lane_type(IV<V>);
+template <class Z> using LaneOf = decltype(lane_type(Z{}));
+
 // 6 = 2 · 3 without twiddles.
 struct Bf6 {
     static constexpr int R = 6;
@@ -45,95 +58,116 @@ struct Bf6 {
 // Plain radix 8: two 4-point DFTs, the odd one multiplied by W8^k (1, C - iC, -i, -C - iC).
 struct Bf8 {
     static constexpr int R = 8;
-    template <class V> static void run(const CV<V>* x, CV<V>* X) {
-        using T = typename Lanes<V>::T;
+    template <class Z> static void body(const Z* x, Z* X) {
+        using T = typename Lanes<LaneOf<Z>>::T;
         constexpr T C = K8<T>::C;
-        CV<V> E[4], O[4];
+        Z E[4], O[4];
         dft4(x[0], x[2], x[4], x[6], E);
         dft4(x[1], x[3], x[5], x[7], O);
-        const CV<V> P[4] = {cmulc(O[0], T(1), T(0)), cmulc(O[1], C, -C), cmulc(O[2], T(0), T(-1)),
-                            cmulc(O[3], -C, -C)};
+        const Z P[4] = {cmulc(O[0], T(1), T(0)), cmulc(O[1], C, -C), cmulc(O[2], T(0), T(-1)), cmulc(O[3], -C, -C)};
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) X[k] = cadd(E[k], P[k]), X[k + 4] = csub(E[k], P[k]);
     }
+    template <class V> static void run(const CV<V>* x, CV<V>* X) { body(x, X); }
+    template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body(x, X); }
 };
 
 // Paired radix 8 of the interleaved double-precision pass.
 struct Bf8Paired {
     static constexpr int R = 8;
-    template <class V> static void run(const CV<V>* x, CV<V>* X) {
+    template <class Z> static void body(const Z* x, Z* X) {
+        using V = LaneOf<Z>;
         const V C = cst<V>(K8<typename Lanes<V>::T>::C);
-        const CV<V> s04 = cadd(x[0], x[4]), s26 = cadd(x[2], x[6]), s15 = cadd(x[1], x[5]), s37 = cadd(x[3], x[7]);
-        const CV<V> d04 = csub(x[0], x[4]), d62 = csub(x[6], x[2]), d15 = csub(x[1], x[5]), d73 = csub(x[7], x[3]);
-        const CV<V> r = scale(d73, C);
-        const CV<V> u = fmac(C, d15, r), v = fnmac(C, d15, r);
-        const CV<V> p = cadd(d62, v), q = csub(v, d62), t = csub(s37, s15);
-        const CV<V> a = cadd(s04, s26), b = cadd(s15, s37), c = csub(s04, s26);
+        const Z s04 = cadd(x[0], x[4]), s26 = cadd(x[2], x[6]), s15 = cadd(x[1], x[5]), s37 = cadd(x[3], x[7]);
+        const Z d04 = csub(x[0], x[4]), d62 = csub(x[6], x[2]), d15 = csub(x[1], x[5]), d73 = csub(x[7], x[3]);
+        const Z r = scale(d73, C);
+        const Z u = fmac(C, d15, r), v = fnmac(C, d15, r);
+        const Z p = cadd(d62, v), q = csub(v, d62), t = csub(s37, s15);
+        const Z a = cadd(s04, s26), b = cadd(s15, s37), c = csub(s04, s26);
         X[0] = cadd(a, b), X[4] = csub(a, b);
         X[2] = sub_mi(c, t), X[6] = add_mi(c, t);
-        const CV<V> e = cadd(d04, u), f = csub(d04, u);
+        const Z e = cadd(d04, u), f = csub(d04, u);
         X[1] = sub_mi(e, p), X[7] = add_mi(e, p), X[3] = sub_mi(f, q), X[5] = add_mi(f, q);
     }
+    template <class V> static void run(const CV<V>* x, CV<V>* X) { body(x, X); }
     template <class V> static void run_single(const CV<V>* x, CV<V>* X) { Bf8::run<V>(x, X); }
+    template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body(x, X); }
+    template <class V> [[gnu::always_inline]] static inline void run_single_iv(const IV<V>* x, IV<V>* X) {
+        Bf8::body(x, X);
+    }
 };
 
 // Plain radix 16: 4 × 4 with the inner twiddles W16^(m·k), formed for every lane.
 struct Bf16 {
     static constexpr int R = 16;
-    template <class V> static void run(const CV<V>* x, CV<V>* X) {
-        using T = typename Lanes<V>::T;
+    template <class Z> static void body(const Z* x, Z* X) {
+        using T = typename Lanes<LaneOf<Z>>::T;
         constexpr T C = K8<T>::C, S = K8<T>::S, K = K8<T>::K;
         static constexpr T wr[3][4] = {{1, K, C, S}, {1, C, 0, -C}, {1, S, -C, -K}};
         static constexpr T wi[3][4] = {{0, -S, -C, -K}, {0, -C, -1, -C}, {0, -K, -C, S}};
-        CV<V> A[4][4];
+        Z A[4][4];
+#pragma GCC unroll 4
         for (int m = 0; m < 4; ++m) dft4(x[m], x[m + 4], x[m + 8], x[m + 12], A[m]);
+#pragma GCC unroll 4
         for (int m = 1; m < 4; ++m)
+#pragma GCC unroll 4
             for (int k = 0; k < 4; ++k) A[m][k] = cmulc(A[m][k], wr[m - 1][k], wi[m - 1][k]);
+        // Outputs k, k + 4, k + 8, k + 12: the 4-point DFT of column k.
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
-            const CV<V> p = cadd(A[0][k], A[2][k]), q = csub(A[0][k], A[2][k]);
-            const CV<V> s = cadd(A[1][k], A[3][k]), d = csub(A[1][k], A[3][k]);
-            X[k] = cadd(p, s), X[k + 8] = csub(p, s);
-            X[k + 4] = {add(q.re, d.im), sub(q.im, d.re)};
-            X[k + 12] = {sub(q.re, d.im), add(q.im, d.re)};
+            Z Y[4];
+            dft4(A[0][k], A[1][k], A[2][k], A[3][k], Y);
+            X[k] = Y[0], X[k + 4] = Y[1], X[k + 8] = Y[2], X[k + 12] = Y[3];
         }
     }
+    template <class V> static void run(const CV<V>* x, CV<V>* X) { body(x, X); }
+    template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body(x, X); }
 };
 
 // Paired radix 16 of the interleaved double-precision pass.
 struct Bf16Paired {
     static constexpr int R = 16;
-    template <class V> static void run(const CV<V>* x, CV<V>* X) {
+    template <class Z> static void body(const Z* x, Z* X) {
+        using V = LaneOf<Z>;
         using T = typename Lanes<V>::T;
         const V C = cst<V>(K8<T>::C), S = cst<V>(K8<T>::S), K = cst<V>(K8<T>::K);
-        CV<V> a[8], d[8];
+        Z a[8], d[8];
+#pragma GCC unroll 8
         for (int m = 0; m < 8; ++m) a[m] = cadd(x[m], x[m + 8]), d[m] = csub(x[m], x[m + 8]);
-        const CV<V> g4 = csub(x[12], x[4]), g5 = csub(x[13], x[5]), g6 = csub(x[14], x[6]), g7 = csub(x[15], x[7]);
-        const CV<V> s0 = cadd(a[0], a[4]), s1 = cadd(a[1], a[5]), s2 = cadd(a[2], a[6]), s3 = cadd(a[3], a[7]);
-        const CV<V> t = csub(s3, s1), s02 = cadd(s0, s2), s13 = cadd(s1, s3), t02 = csub(s0, s2);
+        const Z g4 = csub(x[12], x[4]), g5 = csub(x[13], x[5]), g6 = csub(x[14], x[6]), g7 = csub(x[15], x[7]);
+        const Z s0 = cadd(a[0], a[4]), s1 = cadd(a[1], a[5]), s2 = cadd(a[2], a[6]), s3 = cadd(a[3], a[7]);
+        const Z t = csub(s3, s1), s02 = cadd(s0, s2), s13 = cadd(s1, s3), t02 = csub(s0, s2);
         X[0] = cadd(s02, s13), X[8] = csub(s02, s13);
         X[4] = sub_mi(t02, t), X[12] = add_mi(t02, t);
-        CV<V> e[4];
+        Z e[4];
+#pragma GCC unroll 4
         for (int m = 0; m < 4; ++m) e[m] = csub(a[m], a[m + 4]);
-        const CV<V> r = scale(e[3], C);
-        const CV<V> u = fmsc(C, e[1], r), v = fmac(C, e[1], r);
-        const CV<V> eu = cadd(e[0], u), fu = csub(e[0], u), ev = cadd(e[2], v), fv = csub(e[2], v);
+        const Z r = scale(e[3], C);
+        const Z u = fmsc(C, e[1], r), v = fmac(C, e[1], r);
+        const Z eu = cadd(e[0], u), fu = csub(e[0], u), ev = cadd(e[2], v), fv = csub(e[2], v);
         X[2] = add_mi(eu, ev), X[14] = sub_mi(eu, ev);
         X[6] = sub_mi(fu, fv), X[10] = add_mi(fu, fv);
-        const CV<V> g6c = scale(g6, C);
-        const CV<V> p = fmac(C, d[2], g6c), q = fnmac(C, d[2], g6c);
-        const CV<V> r1 = fmac(K, d[1], scale(g5, S)), r3 = fmac(S, d[3], scale(g7, K));
-        const CV<V> r5 = fmsc(K, g5, scale(d[1], S)), r7 = fmsc(S, g7, scale(d[3], K));
-        const CV<V> dp = cadd(d[0], p), dm = csub(d[0], p), gp = cadd(g4, q), gm = csub(g4, q);
-        const CV<V> r13 = cadd(r1, r3), r57 = cadd(r5, r7), m57 = csub(r5, r7), m31 = csub(r3, r1);
-        const CV<V> A1 = cadd(dp, r13), B1 = cadd(gp, r57);
+        const Z g6c = scale(g6, C);
+        const Z p = fmac(C, d[2], g6c), q = fnmac(C, d[2], g6c);
+        const Z r1 = fmac(K, d[1], scale(g5, S)), r3 = fmac(S, d[3], scale(g7, K));
+        const Z r5 = fmsc(K, g5, scale(d[1], S)), r7 = fmsc(S, g7, scale(d[3], K));
+        const Z dp = cadd(d[0], p), dm = csub(d[0], p), gp = cadd(g4, q), gm = csub(g4, q);
+        const Z r13 = cadd(r1, r3), r57 = cadd(r5, r7), m57 = csub(r5, r7), m31 = csub(r3, r1);
+        const Z A1 = cadd(dp, r13), B1 = cadd(gp, r57);
         X[1] = sub_mi(A1, B1), X[15] = add_mi(A1, B1);
-        const CV<V> A7 = csub(dp, r13), B7 = csub(r57, gp);
+        const Z A7 = csub(dp, r13), B7 = csub(r57, gp);
         X[7] = sub_mi(A7, B7), X[9] = add_mi(A7, B7);
-        const CV<V> A3 = csub(dm, m57), B3 = csub(m31, gm);
+        const Z A3 = csub(dm, m57), B3 = csub(m31, gm);
         X[3] = sub_mi(A3, B3), X[13] = add_mi(A3, B3);
-        const CV<V> A5 = cadd(dm, m57), B5 = cadd(gm, m31);
+        const Z A5 = cadd(dm, m57), B5 = cadd(gm, m31);
         X[5] = sub_mi(A5, B5), X[11] = add_mi(A5, B5);
     }
+    template <class V> static void run(const CV<V>* x, CV<V>* X) { body(x, X); }
     template <class V> static void run_single(const CV<V>* x, CV<V>* X) { Bf16::run<V>(x, X); }
+    template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body(x, X); }
+    template <class V> [[gnu::always_inline]] static inline void run_single_iv(const IV<V>* x, IV<V>* X) {
+        Bf16::body(x, X);
+    }
 };
 
 }  // namespace
