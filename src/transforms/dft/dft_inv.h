@@ -436,7 +436,7 @@ inline void bfly13(const Cx<T>* x, Cx<T>* y) {
 
 // Radix 6 = 2 x 3 with no twiddles: A from points 0, 2, 4 and B from points 3, 5, 1.
 template <class T>
-inline void bfly6(const Cx<T>* x, Cx<T>* y) {
+inline __attribute__((always_inline)) void bfly6(const Cx<T>* x, Cx<T>* y) {
     Cx<T> xa[3] = {x[0], x[2], x[4]}, xb[3] = {x[3], x[5], x[1]};
     Cx<T> a[3], b[3];
     bfly3<T>(xa, a);
@@ -451,7 +451,7 @@ inline void bfly6(const Cx<T>* x, Cx<T>* y) {
 
 // Radix 8, scheme A: radix 4 x 2 with the inner twiddles applied as full conjugate products.
 template <class T>
-inline void bfly8a(const Cx<T>* x, Cx<T>* y) {
+inline __attribute__((always_inline)) void bfly8a(const Cx<T>* x, Cx<T>* y) {
     const T c = Const<T>::r2;
     Cx<T> e[4], o[4];
     bfly4(x[0], x[2], x[4], x[6], &e[0], &e[1], &e[2], &e[3]);
@@ -468,7 +468,7 @@ inline void bfly8a(const Cx<T>* x, Cx<T>* y) {
 
 // Radix 8, scheme B: radix 2 x 4 on the sums and differences of points 4 apart.
 template <class T>
-inline void bfly8b(const Cx<T>* x, Cx<T>* y) {
+inline __attribute__((always_inline)) void bfly8b(const Cx<T>* x, Cx<T>* y) {
     const typename Simd<T>::V c = splat(Const<T>::r2);
     Cx<T> a04 = x[0] + x[4], d04 = x[0] - x[4], a26 = x[2] + x[6], d26 = x[2] - x[6];
     Cx<T> a15 = x[1] + x[5], d15 = x[1] - x[5], a37 = x[3] + x[7], d37 = x[3] - x[7];
@@ -489,7 +489,7 @@ inline void bfly8b(const Cx<T>* x, Cx<T>* y) {
 // Radix 16, scheme A: radix 4 x 4 with the inner twiddles as full conjugate products, k = 0
 // included.
 template <class T>
-inline void bfly16a(const Cx<T>* x, Cx<T>* y) {
+inline __attribute__((always_inline)) void bfly16a(const Cx<T>* x, Cx<T>* y) {
     const T c = Const<T>::r2, c1 = Const<T>::c1, s1 = Const<T>::s1;
     Cx<T> g[4][4];
 #pragma GCC unroll 4
@@ -516,7 +516,7 @@ inline void bfly16a(const Cx<T>* x, Cx<T>* y) {
 // Radix 16, scheme B: radix 2 x 8 on the sums and differences of points 8 apart; the even
 // outputs are the radix-8 scheme B of the sums.
 template <class T>
-inline void bfly16b(const Cx<T>* x, Cx<T>* y) {
+inline __attribute__((always_inline)) void bfly16b(const Cx<T>* x, Cx<T>* y) {
     const typename Simd<T>::V c = splat(Const<T>::r2), c1 = splat(Const<T>::c1),
                               s1 = splat(Const<T>::s1);
     Cx<T> a[8], d[8], ye[8];

@@ -13,6 +13,14 @@
 
 namespace qrxs::dft_inv_detail {
 
+// The butterfly as a call of its own. Double-precision radix 16 is called: inlined into the
+// engine's lane groups it ran slower at several entries (more spills, larger loops); the other
+// radices gain from inlining.
+template <class T, int R, Scheme S>
+__attribute__((noinline)) void bfly_outline(const Cx<T>* x, Cx<T>* y) {
+    bfly<T, R, S>(x, y);
+}
+
 // The inverse R-point butterfly in scheme S for the engine; run_single is the scheme-A form
 // that the double-precision interleaved radix 8 and 16 take for the last transform of an odd
 // count. Lane vectors pass through unchanged: the engine's and the butterflies' complex vector
@@ -36,7 +44,10 @@ private:
         Cx<T> a[R], b[R];
 #pragma GCC unroll 16
         for (int m = 0; m < R; ++m) a[m] = {x[m].re, x[m].im};
-        bfly<T, R, S2>(a, b);
+        if constexpr (sizeof(T) == 8 && R == 16)
+            bfly_outline<T, R, S2>(a, b);
+        else
+            bfly<T, R, S2>(a, b);
 #pragma GCC unroll 16
         for (int q = 0; q < R; ++q) y[q] = {b[q].re, b[q].im};
     }
