@@ -436,7 +436,7 @@ inline void bfly13(const Cx<T>* x, Cx<T>* y) {
 
 // Radix 6 = 2 x 3 with no twiddles: A from points 0, 2, 4 and B from points 3, 5, 1.
 template <class T>
-inline void bfly6(const Cx<T>* x, Cx<T>* y) {
+inline __attribute__((always_inline)) void bfly6(const Cx<T>* x, Cx<T>* y) {
     Cx<T> xa[3] = {x[0], x[2], x[4]}, xb[3] = {x[3], x[5], x[1]};
     Cx<T> a[3], b[3];
     bfly3<T>(xa, a);
@@ -451,7 +451,7 @@ inline void bfly6(const Cx<T>* x, Cx<T>* y) {
 
 // Radix 8, scheme A: radix 4 x 2 with the inner twiddles applied as full conjugate products.
 template <class T>
-inline void bfly8a(const Cx<T>* x, Cx<T>* y) {
+inline __attribute__((always_inline)) void bfly8a(const Cx<T>* x, Cx<T>* y) {
     const T c = Const<T>::r2;
     Cx<T> e[4], o[4];
     bfly4(x[0], x[2], x[4], x[6], &e[0], &e[1], &e[2], &e[3]);
@@ -468,7 +468,7 @@ inline void bfly8a(const Cx<T>* x, Cx<T>* y) {
 
 // Radix 8, scheme B: radix 2 x 4 on the sums and differences of points 4 apart.
 template <class T>
-inline void bfly8b(const Cx<T>* x, Cx<T>* y) {
+inline __attribute__((always_inline)) void bfly8b(const Cx<T>* x, Cx<T>* y) {
     const typename Simd<T>::V c = splat(Const<T>::r2);
     Cx<T> a04 = x[0] + x[4], d04 = x[0] - x[4], a26 = x[2] + x[6], d26 = x[2] - x[6];
     Cx<T> a15 = x[1] + x[5], d15 = x[1] - x[5], a37 = x[3] + x[7], d37 = x[3] - x[7];
@@ -489,7 +489,7 @@ inline void bfly8b(const Cx<T>* x, Cx<T>* y) {
 // Radix 16, scheme A: radix 4 x 4 with the inner twiddles as full conjugate products, k = 0
 // included.
 template <class T>
-inline void bfly16a(const Cx<T>* x, Cx<T>* y) {
+inline __attribute__((always_inline)) void bfly16a(const Cx<T>* x, Cx<T>* y) {
     const T c = Const<T>::r2, c1 = Const<T>::c1, s1 = Const<T>::s1;
     Cx<T> g[4][4];
 #pragma GCC unroll 4
@@ -516,7 +516,7 @@ inline void bfly16a(const Cx<T>* x, Cx<T>* y) {
 // Radix 16, scheme B: radix 2 x 8 on the sums and differences of points 8 apart; the even
 // outputs are the radix-8 scheme B of the sums.
 template <class T>
-inline void bfly16b(const Cx<T>* x, Cx<T>* y) {
+inline __attribute__((always_inline)) void bfly16b(const Cx<T>* x, Cx<T>* y) {
     const typename Simd<T>::V c = splat(Const<T>::r2), c1 = splat(Const<T>::c1),
                               s1 = splat(Const<T>::s1);
     Cx<T> a[8], d[8], ye[8];
@@ -853,9 +853,9 @@ inline void pair_step(const T* in, PassOut<T> out, int count, const T* tw, std::
 }
 
 // ---- Lanes over blocks, columns or rows ------------------------------------------------------
-// Short rows (fewer columns than a vector has lanes), the columns left over from the groups of W,
-// and the first passes load each lane's values from its own element offset, so that every lane
-// holds work whatever the count.
+// Short rows (fewer columns than a vector has lanes) and the columns left over from the groups of
+// W load each lane's values from its own element offset, so that every lane holds work whatever
+// the count.
 template <class T>
 struct Offsets {
     alignas(32) int64_t v[Simd<T>::W];
@@ -916,107 +916,6 @@ inline Cx<T> load_lanes(const T* p, const O& o, int64_t add) {
         const __m256d a = load2(p + o.at(0) + add, p + o.at(2) + add);
         const __m256d b = load2(p + o.at(1) + add, p + o.at(3) + add);
         return {_mm256_unpacklo_pd(a, b), _mm256_unpackhi_pd(a, b)};
-    }
-}
-
-// W lanes of R outputs to the rows of R values at rp[0..W), in row layout RL, transposed in
-// registers.
-template <class T, int R, Lay RL>
-inline void store_rows(T* const* rp, const Cx<T>* y) {
-    if constexpr (sizeof(T) == 4 && RL == Lay::Inter) {
-        int k = 0;
-        for (; k + 1 < R; k += 2) {
-            const __m256d l0 =
-                _mm256_castps_pd(_mm256_unpacklo_ps(y[k].re, y[k].im));  // lanes 0 1 | 4 5
-            const __m256d h0 =
-                _mm256_castps_pd(_mm256_unpackhi_ps(y[k].re, y[k].im));  // lanes 2 3 | 6 7
-            const __m256d l1 = _mm256_castps_pd(_mm256_unpacklo_ps(y[k + 1].re, y[k + 1].im));
-            const __m256d h1 = _mm256_castps_pd(_mm256_unpackhi_ps(y[k + 1].re, y[k + 1].im));
-            const __m256d v[4] = {_mm256_unpacklo_pd(l0, l1), _mm256_unpackhi_pd(l0, l1),
-                                  _mm256_unpacklo_pd(h0, h1), _mm256_unpackhi_pd(h0, h1)};
-            for (int l = 0; l < 4; ++l) {
-                _mm_storeu_ps(rp[l] + 2 * k, _mm_castpd_ps(_mm256_castpd256_pd128(v[l])));
-                _mm_storeu_ps(rp[l + 4] + 2 * k, _mm_castpd_ps(_mm256_extractf128_pd(v[l], 1)));
-            }
-        }
-        if (k < R) {
-            const __m256d l0 = _mm256_castps_pd(_mm256_unpacklo_ps(y[k].re, y[k].im));
-            const __m256d h0 = _mm256_castps_pd(_mm256_unpackhi_ps(y[k].re, y[k].im));
-            const __m128 a = _mm_castpd_ps(_mm256_castpd256_pd128(l0));
-            const __m128 b = _mm_castpd_ps(_mm256_extractf128_pd(l0, 1));
-            const __m128 c = _mm_castpd_ps(_mm256_castpd256_pd128(h0));
-            const __m128 d = _mm_castpd_ps(_mm256_extractf128_pd(h0, 1));
-            auto at = [&](int l) { return reinterpret_cast<__m64*>(rp[l] + 2 * k); };
-            _mm_storel_pi(at(0), a);
-            _mm_storeh_pi(at(1), a);
-            _mm_storel_pi(at(2), c);
-            _mm_storeh_pi(at(3), c);
-            _mm_storel_pi(at(4), b);
-            _mm_storeh_pi(at(5), b);
-            _mm_storel_pi(at(6), d);
-            _mm_storeh_pi(at(7), d);
-        }
-    } else if constexpr (sizeof(T) == 4) {
-        for (int g = 0; g < R / 4; ++g) {
-            const Cx<T>* z = y + 4 * g;
-            __m256 u[4], w[4];
-            {
-                const __m256 t0 = _mm256_unpacklo_ps(z[0].re, z[1].re),
-                             t1 = _mm256_unpackhi_ps(z[0].re, z[1].re);
-                const __m256 t2 = _mm256_unpacklo_ps(z[2].re, z[3].re),
-                             t3 = _mm256_unpackhi_ps(z[2].re, z[3].re);
-                u[0] = _mm256_shuffle_ps(t0, t2, 0x44);
-                u[1] = _mm256_shuffle_ps(t0, t2, 0xee);
-                u[2] = _mm256_shuffle_ps(t1, t3, 0x44);
-                u[3] = _mm256_shuffle_ps(t1, t3, 0xee);
-            }
-            {
-                const __m256 t0 = _mm256_unpacklo_ps(z[0].im, z[1].im),
-                             t1 = _mm256_unpackhi_ps(z[0].im, z[1].im);
-                const __m256 t2 = _mm256_unpacklo_ps(z[2].im, z[3].im),
-                             t3 = _mm256_unpackhi_ps(z[2].im, z[3].im);
-                w[0] = _mm256_shuffle_ps(t0, t2, 0x44);
-                w[1] = _mm256_shuffle_ps(t0, t2, 0xee);
-                w[2] = _mm256_shuffle_ps(t1, t3, 0x44);
-                w[3] = _mm256_shuffle_ps(t1, t3, 0xee);
-            }
-            for (int l = 0; l < 4; ++l) {
-                _mm256_storeu_ps(rp[l] + 8 * g, _mm256_permute2f128_ps(u[l], w[l], 0x20));
-                _mm256_storeu_ps(rp[l + 4] + 8 * g, _mm256_permute2f128_ps(u[l], w[l], 0x31));
-            }
-        }
-    } else if constexpr (RL == Lay::Inter) {
-        int k = 0;
-        for (; k + 1 < R; k += 2) {
-            const __m256d a0 = _mm256_unpacklo_pd(y[k].re, y[k].im),
-                          b0 = _mm256_unpackhi_pd(y[k].re, y[k].im);
-            const __m256d a1 = _mm256_unpacklo_pd(y[k + 1].re, y[k + 1].im);
-            const __m256d b1 = _mm256_unpackhi_pd(y[k + 1].re, y[k + 1].im);
-            _mm256_storeu_pd(rp[0] + 2 * k, _mm256_permute2f128_pd(a0, a1, 0x20));
-            _mm256_storeu_pd(rp[2] + 2 * k, _mm256_permute2f128_pd(a0, a1, 0x31));
-            _mm256_storeu_pd(rp[1] + 2 * k, _mm256_permute2f128_pd(b0, b1, 0x20));
-            _mm256_storeu_pd(rp[3] + 2 * k, _mm256_permute2f128_pd(b0, b1, 0x31));
-        }
-        if (k < R) {
-            const __m256d a0 = _mm256_unpacklo_pd(y[k].re, y[k].im),
-                          b0 = _mm256_unpackhi_pd(y[k].re, y[k].im);
-            _mm_storeu_pd(rp[0] + 2 * k, _mm256_castpd256_pd128(a0));
-            _mm_storeu_pd(rp[2] + 2 * k, _mm256_extractf128_pd(a0, 1));
-            _mm_storeu_pd(rp[1] + 2 * k, _mm256_castpd256_pd128(b0));
-            _mm_storeu_pd(rp[3] + 2 * k, _mm256_extractf128_pd(b0, 1));
-        }
-    } else {
-        for (int g = 0; g < R / 2; ++g) {
-            const Cx<T>* z = y + 2 * g;
-            const __m256d a = _mm256_unpacklo_pd(z[0].re, z[1].re),
-                          b = _mm256_unpackhi_pd(z[0].re, z[1].re);
-            const __m256d c = _mm256_unpacklo_pd(z[0].im, z[1].im),
-                          d = _mm256_unpackhi_pd(z[0].im, z[1].im);
-            _mm256_storeu_pd(rp[0] + 4 * g, _mm256_permute2f128_pd(a, c, 0x20));
-            _mm256_storeu_pd(rp[2] + 4 * g, _mm256_permute2f128_pd(a, c, 0x31));
-            _mm256_storeu_pd(rp[1] + 4 * g, _mm256_permute2f128_pd(b, d, 0x20));
-            _mm256_storeu_pd(rp[3] + 4 * g, _mm256_permute2f128_pd(b, d, 0x31));
-        }
     }
 }
 
@@ -1406,106 +1305,6 @@ inline void last_split(const T* work, T* dstRe, T* dstIm, int count, const T* tw
     else
         pass_blocks<T, R, Lay::Inter, Out::Split, alt_y0_paired>(work, {dstRe, dstIm}, count, 1,
                                                                  tw);
-}
-
-// ---- First passes ------------------------------------------------------------------------------
-// Source access: Inter reads (re, im) pairs from one array, Split reads two arrays at one offset.
-enum class Src { Inter, Split };
-
-// Transforms jlo..jhi-1 of every entry, in the scheme sc: the lanes run over them entry after
-// entry. Transform j of entry e is row e*count + j of the work area, and its point m is at
-// perm[e] + j*stride + m*count*stride.
-template <class T, int R, Src S, Lay RL, Scheme SC>
-inline void first_range(const T* sre, const T* sim, int stride, T* work, int count, int nEntries,
-                        const uint32_t* perm, int jlo, int jhi) {
-    constexpr int W = Simd<T>::W;
-    constexpr int es = S == Src::Inter ? 2 : 1;  // elements per point
-    const int width = jhi - jlo;
-    if (width <= 0) return;
-    const int64_t total = int64_t(nEntries) * width;
-    const int64_t mstep = es * int64_t(count) * stride;  // elements from point m to m + 1
-    int64_t e = 0, j = jlo;                              // entry and transform of the next lane
-    for (int64_t q0 = 0; q0 < total; q0 += W) {
-        const int n = total - q0 < W ? int(total - q0) : W;
-        if (j + W <= jhi) {
-            // W consecutive transforms of one entry: their offsets follow from the first.
-            const Strided so{es * (int64_t(perm[e]) + j * stride), es * int64_t(stride)};
-            T* rows[W];
-            T* const r0 = work + 2 * (e * count + j) * R;
-            for (int l = 0; l < W; ++l) rows[l] = r0 + 2 * l * R;
-            if ((j += W) == jhi) {
-                j = jlo;
-                ++e;
-            }
-            Cx<T> x[R], y[R];
-#pragma GCC unroll 16
-            for (int m = 0; m < R; ++m) {
-                if constexpr (S == Src::Inter)
-                    x[m] = load_lanes<T, Lay::Inter>(sre, so, m * mstep);
-                else
-                    x[m] = {gather(sre, so, m * mstep), gather(sim, so, m * mstep)};
-            }
-            bfly<T, R, SC>(x, y);
-            store_rows<T, R, RL>(rows, y);
-            continue;
-        }
-        Offsets<T> so;
-        T* rows[W];
-        for (int l = 0; l < n; ++l) {
-            so.v[l] = es * (int64_t(perm[e]) + j * stride);
-            rows[l] = work + 2 * (e * count + j) * R;
-            if (++j == jhi) {
-                j = jlo;
-                ++e;
-            }
-        }
-        for (int l = n; l < W; ++l) so.v[l] = so.v[0];  // idle lanes repeat lane 0
-        Cx<T> x[R], y[R];
-#pragma GCC unroll 16
-        for (int m = 0; m < R; ++m) {
-            if constexpr (S == Src::Inter)
-                x[m] = load_lanes<T, Lay::Inter>(sre, so, m * mstep);
-            else
-                x[m] = {gather(sre, so, m * mstep), gather(sim, so, m * mstep)};
-        }
-        bfly<T, R, SC>(x, y);
-        if (n == W) {
-            store_rows<T, R, RL>(rows, y);
-            continue;
-        }
-        alignas(32) T yr[R][W], yi[R][W];
-#pragma GCC unroll 16
-        for (int k = 0; k < R; ++k) {
-            storev(yr[k], y[k].re);
-            storev(yi[k], y[k].im);
-        }
-        for (int l = 0; l < n; ++l) {
-#pragma GCC unroll 16
-            for (int k = 0; k < R; ++k) {
-                rows[l][re_at<T, RL>(k)] = yr[k][l];
-                rows[l][re_at<T, RL>(k) + im_step<T, RL>()] = yi[k][l];
-            }
-        }
-    }
-}
-
-// mixed_b: double-precision interleaved radix 8 and 16, whose transform pairs of an entry use the
-// radix-2 form and whose last transform of an odd count the radix-4 form; the two sets run
-// separately, so that no step needs both forms.
-template <class T, int R, Src S, Lay RL, bool mixed_b = false>
-inline void first_pass(const T* sre, const T* sim, int stride, T* work, int count, int nEntries,
-                       const uint32_t* perm) {
-    if (count <= 0 || nEntries <= 0) return;
-    if constexpr (mixed_b) {
-        const int paired = count & ~1;
-        first_range<T, R, S, RL, Scheme::B>(sre, sim, stride, work, count, nEntries, perm, 0,
-                                            paired);
-        first_range<T, R, S, RL, Scheme::A>(sre, sim, stride, work, count, nEntries, perm, paired,
-                                            count);
-    } else {
-        first_range<T, R, S, RL, Scheme::A>(sre, sim, stride, work, count, nEntries, perm, 0,
-                                            count);
-    }
 }
 
 }  // namespace qrxs::dft_inv_detail
