@@ -600,9 +600,10 @@ template <class Bf>
 concept HasFormRun = requires(const __m256d* x, __m256d* y) { Bf::template run_il<IlForm, __m256d>(x, y); };
 
 // One step in a vector form: HsForm takes the layout group at column k of the block at base
-// (Block in and out), IlForm the interleaved columns from k (all multiplied).
-template <class Bf, class Form, class T>
-QRXS_DFT_INLINE void form_step(const T* in, T* out, std::ptrdiff_t base, int c, int k, const T* tw) {
+// (Block in), IlForm the interleaved columns from k (all multiplied); store(i, y) puts output
+// row q at complex position i = base + q·c + k.
+template <class Bf, class Form, class T, class Store>
+QRXS_DFT_INLINE void form_step(const T* in, std::ptrdiff_t base, int c, int k, const T* tw, Store&& store) {
     using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
     constexpr int R = Bf::R;
     V x[R], y[R];
@@ -621,7 +622,27 @@ QRXS_DFT_INLINE void form_step(const T* in, T* out, std::ptrdiff_t base, int c, 
     }
     Bf::template run_il<Form, V>(x, y);
 #pragma GCC unroll 16
-    for (int q = 0; q < R; ++q) store_il(out + 2 * (base + std::ptrdiff_t(q) * c + k), y[q]);
+    for (int q = 0; q < R; ++q) store(base + std::ptrdiff_t(q) * c + k, y[q]);
+}
+// The same, stored in the form it was computed in (Block out, or interleaved out of IlForm).
+template <class Bf, class Form, class T>
+QRXS_DFT_INLINE void form_step(const T* in, T* out, std::ptrdiff_t base, int c, int k, const T* tw) {
+    form_step<Bf, Form, T>(in, base, c, k, tw, [&](std::ptrdiff_t i, auto y) QRXS_DFT_LAMBDA_INLINE {
+        store_il(out + 2 * i, y);
+    });
+}
+
+// A half-split vector as the interleaved pairs of its layout group.
+inline __m256 hs_to_inter(__m256 v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)); }
+inline __m256d hs_to_inter(__m256d v) { return _mm256_permute4x64_pd(v, 0xD8); }
+// The low half (real parts) and the high half (imaginary parts) of a half-split vector.
+inline void store_hs_split(float* re, float* im, __m256 v) {
+    _mm_storeu_ps(re, _mm256_castps256_ps128(v));
+    _mm_storeu_ps(im, _mm256_extractf128_ps(v, 1));
+}
+inline void store_hs_split(double* re, double* im, __m256d v) {
+    _mm_storeu_pd(re, _mm256_castpd256_pd128(v));
+    _mm_storeu_pd(im, _mm256_extractf128_pd(v, 1));
 }
 
 // Blocks of a Block layout in half-split steps.
@@ -631,6 +652,15 @@ inline void twiddled_blocks_hs(const T* in, T* out, int c, int blocks, const T* 
     const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;
     for (int b = 0; b < blocks; ++b)
         for (int k = 0; k < c; k += H) form_step<Bf, HsForm, T>(in, out, b * size, c, k, tw);
+}
+// One block of a Block layout in half-split steps, stored as interleaved pairs.
+template <class Bf, class T>
+inline void twiddled_block_hs_to_inter(const T* in, T* out, int c, const T* tw) {
+    constexpr int H = sizeof(T) == 4 ? 4 : 2;
+    for (int k = 0; k < c; k += H)
+        form_step<Bf, HsForm, T>(in, 0, c, k, tw, [&](std::ptrdiff_t i, auto y) QRXS_DFT_LAMBDA_INLINE {
+            store_il(out + 2 * i, hs_to_inter(y));
+        });
 }
 
 // Interleaved blocks: column 0 of an odd count and the columns after the last whole step go
@@ -667,7 +697,8 @@ inline void twiddled_pass(const T* in, T* out, int c, int nBlocks, const T* tw) 
         else
             twiddled_blocks<Bf, T, L::Interleaved, L::Interleaved>(in, out, c, nBlocks == 0 ? 1 : nBlocks, tw);
     } else if (nBlocks == 0) {
-        twiddled_blocks<Bf, T, blk, L::Interleaved>(in, out, c, 1, tw);
+        if constexpr (HasFormRun<Bf>) twiddled_block_hs_to_inter<Bf, T>(in, out, c, tw);
+        else twiddled_blocks<Bf, T, blk, L::Interleaved>(in, out, c, 1, tw);
     } else if constexpr (HasFormRun<Bf>) {
         twiddled_blocks_hs<Bf, T>(in, out, c, nBlocks, tw);
     } else {
@@ -689,8 +720,20 @@ inline void last_block(const T* in, T* re, T* im, int c, const T* tw) {
 template <class Bf, class T>
 inline void last_pass(const T* in, T* re, T* im, int c, const T* tw) {
     if (c < 1) return;
-    if (is_block<T>(c)) last_block<Bf, T, block_layout<T>()>(in, re, im, c, tw);
-    else last_block<Bf, T, L::Interleaved>(in, re, im, c, tw);
+    if (is_block<T>(c)) {
+        if constexpr (HasFormRun<Bf>) {
+            // Half-split steps: the low half of an output row goes to re, the high half to im.
+            constexpr int H = sizeof(T) == 4 ? 4 : 2;
+            for (int k = 0; k < c; k += H)
+                form_step<Bf, HsForm, T>(in, 0, c, k, tw, [&](std::ptrdiff_t i, auto y) QRXS_DFT_LAMBDA_INLINE {
+                    store_hs_split(re + i, im + i, y);
+                });
+        } else {
+            last_block<Bf, T, block_layout<T>()>(in, re, im, c, tw);
+        }
+    } else {
+        last_block<Bf, T, L::Interleaved>(in, re, im, c, tw);
+    }
 }
 
 // ---- first passes -----------------------------------------------------------------------
