@@ -1368,7 +1368,41 @@ inline void pass_blocks_il(const T* in, T* out, int count, int nB, const T* tw) 
     int cols[2 * Simd<T>::W + 1], ncols = 0;
     if (j0) cols[ncols++] = 0;
     for (int j = jt; j < count; ++j) cols[ncols++] = j;
-    if (ncols) flat_pass<T, R, Lay::Inter, Out::Inter, false>(in, {out, nullptr}, count, nB, tw, cols, ncols);
+    int b0 = 0;
+    if (ncols == 1 && j0) {
+        // Column 0 alone (not multiplied): W blocks per step, one per lane, loaded and stored
+        // at the block stride with no lane list.
+        for (; b0 + W <= nB; b0 += W) {
+            const Strided at{b0 * step, step};
+            Cx<T> x[R], y[R];
+#pragma GCC unroll 16
+            for (int m = 0; m < R; ++m) x[m] = load_lanes<T, Lay::Inter>(in, at, 2 * int64_t(m) * count);
+            bfly<T, R>(x, y);
+#pragma GCC unroll 16
+            for (int k = 0; k < R; ++k) {
+                typename Simd<T>::V a, c;
+                interleave(y[k], &a, &c);
+                T* o = out + b0 * step + 2 * std::ptrdiff_t(k) * count;
+                if constexpr (sizeof(T) == 4) {
+                    const __m128 q[4] = {_mm256_castps256_ps128(a), _mm256_extractf128_ps(a, 1),
+                                         _mm256_castps256_ps128(c), _mm256_extractf128_ps(c, 1)};
+#pragma GCC unroll 4
+                    for (int l = 0; l < 4; ++l) {
+                        _mm_storel_pi(reinterpret_cast<__m64*>(o + (2 * l) * step), q[l]);
+                        _mm_storeh_pi(reinterpret_cast<__m64*>(o + (2 * l + 1) * step), q[l]);
+                    }
+                } else {
+                    store_lo(o, a);
+                    store_hi(o + step, a);
+                    store_lo(o + 2 * step, c);
+                    store_hi(o + 3 * step, c);
+                }
+            }
+        }
+    }
+    if (ncols && b0 < nB)
+        flat_pass<T, R, Lay::Inter, Out::Inter, false>(in + b0 * step, {out + b0 * step, nullptr}, count,
+                                                       nB - b0, tw, cols, ncols);
 }
 
 // A pass from the Block layout to the Block layout (or interleaved pairs), layout group by
