@@ -1,6 +1,7 @@
 // General-length complex DFT at mid and long lengths, both directions, against FFTW
 // (FFTW_MEASURE, out of place, same buffers): lengths whose passes are radix 2/4 with 3, 5 and 7,
-// and the depth-first (blocked) plan of 59136.
+// and the depth-first (blocked) plan of 59136; the split kinds at 10000 (FFTW's split-array
+// plans as the peer).
 //   taskset -c 9 build/release/bench/bench_dft_long --benchmark_enable_random_interleaving=true
 //     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // Names are "case/implementation/N"; throughput is in points per second.
@@ -13,7 +14,9 @@
 namespace {
 
 using bench_support::fftw_interleaved;
+using bench_support::fftw_split;
 using bench_support::qrxs_interleaved;
+using bench_support::qrxs_split;
 
 const int kLengths[] = {500, 1000, 1156, 2016, 2187, 2401, 3125, 10000, 59136};
 
@@ -39,6 +42,26 @@ const int registered = [] {
         benchmark::RegisterBenchmark(("inv64fc/fftw" + a).c_str(), [n](benchmark::State& s) { fftw_interleaved<double>(s, n, FFTW_BACKWARD); });
 #endif
     }
+    const std::string a = "/10000";
+    const int n = 10000;
+    benchmark::RegisterBenchmark(("fwd32f/qrxs" + a).c_str(), [n](benchmark::State& s) {
+        qrxs_split<float>(s, n, qrxsDFTGetSize_C_32f, qrxsDFTInit_C_32f, qrxsDFTFwd_CToC_32f);
+    });
+    benchmark::RegisterBenchmark(("inv32f/qrxs" + a).c_str(), [n](benchmark::State& s) {
+        qrxs_split<float>(s, n, qrxsDFTGetSize_C_32f, qrxsDFTInit_C_32f, qrxsDFTInv_CToC_32f);
+    });
+    benchmark::RegisterBenchmark(("fwd64f/qrxs" + a).c_str(), [n](benchmark::State& s) {
+        qrxs_split<double>(s, n, qrxsDFTGetSize_C_64f, qrxsDFTInit_C_64f, qrxsDFTFwd_CToC_64f);
+    });
+    benchmark::RegisterBenchmark(("inv64f/qrxs" + a).c_str(), [n](benchmark::State& s) {
+        qrxs_split<double>(s, n, qrxsDFTGetSize_C_64f, qrxsDFTInit_C_64f, qrxsDFTInv_CToC_64f);
+    });
+#ifdef QRXS_BENCH_FFTW
+    benchmark::RegisterBenchmark(("fwd32f/fftw" + a).c_str(), [n](benchmark::State& s) { fftw_split<float>(s, n, FFTW_FORWARD); });
+    benchmark::RegisterBenchmark(("inv32f/fftw" + a).c_str(), [n](benchmark::State& s) { fftw_split<float>(s, n, FFTW_BACKWARD); });
+    benchmark::RegisterBenchmark(("fwd64f/fftw" + a).c_str(), [n](benchmark::State& s) { fftw_split<double>(s, n, FFTW_FORWARD); });
+    benchmark::RegisterBenchmark(("inv64f/fftw" + a).c_str(), [n](benchmark::State& s) { fftw_split<double>(s, n, FFTW_BACKWARD); });
+#endif
     return 0;
 }();
 

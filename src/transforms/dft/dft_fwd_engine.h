@@ -408,8 +408,10 @@ QRXS_DFT_INLINE void column_step(const typename Lanes<V>::T* in, std::ptrdiff_t 
 // in double precision), the rest one at a time; column 0 of an odd count is taken alone and not
 // multiplied. A vector step of an odd count starts at an odd column, the first of a pair of the
 // twiddle array. step<V>(k, multiply, column0_of_odd) does the work.
-template <class T, class Step>
-QRXS_DFT_INLINE void walk_columns(int c, Step&& step) {
+// tail2(k), where given, takes the last two columns of a single-precision interleaved block
+// (k starts a twiddle pair) in place of two one-column steps.
+template <class T, class Step, class Tail2>
+QRXS_DFT_INLINE void walk_columns(int c, Step&& step, Tail2&& tail2) {
     int k = 0;
     if (c % 2 == 1) {
         step.template operator()<T>(0, false, true);
@@ -418,11 +420,48 @@ QRXS_DFT_INLINE void walk_columns(int c, Step&& step) {
     if constexpr (sizeof(T) == 4) {
         for (; k + 8 <= c; k += 8) step.template operator()<__m256>(k, true, false);
         for (; k + 4 <= c; k += 4) step.template operator()<__m128>(k, true, false);
+        if constexpr (!std::is_same_v<std::decay_t<Tail2>, std::nullptr_t>) {
+            if (k + 2 == c) {
+                tail2(k);
+                return;
+            }
+        }
     } else {
         for (; k + 4 <= c; k += 4) step.template operator()<__m256d>(k, true, false);
         for (; k + 2 <= c; k += 2) step.template operator()<__m128d>(k, true, false);
     }
     for (; k < c; ++k) step.template operator()<T>(k, true, false);
+}
+template <class T, class Step>
+QRXS_DFT_INLINE void walk_columns(int c, Step&& step) {
+    walk_columns<T>(c, step, nullptr);
+}
+
+// Columns k, k + 1 of a single-precision interleaved block (k > 0 starts a twiddle pair), both
+// multiplied, in the low two lanes of 128-bit vectors (the high lanes repeat them and are not
+// stored): the operations of each column are those of a one-column step. out(i, y) stores lanes
+// 0 and 1 of output row q at complex positions i, i + 1 (i = base + q·c + k).
+inline CV<__m128> load_pair_32f(const float* p) {
+    const __m128 v = _mm_loadu_ps(p);
+    return {_mm_shuffle_ps(v, v, 0x88), _mm_shuffle_ps(v, v, 0xDD)};
+}
+template <class Bf, class Out>
+QRXS_DFT_INLINE void tail2_step_32f(const float* in, std::ptrdiff_t base, int c, int k, const float* tw, Out&& out) {
+    constexpr int R = Bf::R;
+    CV<__m128> x[R], y[R];
+    const float* tp = tw_base_32f<R, false>(tw, c, k);
+    x[0] = load_pair_32f(in + 2 * (base + k));
+#pragma GCC unroll 16
+    for (int j = 1; j < R; ++j)
+        x[j] = twiddle(load_pair_32f(in + 2 * (base + std::ptrdiff_t(j) * c + k)), load_pair_32f(tp + (j - 1) * 4));
+    Bf::template run<__m128>(x, y);
+#pragma GCC unroll 16
+    for (int q = 0; q < R; ++q) out(base + std::ptrdiff_t(q) * c + k, y[q]);
+}
+inline void store_pair_il(float* p, CV<__m128> v) { _mm_storeu_ps(p, _mm_unpacklo_ps(v.re, v.im)); }
+inline void store_pair_split(float* re, float* im, CV<__m128> v) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(re), v.re);
+    _mm_storel_pi(reinterpret_cast<__m64*>(im), v.im);
 }
 
 template <class T> constexpr L block_layout() { return sizeof(T) == 4 ? L::Block4 : L::Block2; }
@@ -486,11 +525,19 @@ template <class Bf, class T, L lin, L lout>
 inline void twiddled_blocks(const T* in, T* out, int c, int blocks, const T* tw) {
     using B = WithLayout<Bf, lin>;
     auto block = [&](std::ptrdiff_t base, int columns) QRXS_DFT_LAMBDA_INLINE {
-        walk_columns<T>(columns, [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
+        auto step = [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
             column_step<B, V, lin != L::Interleaved>(
                 in, base, c, k, tw, m,
                 [&](std::ptrdiff_t i, CV<V> v) QRXS_DFT_LAMBDA_INLINE { Row<V, lout>::store(out, i, v); }, c0);
-        });
+        };
+        if constexpr (sizeof(T) == 4 && lin == L::Interleaved && lout == L::Interleaved)
+            walk_columns<T>(columns, step, [&](int k) QRXS_DFT_LAMBDA_INLINE {
+                tail2_step_32f<Bf>(in, base, c, k, tw, [&](std::ptrdiff_t i, CV<__m128> v) QRXS_DFT_LAMBDA_INLINE {
+                    store_pair_il(out + 2 * i, v);
+                });
+            });
+        else
+            walk_columns<T>(columns, step);
     };
     const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;
     int b = 0;
@@ -600,9 +647,10 @@ template <class Bf>
 concept HasFormRun = requires(const __m256d* x, __m256d* y) { Bf::template run_il<IlForm, __m256d>(x, y); };
 
 // One step in a vector form: HsForm takes the layout group at column k of the block at base
-// (Block in and out), IlForm the interleaved columns from k (all multiplied).
-template <class Bf, class Form, class T>
-QRXS_DFT_INLINE void form_step(const T* in, T* out, std::ptrdiff_t base, int c, int k, const T* tw) {
+// (Block in), IlForm the interleaved columns from k (all multiplied); store(i, y) puts output
+// row q at complex position i = base + q·c + k.
+template <class Bf, class Form, class T, class Store>
+QRXS_DFT_INLINE void form_step(const T* in, std::ptrdiff_t base, int c, int k, const T* tw, Store&& store) {
     using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
     constexpr int R = Bf::R;
     V x[R], y[R];
@@ -621,7 +669,27 @@ QRXS_DFT_INLINE void form_step(const T* in, T* out, std::ptrdiff_t base, int c, 
     }
     Bf::template run_il<Form, V>(x, y);
 #pragma GCC unroll 16
-    for (int q = 0; q < R; ++q) store_il(out + 2 * (base + std::ptrdiff_t(q) * c + k), y[q]);
+    for (int q = 0; q < R; ++q) store(base + std::ptrdiff_t(q) * c + k, y[q]);
+}
+// The same, stored in the form it was computed in (Block out, or interleaved out of IlForm).
+template <class Bf, class Form, class T>
+QRXS_DFT_INLINE void form_step(const T* in, T* out, std::ptrdiff_t base, int c, int k, const T* tw) {
+    form_step<Bf, Form, T>(in, base, c, k, tw, [&](std::ptrdiff_t i, auto y) QRXS_DFT_LAMBDA_INLINE {
+        store_il(out + 2 * i, y);
+    });
+}
+
+// A half-split vector as the interleaved pairs of its layout group.
+inline __m256 hs_to_inter(__m256 v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)); }
+inline __m256d hs_to_inter(__m256d v) { return _mm256_permute4x64_pd(v, 0xD8); }
+// The low half (real parts) and the high half (imaginary parts) of a half-split vector.
+inline void store_hs_split(float* re, float* im, __m256 v) {
+    _mm_storeu_ps(re, _mm256_castps256_ps128(v));
+    _mm_storeu_ps(im, _mm256_extractf128_ps(v, 1));
+}
+inline void store_hs_split(double* re, double* im, __m256d v) {
+    _mm_storeu_pd(re, _mm256_castpd256_pd128(v));
+    _mm_storeu_pd(im, _mm256_extractf128_pd(v, 1));
 }
 
 // Blocks of a Block layout in half-split steps.
@@ -631,6 +699,15 @@ inline void twiddled_blocks_hs(const T* in, T* out, int c, int blocks, const T* 
     const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;
     for (int b = 0; b < blocks; ++b)
         for (int k = 0; k < c; k += H) form_step<Bf, HsForm, T>(in, out, b * size, c, k, tw);
+}
+// One block of a Block layout in half-split steps, stored as interleaved pairs.
+template <class Bf, class T>
+inline void twiddled_block_hs_to_inter(const T* in, T* out, int c, const T* tw) {
+    constexpr int H = sizeof(T) == 4 ? 4 : 2;
+    for (int k = 0; k < c; k += H)
+        form_step<Bf, HsForm, T>(in, 0, c, k, tw, [&](std::ptrdiff_t i, auto y) QRXS_DFT_LAMBDA_INLINE {
+            store_il(out + 2 * i, hs_to_inter(y));
+        });
 }
 
 // Interleaved blocks: column 0 of an odd count and the columns after the last whole step go
@@ -651,6 +728,14 @@ inline void twiddled_blocks_il(const T* in, T* out, int c, int blocks, const T* 
         };
         if (k0) split.template operator()<T>(0, false, true);
         for (int k = k0; k < kEnd; k += W) form_step<Bf, IlForm, T>(in, out, base, c, k, tw);
+        if constexpr (sizeof(T) == 4) {
+            if (kEnd + 2 == c) {
+                tail2_step_32f<Bf>(in, base, c, kEnd, tw, [&](std::ptrdiff_t i, CV<__m128> v) QRXS_DFT_LAMBDA_INLINE {
+                    store_pair_il(out + 2 * i, v);
+                });
+                continue;
+            }
+        }
         for (int k = kEnd; k < c; ++k) split.template operator()<T>(k, true, false);
     }
 }
@@ -667,7 +752,8 @@ inline void twiddled_pass(const T* in, T* out, int c, int nBlocks, const T* tw) 
         else
             twiddled_blocks<Bf, T, L::Interleaved, L::Interleaved>(in, out, c, nBlocks == 0 ? 1 : nBlocks, tw);
     } else if (nBlocks == 0) {
-        twiddled_blocks<Bf, T, blk, L::Interleaved>(in, out, c, 1, tw);
+        if constexpr (HasFormRun<Bf>) twiddled_block_hs_to_inter<Bf, T>(in, out, c, tw);
+        else twiddled_blocks<Bf, T, blk, L::Interleaved>(in, out, c, 1, tw);
     } else if constexpr (HasFormRun<Bf>) {
         twiddled_blocks_hs<Bf, T>(in, out, c, nBlocks, tw);
     } else {
@@ -678,19 +764,39 @@ inline void twiddled_pass(const T* in, T* out, int c, int nBlocks, const T* tw) 
 template <class Bf, class T, L lin>
 inline void last_block(const T* in, T* re, T* im, int c, const T* tw) {
     using B = WithLayout<Bf, lin>;
-    walk_columns<T>(c, [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
+    auto step = [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
         column_step<B, V, lin != L::Interleaved>(
             in, 0, c, k, tw, m, [&](std::ptrdiff_t i, CV<V> v) QRXS_DFT_LAMBDA_INLINE { store_split(re, im, i, v); },
             c0);
-    });
+    };
+    if constexpr (sizeof(T) == 4 && lin == L::Interleaved)
+        walk_columns<T>(c, step, [&](int k) QRXS_DFT_LAMBDA_INLINE {
+            tail2_step_32f<Bf>(in, 0, c, k, tw, [&](std::ptrdiff_t i, CV<__m128> v) QRXS_DFT_LAMBDA_INLINE {
+                store_pair_split(re + i, im + i, v);
+            });
+        });
+    else
+        walk_columns<T>(c, step);
 }
 
 // Last pass: one block in the work layout of the count, split destination.
 template <class Bf, class T>
 inline void last_pass(const T* in, T* re, T* im, int c, const T* tw) {
     if (c < 1) return;
-    if (is_block<T>(c)) last_block<Bf, T, block_layout<T>()>(in, re, im, c, tw);
-    else last_block<Bf, T, L::Interleaved>(in, re, im, c, tw);
+    if (is_block<T>(c)) {
+        if constexpr (HasFormRun<Bf>) {
+            // Half-split steps: the low half of an output row goes to re, the high half to im.
+            constexpr int H = sizeof(T) == 4 ? 4 : 2;
+            for (int k = 0; k < c; k += H)
+                form_step<Bf, HsForm, T>(in, 0, c, k, tw, [&](std::ptrdiff_t i, auto y) QRXS_DFT_LAMBDA_INLINE {
+                    store_hs_split(re + i, im + i, y);
+                });
+        } else {
+            last_block<Bf, T, block_layout<T>()>(in, re, im, c, tw);
+        }
+    } else {
+        last_block<Bf, T, L::Interleaved>(in, re, im, c, tw);
+    }
 }
 
 // ---- first passes -----------------------------------------------------------------------

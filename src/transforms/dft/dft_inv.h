@@ -1222,10 +1222,12 @@ inline __m256d hs_to_inter(__m256d v) {
 }
 
 // One step of the columns from j (all multiplied) of one block in the form F, in place allowed;
-// ToInter: a half-split step that stores interleaved pairs.
+// ToInter: a half-split step that stores interleaved pairs. With outIm set, a half-split step
+// stores the real parts of output row k at out + k·count + j and the imaginary parts at
+// outIm + k·count + j (natural order, split arrays).
 template <class F, class T, int R, bool ToInter = false>
 inline __attribute__((always_inline)) void form_step(const T* in, T* out, int count, const T* tw,
-                                                     std::ptrdiff_t j) {
+                                                     std::ptrdiff_t j, T* outIm = nullptr) {
     using V = typename Simd<T>::V;
     V x[R], y[R];
     x[0] = loadv(in + 2 * j);
@@ -1238,26 +1240,68 @@ inline __attribute__((always_inline)) void form_step(const T* in, T* out, int co
     bfly_il<F, T, R>(x, y);
 #pragma GCC unroll 16
     for (int k = 0; k < R; ++k) {
-        if constexpr (ToInter) storev(out + 2 * (std::ptrdiff_t(k) * count + j), hs_to_inter(y[k]));
-        else storev(out + 2 * (std::ptrdiff_t(k) * count + j), y[k]);
+        const std::ptrdiff_t pos = std::ptrdiff_t(k) * count + j;
+        if (outIm) {
+            store_lo(out + pos, y[k]);
+            store_hi(outIm + pos, y[k]);
+        } else if constexpr (ToInter) {
+            storev(out + 2 * pos, hs_to_inter(y[k]));
+        } else {
+            storev(out + 2 * pos, y[k]);
+        }
     }
 }
 
-// pass_blocks of an interleaved pass with the whole groups of columns in interleaved steps.
+// pass_blocks of an interleaved pass: every whole step of WI columns (a pair of twiddle pairs in
+// single precision, two columns in double precision) is an interleaved step; column 0 of an odd
+// count and the columns after the last step go through the lanes.
 template <class T, int R>
 inline void pass_blocks_il(const T* in, T* out, int count, int nB, const T* tw) {
     constexpr int W = Simd<T>::W, WI = W / 2;
     const std::ptrdiff_t step = 2 * std::ptrdiff_t(R) * count;
-    const int j0 = (count & 1) && count >= W ? 1 : 0;
-    const int full = count >= W ? (count - j0) / W : 0;
-    const int jt = j0 + full * W;
+    const int j0 = count & 1;
+    const int jt = j0 + (count - j0) / WI * WI;
     for (int b = 0; b < nB; ++b)
         for (int j = j0; j < jt; j += WI)
             form_step<IlF, T, R>(in + b * step, out + b * step, count, tw, j);
     int cols[2 * Simd<T>::W + 1], ncols = 0;
     if (j0) cols[ncols++] = 0;
     for (int j = jt; j < count; ++j) cols[ncols++] = j;
-    if (ncols) flat_pass<T, R, Lay::Inter, Out::Inter, false>(in, {out, nullptr}, count, nB, tw, cols, ncols);
+    int b0 = 0;
+    if (ncols == 1 && j0) {
+        // Column 0 alone (not multiplied): W blocks per step, one per lane, loaded and stored
+        // at the block stride with no lane list.
+        for (; b0 + W <= nB; b0 += W) {
+            const Strided at{b0 * step, step};
+            Cx<T> x[R], y[R];
+#pragma GCC unroll 16
+            for (int m = 0; m < R; ++m) x[m] = load_lanes<T, Lay::Inter>(in, at, 2 * int64_t(m) * count);
+            bfly<T, R>(x, y);
+#pragma GCC unroll 16
+            for (int k = 0; k < R; ++k) {
+                typename Simd<T>::V a, c;
+                interleave(y[k], &a, &c);
+                T* o = out + b0 * step + 2 * std::ptrdiff_t(k) * count;
+                if constexpr (sizeof(T) == 4) {
+                    const __m128 q[4] = {_mm256_castps256_ps128(a), _mm256_extractf128_ps(a, 1),
+                                         _mm256_castps256_ps128(c), _mm256_extractf128_ps(c, 1)};
+#pragma GCC unroll 4
+                    for (int l = 0; l < 4; ++l) {
+                        _mm_storel_pi(reinterpret_cast<__m64*>(o + (2 * l) * step), q[l]);
+                        _mm_storeh_pi(reinterpret_cast<__m64*>(o + (2 * l + 1) * step), q[l]);
+                    }
+                } else {
+                    store_lo(o, a);
+                    store_hi(o + step, a);
+                    store_lo(o + 2 * step, c);
+                    store_hi(o + 3 * step, c);
+                }
+            }
+        }
+    }
+    if (ncols && b0 < nB)
+        flat_pass<T, R, Lay::Inter, Out::Inter, false>(in + b0 * step, {out + b0 * step, nullptr}, count,
+                                                       nB - b0, tw, cols, ncols);
 }
 
 // A pass from the Block layout to the Block layout (or interleaved pairs), layout group by
@@ -1300,9 +1344,15 @@ inline void twiddled(const T* in, T* out, int count, int nBlocks, const T* tw) {
 template <class T, int R, bool alt_y0_paired = false>
 inline void last_split(const T* work, T* dstRe, T* dstIm, int count, const T* tw) {
     if (count <= 0) return;
-    if (blocked<T>(count))
-        pass_blocks<T, R, Lay::Block, Out::Split>(work, {dstRe, dstIm}, count, 1, tw);
-    else
+    if (blocked<T>(count)) {
+        if constexpr (R != 13) {
+            // Half-split steps, each storing its low halves to dstRe and its high halves to dstIm.
+            for (int j = 0; j < count; j += block_size<T>())
+                form_step<HsF, T, R>(work, dstRe, count, tw, j, dstIm);
+        } else {
+            pass_blocks<T, R, Lay::Block, Out::Split>(work, {dstRe, dstIm}, count, 1, tw);
+        }
+    } else
         pass_blocks<T, R, Lay::Inter, Out::Split, alt_y0_paired>(work, {dstRe, dstIm}, count, 1,
                                                                  tw);
 }
