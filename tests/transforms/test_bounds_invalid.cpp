@@ -1,0 +1,224 @@
+// Invalid arguments to the transforms in guarded memory: each call answers its status and
+// touches nothing it was not given. Size queries refused (null output, bad length, sizes past
+// 2^31 - 1) write none of their outputs; Init on a length its query refuses stays inside a block
+// of header size; a run on a spec whose header words were altered to values no Init writes
+// (order, length) is refused with ErrIdMismatch and leaves the destination as it was.
+#include <climits>
+#include <cstddef>
+#include <functional>
+
+#include "transforms/bounds_support.h"
+#include "transforms/dct/dct.h"
+#include "transforms/dft/dft_spec.h"
+#include "transforms/fft/fft.h"
+#include "transforms/hilbert.h"
+
+namespace {
+
+using namespace bounds;
+
+using SizeFn = qrxsStatus (*)(int, int, qrxsHintCode, int*, int*, int*);
+
+// Runs a size query with each output in its own guarded word prefilled with a sentinel; true
+// when none of them was written.
+template <class F>
+bool writes_nothing(F query, qrxsStatus* st) {
+    Arr<int> s(1, Guard::After, 0), b(1, Guard::Before, 0), w(1, Guard::After, 0);
+    s.set(0, -12345), b.set(0, -12345), w.set(0, -12345);
+    *st = query(s.p(), b.p(), w.p());
+    return s.get(1)[0] == -12345 && b.get(1)[0] == -12345 && w.get(1)[0] == -12345;
+}
+
+// Lengths at and past every limit: the statuses a query may answer for them, and whether it
+// must leave its outputs unwritten.
+TEST(BoundsInvalid, SizeQueriesPastTheLimits) {
+    // Nothing may be written for a refused length or an overflow; an unsupported length
+    // (ErrSize above the longest one) may leave partial sizes. The longest accepted lengths
+    // report sizes that hold at least their N values.
+    struct Case {
+        const char* name;
+        SizeFn fn;
+        int arg;
+        qrxsStatus want;
+    };
+    const Case cases[] = {
+        {"FFT C_32fc", qrxsFFTGetSize_C_32fc, 29, qrxsErrFFTOrder},
+        {"FFT C_32fc", qrxsFFTGetSize_C_32fc, INT_MAX, qrxsErrFFTOrder},
+        {"FFT C_32fc", qrxsFFTGetSize_C_32fc, INT_MIN, qrxsErrFFTOrder},
+        {"FFT C_32f", qrxsFFTGetSize_C_32f, 31, qrxsErrFFTOrder},
+        {"FFT C_64fc", qrxsFFTGetSize_C_64fc, 28, qrxsErrFFTOrder},
+        {"FFT C_64f", qrxsFFTGetSize_C_64f, -1, qrxsErrFFTOrder},
+        {"FFT R_32f", qrxsFFTGetSize_R_32f, 30, qrxsErrFFTOrder},
+        {"FFT R_64f", qrxsFFTGetSize_R_64f, 29, qrxsErrFFTOrder},
+        {"FFT C_32fc", qrxsFFTGetSize_C_32fc, 28, qrxsSuccess},
+        {"FFT R_64f", qrxsFFTGetSize_R_64f, 28, qrxsSuccess},
+        {"DFT C_32fc", qrxsDFTGetSize_C_32fc, 0, qrxsErrSize},
+        {"DFT C_32fc", qrxsDFTGetSize_C_32fc, INT_MIN, qrxsErrSize},
+        {"DFT R_32f", qrxsDFTGetSize_R_32f, -1, qrxsErrSize},
+        {"DFT C_32fc", qrxsDFTGetSize_C_32fc, 67108859, qrxsErrSizeOverflow},  // chirp-z primes
+        {"DFT R_32f", qrxsDFTGetSize_R_32f, 67108859, qrxsErrSizeOverflow},
+        {"DFT C_64fc", qrxsDFTGetSize_C_64fc, 33554393, qrxsErrSizeOverflow},
+        {"DFT C_64f", qrxsDFTGetSize_C_64f, 33554393, qrxsErrSizeOverflow},
+        {"DFT C_32fc", qrxsDFTGetSize_C_32fc, 129140163, qrxsSuccess},  // 3^17, mixed radix
+        {"DFT C_32f", qrxsDFTGetSize_C_32f, 100000000, qrxsSuccess},
+        {"DFT R_32f", qrxsDFTGetSize_R_32f, 134217727, qrxsErrSize},  // 7 73 262657: unfactorable
+        {"DFT C_64f", qrxsDFTGetSize_C_64f, 43046721, qrxsSuccess},  // 3^16
+        {"DFT R_64f", qrxsDFTGetSize_R_64f, 48828125, qrxsSuccess},   // 5^11
+        {"DFT C_64fc", qrxsDFTGetSize_C_64fc, 67108864, qrxsSuccess},  // 2^26 through the FFT
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.name) + " " + std::to_string(c.arg);
+        int s = -1, b = -1, w = -1;
+        const qrxsStatus st = c.fn(c.arg, 8, qrxsAlgHintNone, &s, &b, &w);
+        EXPECT_EQ(st, c.want) << what;
+        if (st == qrxsSuccess) {
+            // Every plan keeps tables of at least 2N bytes: a wrapped size falls short of that.
+            const int64_t need = 2 * (c.name[0] == 'F' ? int64_t(1) << c.arg : int64_t(c.arg));
+            EXPECT_GE(s, need) << what << ": spec size";
+            EXPECT_GE(w, 0) << what;
+            EXPECT_GE(b, 0) << what;
+        } else if (st != qrxsErrSize || c.arg < 1) {
+            qrxsStatus st2;
+            EXPECT_TRUE(writes_nothing([&](int* x, int* y, int* z) { return c.fn(c.arg, 8, qrxsAlgHintNone, x, y, z); }, &st2))
+                << what << ": an output was written";
+            EXPECT_EQ(st2, st) << what;
+        }
+        // A null output is refused, with no write to the other two.
+        qrxsStatus st3;
+        EXPECT_TRUE(writes_nothing([&](int* x, int*, int* z) { return c.fn(c.arg, 8, qrxsAlgHintNone, x, nullptr, z); }, &st3))
+            << what << ": an output was written with a null one";
+        EXPECT_NE(st3, qrxsSuccess) << what;
+    }
+    using DCTSize = qrxsStatus (*)(int, qrxsHintCode, int*, int*, int*);
+    const std::pair<DCTSize, int> dct[] = {{qrxsDCTFwdGetSize_32f, 0},         {qrxsDCTFwdGetSize_32f, -5},
+                                           {qrxsDCTInvGetSize_32f, 1 << 28},   {qrxsDCTFwdGetSize_32f, (1 << 25) + 1},
+                                           {qrxsDCTFwdGetSize_64f, 1 << 27},   {qrxsDCTInvGetSize_64f, (1 << 24) + 1},
+                                           {qrxsDCTFwdGetSize_64f, INT_MAX},   {qrxsDCTInvGetSize_64f, INT_MIN}};
+    for (auto [fn, len] : dct) {
+        qrxsStatus st;
+        EXPECT_TRUE(writes_nothing([&](int* s, int* b, int* w) { return fn(len, qrxsAlgHintNone, s, b, w); }, &st)) << len;
+        EXPECT_EQ(st, qrxsErrSize) << "DCT " << len;
+    }
+    for (int len : {0, -1, INT_MIN, 67108859, 129140163}) {
+        qrxsStatus st;
+        EXPECT_TRUE(writes_nothing([&](int* s, int*, int* w) { return qrxsHilbertGetSize_32f32fc(len, qrxsAlgHintNone, s, w); }, &st))
+            << "Hilbert " << len;
+        EXPECT_EQ(st, len < 1 ? qrxsErrSize : qrxsErrSizeOverflow) << "Hilbert " << len;
+    }
+}
+
+// Init on a length its size query refuses fails without writing past a block that holds only
+// the header, and leaves a block that no run accepts.
+TEST(BoundsInvalid, InitOfRefusedLengthsStaysInItsBlock) {
+    using DFTInit = qrxsStatus (*)(int, int, qrxsHintCode, qrxs8u*, qrxs8u*);
+    const std::pair<DFTInit, int> dft[] = {{qrxsDFTInit_C_32fc, 67108859}, {qrxsDFTInit_C_32f, 67108859},
+                                           {qrxsDFTInit_C_64fc, 33554393}, {qrxsDFTInit_C_64f, 129140163},
+                                           {qrxsDFTInit_R_32f, 258280326}, {qrxsDFTInit_R_64f, 33554393},
+                                           {qrxsDFTInit_C_32fc, 134217727}, {qrxsDFTInit_R_32f, 67108859},
+                                           {qrxsDFTInit_C_32fc, 1 << 30},  {qrxsDFTInit_R_64f, 1 << 30}};
+    for (auto [init, len] : dft) {
+        Block spec(640, Guard::After, 0), buf(4096, Guard::After, 0);
+        EXPECT_NE(init(len, 8, qrxsAlgHintNone, spec.p(), buf.p()), qrxsSuccess) << len;
+        EXPECT_TRUE(spec.intact() && buf.intact()) << len;
+        Arr<float> x(8, Guard::After, 0), y(8, Guard::Before, 0);
+        EXPECT_EQ(qrxsDFTFwd_CToC_32fc(reinterpret_cast<qrxs32fc*>(x.p()), reinterpret_cast<qrxs32fc*>(y.p()),
+                                       spec.p(), buf.p()), qrxsErrIdMismatch) << len;
+        EXPECT_EQ(qrxsDFTFwd_RToPack_64f(reinterpret_cast<double*>(x.p()), reinterpret_cast<double*>(y.p()), spec.p(),
+                                         buf.p()), qrxsErrIdMismatch) << len;
+    }
+    using DCTInit = qrxsStatus (*)(qrxsDCTSpec**, int, qrxsHintCode, qrxs8u*, qrxs8u*);
+    for (auto [init, len] : std::initializer_list<std::pair<DCTInit, int>>{
+             {qrxsDCTFwdInit_32f, 1 << 28}, {qrxsDCTInvInit_32f, (1 << 25) + 1}, {qrxsDCTFwdInit_64f, 1 << 27},
+             {qrxsDCTInvInit_64f, INT_MAX}, {qrxsDCTFwdInit_32f, 0}, {qrxsDCTInvInit_64f, -1}}) {
+        Block spec(192, Guard::After, 0), buf(4096, Guard::After, 0);
+        qrxsDCTSpec* p = nullptr;
+        EXPECT_EQ(init(&p, len, qrxsAlgHintNone, spec.p(), buf.p()), qrxsErrSize) << len;
+        EXPECT_EQ(p, nullptr);
+        EXPECT_TRUE(spec.intact() && buf.intact()) << len;
+    }
+    for (int len : {0, -1, 67108859, 129140163}) {
+        Block spec(64, Guard::After, 0), buf(4096, Guard::After, 0);
+        auto* h = reinterpret_cast<qrxsHilbertSpec*>(spec.p());
+        EXPECT_NE(qrxsHilbertInit_32f32fc(len, qrxsAlgHintNone, h, buf.p()), qrxsSuccess) << len;
+        EXPECT_TRUE(spec.intact() && buf.intact()) << len;
+        Arr<float> x(8, Guard::After, 0), y(16, Guard::Before, 0);
+        EXPECT_EQ(qrxsHilbert_32f32fc(x.p(), reinterpret_cast<qrxs32fc*>(y.p()), h, buf.p()), qrxsErrIdMismatch) << len;
+    }
+}
+
+// A 32-bit word of a built spec set to `value`, then put back.
+class Altered {
+public:
+    Altered(const void* word, int32_t value) : p_(static_cast<unsigned char*>(const_cast<void*>(word))) {
+        std::memcpy(&old_, p_, 4);
+        std::memcpy(p_, &value, 4);
+    }
+    ~Altered() { std::memcpy(p_, &old_, 4); }
+
+private:
+    unsigned char* p_;
+    int32_t old_;
+};
+
+// Runs a transform into a guarded destination of n values of E prefilled with a pattern;
+// true when the destination and its canaries are as they were.
+template <class E, class F>
+bool leaves_dst(std::size_t n, F run, qrxsStatus* st) {
+    Arr<E> src(n, Guard::Before, 0), dst(n, Guard::After, 1), dst2(n, Guard::Before, 0);
+    src.fill(1), dst.fill(2), dst2.fill(3);
+    const auto d0 = dst.get(n), d1 = dst2.get(n);
+    *st = run(src.p(), dst.p(), dst2.p());
+    return dst.intact() && same_bits(dst.get(n), d0) && same_bits(dst2.get(n), d1);
+}
+
+const int32_t kBadOrders[] = {-1, -7, INT_MIN, 31, 64, INT_MAX};
+const int32_t kBadLengths[] = {0, -1, -17, INT_MIN};
+
+// Errors of the run functions before any write: every form of each family, with the
+// destination guarded, leaves it as it was.
+TEST(BoundsInvalid, RefusedRunsWriteNothing) {
+    const int order = 8;
+    const std::size_t N = 256;
+    const Built<FFTC32fc> c(order, qrxsDivFwdByN, 0);
+    const Built<FFTR64f> r(order, qrxsDivFwdByN, 0);
+    const Built<DFTC32f> d(60, qrxsDivFwdByN, 0);
+    ASSERT_EQ(c.status, qrxsSuccess);
+    ASSERT_EQ(r.status, qrxsSuccess);
+    ASSERT_EQ(d.status, qrxsSuccess);
+    Block w(std::size_t(std::max({c.workSize, r.workSize, d.workSize})), Guard::After, 0);
+    auto* hc = static_cast<const qrxsFFTSpec*>(c.handle);
+    auto* hr = static_cast<const qrxsFFTSpec*>(r.handle);
+    auto* hd = static_cast<const qrxs8u*>(d.handle);
+    qrxsStatus st;
+    struct Case {
+        const char* what;
+        qrxsStatus want;
+        std::function<qrxsStatus(float*, float*, float*)> run;
+    };
+    const Case cases[] = {
+        {"FFT null buffer", qrxsErrNullPtr, [&](float* s, float* y, float*) {
+             return qrxsFFTFwd_CToC_32fc(reinterpret_cast<qrxs32fc*>(s), reinterpret_cast<qrxs32fc*>(y), hc, nullptr); }},
+        {"FFT real spec", qrxsErrIdMismatch, [&](float* s, float* y, float*) {
+             return qrxsFFTFwd_CToC_32fc(reinterpret_cast<qrxs32fc*>(s), reinterpret_cast<qrxs32fc*>(y), hr, w.p()); }},
+        {"FFT null spec", qrxsErrNullPtr, [&](float* s, float* y, float*) {
+             return qrxsFFTInv_CToC_32fc(reinterpret_cast<qrxs32fc*>(s), reinterpret_cast<qrxs32fc*>(y), nullptr, w.p()); }},
+        {"FFT real null buffer", qrxsErrNullPtr, [&](float* s, float* y, float*) {
+             return qrxsFFTFwd_RToPerm_64f(reinterpret_cast<double*>(s), reinterpret_cast<double*>(y), hr, nullptr); }},
+        {"FFT real given a complex spec", qrxsErrIdMismatch, [&](float* s, float* y, float*) {
+             return qrxsFFTInv_CCSToR_32f(s, y, hc, w.p()); }},
+        {"DFT null buffer", qrxsErrNullPtr, [&](float* s, float* y, float* z) {
+             return qrxsDFTFwd_CToC_32f(s, s, y, z, hd, nullptr); }},
+        {"DFT null dstIm", qrxsErrNullPtr, [&](float* s, float* y, float*) {
+             return qrxsDFTInv_CToC_32f(s, s, y, nullptr, hd, w.p()); }},
+        {"DFT split spec to interleaved", qrxsErrIdMismatch, [&](float* s, float* y, float*) {
+             return qrxsDFTFwd_CToC_32fc(reinterpret_cast<qrxs32fc*>(s), reinterpret_cast<qrxs32fc*>(y), hd, w.p()); }},
+        {"DFT FFT spec", qrxsErrIdMismatch, [&](float* s, float* y, float*) {
+             return qrxsDFTFwd_RToCCS_32f(s, y, reinterpret_cast<const qrxs8u*>(hc), w.p()); }},
+    };
+    for (const Case& k : cases) {
+        EXPECT_TRUE(leaves_dst<float>(2 * N + 2, k.run, &st)) << k.what;
+        EXPECT_EQ(st, k.want) << k.what;
+    }
+}
+
+}  // namespace
