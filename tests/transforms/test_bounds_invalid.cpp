@@ -174,6 +174,61 @@ bool leaves_dst(std::size_t n, F run, qrxsStatus* st) {
 const int32_t kBadOrders[] = {-1, -7, INT_MIN, 31, 64, INT_MAX};
 const int32_t kBadLengths[] = {0, -1, -17, INT_MIN};
 
+// FFT specs of every layout, at a codelet order and a mid order, with the order word altered.
+TEST(BoundsInvalid, FFTSpecWithAlteredOrderIsRefused) {
+    for (int order : {3, 9}) {
+        const std::size_t N = std::size_t(1) << order;
+        const Built<FFTC32fc> c32(order, qrxsDivFwdByN, 0);
+        const Built<FFTC64f> c64(order, qrxsNoDivByAny, 1);
+        const Built<FFTR32f> r32(order, qrxsDivBySqrtN, 0);
+        const Built<FFTR64f> r64(order, qrxsDivInvByN, 1);
+        ASSERT_EQ(c32.status, qrxsSuccess);
+        ASSERT_EQ(c64.status, qrxsSuccess);
+        ASSERT_EQ(r32.status, qrxsSuccess);
+        ASSERT_EQ(r64.status, qrxsSuccess);
+        Block w32(std::size_t(std::max(c32.workSize, r32.workSize)), Guard::After, 0);
+        Block w64(std::size_t(std::max(c64.workSize, r64.workSize)), Guard::After, 0);
+        auto* h32 = static_cast<const qrxsFFTSpec*>(c32.handle);
+        auto* h64 = static_cast<const qrxsFFTSpec*>(c64.handle);
+        auto* g32 = static_cast<const qrxsFFTSpec*>(r32.handle);
+        auto* g64 = static_cast<const qrxsFFTSpec*>(r64.handle);
+        const std::size_t at = offsetof(qrxs::FFTSpec32, order);
+        static_assert(offsetof(qrxs::FFTSpec32, order) == offsetof(qrxs::FFTSpec64, order));
+        for (int32_t bad : kBadOrders) {
+            const std::string what = "order " + std::to_string(order) + " altered to " + std::to_string(bad);
+            Altered a(reinterpret_cast<const qrxs8u*>(h32) + at, bad), b(reinterpret_cast<const qrxs8u*>(h64) + at, bad);
+            Altered c(reinterpret_cast<const qrxs8u*>(g32) + at, bad), d(reinterpret_cast<const qrxs8u*>(g64) + at, bad);
+            qrxsStatus st;
+            EXPECT_TRUE(leaves_dst<float>(2 * N, [&](float* s, float* y, float*) {
+                return qrxsFFTFwd_CToC_32fc(reinterpret_cast<qrxs32fc*>(s), reinterpret_cast<qrxs32fc*>(y), h32, w32.p());
+            }, &st)) << what;
+            EXPECT_EQ(st, qrxsErrIdMismatch) << what;
+            EXPECT_TRUE(leaves_dst<float>(2 * N, [&](float* s, float*, float*) {
+                return qrxsFFTInv_CToC_32fc_I(reinterpret_cast<qrxs32fc*>(s), h32, w32.p());
+            }, &st)) << what;
+            EXPECT_EQ(st, qrxsErrIdMismatch) << what;
+            EXPECT_TRUE(leaves_dst<double>(N, [&](double* s, double* y, double* z) {
+                return qrxsFFTInv_CToC_64f(s, s, y, z, h64, w64.p());
+            }, &st)) << what;
+            EXPECT_EQ(st, qrxsErrIdMismatch) << what;
+            EXPECT_TRUE(leaves_dst<float>(N + 2, [&](float* s, float* y, float*) {
+                return qrxsFFTFwd_RToCCS_32f(s, y, g32, w32.p());
+            }, &st)) << what;
+            EXPECT_EQ(st, qrxsErrIdMismatch) << what;
+            EXPECT_TRUE(leaves_dst<double>(N + 2, [&](double* s, double* y, double*) {
+                return qrxsFFTInv_PermToR_64f(s, y, g64, w64.p());
+            }, &st)) << what;
+            EXPECT_EQ(st, qrxsErrIdMismatch) << what;
+        }
+        // Put back, the same calls succeed: the alteration alone was refused.
+        Arr<float> x(2 * N + 2, Guard::After, 0), y(2 * N + 2, Guard::Before, 0);
+        x.fill(5);
+        EXPECT_EQ(qrxsFFTFwd_CToC_32fc(reinterpret_cast<qrxs32fc*>(x.p()), reinterpret_cast<qrxs32fc*>(y.p()), h32, w32.p()),
+                  qrxsSuccess);
+        EXPECT_EQ(qrxsFFTFwd_RToCCS_32f(x.p(), y.p(), g32, w32.p()), qrxsSuccess);
+    }
+}
+
 // Errors of the run functions before any write: every form of each family, with the
 // destination guarded, leaves it as it was.
 TEST(BoundsInvalid, RefusedRunsWriteNothing) {
