@@ -229,6 +229,53 @@ TEST(BoundsInvalid, FFTSpecWithAlteredOrderIsRefused) {
     }
 }
 
+// DFT specs of each plan (codelet, direct, mixed radix, chirp-z, FFT) with the length word altered.
+TEST(BoundsInvalid, DFTSpecWithAlteredLengthIsRefused) {
+    for (int len : {7, 17, 60, 97, 64}) {
+        const Built<DFTC32fc> c32(len, qrxsDivFwdByN, 0);
+        const Built<DFTC64f> c64(len, qrxsDivBySqrtN, 1);
+        const Built<DFTR32f> r32(len, qrxsNoDivByAny, 1);
+        const Built<DFTR64f> r64(len, qrxsDivInvByN, 0);
+        ASSERT_EQ(c32.status, qrxsSuccess) << len;
+        ASSERT_EQ(c64.status, qrxsSuccess) << len;
+        ASSERT_EQ(r32.status, qrxsSuccess) << len;
+        ASSERT_EQ(r64.status, qrxsSuccess) << len;
+        Block w(std::size_t(std::max({c32.workSize, c64.workSize, r32.workSize, r64.workSize})), Guard::After, 0);
+        const std::size_t N = std::size_t(len);
+        auto word = [](const void* raw) {
+            return reinterpret_cast<const qrxs8u*>(qrxs::dft_spec_at<const qrxs::DFTSpec_32f>(static_cast<const qrxs8u*>(raw))) +
+                   offsetof(qrxs::DFTSpec_32f, len);
+        };
+        static_assert(offsetof(qrxs::DFTSpec_32f, len) == offsetof(qrxs::DFTSpec_64f, len));
+        for (int32_t bad : kBadLengths) {
+            const std::string what = "len " + std::to_string(len) + " altered to " + std::to_string(bad);
+            Altered a(word(c32.handle), bad), b(word(c64.handle), bad), c(word(r32.handle), bad), d(word(r64.handle), bad);
+            qrxsStatus st;
+            EXPECT_TRUE(leaves_dst<float>(2 * N, [&](float* s, float* y, float*) {
+                return qrxsDFTFwd_CToC_32fc(reinterpret_cast<qrxs32fc*>(s), reinterpret_cast<qrxs32fc*>(y),
+                                            static_cast<const qrxs8u*>(c32.handle), w.p());
+            }, &st)) << what;
+            EXPECT_EQ(st, qrxsErrIdMismatch) << what;
+            EXPECT_TRUE(leaves_dst<double>(N, [&](double* s, double* y, double* z) {
+                return qrxsDFTInv_CToC_64f(s, s, y, z, static_cast<const qrxs8u*>(c64.handle), w.p());
+            }, &st)) << what;
+            EXPECT_EQ(st, qrxsErrIdMismatch) << what;
+            EXPECT_TRUE(leaves_dst<float>(N + 2, [&](float* s, float* y, float*) {
+                return qrxsDFTFwd_RToCCS_32f(s, y, static_cast<const qrxs8u*>(r32.handle), w.p());
+            }, &st)) << what;
+            EXPECT_EQ(st, qrxsErrIdMismatch) << what;
+            EXPECT_TRUE(leaves_dst<double>(N + 2, [&](double* s, double* y, double*) {
+                return qrxsDFTInv_PackToR_64f(s, y, static_cast<const qrxs8u*>(r64.handle), w.p());
+            }, &st)) << what;
+            EXPECT_EQ(st, qrxsErrIdMismatch) << what;
+        }
+        Arr<float> x(2 * N + 2, Guard::After, 0), y(2 * N + 2, Guard::Before, 0);
+        x.fill(5);
+        EXPECT_EQ(qrxsDFTFwd_CToC_32fc(reinterpret_cast<qrxs32fc*>(x.p()), reinterpret_cast<qrxs32fc*>(y.p()),
+                                       static_cast<const qrxs8u*>(c32.handle), w.p()), qrxsSuccess);
+    }
+}
+
 // Errors of the run functions before any write: every form of each family, with the
 // destination guarded, leaves it as it was.
 TEST(BoundsInvalid, RefusedRunsWriteNothing) {
