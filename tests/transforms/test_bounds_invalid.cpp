@@ -276,6 +276,29 @@ TEST(BoundsInvalid, DFTSpecWithAlteredLengthIsRefused) {
     }
 }
 
+// DCT specs of each plan (fixed 4 and 8, real FFT 64, direct 12, chirp-z 100) with the length
+// word altered, including to lengths the fixed plan has no routine for.
+TEST(BoundsInvalid, DCTSpecWithAlteredLengthIsRefused) {
+    for (int len : {4, 8, 64, 12, 100}) {
+        const std::size_t N = std::size_t(len);
+        int s = 0, b = 0, wsz = 0;
+        ASSERT_EQ(qrxsDCTFwdGetSize_32f(len, qrxsAlgHintNone, &s, &b, &wsz), qrxsSuccess);
+        Block spec(std::size_t(s), Guard::After, 0), buf(std::size_t(b), Guard::After, 0), w(std::size_t(wsz), Guard::After, 0);
+        qrxsDCTSpec* p = nullptr;
+        ASSERT_EQ(qrxsDCTFwdInit_32f(&p, len, qrxsAlgHintNone, spec.p(), buf.p()), qrxsSuccess);
+        const auto* word = reinterpret_cast<const qrxs8u*>(p) + offsetof(qrxs::DCTSpecHeader<float>, len);
+        std::vector<int32_t> bad(std::begin(kBadLengths), std::end(kBadLengths));
+        if (len <= 8) bad.insert(bad.end(), {3, 5, 9, 1000});
+        for (int32_t v : bad) {
+            Altered a(word, v);
+            qrxsStatus st;
+            EXPECT_TRUE(leaves_dst<float>(N, [&](float* x, float* y, float*) { return qrxsDCTFwd_32f(x, y, p, w.p()); }, &st))
+                << len << " altered to " << v;
+            EXPECT_EQ(st, qrxsErrIdMismatch) << len << " altered to " << v;
+        }
+    }
+}
+
 // Errors of the run functions before any write: every form of each family, with the
 // destination guarded, leaves it as it was.
 TEST(BoundsInvalid, RefusedRunsWriteNothing) {
