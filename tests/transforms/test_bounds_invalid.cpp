@@ -299,6 +299,26 @@ TEST(BoundsInvalid, DCTSpecWithAlteredLengthIsRefused) {
     }
 }
 
+// Hilbert specs of the short path (2) and of the DFT paths with the length word altered.
+TEST(BoundsInvalid, HilbertSpecWithAlteredLengthIsRefused) {
+    for (int len : {2, 17, 64}) {
+        const std::size_t N = std::size_t(len);
+        int s = 0, b = 0;
+        ASSERT_EQ(qrxsHilbertGetSize_32f32fc(len, qrxsAlgHintNone, &s, &b), qrxsSuccess);
+        Block spec(std::size_t(s), Guard::After, 0), buf(std::size_t(b), Guard::After, 0);
+        auto* h = reinterpret_cast<qrxsHilbertSpec*>(spec.p());
+        ASSERT_EQ(qrxsHilbertInit_32f32fc(len, qrxsAlgHintNone, h, buf.p()), qrxsSuccess);
+        for (int32_t v : kBadLengths) {
+            Altered a(spec.p() + offsetof(qrxs::HilbertSpec, len), v);
+            qrxsStatus st;
+            EXPECT_TRUE(leaves_dst<float>(2 * N, [&](float* x, float* y, float*) {
+                return qrxsHilbert_32f32fc(x, reinterpret_cast<qrxs32fc*>(y), h, buf.p());
+            }, &st)) << len << " altered to " << v;
+            EXPECT_EQ(st, qrxsErrIdMismatch) << len << " altered to " << v;
+        }
+    }
+}
+
 // Errors of the run functions before any write: every form of each family, with the
 // destination guarded, leaves it as it was.
 TEST(BoundsInvalid, RefusedRunsWriteNothing) {
