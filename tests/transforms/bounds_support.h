@@ -31,13 +31,16 @@ using qrxs_test::GuardedBytes;
 // block starts `want` bytes past a 64-byte boundary.
 inline std::size_t slack_for(std::size_t bytes, std::size_t want) { return (128 - (bytes + want) % 64) % 64; }
 
+// Start offset of a block that ends right at its guard page, wherever that puts its start.
+inline constexpr std::size_t kFlush = ~std::size_t(0);
+
 // A caller block of exactly `bytes` bytes (null when 0), ending at a guard page (After, up to
-// 63 canary bytes in between to set the start's offset `align` from a 64-byte boundary) or
-// starting `align` bytes after one (Before).
+// 63 canary bytes in between to set the start's offset `align` from a 64-byte boundary, none
+// for kFlush) or starting `align` bytes after one (Before; kFlush: right after it).
 class Block {
 public:
     Block(std::size_t bytes, Guard g, std::size_t align)
-        : mem_(bytes, g, g == Guard::After ? slack_for(bytes, align) : align), bytes_(bytes) {}
+        : mem_(bytes, g, align == kFlush ? 0 : g == Guard::After ? slack_for(bytes, align) : align), bytes_(bytes) {}
     qrxs8u* p() const { return bytes_ ? mem_.data() : nullptr; }
     bool intact() const { return mem_.slack_intact(); }
     std::vector<qrxs8u> snapshot() const { return {mem_.data(), mem_.data() + bytes_}; }
@@ -56,16 +59,17 @@ struct Place {
     std::size_t workAlign;
 };
 inline constexpr Place kPlaces[] = {
-    {Guard::After, 0, Guard::After, 0},
+    {Guard::After, 0, Guard::After, kFlush},
     {Guard::Before, 0, Guard::Before, 1},
     {Guard::After, 1, Guard::After, 1},
     {Guard::Before, 3, Guard::After, 63},
 };
-// Offsets of a spec block's start from a 64-byte boundary: aligned, and the one that moves the
-// spec furthest into its block. The second one runs at the first and last placement only.
-inline constexpr std::size_t kSpecAligns[] = {0, 1};
+// Spec blocks: ending right at the guard page, then starting on a 64-byte boundary, then one
+// byte past one, which moves a spec furthest into its block. The last two run at the first
+// and last placement only.
+inline constexpr std::size_t kSpecAligns[] = {kFlush, 0, 1};
 inline bool skipped(std::size_t specAlign, const Place& pl) {
-    return specAlign != 0 && &pl != &kPlaces[0] && &pl != &kPlaces[3];
+    return specAlign != kFlush && &pl != &kPlaces[0] && &pl != &kPlaces[3];
 }
 
 // An array of n values of type E at a placement, filled from a fixed pseudo-random sequence.
@@ -156,7 +160,7 @@ template <class K>
 void complex_case(int arg, std::size_t n, int flag, const char* name) {
     for (std::size_t align : kSpecAligns) {
         const std::string tag = std::string(name) + " arg " + std::to_string(arg) + " flag " + std::to_string(flag) +
-                                " spec+" + std::to_string(align);
+                                " spec+" + std::to_string(int(align));
         const Built<K> b(arg, flag, align);
         ASSERT_EQ(b.status, qrxsSuccess) << tag;
         const std::vector<qrxs8u> spec0 = b.spec->snapshot();
@@ -337,7 +341,7 @@ template <class K>
 void real_case(int arg, std::size_t N, int flag, const char* name) {
     for (std::size_t align : kSpecAligns) {
         const std::string tag = std::string(name) + " arg " + std::to_string(arg) + " flag " + std::to_string(flag) +
-                                " spec+" + std::to_string(align);
+                                " spec+" + std::to_string(int(align));
         const Built<K> b(arg, flag, align);
         ASSERT_EQ(b.status, qrxsSuccess) << tag;
         const std::vector<qrxs8u> spec0 = b.spec->snapshot();
@@ -494,7 +498,7 @@ void dct_length(int len) {
     for (bool inv : {false, true})
         for (std::size_t align : kSpecAligns) {
             const std::string tag = std::string("DCT ") + (inv ? "inv " : "fwd ") + (sizeof(E) == 4 ? "32f" : "64f") +
-                                    " len " + std::to_string(len) + " spec+" + std::to_string(align);
+                                    " len " + std::to_string(len) + " spec+" + std::to_string(int(align));
             int specSize = 0, bufSize = 0, workSize = 0;
             ASSERT_EQ(K::size(inv, len, &specSize, &bufSize, &workSize), qrxsSuccess) << tag;
             Block spec(std::size_t(specSize), Guard::After, align);
@@ -534,8 +538,8 @@ inline void hilbert_length(int len) {
     int specSize = 0, bufSize = 0;
     ASSERT_EQ(qrxsHilbertGetSize_32f32fc(len, qrxsAlgHintNone, &specSize, &bufSize), qrxsSuccess) << len;
     std::vector<float> ref;
-    for (std::size_t align : {std::size_t(0), std::size_t(4), std::size_t(36)}) {
-        const std::string tag = "Hilbert len " + std::to_string(len) + " spec+" + std::to_string(align);
+    for (std::size_t align : {kFlush, std::size_t(0), std::size_t(4), std::size_t(36)}) {
+        const std::string tag = "Hilbert len " + std::to_string(len) + " spec+" + std::to_string(int(align));
         Block spec(std::size_t(specSize), Guard::After, align);
         auto* h = reinterpret_cast<qrxsHilbertSpec*>(spec.p());
         {

@@ -19,6 +19,11 @@ using namespace bounds;
 
 using SizeFn = qrxsStatus (*)(int, int, qrxsHintCode, int*, int*, int*);
 
+// Where the FFT and DCT Init functions place their spec in a caller block.
+inline qrxs8u* align_up_64(qrxs8u* p) {
+    return reinterpret_cast<qrxs8u*>((reinterpret_cast<std::uintptr_t>(p) + 63) & ~std::uintptr_t(63));
+}
+
 // Runs a size query with each output in its own guarded word prefilled with a sentinel; true
 // when none of them was written.
 template <class F>
@@ -146,6 +151,43 @@ TEST(BoundsInvalid, InitOfRefusedLengthsStaysInItsBlock) {
     }
 }
 
+// Init refusals before the block is formatted (null pointers, lengths and orders out of range)
+// leave their spec block and scratch buffer exactly as they were.
+TEST(BoundsInvalid, InitRefusalsLeaveTheBlockUntouched) {
+    struct Case {
+        const char* what;
+        qrxsStatus want;
+        std::function<qrxsStatus(qrxs8u*, qrxs8u*)> init;
+    };
+    qrxsFFTSpec* f = nullptr;
+    qrxsDCTSpec* d = nullptr;
+    const Case cases[] = {
+        {"FFT null ppSpec", qrxsErrNullPtr, [&](qrxs8u* m, qrxs8u* b) { return qrxsFFTInit_C_32fc(nullptr, 12, 1, qrxsAlgHintNone, m, b); }},
+        {"FFT order -1", qrxsErrFFTOrder, [&](qrxs8u* m, qrxs8u* b) { return qrxsFFTInit_C_32f(&f, -1, 1, qrxsAlgHintNone, m, b); }},
+        {"FFT order 28", qrxsErrFFTOrder, [&](qrxs8u* m, qrxs8u* b) { return qrxsFFTInit_C_64fc(&f, 28, 1, qrxsAlgHintNone, m, b); }},
+        {"FFT order 30", qrxsErrFFTOrder, [&](qrxs8u* m, qrxs8u* b) { return qrxsFFTInit_R_32f(&f, 30, 1, qrxsAlgHintNone, m, b); }},
+        {"FFT order INT_MIN", qrxsErrFFTOrder, [&](qrxs8u* m, qrxs8u* b) { return qrxsFFTInit_R_64f(&f, INT_MIN, 1, qrxsAlgHintNone, m, b); }},
+        {"FFT null block", qrxsErrNullPtr, [&](qrxs8u*, qrxs8u* b) { return qrxsFFTInit_C_64f(&f, 12, 1, qrxsAlgHintNone, nullptr, b); }},
+        {"DFT null block", qrxsErrNullPtr, [&](qrxs8u*, qrxs8u* b) { return qrxsDFTInit_C_32fc(60, 1, qrxsAlgHintNone, nullptr, b); }},
+        {"DFT len 0", qrxsErrSize, [&](qrxs8u* m, qrxs8u* b) { return qrxsDFTInit_C_64f(0, 1, qrxsAlgHintNone, m, b); }},
+        {"DFT len INT_MIN", qrxsErrSize, [&](qrxs8u* m, qrxs8u* b) { return qrxsDFTInit_R_32f(INT_MIN, 1, qrxsAlgHintNone, m, b); }},
+        {"DCT len 0", qrxsErrSize, [&](qrxs8u* m, qrxs8u* b) { return qrxsDCTFwdInit_32f(&d, 0, qrxsAlgHintNone, m, b); }},
+        {"DCT null ppSpec", qrxsErrNullPtr, [&](qrxs8u* m, qrxs8u* b) { return qrxsDCTInvInit_64f(nullptr, 100, qrxsAlgHintNone, m, b); }},
+        {"Hilbert len -3", qrxsErrSize, [&](qrxs8u* m, qrxs8u* b) {
+             return qrxsHilbertInit_32f32fc(-3, qrxsAlgHintNone, reinterpret_cast<qrxsHilbertSpec*>(m), b); }},
+        {"Hilbert null buffer", qrxsErrNullPtr, [&](qrxs8u* m, qrxs8u*) {
+             return qrxsHilbertInit_32f32fc(100, qrxsAlgHintNone, reinterpret_cast<qrxsHilbertSpec*>(m), nullptr); }},
+    };
+    for (const Case& c : cases) {
+        Block spec(4096, Guard::After, kFlush), buf(4096, Guard::Before, kFlush);
+        const auto s0 = spec.snapshot(), b0 = buf.snapshot();
+        EXPECT_EQ(c.init(spec.p(), buf.p()), c.want) << c.what;
+        EXPECT_TRUE(same_bits(spec.snapshot(), s0) && same_bits(buf.snapshot(), b0)) << c.what << ": block written";
+        EXPECT_EQ(f, nullptr) << c.what;
+        EXPECT_EQ(d, nullptr) << c.what;
+    }
+}
+
 // A 32-bit word of a built spec set to `value`, then put back.
 class Altered {
 public:
@@ -169,6 +211,54 @@ bool leaves_dst(std::size_t n, F run, qrxsStatus* st) {
     const auto d0 = dst.get(n), d1 = dst2.get(n);
     *st = run(src.p(), dst.p(), dst2.p());
     return dst.intact() && same_bits(dst.get(n), d0) && same_bits(dst2.get(n), d1);
+}
+
+// Init without the scratch buffer its length needs answers ErrNullPtr, stays inside a spec block
+// of the queried size, and leaves a block that the run functions refuse.
+TEST(BoundsInvalid, InitWithoutANeededBufferIsRefused) {
+    auto check = [](const char* what, int specSize, int bufSize, auto init, auto run) {
+        ASSERT_GT(bufSize, 0) << what;
+        Block spec(std::size_t(specSize), Guard::After, kFlush);
+        EXPECT_EQ(init(spec.p()), qrxsErrNullPtr) << what;
+        EXPECT_TRUE(spec.intact()) << what;
+        qrxsStatus st;
+        EXPECT_TRUE(leaves_dst<double>(8192, [&](double* x, double* y, double*) { return run(spec.p(), x, y); }, &st)) << what;
+        EXPECT_EQ(st, qrxsErrIdMismatch) << what;
+    };
+    std::vector<double> work(65536);
+    auto* wp = reinterpret_cast<qrxs8u*>(work.data());
+    int s = 0, b = 0, w = 0;
+    for (int len : {17, 60, 97, 1156, 4096}) {
+        ASSERT_EQ(qrxsDFTGetSize_C_64fc(len, 1, qrxsAlgHintNone, &s, &b, &w), qrxsSuccess);
+        check("DFT C_64fc", s, b, [&](qrxs8u* m) { return qrxsDFTInit_C_64fc(len, 1, qrxsAlgHintNone, m, nullptr); },
+              [&](qrxs8u* m, double* x, double* y) {
+                  return qrxsDFTFwd_CToC_64fc(reinterpret_cast<qrxs64fc*>(x), reinterpret_cast<qrxs64fc*>(y), m, wp); });
+        ASSERT_EQ(qrxsDFTGetSize_R_32f(len, 4, qrxsAlgHintNone, &s, &b, &w), qrxsSuccess);
+        check("DFT R_32f", s, b, [&](qrxs8u* m) { return qrxsDFTInit_R_32f(len, 4, qrxsAlgHintNone, m, nullptr); },
+              [&](qrxs8u* m, double* x, double* y) {
+                  return qrxsDFTInv_PackToR_32f(reinterpret_cast<float*>(x), reinterpret_cast<float*>(y), m, wp); });
+    }
+    for (int len : {100, 4096}) {
+        ASSERT_EQ(qrxsDCTFwdGetSize_64f(len, qrxsAlgHintNone, &s, &b, &w), qrxsSuccess);
+        qrxsDCTSpec* p = nullptr;
+        check("DCT", s, b, [&](qrxs8u* m) { return qrxsDCTFwdInit_64f(&p, len, qrxsAlgHintNone, m, nullptr); },
+              [&](qrxs8u* m, double* x, double* y) {
+                  return qrxsDCTFwd_64f(x, y, reinterpret_cast<const qrxsDCTSpec*>(align_up_64(m)), wp); });
+        EXPECT_EQ(p, nullptr);
+    }
+    for (int order : {11, 12}) {
+        qrxsFFTSpec* p = nullptr;
+        ASSERT_EQ(qrxsFFTGetSize_C_32fc(order, 1, qrxsAlgHintNone, &s, &b, &w), qrxsSuccess);
+        check("FFT C_32fc", s, b, [&](qrxs8u* m) { return qrxsFFTInit_C_32fc(&p, order, 1, qrxsAlgHintNone, m, nullptr); },
+              [&](qrxs8u* m, double* x, double* y) {
+                  return qrxsFFTFwd_CToC_32fc(reinterpret_cast<qrxs32fc*>(x), reinterpret_cast<qrxs32fc*>(y),
+                                              reinterpret_cast<const qrxsFFTSpec*>(align_up_64(m)), wp); });
+        ASSERT_EQ(qrxsFFTGetSize_R_64f(order, 2, qrxsAlgHintNone, &s, &b, &w), qrxsSuccess);
+        check("FFT R_64f", s, b, [&](qrxs8u* m) { return qrxsFFTInit_R_64f(&p, order, 2, qrxsAlgHintNone, m, nullptr); },
+              [&](qrxs8u* m, double* x, double* y) {
+                  return qrxsFFTInv_CCSToR_64f(x, y, reinterpret_cast<const qrxsFFTSpec*>(align_up_64(m)), wp); });
+        EXPECT_EQ(p, nullptr);
+    }
 }
 
 const int32_t kBadOrders[] = {-1, -7, INT_MIN, 31, 64, INT_MAX};
@@ -360,6 +450,39 @@ TEST(BoundsInvalid, RefusedRunsWriteNothing) {
         {"DFT FFT spec", qrxsErrIdMismatch, [&](float* s, float* y, float*) {
              return qrxsDFTFwd_RToCCS_32f(s, y, reinterpret_cast<const qrxs8u*>(hc), w.p()); }},
     };
+    int ds = 0, db = 0, dw = 0, hs = 0, hb = 0;
+    ASSERT_EQ(qrxsDCTInvGetSize_32f(64, qrxsAlgHintNone, &ds, &db, &dw), qrxsSuccess);
+    ASSERT_GT(dw, 0);
+    Block dctMem(std::size_t(ds), Guard::After, kFlush), dctBuf(std::size_t(db), Guard::After, kFlush);
+    qrxsDCTSpec* dct = nullptr;
+    ASSERT_EQ(qrxsDCTInvInit_32f(&dct, 64, qrxsAlgHintNone, dctMem.p(), dctBuf.p()), qrxsSuccess);
+    ASSERT_EQ(qrxsHilbertGetSize_32f32fc(60, qrxsAlgHintNone, &hs, &hb), qrxsSuccess);
+    Block hMem(std::size_t(hs), Guard::After, kFlush), hBuf(std::size_t(hb), Guard::After, kFlush);
+    auto* hil = reinterpret_cast<qrxsHilbertSpec*>(hMem.p());
+    ASSERT_EQ(qrxsHilbertInit_32f32fc(60, qrxsAlgHintNone, hil, hBuf.p()), qrxsSuccess);
+    const Built<DFTR64f> r60(60, qrxsDivFwdByN, 0);
+    ASSERT_EQ(r60.status, qrxsSuccess);
+    ASSERT_GT(r60.workSize, 0);
+    const Case more[] = {
+        {"DCT null buffer", qrxsErrNullPtr, [&](float* s, float* y, float*) { return qrxsDCTInv_32f(s, y, dct, nullptr); }},
+        {"DCT in place, null buffer", qrxsErrNullPtr, [&](float* s, float*, float*) { return qrxsDCTInv_32f_I(s, dct, nullptr); }},
+        {"DCT forward function", qrxsErrIdMismatch, [&](float* s, float* y, float*) { return qrxsDCTFwd_32f(s, y, dct, w.p()); }},
+        {"DFT real null buffer", qrxsErrNullPtr, [&](float* s, float* y, float*) {
+             return qrxsDFTInv_CCSToR_64f(reinterpret_cast<double*>(s), reinterpret_cast<double*>(y),
+                                          static_cast<const qrxs8u*>(r60.handle), nullptr); }},
+        {"DFT real given the complex spec", qrxsErrIdMismatch, [&](float* s, float* y, float*) {
+             return qrxsDFTFwd_RToPerm_32f(s, y, hd, w.p()); }},
+        {"Hilbert null buffer", qrxsErrNullPtr, [&](float* s, float* y, float*) {
+             return qrxsHilbert_32f32fc(s, reinterpret_cast<qrxs32fc*>(y), hil, nullptr); }},
+        {"Hilbert null src", qrxsErrNullPtr, [&](float*, float* y, float*) {
+             return qrxsHilbert_32f32fc(nullptr, reinterpret_cast<qrxs32fc*>(y), hil, hBuf.p()); }},
+        {"Hilbert given a DFT spec", qrxsErrIdMismatch, [&](float* s, float* y, float*) {
+             return qrxsHilbert_32f32fc(s, reinterpret_cast<qrxs32fc*>(y), reinterpret_cast<const qrxsHilbertSpec*>(hd), hBuf.p()); }},
+    };
+    for (const Case& k : more) {
+        EXPECT_TRUE(leaves_dst<float>(2 * N + 2, k.run, &st)) << k.what;
+        EXPECT_EQ(st, k.want) << k.what;
+    }
     for (const Case& k : cases) {
         EXPECT_TRUE(leaves_dst<float>(2 * N + 2, k.run, &st)) << k.what;
         EXPECT_EQ(st, k.want) << k.what;
