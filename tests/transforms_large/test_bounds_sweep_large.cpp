@@ -17,12 +17,13 @@ TEST(BoundsSweepLarge, DFTLengthsToSixHundred) {
         for (int flag : kFlags) dft_length(len, flag);
 }
 
-// Primes for chirp-z, powers of two, of three and of five, mixed radix with large factors and
-// the blocked lengths.
+// Primes for chirp-z, powers of two, of three and of five, mixed radix with large factors (at
+// and past the largest generic radix of each precision: 499, 503, 1999, 2003) and the blocked
+// lengths.
 TEST(BoundsSweepLarge, DFTLongLengths) {
     int i = 0;
-    for (int len : {1009, 1024, 1156, 2016, 2187, 3125, 4096, 7919, 10007, 16384, 19683, 30030, 46189, 59136,
-                    65536, 65537, 78125, 100000, 131072, 177147, 262144})
+    for (int len : {998, 1006, 1009, 1024, 1156, 2016, 2187, 3125, 3998, 4006, 4096, 7429, 7919, 10007, 16384,
+                    19683, 30030, 46189, 49152, 59136, 65536, 65537, 78125, 98304, 100000, 131072, 177147, 262144})
         dft_length(len, kFlags[i++ % 4]);
 }
 
