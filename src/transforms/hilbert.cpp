@@ -81,7 +81,8 @@ Status qrxsHilbert_32f32fc(const qrxs32f* src, qrxs32fc* dst, const qrxsHilbertS
                            qrxs8u* pBuffer) {
     if (!src || !dst || !pSpec || !pBuffer) return ErrNullPtr;
     const auto* h = reinterpret_cast<const HilbertSpec*>(pSpec);
-    if (h->magic != kHilbertMagic) return ErrIdMismatch;
+    // A length below 1 marks a block altered since Init.
+    if (h->magic != kHilbertMagic || h->len < 1) return ErrIdMismatch;
     const int N = h->len;
     if (N <= 2) {
         dst[0] = qrxs32fc{src[0], 0.0f};

@@ -10,7 +10,10 @@ Status dct_run(const T* src, T* dst, const qrxsDCTSpec* pSpec, qrxs8u* pBuffer, 
                const Fixed* fixedTab) {
     if (!pSpec || !src || !dst) return ErrNullPtr;
     const auto* h = reinterpret_cast<const DCTSpecHeader<T>*>(pSpec);
-    if (h->id != id) return ErrIdMismatch;
+    // A length that no Init writes for the plan (a block altered since Init) would call past
+    // the fixed-length tables: the fixed plan holds 1, 2, 4 or 8, every other plan at least 1.
+    const int32_t n = h->len;
+    if (h->id != id || n < 1 || (h->fixedFlag && (n > 8 || (n & (n - 1)) != 0))) return ErrIdMismatch;
     if (!pBuffer && h->workSize > 0) return ErrNullPtr;
     if (h->fixedFlag) {
         fixedTab[h->len - 1](src, dst);

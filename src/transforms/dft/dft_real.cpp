@@ -97,7 +97,8 @@ inline Status validate(const qrxs8u* pSpec, int32_t id, const T* src, const T* d
                        qrxs8u* pBuffer, const Spec** spec, uint8_t** buf) {
     const Spec* s = dft_spec_at<const Spec>(pSpec);
     if (!s) return ErrNullPtr;
-    if (s->id != id) return ErrIdMismatch;
+    // A length below 1 (a block altered since Init) would index before the codelet tables.
+    if (s->id != id || s->len < 1) return ErrIdMismatch;
     if (!src || !dst) return ErrNullPtr;
     if (s->workSize > 0 && !pBuffer) return ErrNullPtr;
     *spec = s;

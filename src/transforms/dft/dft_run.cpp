@@ -21,7 +21,8 @@ inline Status validate(const qrxs8u* pSpec, int id, qrxs8u* pBuffer, const Spec*
                        uint8_t** buf, const P*... data) {
     if (!pSpec) return ErrNullPtr;
     const Spec* s = dft_spec_at<const Spec>(pSpec);
-    if (s->id != id) return ErrIdMismatch;
+    // A length below 1 (a block altered since Init) would index before the codelet tables.
+    if (s->id != id || s->len < 1) return ErrIdMismatch;
     if (any_null(data...)) return ErrNullPtr;
     if (s->workSize > 0 && !pBuffer) return ErrNullPtr;
     *spec = s;
