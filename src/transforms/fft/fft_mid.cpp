@@ -79,13 +79,13 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
     }
 }
 
-// Single-precision powers of four: the 4-point first stage and the 16-point pass in one step,
-// with the same arithmetic as a 4-point first stage followed by pass16_32f. The runs 4g .. 4g + 3
-// of one 16-point group come from the columns c, c + N/8, c + N/16 and c + 3N/16 with c < N/16;
-// a step takes W such c, one per lane, so the 16-point butterflies work lane-wise with the
-// twiddle of each position broadcast, and transposes turn lanes into runs. tw is the 16-point
-// level (six blocks of 4). In double precision the four-lane step holds 32 live registers and
-// spills; the separate 4-point stage and 16-point pass are faster there.
+// Single-precision powers of four beyond one block: the 4-point first stage and the 16-point
+// pass in one step, with the same arithmetic as first_stage4_32f followed by pass16_32f. The
+// runs 4g .. 4g + 3 of one 16-point group come from the columns c, c + N/8, c + N/16 and
+// c + 3N/16 with c < N/16; a step takes W such c, one per lane, so the 16-point butterflies work
+// lane-wise with the twiddle of each position broadcast, and transposes turn lanes into runs. tw
+// is the 16-point level (six blocks of 4). In double precision the four-lane step holds 32 live
+// registers and spills; the separate 4-point stage and 16-point pass are faster there.
 template <class O, bool Inv, class Src>
 void first_stage16(const Src src, typename O::T* work, const int32_t* bitRev, int N, const typename O::T* tw) {
     using T = typename O::T;
@@ -143,6 +143,43 @@ void first_stage16(const Src src, typename O::T* work, const int32_t* bitRev, in
     }
 }
 
+// Single-precision 4-point first stage into FFTBlock4Layout, for pass16_32f to follow. A step
+// takes the columns c0 .. c0 + 7 and c0 + N/8 .. c0 + N/8 + 7, whose runs rev(c) and rev(c) + 1
+// share one 64-byte unit, so every step writes eight whole units. Steps go in the order of their
+// output units, as in first_stage. Up to one block this and the separate pass beat the fused
+// first_stage16 (which spills: a step of eight 16-point groups holds 32 registers); beyond it
+// the fused stage's sequential reads of the source win.
+template <bool Inv, class Src>
+void first_stage4_32f(const Src src, float* work, const int32_t* bitRev, int N) {
+    using O = V8f;
+    int n = 0;
+    while ((1 << n) < N) ++n;
+    const int shift = 5;  // bitRev[i] >> 5 reverses i over the n - 6 bits of a step index
+    const int64_t stride = N / 4;
+    const int64_t S = int64_t(1) << (n - 6);  // units between the lanes 0 .. 7 of one step
+    for (int64_t i = 0; i < N / 64; ++i) {
+        const int64_t c0 = int64_t(bitRev[i] >> shift) * 8;
+        float* d[8];  // unit (runs 2 rev(c0 + l), + 1) of lane l
+#pragma GCC unroll 8
+        for (int l = 0; l < 8; ++l) d[l] = work + 16 * (i + rev_lane<8>(Src::lane(l)) * S);
+#pragma GCC unroll 2
+        for (int h = 0; h < 2; ++h) {  // columns c0 + l, then c0 + N/8 + l: the unit's two halves
+            Cx<O> x[4], y[4];
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) x[j] = src(c0 + h * (N / 8) + j * stride);
+            vdft4<O, Inv>(x, y);
+            __m256 re[4] = {y[0].re, y[1].re, y[2].re, y[3].re}, im[4] = {y[0].im, y[1].im, y[2].im, y[3].im};
+            transpose4_halves(re);  // re[l]: lane l's run in the low half, lane l + 4's in the high
+            transpose4_halves(im);
+#pragma GCC unroll 4
+            for (int l = 0; l < 4; ++l) {
+                O::store(d[l] + 8 * h, _mm256_permute2f128_ps(re[l], im[l], 0x20));
+                O::store(d[l + 4] + 8 * h, _mm256_permute2f128_ps(re[l], im[l], 0x31));
+            }
+        }
+    }
+}
+
 // ---- drivers --------------------------------------------------------------------------------
 
 // Radix-4 passes of spans s, 4s, ..., last over M values, two levels per sweep where two
@@ -164,7 +201,8 @@ const typename O::T* passes(typename O::T* data, int M, const typename O::T* tw,
     return tw;
 }
 
-// The first stage of a power of four already did the 16-point pass in single precision.
+// Single precision beyond one block: the first stage of a power of four already did the
+// 16-point pass (first_stage16).
 template <class O>
 constexpr bool fused16() { return O::W == 8; }
 
@@ -189,14 +227,15 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
     using T = typename O::T;
     if (!power_of_four(N)) {
         first_stage<O, 8, Inv>(src.full, work, bitRev, N);
-    } else if constexpr (fused16<O>()) {
-        first_stage16<O, Inv>(src.full, work, bitRev, N, tw);
+    } else if constexpr (O::W == 8) {
+        if (N <= block_points<O>()) first_stage4_32f<Inv>(src.full, work, bitRev, N);
+        else first_stage16<O, Inv>(src.full, work, bitRev, N, tw);
     } else {
         first_stage<O, 4, Inv>(src.full, work, bitRev, N);
     }
     if (N <= block_points<O>()) {
         int s;
-        const T* cur = first_pass<O, Inv, fused16<O>()>(work, N, tw, s);
+        const T* cur = first_pass<O, Inv>(work, N, tw, s);
         return s < N / 4 ? passes<O, Inv>(work, N, cur, s, N / 16) : cur;
     }
     const T* c = nullptr;
