@@ -79,19 +79,20 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
     }
 }
 
-// Single-precision powers of four beyond one block: the 4-point first stage and the 16-point
-// pass in one step, with the same arithmetic as first_stage4_32f followed by pass16_32f. The
-// runs 4g .. 4g + 3 of one 16-point group come from the columns c, c + N/8, c + N/16 and
-// c + 3N/16 with c < N/16; a step takes W such c, one per lane, so the 16-point butterflies work
-// lane-wise with the twiddle of each position broadcast, and transposes turn lanes into runs. tw
-// is the 16-point level (six blocks of 4). In double precision the four-lane step holds 32 live
-// registers and spills; the separate 4-point stage and 16-point pass are faster there.
+// Powers of four beyond 4096 points: the 4-point first stage and the 16-point pass in one step,
+// with the same arithmetic as the 4-point first stage followed by the 16-point pass (pass16_32f,
+// or the span-4 radix-4 pass in double precision). The runs 4g .. 4g + 3 of one 16-point group
+// come from the columns c, c + N/8, c + N/16 and c + 3N/16 with c < N/16; a step takes W such c,
+// one per lane, so the 16-point butterflies work lane-wise with the twiddle of each position
+// broadcast, and transposes turn lanes into runs. tw is the 16-point level (six blocks of 4). A
+// step of W 16-point groups holds 32 registers and spills, so up to 4096 points the separate
+// 4-point stage and 16-point pass are faster; beyond that the fused step, which reads the
+// source in order, wins.
 template <class O, bool Inv, class Src>
 void first_stage16(const Src src, typename O::T* work, const int32_t* bitRev, int N, const typename O::T* tw) {
     using T = typename O::T;
     constexpr int W = O::W;
-    static_assert(W == 8, "double-precision powers of four take first_stage<O, 4>");
-    constexpr int w = 3;
+    constexpr int w = W == 8 ? 3 : 2;
     int n = 0;
     while ((1 << n) < N) ++n;
     const int m = n - 2;  // bits of a column index
@@ -127,18 +128,34 @@ void first_stage16(const Src src, typename O::T* work, const int32_t* bitRev, in
                 im[4 * j + k] = q[j].im;
             }
         }
-        // two runs of 8 per group
-        transpose8(re);
-        transpose8(re + 8);
-        transpose8(im);
-        transpose8(im + 8);
+        if constexpr (W == 8) {  // two runs of 8 per group
+            transpose8(re);
+            transpose8(re + 8);
+            transpose8(im);
+            transpose8(im + 8);
 #pragma GCC unroll 8
-        for (int l = 0; l < 8; ++l) {
-            T* p = work + 8 * (r0 + rev_lane<8>(Src::lane(l)) * S);
-            O::store(p, re[l]);
-            O::store(p + 8, im[l]);
-            O::store(p + 16, re[8 + l]);
-            O::store(p + 24, im[8 + l]);
+            for (int l = 0; l < 8; ++l) {
+                T* p = work + 8 * (r0 + rev_lane<8>(Src::lane(l)) * S);
+                O::store(p, re[l]);
+                O::store(p + 8, im[l]);
+                O::store(p + 16, re[8 + l]);
+                O::store(p + 24, im[8 + l]);
+            }
+        } else {  // four runs of 4 per group
+#pragma GCC unroll 4
+            for (int b = 0; b < 4; ++b) {
+                transpose4(re + 4 * b);
+                transpose4(im + 4 * b);
+            }
+#pragma GCC unroll 4
+            for (int l = 0; l < 4; ++l) {
+                T* p = work + 8 * (r0 + rev_lane<4>(Src::lane(l)) * S);
+#pragma GCC unroll 4
+                for (int b = 0; b < 4; ++b) {
+                    O::store(p + 8 * b, re[4 * b + l]);
+                    O::store(p + 8 * b + 4, im[4 * b + l]);
+                }
+            }
         }
     }
 }
@@ -146,9 +163,7 @@ void first_stage16(const Src src, typename O::T* work, const int32_t* bitRev, in
 // Single-precision 4-point first stage into FFTBlock4Layout, for pass16_32f to follow. A step
 // takes the columns c0 .. c0 + 7 and c0 + N/8 .. c0 + N/8 + 7, whose runs rev(c) and rev(c) + 1
 // share one 64-byte unit, so every step writes eight whole units. Steps go in the order of their
-// output units, as in first_stage. Up to one block this and the separate pass beat the fused
-// first_stage16 (which spills: a step of eight 16-point groups holds 32 registers); beyond it
-// the fused stage's sequential reads of the source win.
+// output units, as in first_stage.
 template <bool Inv, class Src>
 void first_stage4_32f(const Src src, float* work, const int32_t* bitRev, int N) {
     using O = V8f;
@@ -201,21 +216,20 @@ const typename O::T* passes(typename O::T* data, int M, const typename O::T* tw,
     return tw;
 }
 
-// Single precision beyond one block: the first stage of a power of four already did the
-// 16-point pass (first_stage16).
-template <class O>
-constexpr bool fused16() { return O::W == 8; }
+// Powers of four up to this size take the separate 4-point first stage and 16-point pass; larger
+// ones first_stage16, which does the 16-point pass too.
+constexpr int kFused16From = 8192;
 
 template <class O, bool Inv>
-const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw) {
+const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw, bool fused16) {
     if (M <= block_points<O>()) {
         int s;
-        const typename O::T* cur = first_pass<O, Inv, fused16<O>()>(data, M, tw, s);
+        const typename O::T* cur = fused16 ? first_pass<O, Inv, true>(data, M, tw, s) : first_pass<O, Inv>(data, M, tw, s);
         return passes<O, Inv>(data, M, cur, s, M / 4);
     }
     const typename O::T* c = nullptr;
     #pragma GCC unroll 8
-    for (int q = 0; q < 4; ++q) c = blocked<O, Inv>(data + int64_t(2) * q * (M / 4), M / 4, tw);
+    for (int q = 0; q < 4; ++q) c = blocked<O, Inv>(data + int64_t(2) * q * (M / 4), M / 4, tw, fused16);
     radix4_pass<O, Inv>(data, c, M / 4, 1);
     return c + 6 * (M / 4);
 }
@@ -225,11 +239,13 @@ template <class O, bool Inv, class Src>
 const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw, const int32_t* bitRev,
                                  typename O::T* work) {
     using T = typename O::T;
+    const bool fused16 = power_of_four(N) && N >= kFused16From;
     if (!power_of_four(N)) {
         first_stage<O, 8, Inv>(src.full, work, bitRev, N);
+    } else if (fused16) {
+        first_stage16<O, Inv>(src.full, work, bitRev, N, tw);
     } else if constexpr (O::W == 8) {
-        if (N <= block_points<O>()) first_stage4_32f<Inv>(src.full, work, bitRev, N);
-        else first_stage16<O, Inv>(src.full, work, bitRev, N, tw);
+        first_stage4_32f<Inv>(src.full, work, bitRev, N);
     } else {
         first_stage<O, 4, Inv>(src.full, work, bitRev, N);
     }
@@ -240,7 +256,7 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
     }
     const T* c = nullptr;
     #pragma GCC unroll 8
-    for (int q = 0; q < 4; ++q) c = blocked<O, Inv>(work + int64_t(2) * q * (N / 4), N / 4, tw);
+    for (int q = 0; q < 4; ++q) c = blocked<O, Inv>(work + int64_t(2) * q * (N / 4), N / 4, tw, fused16);
     return c;
 }
 
