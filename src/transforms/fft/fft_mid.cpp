@@ -160,10 +160,16 @@ void first_stage16(const Src src, typename O::T* work, const int32_t* bitRev, in
     }
 }
 
-// Single-precision 4-point first stage into FFTBlock4Layout, for pass16_32f to follow. A step
-// takes the columns c0 .. c0 + 7 and c0 + N/8 .. c0 + N/8 + 7, whose runs rev(c) and rev(c) + 1
-// share one 64-byte unit, so every step writes eight whole units. Steps go in the order of their
-// output units, as in first_stage.
+// Single-precision 4-point first stage and 16-point pass up to 4096 points, as two sweeps
+// that keep few registers live. A step of the stage takes the columns c0 .. c0 + 7 and c0 + N/8
+// .. c0 + N/8 + 7 (steps in the order of their output, as in first_stage); after the in-lane
+// transposes register l holds one run of lane l and one of lane l + 4, the same quarter t of two
+// 16-point groups g and g', which is just the register the pass wants. So the stage stores it
+// as it is, into the 256 bytes that the two groups' results take: the unit 2g + a receives
+// quarter 2a of the pair and the unit 2g' + a quarter 2a + 1 (a = t / 2, units of 64 bytes:
+// eight real parts, then eight imaginary parts). The pass reads the four quarters of a pair of
+// groups with whole-register loads, and writes both groups in FFTBlock8Layout with the
+// arithmetic of pass16_32f.
 template <bool Inv, class Src>
 void first_stage4_32f(const Src src, float* work, const int32_t* bitRev, int N) {
     using O = V8f;
@@ -174,11 +180,11 @@ void first_stage4_32f(const Src src, float* work, const int32_t* bitRev, int N) 
     const int64_t S = int64_t(1) << (n - 6);  // units between the lanes 0 .. 7 of one step
     for (int64_t i = 0; i < N / 64; ++i) {
         const int64_t c0 = int64_t(bitRev[i] >> shift) * 8;
-        float* d[8];  // unit (runs 2 rev(c0 + l), + 1) of lane l
+        float* d[8];  // unit 2g + a of lane l's group
 #pragma GCC unroll 8
         for (int l = 0; l < 8; ++l) d[l] = work + 16 * (i + rev_lane<8>(Src::lane(l)) * S);
 #pragma GCC unroll 2
-        for (int h = 0; h < 2; ++h) {  // columns c0 + l, then c0 + N/8 + l: the unit's two halves
+        for (int h = 0; h < 2; ++h) {  // columns c0 + l (quarter 2a), then c0 + N/8 + l (2a + 1)
             Cx<O> x[4], y[4];
 #pragma GCC unroll 4
             for (int j = 0; j < 4; ++j) x[j] = src(c0 + h * (N / 8) + j * stride);
@@ -188,9 +194,41 @@ void first_stage4_32f(const Src src, float* work, const int32_t* bitRev, int N) 
             transpose4_halves(im);
 #pragma GCC unroll 4
             for (int l = 0; l < 4; ++l) {
-                O::store(d[l] + 8 * h, _mm256_permute2f128_ps(re[l], im[l], 0x20));
-                O::store(d[l + 4] + 8 * h, _mm256_permute2f128_ps(re[l], im[l], 0x31));
+                float* p = d[l + 4 * h];
+                O::store(p, re[l]);
+                O::store(p + 8, im[l]);
             }
+        }
+    }
+}
+
+template <bool Inv, class Src>
+void pass16_pairs_32f(float* work, const float* tw, int N) {
+    using O = V8f;
+    int n = 0;
+    while ((1 << n) < N) ++n;
+    const int64_t S = int64_t(1) << (n - 6);
+    __m256 w[6];
+#pragma GCC unroll 8
+    for (int i = 0; i < 6; ++i) w[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 4 * i));
+    for (int64_t v = 0; v < N / 128; ++v) {  // the stage's steps 2v and 2v + 1
+#pragma GCC unroll 4
+        for (int l = 0; l < 4; ++l) {
+            float* p = work + 32 * (v + rev_lane<8>(Src::lane(l)) * (S / 2));       // group g
+            float* p2 = work + 32 * (v + rev_lane<8>(Src::lane(l + 4)) * (S / 2));  // group g'
+            Cx<O> q[4] = {{O::load(p), O::load(p + 8)},
+                          {O::load(p2), O::load(p2 + 8)},
+                          {O::load(p + 16), O::load(p + 24)},
+                          {O::load(p2 + 16), O::load(p2 + 24)}};
+            butterfly_w<O, Inv>(q, w);
+            O::store(p, _mm256_permute2f128_ps(q[0].re, q[1].re, 0x20));
+            O::store(p + 8, _mm256_permute2f128_ps(q[0].im, q[1].im, 0x20));
+            O::store(p + 16, _mm256_permute2f128_ps(q[2].re, q[3].re, 0x20));
+            O::store(p + 24, _mm256_permute2f128_ps(q[2].im, q[3].im, 0x20));
+            O::store(p2, _mm256_permute2f128_ps(q[0].re, q[1].re, 0x31));
+            O::store(p2 + 8, _mm256_permute2f128_ps(q[0].im, q[1].im, 0x31));
+            O::store(p2 + 16, _mm256_permute2f128_ps(q[2].re, q[3].re, 0x31));
+            O::store(p2 + 24, _mm256_permute2f128_ps(q[2].im, q[3].im, 0x31));
         }
     }
 }
@@ -246,17 +284,20 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
         first_stage16<O, Inv>(src.full, work, bitRev, N, tw);
     } else if constexpr (O::W == 8) {
         first_stage4_32f<Inv>(src.full, work, bitRev, N);
+        pass16_pairs_32f<Inv, typename Src::Full>(work, tw, N);
     } else {
         first_stage<O, 4, Inv>(src.full, work, bitRev, N);
     }
+    // Single-precision powers of four have the 16-point level done by now.
+    const bool done16 = power_of_four(N) && (fused16 || O::W == 8);
     if (N <= block_points<O>()) {
         int s;
-        const T* cur = first_pass<O, Inv>(work, N, tw, s);
+        const T* cur = done16 ? first_pass<O, Inv, true>(work, N, tw, s) : first_pass<O, Inv>(work, N, tw, s);
         return s < N / 4 ? passes<O, Inv>(work, N, cur, s, N / 16) : cur;
     }
     const T* c = nullptr;
     #pragma GCC unroll 8
-    for (int q = 0; q < 4; ++q) c = blocked<O, Inv>(work + int64_t(2) * q * (N / 4), N / 4, tw, fused16);
+    for (int q = 0; q < 4; ++q) c = blocked<O, Inv>(work + int64_t(2) * q * (N / 4), N / 4, tw, done16);
     return c;
 }
 
