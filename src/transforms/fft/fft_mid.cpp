@@ -26,7 +26,7 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
     const int shift = n - 1 - m + w;
     const int64_t stride = N / R;
     const int64_t S = int64_t(1) << (m - w);
-    static_assert(R == 8 || W == 4, "single-precision powers of four take first_stage16");
+    static_assert(R == 8 || W == 4, "single-precision powers of four take first_stage4_32f or first_stage16");
     // Steps go in the order of their output runs (r0 = rev(c0 / W) = i, the reversal being its own
     // inverse): the stores then run through each lane's region in order and the loads take whole
     // lines from scattered places, where the other order spreads stores over few cache sets.
@@ -254,20 +254,21 @@ const typename O::T* passes(typename O::T* data, int M, const typename O::T* tw,
     return tw;
 }
 
-// Powers of four up to this size take the separate 4-point first stage and 16-point pass; larger
-// ones first_stage16, which does the 16-point pass too.
+// Powers of four from this size (16384 points and up) take first_stage16, which does the
+// 16-point pass too; smaller ones the separate 4-point first stage and 16-point pass.
 constexpr int kFused16From = 8192;
 
+// done16: the first stage has done the 16-point level already (powers of four only).
 template <class O, bool Inv>
-const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw, bool fused16) {
+const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw, bool done16) {
     if (M <= block_points<O>()) {
         int s;
-        const typename O::T* cur = fused16 ? first_pass<O, Inv, true>(data, M, tw, s) : first_pass<O, Inv>(data, M, tw, s);
+        const typename O::T* cur = done16 ? first_pass<O, Inv, true>(data, M, tw, s) : first_pass<O, Inv>(data, M, tw, s);
         return passes<O, Inv>(data, M, cur, s, M / 4);
     }
     const typename O::T* c = nullptr;
     #pragma GCC unroll 8
-    for (int q = 0; q < 4; ++q) c = blocked<O, Inv>(data + int64_t(2) * q * (M / 4), M / 4, tw, fused16);
+    for (int q = 0; q < 4; ++q) c = blocked<O, Inv>(data + int64_t(2) * q * (M / 4), M / 4, tw, done16);
     radix4_pass<O, Inv>(data, c, M / 4, 1);
     return c + 6 * (M / 4);
 }
@@ -288,7 +289,7 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
     } else {
         first_stage<O, 4, Inv>(src.full, work, bitRev, N);
     }
-    // Single-precision powers of four have the 16-point level done by now.
+    // The 16-point level is done by now, except for double-precision powers of four up to 4096.
     const bool done16 = power_of_four(N) && (fused16 || O::W == 8);
     if (N <= block_points<O>()) {
         int s;
