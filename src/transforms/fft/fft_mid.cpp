@@ -26,7 +26,7 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
     const int shift = n - 1 - m + w;
     const int64_t stride = N / R;
     const int64_t S = int64_t(1) << (m - w);
-    static_assert(R == 8 || W == 4, "single-precision powers of four take first_stage16");
+    static_assert(R == 8 || W == 4, "single-precision powers of four take first_stage4_32f or first_stage16");
     // Steps go in the order of their output runs (r0 = rev(c0 / W) = i, the reversal being its own
     // inverse): the stores then run through each lane's region in order and the loads take whole
     // lines from scattered places, where the other order spreads stores over few cache sets.
@@ -79,19 +79,20 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
     }
 }
 
-// Single-precision powers of four: the 4-point first stage and the 16-point pass in one step,
-// with the same arithmetic as a 4-point first stage followed by pass16_32f. The runs 4g .. 4g + 3
-// of one 16-point group come from the columns c, c + N/8, c + N/16 and c + 3N/16 with c < N/16;
-// a step takes W such c, one per lane, so the 16-point butterflies work lane-wise with the
-// twiddle of each position broadcast, and transposes turn lanes into runs. tw is the 16-point
-// level (six blocks of 4). In double precision the four-lane step holds 32 live registers and
-// spills; the separate 4-point stage and 16-point pass are faster there.
+// Powers of four beyond 4096 points: the 4-point first stage and the 16-point pass in one step,
+// with the same arithmetic as the 4-point first stage followed by the 16-point pass (pass16_32f,
+// or the span-4 radix-4 pass in double precision). The runs 4g .. 4g + 3 of one 16-point group
+// come from the columns c, c + N/8, c + N/16 and c + 3N/16 with c < N/16; a step takes W such c,
+// one per lane, so the 16-point butterflies work lane-wise with the twiddle of each position
+// broadcast, and transposes turn lanes into runs. tw is the 16-point level (six blocks of 4). A
+// step of W 16-point groups holds 32 registers and spills, so up to 4096 points the separate
+// 4-point stage and 16-point pass are faster; beyond that the fused step, which reads the
+// source in order, wins.
 template <class O, bool Inv, class Src>
 void first_stage16(const Src src, typename O::T* work, const int32_t* bitRev, int N, const typename O::T* tw) {
     using T = typename O::T;
     constexpr int W = O::W;
-    static_assert(W == 8, "double-precision powers of four take first_stage<O, 4>");
-    constexpr int w = 3;
+    constexpr int w = W == 8 ? 3 : 2;
     int n = 0;
     while ((1 << n) < N) ++n;
     const int m = n - 2;  // bits of a column index
@@ -127,18 +128,107 @@ void first_stage16(const Src src, typename O::T* work, const int32_t* bitRev, in
                 im[4 * j + k] = q[j].im;
             }
         }
-        // two runs of 8 per group
-        transpose8(re);
-        transpose8(re + 8);
-        transpose8(im);
-        transpose8(im + 8);
+        if constexpr (W == 8) {  // two runs of 8 per group
+            transpose8(re);
+            transpose8(re + 8);
+            transpose8(im);
+            transpose8(im + 8);
 #pragma GCC unroll 8
-        for (int l = 0; l < 8; ++l) {
-            T* p = work + 8 * (r0 + rev_lane<8>(Src::lane(l)) * S);
-            O::store(p, re[l]);
-            O::store(p + 8, im[l]);
-            O::store(p + 16, re[8 + l]);
-            O::store(p + 24, im[8 + l]);
+            for (int l = 0; l < 8; ++l) {
+                T* p = work + 8 * (r0 + rev_lane<8>(Src::lane(l)) * S);
+                O::store(p, re[l]);
+                O::store(p + 8, im[l]);
+                O::store(p + 16, re[8 + l]);
+                O::store(p + 24, im[8 + l]);
+            }
+        } else {  // four runs of 4 per group
+#pragma GCC unroll 4
+            for (int b = 0; b < 4; ++b) {
+                transpose4(re + 4 * b);
+                transpose4(im + 4 * b);
+            }
+#pragma GCC unroll 4
+            for (int l = 0; l < 4; ++l) {
+                T* p = work + 8 * (r0 + rev_lane<4>(Src::lane(l)) * S);
+#pragma GCC unroll 4
+                for (int b = 0; b < 4; ++b) {
+                    O::store(p + 8 * b, re[4 * b + l]);
+                    O::store(p + 8 * b + 4, im[4 * b + l]);
+                }
+            }
+        }
+    }
+}
+
+// Single-precision 4-point first stage and 16-point pass up to 4096 points, as two sweeps
+// that keep few registers live. A step of the stage takes the columns c0 .. c0 + 7 and c0 + N/8
+// .. c0 + N/8 + 7 (steps in the order of their output, as in first_stage); after the in-lane
+// transposes register l holds one run of lane l and one of lane l + 4, the same quarter t of two
+// 16-point groups g and g', which is just the register the pass wants. So the stage stores it
+// as it is, into the 256 bytes that the two groups' results take: the unit 2g + a receives
+// quarter 2a of the pair and the unit 2g' + a quarter 2a + 1 (a = t / 2, units of 64 bytes:
+// eight real parts, then eight imaginary parts). The pass reads the four quarters of a pair of
+// groups with whole-register loads, and writes both groups in FFTBlock8Layout with the
+// arithmetic of pass16_32f.
+template <bool Inv, class Src>
+void first_stage4_32f(const Src src, float* work, const int32_t* bitRev, int N) {
+    using O = V8f;
+    int n = 0;
+    while ((1 << n) < N) ++n;
+    const int shift = 5;  // bitRev[i] >> 5 reverses i over the n - 6 bits of a step index
+    const int64_t stride = N / 4;
+    const int64_t S = int64_t(1) << (n - 6);  // units between the lanes 0 .. 7 of one step
+    for (int64_t i = 0; i < N / 64; ++i) {
+        const int64_t c0 = int64_t(bitRev[i] >> shift) * 8;
+        float* d[8];  // unit 2g + a of lane l's group
+#pragma GCC unroll 8
+        for (int l = 0; l < 8; ++l) d[l] = work + 16 * (i + rev_lane<8>(Src::lane(l)) * S);
+#pragma GCC unroll 2
+        for (int h = 0; h < 2; ++h) {  // columns c0 + l (quarter 2a), then c0 + N/8 + l (2a + 1)
+            Cx<O> x[4], y[4];
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) x[j] = src(c0 + h * (N / 8) + j * stride);
+            vdft4<O, Inv>(x, y);
+            __m256 re[4] = {y[0].re, y[1].re, y[2].re, y[3].re}, im[4] = {y[0].im, y[1].im, y[2].im, y[3].im};
+            transpose4_halves(re);  // re[l]: lane l's run in the low half, lane l + 4's in the high
+            transpose4_halves(im);
+#pragma GCC unroll 4
+            for (int l = 0; l < 4; ++l) {
+                float* p = d[l + 4 * h];
+                O::store(p, re[l]);
+                O::store(p + 8, im[l]);
+            }
+        }
+    }
+}
+
+template <bool Inv, class Src>
+void pass16_pairs_32f(float* work, const float* tw, int N) {
+    using O = V8f;
+    int n = 0;
+    while ((1 << n) < N) ++n;
+    const int64_t S = int64_t(1) << (n - 6);
+    __m256 w[6];
+#pragma GCC unroll 8
+    for (int i = 0; i < 6; ++i) w[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 4 * i));
+    for (int64_t v = 0; v < N / 128; ++v) {  // the stage's steps 2v and 2v + 1
+#pragma GCC unroll 4
+        for (int l = 0; l < 4; ++l) {
+            float* p = work + 32 * (v + rev_lane<8>(Src::lane(l)) * (S / 2));       // group g
+            float* p2 = work + 32 * (v + rev_lane<8>(Src::lane(l + 4)) * (S / 2));  // group g'
+            Cx<O> q[4] = {{O::load(p), O::load(p + 8)},
+                          {O::load(p2), O::load(p2 + 8)},
+                          {O::load(p + 16), O::load(p + 24)},
+                          {O::load(p2 + 16), O::load(p2 + 24)}};
+            butterfly_w<O, Inv>(q, w);
+            O::store(p, _mm256_permute2f128_ps(q[0].re, q[1].re, 0x20));
+            O::store(p + 8, _mm256_permute2f128_ps(q[0].im, q[1].im, 0x20));
+            O::store(p + 16, _mm256_permute2f128_ps(q[2].re, q[3].re, 0x20));
+            O::store(p + 24, _mm256_permute2f128_ps(q[2].im, q[3].im, 0x20));
+            O::store(p2, _mm256_permute2f128_ps(q[0].re, q[1].re, 0x31));
+            O::store(p2 + 8, _mm256_permute2f128_ps(q[0].im, q[1].im, 0x31));
+            O::store(p2 + 16, _mm256_permute2f128_ps(q[2].re, q[3].re, 0x31));
+            O::store(p2 + 24, _mm256_permute2f128_ps(q[2].im, q[3].im, 0x31));
         }
     }
 }
@@ -171,20 +261,21 @@ const typename O::T* passes(typename O::T* data, int M, const typename O::T* tw,
     return tw;
 }
 
-// The first stage of a power of four already did the 16-point pass in single precision.
-template <class O>
-constexpr bool fused16() { return O::W == 8; }
+// Powers of four from this size (16384 points and up) take first_stage16, which does the
+// 16-point pass too; smaller ones the separate 4-point first stage and 16-point pass.
+constexpr int kFused16From = 8192;
 
+// done16: the first stage has done the 16-point level already (powers of four only).
 template <class O, bool Inv>
-const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw) {
+const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw, bool done16) {
     if (M <= block_points<O>()) {
         int s;
-        const typename O::T* cur = first_pass<O, Inv, fused16<O>()>(data, M, tw, s);
+        const typename O::T* cur = done16 ? first_pass<O, Inv, true>(data, M, tw, s) : first_pass<O, Inv>(data, M, tw, s);
         return passes<O, Inv>(data, M, cur, s, M / 4);
     }
     const typename O::T* c = nullptr;
     #pragma GCC unroll 8
-    for (int q = 0; q < 4; ++q) c = blocked<O, Inv>(data + int64_t(2) * q * (M / 4), M / 4, tw);
+    for (int q = 0; q < 4; ++q) c = blocked<O, Inv>(data + int64_t(2) * q * (M / 4), M / 4, tw, done16);
     radix4_pass<O, Inv>(data, c, M / 4, 1);
     return c + 6 * (M / 4);
 }
@@ -194,21 +285,27 @@ template <class O, bool Inv, class Src>
 const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw, const int32_t* bitRev,
                                  typename O::T* work) {
     using T = typename O::T;
+    const bool fused16 = power_of_four(N) && N >= kFused16From;
     if (!power_of_four(N)) {
         first_stage<O, 8, Inv>(src.full, work, bitRev, N);
-    } else if constexpr (fused16<O>()) {
+    } else if (fused16) {
         first_stage16<O, Inv>(src.full, work, bitRev, N, tw);
+    } else if constexpr (O::W == 8) {
+        first_stage4_32f<Inv>(src.full, work, bitRev, N);
+        pass16_pairs_32f<Inv, typename Src::Full>(work, tw, N);
     } else {
         first_stage<O, 4, Inv>(src.full, work, bitRev, N);
     }
+    // The 16-point level is done by now, except for double-precision powers of four up to 4096.
+    const bool done16 = power_of_four(N) && (fused16 || O::W == 8);
     if (N <= block_points<O>()) {
         int s;
-        const T* cur = first_pass<O, Inv, fused16<O>()>(work, N, tw, s);
+        const T* cur = done16 ? first_pass<O, Inv, true>(work, N, tw, s) : first_pass<O, Inv>(work, N, tw, s);
         return s < N / 4 ? passes<O, Inv>(work, N, cur, s, N / 16) : cur;
     }
     const T* c = nullptr;
     #pragma GCC unroll 8
-    for (int q = 0; q < 4; ++q) c = blocked<O, Inv>(work + int64_t(2) * q * (N / 4), N / 4, tw);
+    for (int q = 0; q < 4; ++q) c = blocked<O, Inv>(work + int64_t(2) * q * (N / 4), N / 4, tw, done16);
     return c;
 }
 
