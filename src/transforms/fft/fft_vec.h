@@ -116,7 +116,10 @@ QRXS_FFT_INLINE void butterfly(Cx<O> q[4], const typename O::T* rec) {
 template <class O, bool Inv>
 void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int count) {
     constexpr int W = O::W;
-    if (span <= 4 * W) {  // short spans: one sweep per record, the record held in registers
+    // Short spans, or all groups within one block (16 KB, in L1): one sweep per record, the
+    // record held in registers across the groups. Larger passes go group by group.
+    const bool recordOuter = span <= 4 * W || int64_t(count) * span * 8 * sizeof(typename O::T) <= 16384;
+    if (recordOuter) {
         for (int k = 0; k < span; k += W) {
             const typename O::T* rec = tw + 6 * k;
             const typename O::R w[6] = {O::load(rec),         O::load(rec + W),     O::load(rec + 2 * W),
