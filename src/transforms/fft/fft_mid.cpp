@@ -159,7 +159,7 @@ const typename O::T* passes(typename O::T* data, int M, const typename O::T* tw,
     int count = 0;
     for (int t = s; t <= last; t *= 4) ++count;
     if (count > 0 && ((count & 1) || s <= 4 * O::W)) {
-        radix4_pass<O, Inv>(data, tw, s, M / (4 * s));
+        radix4_pass<O, Inv, true>(data, tw, s, M / (4 * s));
         tw += 6 * s;
         s *= 4;
     }
@@ -168,7 +168,7 @@ const typename O::T* passes(typename O::T* data, int M, const typename O::T* tw,
         tw += 30 * s;
     }
     if (s == last) {
-        radix4_pass<O, Inv>(data, tw, s, M / (4 * s));
+        radix4_pass<O, Inv, true>(data, tw, s, M / (4 * s));
         tw += 6 * s;
     }
     return tw;
