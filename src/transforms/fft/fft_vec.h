@@ -126,7 +126,8 @@ void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int cou
             const typename O::T* rec = tw + 6 * k;
             const typename O::R w[6] = {O::load(rec),         O::load(rec + W),     O::load(rec + 2 * W),
                                         O::load(rec + 3 * W), O::load(rec + 4 * W), O::load(rec + 5 * W)};
-            for (int g = 0; g < count; ++g) {
+            #pragma GCC unroll 2
+            for (int g = 0; g < count; ++g) {  // two groups per step: more independent work per step
                 typename O::T* p = data + int64_t(8) * span * g + 2 * k;
                 Cx<O> q[4];
                 #pragma GCC unroll 8
