@@ -214,7 +214,8 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
 template <class O, bool Inv, class Dst>
 void last_pass(const typename O::T* work, const Dst dst, const typename O::T* tw, int span) {
     constexpr int W = O::W;
-    for (int k = 0; k < span; k += W) {
+    #pragma GCC unroll 2
+    for (int k = 0; k < span; k += W) {  // two steps per iteration: the shuffles of one overlap the other's sums
         Cx<O> q[4];
         #pragma GCC unroll 8
         for (int j = 0; j < 4; ++j) {
