@@ -163,38 +163,6 @@ void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int cou
     }
 }
 
-// Two radix-4 passes in one sweep: spans s and 4s over count groups of 16s values, each
-// butterfly exactly as the two separate passes compute it. tw1 and tw2 are the two levels.
-template <class O, bool Inv>
-void radix4x2_pass(typename O::T* data, const typename O::T* tw1, const typename O::T* tw2, int s, int count) {
-    constexpr int W = O::W;
-    using T = typename O::T;
-    for (int g = 0; g < count; ++g) {
-        T* grp = data + int64_t(32) * s * g;
-        for (int k = 0; k < s; k += W) {
-            Cx<O> q[16];
-#pragma GCC unroll 16
-            for (int i = 0; i < 16; ++i) {
-                const T* p = grp + 2 * (int64_t(i) * s + k);
-                q[i] = {O::load(p), O::load(p + W)};
-            }
-#pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) butterfly<O, Inv>(q + 4 * j, tw1 + 6 * k);
-#pragma GCC unroll 4
-            for (int m = 0; m < 4; ++m) {
-                Cx<O> r[4] = {q[m], q[4 + m], q[8 + m], q[12 + m]};
-                butterfly<O, Inv>(r, tw2 + 6 * (int64_t(m) * s + k));
-#pragma GCC unroll 4
-                for (int j = 0; j < 4; ++j) {
-                    T* p = grp + 2 * (int64_t(4 * j + m) * s + k);
-                    O::store(p, r[j].re);
-                    O::store(p + W, r[j].im);
-                }
-            }
-        }
-    }
-}
-
 // Single-precision 16-point pass: groups of four quads in, two runs of 8 out, in the same
 // 128 bytes. Two groups per step: group g in the low halves, group g + 1 in the high halves.
 template <bool Inv>
