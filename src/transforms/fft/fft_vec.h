@@ -144,6 +144,7 @@ void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int cou
     }
     for (int g = 0; g < count; ++g) {
         typename O::T* grp = data + int64_t(8) * span * g;
+        #pragma GCC unroll 2
         for (int k = 0; k < span; k += W) {
             const typename O::T* rec = tw + 6 * k;
             Cx<O> q[4];
