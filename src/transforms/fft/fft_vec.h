@@ -114,13 +114,13 @@ QRXS_FFT_INLINE void butterfly(Cx<O> q[4], const typename O::T* rec) {
 // Radix-4 pass over count groups of 4*span values in runs of W (point p at element 2p when
 // p % W == 0). Every group restarts at the level's first record. Short spans, and with InBlock
 // every pass whose groups fit in one 16 KB block (in L1, as in the mid-order driver), take one
-// sweep per record with the record held in registers across the groups; other passes go group
-// by group.
+// sweep per record with the record held in registers across the groups; other passes, and any
+// pass of one group, go group by group.
 template <class O, bool Inv, bool InBlock = false>
 void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int count) {
     constexpr int W = O::W;
     const bool recordOuter =
-        span <= 4 * W || (InBlock && int64_t(count) * span * 8 * sizeof(typename O::T) <= 16384);
+        count > 1 && (span <= 4 * W || (InBlock && int64_t(count) * span * 8 * sizeof(typename O::T) <= 16384));
     if (recordOuter) {
         for (int k = 0; k < span; k += W) {
             const typename O::T* rec = tw + 6 * k;
