@@ -24,15 +24,28 @@
 namespace {
 
 // A 64-byte-aligned array of n values of T filled with normal numbers in [-1, 1) of its element
-// type E (denormal inputs would time the processor's slow path, not the transform).
+// type E (denormal inputs would time the processor's slow path, not the transform). restore()
+// writes those values again: FFTW_MEASURE planning overwrites its arrays, and in place an
+// unnormalised transform grows the data by about sqrt(N) a call, so that within a few dozen calls
+// they would be infinities and NaNs.
 template <class T, class E = std::conditional_t<sizeof(T) % 8 == 0 && sizeof(T) != 8, double, float>>
 struct Aligned {
     T* p;
-    explicit Aligned(std::size_t n) : p(static_cast<T*>(std::aligned_alloc(64, ((n * sizeof(T) + 63) / 64) * 64 + 64))) {
-        E* e = reinterpret_cast<E*>(p);
+    std::vector<T> init;
+    explicit Aligned(std::size_t n) : p(static_cast<T*>(std::aligned_alloc(64, ((n * sizeof(T) + 63) / 64) * 64 + 64))), init(n) {
+        E* e = reinterpret_cast<E*>(init.data());
         for (std::size_t i = 0; i < n * sizeof(T) / sizeof(E); ++i) e[i] = E(int((i * 7919) % 2001) - 1000) / E(1000.5);
+        restore();
     }
+    void restore() { std::memcpy(static_cast<void*>(p), init.data(), init.size() * sizeof(T)); }
     ~Aligned() { std::free(p); }
+};
+
+// In place, every 8th call first restores the input (inside the timing, the same for every
+// library: one copy per 8 transforms).
+struct Every8 {
+    unsigned n = 0;
+    bool operator()() { return (++n & 7) == 0; }
 };
 
 void flops(benchmark::State& s, int order) {
@@ -46,7 +59,9 @@ void qrxs_32fc(benchmark::State& s, bool inPlace) {
     const int order = int(s.range(0)), N = 1 << order;
     Spec sp(order, qrxsFFTGetSize_C_32fc, qrxsFFTInit_C_32fc);
     Aligned<qrxs32fc, float> x(N), y(N);
+    Every8 refresh;
     for (auto _ : s) {
+        if (inPlace && refresh()) x.restore();
         if (inPlace) qrxsFFTFwd_CToC_32fc_I(x.p, sp.p, sp.work.data());
         else qrxsFFTFwd_CToC_32fc(x.p, y.p, sp.p, sp.work.data());
         benchmark::ClobberMemory();
@@ -57,7 +72,9 @@ void qrxs_64fc(benchmark::State& s, bool inPlace) {
     const int order = int(s.range(0)), N = 1 << order;
     Spec sp(order, qrxsFFTGetSize_C_64fc, qrxsFFTInit_C_64fc);
     Aligned<qrxs64fc, double> x(N), y(N);
+    Every8 refresh;
     for (auto _ : s) {
+        if (inPlace && refresh()) x.restore();
         if (inPlace) qrxsFFTFwd_CToC_64fc_I(x.p, sp.p, sp.work.data());
         else qrxsFFTFwd_CToC_64fc(x.p, y.p, sp.p, sp.work.data());
         benchmark::ClobberMemory();
@@ -68,7 +85,12 @@ void qrxs_32f(benchmark::State& s, bool inPlace) {
     const int order = int(s.range(0)), N = 1 << order;
     Spec sp(order, qrxsFFTGetSize_C_32f, qrxsFFTInit_C_32f);
     Aligned<float> xr(N), xi(N), yr(N), yi(N);
+    Every8 refresh;
     for (auto _ : s) {
+        if (inPlace && refresh()) {
+            xr.restore();
+            xi.restore();
+        }
         if (inPlace) qrxsFFTFwd_CToC_32f_I(xr.p, xi.p, sp.p, sp.work.data());
         else qrxsFFTFwd_CToC_32f(xr.p, xi.p, yr.p, yi.p, sp.p, sp.work.data());
         benchmark::ClobberMemory();
@@ -79,7 +101,12 @@ void qrxs_64f(benchmark::State& s, bool inPlace) {
     const int order = int(s.range(0)), N = 1 << order;
     Spec sp(order, qrxsFFTGetSize_C_64f, qrxsFFTInit_C_64f);
     Aligned<double, double> xr(N), xi(N), yr(N), yi(N);
+    Every8 refresh;
     for (auto _ : s) {
+        if (inPlace && refresh()) {
+            xr.restore();
+            xi.restore();
+        }
         if (inPlace) qrxsFFTFwd_CToC_64f_I(xr.p, xi.p, sp.p, sp.work.data());
         else qrxsFFTFwd_CToC_64f(xr.p, xi.p, yr.p, yi.p, sp.p, sp.work.data());
         benchmark::ClobberMemory();
@@ -104,7 +131,10 @@ void fftw_32fc(benchmark::State& s, bool inPlace) {
     Aligned<fftwf_complex, float> x(N), y(N);
     fftwf_complex* out = inPlace ? x.p : y.p;
     fftwf_plan p = fftwf_plan_dft_1d(N, x.p, out, FFTW_FORWARD, FFTW_MEASURE);
+    x.restore();
+    Every8 refresh;
     for (auto _ : s) {
+        if (inPlace && refresh()) x.restore();
         fftwf_execute_dft(p, x.p, out);
         benchmark::ClobberMemory();
     }
@@ -118,7 +148,14 @@ void fftw_32f(benchmark::State& s, bool inPlace) {
     float* yi = inPlace ? xi.p : yi0.p;
     fftw_iodim dim = {N, 1, 1};
     fftwf_plan p = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, xr.p, xi.p, yr, yi, FFTW_MEASURE);
+    xr.restore();
+    xi.restore();
+    Every8 refresh;
     for (auto _ : s) {
+        if (inPlace && refresh()) {
+            xr.restore();
+            xi.restore();
+        }
         fftwf_execute_split_dft(p, xr.p, xi.p, yr, yi);
         benchmark::ClobberMemory();
     }
@@ -142,7 +179,10 @@ void fftw_64fc(benchmark::State& s, bool inPlace) {
     Aligned<fftw_complex, double> x(N), y(N);
     fftw_complex* out = inPlace ? x.p : y.p;
     fftw_plan p = fftw_plan_dft_1d(N, x.p, out, FFTW_FORWARD, FFTW_MEASURE);
+    x.restore();
+    Every8 refresh;
     for (auto _ : s) {
+        if (inPlace && refresh()) x.restore();
         fftw_execute_dft(p, x.p, out);
         benchmark::ClobberMemory();
     }
@@ -156,7 +196,14 @@ void fftw_64f(benchmark::State& s, bool inPlace) {
     double* yi = inPlace ? xi.p : yi0.p;
     fftw_iodim dim = {N, 1, 1};
     fftw_plan p = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, xr.p, xi.p, yr, yi, FFTW_MEASURE);
+    xr.restore();
+    xi.restore();
+    Every8 refresh;
     for (auto _ : s) {
+        if (inPlace && refresh()) {
+            xr.restore();
+            xi.restore();
+        }
         fftw_execute_split_dft(p, xr.p, xi.p, yr, yi);
         benchmark::ClobberMemory();
     }

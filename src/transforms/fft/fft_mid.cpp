@@ -5,8 +5,7 @@
 // column c = rev(r) of the source (values x[c + j*N/R], j < R) and writes its R-point DFT as run
 // r of the work area; every later pass combines four runs of span s (holding the sub-transforms
 // of phases 0, 2, 1, 3) into one run of 4s. Runs up to one block (16 KB of data) are done pass
-// after pass, two levels per sweep where two remain; larger ones quarter by quarter, so all but
-// the combining passes stay in L1.
+// after pass; larger ones quarter by quarter, so all but the combining passes stay in L1.
 #include "transforms/fft/fft_vec.h"
 
 namespace qrxs {
@@ -235,27 +234,14 @@ void pass16_pairs_32f(float* work, const float* tw, int N) {
 
 // ---- drivers --------------------------------------------------------------------------------
 
-// Radix-4 passes of spans s, 4s, ..., last over M values, two levels per sweep where two
-// remain; tw is the level of span s. Returns the twiddle cursor past the last level. Where the
-// count is odd, or the first span is short enough for its records to stay in registers across
-// groups (up to 4W), that level goes alone first: paired with the next one it would be reloaded
-// from spilled registers instead, which measured slower. A lone level left at the end goes
-// alone too.
+// Radix-4 passes of spans s, 4s, ..., last over M values (within one block), one level per
+// sweep; tw is the level of span s. Returns the twiddle cursor past the last level. Each pass
+// holds one twiddle record in registers across all its groups; two levels fused in one sweep
+// need twice the registers there are and measured slower.
 template <class O, bool Inv>
 const typename O::T* passes(typename O::T* data, int M, const typename O::T* tw, int s, int last) {
-    int count = 0;
-    for (int t = s; t <= last; t *= 4) ++count;
-    if (count > 0 && ((count & 1) || s <= 4 * O::W)) {
-        radix4_pass<O, Inv>(data, tw, s, M / (4 * s));
-        tw += 6 * s;
-        s *= 4;
-    }
-    for (; s < last; s *= 16) {
-        radix4x2_pass<O, Inv>(data, tw, tw + 6 * s, s, M / (16 * s));
-        tw += 30 * s;
-    }
-    if (s == last) {
-        radix4_pass<O, Inv>(data, tw, s, M / (4 * s));
+    for (; s <= last; s *= 4) {
+        radix4_pass<O, Inv, true>(data, tw, s, M / (4 * s));
         tw += 6 * s;
     }
     return tw;
@@ -314,7 +300,8 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
 template <class O, bool Inv, class Dst>
 void last_pass(const typename O::T* work, const Dst dst, const typename O::T* tw, int span) {
     constexpr int W = O::W;
-    for (int k = 0; k < span; k += W) {
+    #pragma GCC unroll 2
+    for (int k = 0; k < span; k += W) {  // two steps per iteration: the shuffles of one overlap the other's sums
         Cx<O> q[4];
         #pragma GCC unroll 8
         for (int j = 0; j < 4; ++j) {

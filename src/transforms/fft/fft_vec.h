@@ -112,16 +112,22 @@ QRXS_FFT_INLINE void butterfly(Cx<O> q[4], const typename O::T* rec) {
 }
 
 // Radix-4 pass over count groups of 4*span values in runs of W (point p at element 2p when
-// p % W == 0). Every group restarts at the level's first record.
-template <class O, bool Inv>
+// p % W == 0). Every group restarts at the level's first record. Short spans, and with InBlock
+// every pass whose groups fit in one 16 KB block (in L1, as in the mid-order driver), take one
+// sweep per record with the record held in registers across the groups; other passes, and any
+// pass of one group, go group by group.
+template <class O, bool Inv, bool InBlock = false>
 void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int count) {
     constexpr int W = O::W;
-    if (span <= 4 * W) {  // short spans: one sweep per record, the record held in registers
+    const bool recordOuter =
+        count > 1 && (span <= 4 * W || (InBlock && int64_t(count) * span * 8 * sizeof(typename O::T) <= 16384));
+    if (recordOuter) {
         for (int k = 0; k < span; k += W) {
             const typename O::T* rec = tw + 6 * k;
             const typename O::R w[6] = {O::load(rec),         O::load(rec + W),     O::load(rec + 2 * W),
                                         O::load(rec + 3 * W), O::load(rec + 4 * W), O::load(rec + 5 * W)};
-            for (int g = 0; g < count; ++g) {
+            #pragma GCC unroll 2
+            for (int g = 0; g < count; ++g) {  // two groups per step: more independent work per step
                 typename O::T* p = data + int64_t(8) * span * g + 2 * k;
                 Cx<O> q[4];
                 #pragma GCC unroll 8
@@ -138,6 +144,7 @@ void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int cou
     }
     for (int g = 0; g < count; ++g) {
         typename O::T* grp = data + int64_t(8) * span * g;
+        #pragma GCC unroll 2
         for (int k = 0; k < span; k += W) {
             const typename O::T* rec = tw + 6 * k;
             Cx<O> q[4];
@@ -152,38 +159,6 @@ void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int cou
                 typename O::T* p = grp + 2 * (int64_t(j) * span + k);
                 O::store(p, q[j].re);
                 O::store(p + W, q[j].im);
-            }
-        }
-    }
-}
-
-// Two radix-4 passes in one sweep: spans s and 4s over count groups of 16s values, each
-// butterfly exactly as the two separate passes compute it. tw1 and tw2 are the two levels.
-template <class O, bool Inv>
-void radix4x2_pass(typename O::T* data, const typename O::T* tw1, const typename O::T* tw2, int s, int count) {
-    constexpr int W = O::W;
-    using T = typename O::T;
-    for (int g = 0; g < count; ++g) {
-        T* grp = data + int64_t(32) * s * g;
-        for (int k = 0; k < s; k += W) {
-            Cx<O> q[16];
-#pragma GCC unroll 16
-            for (int i = 0; i < 16; ++i) {
-                const T* p = grp + 2 * (int64_t(i) * s + k);
-                q[i] = {O::load(p), O::load(p + W)};
-            }
-#pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) butterfly<O, Inv>(q + 4 * j, tw1 + 6 * k);
-#pragma GCC unroll 4
-            for (int m = 0; m < 4; ++m) {
-                Cx<O> r[4] = {q[m], q[4 + m], q[8 + m], q[12 + m]};
-                butterfly<O, Inv>(r, tw2 + 6 * (int64_t(m) * s + k));
-#pragma GCC unroll 4
-                for (int j = 0; j < 4; ++j) {
-                    T* p = grp + 2 * (int64_t(4 * j + m) * s + k);
-                    O::store(p, r[j].re);
-                    O::store(p + W, r[j].im);
-                }
             }
         }
     }
