@@ -1466,7 +1466,6 @@ def split_pair_body(g, outs, prec, batch):
     name = {}  # (node, physical part) -> vector
     if any(g.nodes[i][0] in ("pmulv", "pfmav") for i in used):
         lines.append(f"    const {T} vs = {P}set1{S}(scale);")
-    loads_left = sum(1 for i in used if g.nodes[i][0] == "pload")
     pending = list(outs)
 
     def emit(i):
