@@ -595,8 +595,12 @@ def p8(o, rc, y, fmain=False, level2=False):
         s37, d37 = sd(3, 7)
         d62, d73 = o.neg(d26), o.neg(d37)
     else:
-        s04, s26, s15, s37 = o.add(y[0], y[4]), o.add(y[2], y[6]), o.add(y[1], y[5]), o.add(y[3], y[7])
-        d04, d62, d15, d73 = o.sub(y[0], y[4]), o.sub(y[6], y[2]), o.sub(y[1], y[5]), o.sub(y[7], y[3])
+        # Each sum right beside its difference, so that the code written in this order lets
+        # every pair of inputs go as soon as it is used.
+        s04, d04 = o.add(y[0], y[4]), o.sub(y[0], y[4])
+        s26, d62 = o.add(y[2], y[6]), o.sub(y[6], y[2])
+        s15, d15 = o.add(y[1], y[5]), o.sub(y[1], y[5])
+        s37, d73 = o.add(y[3], y[7]), o.sub(y[7], y[3])
     # The inverse transform's factors are e^(+i...); the forward one is its mirror image.
     mi = lambda z: o.ri(z, -o.dir)  # -i for the inverse, +i for the forward transform
     r = o.mulc(C, d73)
@@ -1462,7 +1466,6 @@ def split_pair_body(g, outs, prec, batch):
     name = {}  # (node, physical part) -> vector
     if any(g.nodes[i][0] in ("pmulv", "pfmav") for i in used):
         lines.append(f"    const {T} vs = {P}set1{S}(scale);")
-    loads_left = sum(1 for i in used if g.nodes[i][0] == "pload")
     pending = list(outs)
 
     def emit(i):
