@@ -772,6 +772,48 @@ QRXS_DFT_INLINE CV<__m256d> gather(const double* re, const double* im, const A& 
     }
 }
 
+// Runs of consecutive transforms at stride 1 load their points directly: whole vectors with
+// plain loads, a partial run (n transforms) with masked loads that read only its own values
+// (the lanes from n on are zero and not stored).
+inline __m256 load_first(const float* f, int n) {
+    if (n >= 8) return _mm256_loadu_ps(f);
+    return _mm256_maskload_ps(f, _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+inline __m256d load_first(const double* f, int n) {
+    if (n >= 4) return _mm256_loadu_pd(f);
+    return _mm256_maskload_pd(f, _mm256_cmpgt_epi64(_mm256_set1_epi64x(n), _mm256_setr_epi64x(0, 1, 2, 3)));
+}
+template <bool Split, class T>
+QRXS_DFT_INLINE auto load_run(const T* re, const T* im, std::ptrdiff_t i, int n) {
+    constexpr int N = 32 / sizeof(T);
+    if constexpr (Split) {
+        return CV<decltype(load_first(re, n))>{load_first(re + i, n), load_first(im + i, n)};
+    } else {
+        const T* p = re + 2 * i;
+        return deinterleave(load_first(p, 2 * n), load_first(p + N, 2 * n - N));
+    }
+}
+template <bool Split>
+QRXS_DFT_INLINE CV<__m256> gather(const float* re, const float* im, const Consecutive& a, std::ptrdiff_t mo) {
+    if (a.s == 1) return load_run<Split>(re, im, a.in + mo, 8);
+    return gather<Split, Consecutive>(re, im, a, mo);
+}
+template <bool Split>
+QRXS_DFT_INLINE CV<__m256d> gather(const double* re, const double* im, const Consecutive& a, std::ptrdiff_t mo) {
+    if (a.s == 1) return load_run<Split>(re, im, a.in + mo, 4);
+    return gather<Split, Consecutive>(re, im, a, mo);
+}
+template <bool Split>
+QRXS_DFT_INLINE CV<__m256> gather(const float* re, const float* im, const Partial& a, std::ptrdiff_t mo) {
+    if (a.s == 1) return load_run<Split>(re, im, a.in + mo, a.n);
+    return gather<Split, Partial>(re, im, a, mo);
+}
+template <bool Split>
+QRXS_DFT_INLINE CV<__m256d> gather(const double* re, const double* im, const Partial& a, std::ptrdiff_t mo) {
+    if (a.s == 1) return load_run<Split>(re, im, a.in + mo, a.n);
+    return gather<Split, Partial>(re, im, a, mo);
+}
+
 // Stores output q (0 <= q < R) of the first n lanes at work position a.dst(l)·R + q, in the
 // work layout; the Block layouts store a whole group of outputs q .. q + G - 1 at once.
 template <int R, L lout> struct Scatter;
@@ -842,6 +884,11 @@ template <int R> struct Scatter<R, L::Block2> {
     }
 };
 
+// Whether the points of a vector of transforms are loaded as runs rather than gathered.
+template <class A> QRXS_DFT_INLINE bool loaded_run(const A&) { return false; }
+QRXS_DFT_INLINE bool loaded_run(const Consecutive& a) { return a.s == 1; }
+QRXS_DFT_INLINE bool loaded_run(const Partial& a) { return a.s == 1; }
+
 // One vector of transforms: gather, butterfly (the single form when `single`), scatter of the
 // first n lanes.
 template <class Bf, class V, L lout, bool Split, bool single, class A>
@@ -853,7 +900,11 @@ QRXS_DFT_INLINE void first_group(const typename Lanes<V>::T* re, const typename 
 #pragma GCC unroll 16
     for (int m = 0; m < R; ++m) x[m] = gather<Split>(re, im, a, m * step);
     if constexpr (single) Bf::template run_single<V>(x, y);
-    else Bf::template run<V>(x, y);
+    else if constexpr (requires { Bf::template run_direct<V>(x, y); }) {
+        // A butterfly may take loaded runs in a form of its own (same operations, other code).
+        if (loaded_run(a)) Bf::template run_direct<V>(x, y);
+        else Bf::template run<V>(x, y);
+    } else Bf::template run<V>(x, y);
 #pragma GCC unroll 16
     for (int q = 0; q < R; q += S::G) S::store(work, a, q, y + q, n);
 }
