@@ -1056,6 +1056,24 @@ QRXS_DFT_INLINE __m256 iv_load(const float* f, const TwoRuns<2>& a, std::ptrdiff
 // Stores output q of the first n lanes at work position a.dst(l)·R + q; the Block layouts take
 // a group of G outputs q .. q + G - 1 at once.
 template <int R, L lout> struct ScatterIv;
+template <int R> struct ScatterIv<R, L::Interleaved> {
+    static constexpr int G = 1;
+    template <class A>
+    static QRXS_DFT_INLINE void store(float* w, const A& a, int q, const IV<__m256>* y, int n) {
+        auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return reinterpret_cast<__m64*>(w + 2 * (a.dst(l) * R + q)); };
+        const __m128 lo = _mm256_castps256_ps128(y[0].v), hi = _mm256_extractf128_ps(y[0].v, 1);
+        _mm_storel_pi(at(0), lo);
+        if (n > 1) _mm_storeh_pi(at(1), lo);
+        if (n > 2) _mm_storel_pi(at(2), hi);
+        if (n > 3) _mm_storeh_pi(at(3), hi);
+    }
+    template <class A>
+    static QRXS_DFT_INLINE void store(double* w, const A& a, int q, const IV<__m256d>* y, int n) {
+        auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return w + 2 * (a.dst(l) * R + q); };
+        _mm_storeu_pd(at(0), _mm256_castpd256_pd128(y[0].v));
+        if (n > 1) _mm_storeu_pd(at(1), _mm256_extractf128_pd(y[0].v, 1));
+    }
+};
 template <int R> struct ScatterIv<R, L::Block4> {
     static constexpr int G = 4;
     template <class A>

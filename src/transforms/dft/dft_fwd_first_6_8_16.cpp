@@ -62,14 +62,16 @@ template <class V> constexpr bool kGatheredUnrolled = !std::is_same_v<V, __m256>
 // 6 = 2 · 3 without twiddles.
 struct Bf6 {
     static constexpr int R = 6;
-    template <class V> static void run(const CV<V>* x, CV<V>* X) {
-        CV<V> A[3], B[3];
+    template <class Z> static void body(const Z* x, Z* X) {
+        Z A[3], B[3];
         dft3(x[0], x[2], x[4], A[0], A[1], A[2]);
         dft3(x[3], x[5], x[1], B[0], B[1], B[2]);
         X[0] = cadd(A[0], B[0]), X[3] = csub(A[0], B[0]);
         X[4] = cadd(A[1], B[1]), X[1] = csub(A[1], B[1]);
         X[2] = cadd(A[2], B[2]), X[5] = csub(A[2], B[2]);
     }
+    template <class V> static void run(const CV<V>* x, CV<V>* X) { body(x, X); }
+    template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body(x, X); }
 };
 
 // Plain radix 8: two 4-point DFTs, the odd one multiplied by W8^k (1, C - iC, -i, -C - iC).
