@@ -1111,11 +1111,19 @@ QRXS_DFT_INLINE void first_group_iv(const typename Lanes<V>::T* src, std::ptrdif
                                     const A& a, int n) {
     constexpr int R = Bf::R;
     using S = ScatterIv<R, lout>;
-    IV<V> x[R], y[R];
+    IV<V> y[R];
+    auto load = [&](int m) QRXS_DFT_LAMBDA_INLINE { return IV<V>{iv_load(src, a, m * step, n)}; };
+    if constexpr (requires { Bf::template run_iv_load<V>(load, y); }) {
+        // The butterfly loads each point where it first uses it.
+        if constexpr (single) Bf::template run_single_iv_load<V>(load, y);
+        else Bf::template run_iv_load<V>(load, y);
+    } else {
+        IV<V> x[R];
 #pragma GCC unroll 16
-    for (int m = 0; m < R; ++m) x[m] = {iv_load(src, a, m * step, n)};
-    if constexpr (single) Bf::template run_single_iv<V>(x, y);
-    else Bf::template run_iv<V>(x, y);
+        for (int m = 0; m < R; ++m) x[m] = load(m);
+        if constexpr (single) Bf::template run_single_iv<V>(x, y);
+        else Bf::template run_iv<V>(x, y);
+    }
 #pragma GCC unroll 16
     for (int q = 0; q < R; q += S::G) S::store(work, a, q, y + q, n);
 }

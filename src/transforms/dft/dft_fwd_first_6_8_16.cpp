@@ -56,49 +56,62 @@ template <bool U, int N, class F> [[gnu::always_inline]] inline void repeat(F&& 
     else
         for (int k = 0; k < N; ++k) f(k);
 }
+// Point m of a butterfly's input: an array, or a loader called where the point is first used
+// (the loads then interleave with the first stage instead of keeping every point live).
+template <class In> [[gnu::always_inline]] inline auto at(const In& x, int m) {
+    if constexpr (std::is_pointer_v<In>) return x[m];
+    else return x(m);
+}
+
 // Written out except for gathered single-precision split vectors.
 template <class V> constexpr bool kGatheredUnrolled = !std::is_same_v<V, __m256>;
 
 // 6 = 2 · 3 without twiddles.
 struct Bf6 {
     static constexpr int R = 6;
-    template <class Z> static void body(const Z* x, Z* X) {
+    template <class In, class Z> static void body(const In& x, Z* X) {
         Z A[3], B[3];
-        dft3(x[0], x[2], x[4], A[0], A[1], A[2]);
-        dft3(x[3], x[5], x[1], B[0], B[1], B[2]);
+        dft3(at(x, 0), at(x, 2), at(x, 4), A[0], A[1], A[2]);
+        dft3(at(x, 3), at(x, 5), at(x, 1), B[0], B[1], B[2]);
         X[0] = cadd(A[0], B[0]), X[3] = csub(A[0], B[0]);
         X[4] = cadd(A[1], B[1]), X[1] = csub(A[1], B[1]);
         X[2] = cadd(A[2], B[2]), X[5] = csub(A[2], B[2]);
     }
     template <class V> static void run(const CV<V>* x, CV<V>* X) { body(x, X); }
     template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body(x, X); }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_iv_load(const Ld& x, IV<V>* X) {
+        body(x, X);
+    }
 };
 
 // Plain radix 8: two 4-point DFTs, the odd one multiplied by W8^k (1, C - iC, -i, -C - iC).
 struct Bf8 {
     static constexpr int R = 8;
-    template <bool U, class Z> static void body(const Z* x, Z* X) {
+    template <bool U, class In, class Z> static void body(const In& x, Z* X) {
         using T = typename Lanes<LaneOf<Z>>::T;
         constexpr T C = K8<T>::C;
         Z E[4], O[4];
-        dft4(x[0], x[2], x[4], x[6], E);
-        dft4(x[1], x[3], x[5], x[7], O);
+        dft4(at(x, 0), at(x, 2), at(x, 4), at(x, 6), E);
+        dft4(at(x, 1), at(x, 3), at(x, 5), at(x, 7), O);
         const Z P[4] = {cmulc(O[0], T(1), T(0)), cmulc(O[1], C, -C), cmulc(O[2], T(0), T(-1)), cmulc(O[3], -C, -C)};
         repeat<U, 4>([&](int k) QRXS_FIRST_INLINE { X[k] = cadd(E[k], P[k]), X[k + 4] = csub(E[k], P[k]); });
     }
     template <class V> static void run(const CV<V>* x, CV<V>* X) { body<kGatheredUnrolled<V>>(x, X); }
     template <class V> static void run_direct(const CV<V>* x, CV<V>* X) { body<true>(x, X); }
     template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body<true>(x, X); }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_iv_load(const Ld& x, IV<V>* X) {
+        body<true>(x, X);
+    }
 };
 
 // Paired radix 8 of the interleaved double-precision pass.
 struct Bf8Paired {
     static constexpr int R = 8;
-    template <class Z> static void body(const Z* x, Z* X) {
+    template <class In, class Z> static void body(const In& x, Z* X) {
         using V = LaneOf<Z>;
         const V C = cst<V>(K8<typename Lanes<V>::T>::C);
-        const Z s04 = cadd(x[0], x[4]), s26 = cadd(x[2], x[6]), s15 = cadd(x[1], x[5]), s37 = cadd(x[3], x[7]);
-        const Z d04 = csub(x[0], x[4]), d62 = csub(x[6], x[2]), d15 = csub(x[1], x[5]), d73 = csub(x[7], x[3]);
+        const Z s04 = cadd(at(x, 0), at(x, 4)), s26 = cadd(at(x, 2), at(x, 6)), s15 = cadd(at(x, 1), at(x, 5)), s37 = cadd(at(x, 3), at(x, 7));
+        const Z d04 = csub(at(x, 0), at(x, 4)), d62 = csub(at(x, 6), at(x, 2)), d15 = csub(at(x, 1), at(x, 5)), d73 = csub(at(x, 7), at(x, 3));
         const Z r = scale(d73, C);
         const Z u = fmac(C, d15, r), v = fnmac(C, d15, r);
         const Z p = cadd(d62, v), q = csub(v, d62), t = csub(s37, s15);
@@ -111,7 +124,13 @@ struct Bf8Paired {
     template <class V> static void run(const CV<V>* x, CV<V>* X) { body(x, X); }
     template <class V> static void run_single(const CV<V>* x, CV<V>* X) { Bf8::run<V>(x, X); }
     template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body(x, X); }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_iv_load(const Ld& x, IV<V>* X) {
+        body(x, X);
+    }
     template <class V> [[gnu::always_inline]] static inline void run_single_iv(const IV<V>* x, IV<V>* X) {
+        Bf8::body<true>(x, X);
+    }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_single_iv_load(const Ld& x, IV<V>* X) {
         Bf8::body<true>(x, X);
     }
 };
@@ -119,13 +138,13 @@ struct Bf8Paired {
 // Plain radix 16: 4 × 4 with the inner twiddles W16^(m·k), formed for every lane.
 struct Bf16 {
     static constexpr int R = 16;
-    template <bool U, class Z> static void body(const Z* x, Z* X) {
+    template <bool U, class In, class Z> static void body(const In& x, Z* X) {
         using T = typename Lanes<LaneOf<Z>>::T;
         constexpr T C = K8<T>::C, S = K8<T>::S, K = K8<T>::K;
         static constexpr T wr[3][4] = {{1, K, C, S}, {1, C, 0, -C}, {1, S, -C, -K}};
         static constexpr T wi[3][4] = {{0, -S, -C, -K}, {0, -C, -1, -C}, {0, -K, -C, S}};
         Z A[4][4];
-        repeat<U, 4>([&](int m) QRXS_FIRST_INLINE { dft4(x[m], x[m + 4], x[m + 8], x[m + 12], A[m]); });
+        repeat<U, 4>([&](int m) QRXS_FIRST_INLINE { dft4(at(x, m), at(x, m + 4), at(x, m + 8), at(x, m + 12), A[m]); });
         repeat<U, 3>([&](int m) QRXS_FIRST_INLINE {
             repeat<U, 4>([&](int k) QRXS_FIRST_INLINE { A[m + 1][k] = cmulc(A[m + 1][k], wr[m][k], wi[m][k]); });
         });
@@ -139,18 +158,21 @@ struct Bf16 {
     template <class V> static void run(const CV<V>* x, CV<V>* X) { body<kGatheredUnrolled<V>>(x, X); }
     template <class V> static void run_direct(const CV<V>* x, CV<V>* X) { body<true>(x, X); }
     template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body<true>(x, X); }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_iv_load(const Ld& x, IV<V>* X) {
+        body<true>(x, X);
+    }
 };
 
 // Paired radix 16 of the interleaved double-precision pass.
 struct Bf16Paired {
     static constexpr int R = 16;
-    template <class Z> static void body(const Z* x, Z* X) {
+    template <class In, class Z> static void body(const In& x, Z* X) {
         using V = LaneOf<Z>;
         using T = typename Lanes<V>::T;
         const V C = cst<V>(K8<T>::C), S = cst<V>(K8<T>::S), K = cst<V>(K8<T>::K);
         Z a[8], d[8];
-        repeat<true, 8>([&](int m) QRXS_FIRST_INLINE { a[m] = cadd(x[m], x[m + 8]), d[m] = csub(x[m], x[m + 8]); });
-        const Z g4 = csub(x[12], x[4]), g5 = csub(x[13], x[5]), g6 = csub(x[14], x[6]), g7 = csub(x[15], x[7]);
+        repeat<true, 8>([&](int m) QRXS_FIRST_INLINE { a[m] = cadd(at(x, m), at(x, m + 8)), d[m] = csub(at(x, m), at(x, m + 8)); });
+        const Z g4 = csub(at(x, 12), at(x, 4)), g5 = csub(at(x, 13), at(x, 5)), g6 = csub(at(x, 14), at(x, 6)), g7 = csub(at(x, 15), at(x, 7));
         const Z s0 = cadd(a[0], a[4]), s1 = cadd(a[1], a[5]), s2 = cadd(a[2], a[6]), s3 = cadd(a[3], a[7]);
         const Z t = csub(s3, s1), s02 = cadd(s0, s2), s13 = cadd(s1, s3), t02 = csub(s0, s2);
         X[0] = cadd(s02, s13), X[8] = csub(s02, s13);
@@ -180,7 +202,13 @@ struct Bf16Paired {
     template <class V> static void run(const CV<V>* x, CV<V>* X) { body(x, X); }
     template <class V> static void run_single(const CV<V>* x, CV<V>* X) { Bf16::run<V>(x, X); }
     template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body(x, X); }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_iv_load(const Ld& x, IV<V>* X) {
+        body(x, X);
+    }
     template <class V> [[gnu::always_inline]] static inline void run_single_iv(const IV<V>* x, IV<V>* X) {
+        Bf16::body<true>(x, X);
+    }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_single_iv_load(const Ld& x, IV<V>* X) {
         Bf16::body<true>(x, X);
     }
 };
