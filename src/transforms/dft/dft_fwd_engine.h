@@ -1138,11 +1138,65 @@ QRXS_DFT_INLINE void first_range_iv(const typename Lanes<V>::T* src, int stride,
                                     });
 }
 
+// Transform t of lanes-many entries whose source offsets follow one another: lane l reads from
+// in + l and writes transform u + l·du.
+struct EntryRun {
+    std::ptrdiff_t in, u, du;
+    QRXS_DFT_INLINE std::ptrdiff_t src(int l) const { return in + l; }
+    QRXS_DFT_INLINE std::ptrdiff_t dst(int l) const { return u + l * du; }
+};
+QRXS_DFT_INLINE __m256 iv_load(const float* f, const EntryRun& a, std::ptrdiff_t mo, int) {
+    return _mm256_loadu_ps(f + 2 * (a.in + mo));
+}
+QRXS_DFT_INLINE __m256d iv_load(const double* f, const EntryRun& a, std::ptrdiff_t mo, int) {
+    return _mm256_loadu_pd(f + 2 * (a.in + mo));
+}
+
+// The entry table of a digit-reversed plan puts entries of neighbouring source offsets M apart:
+// perm[b·M + i] = perm[i] + b for b below the first radix r0 = nEntries / M. Groups of lanes-many
+// such entries, at one transform index t each, load every point with one vector load. Takes the
+// entries below B·M (B: r0 rounded down to whole vectors) where the table has this form and
+// returns how many it took (0 where it has not).
+template <class Bf, class V, L lout, bool single_last>
+QRXS_DFT_INLINE int first_entry_runs(const typename Lanes<V>::T* src, int stride, typename Lanes<V>::T* work,
+                                     int count, int nEntries, const uint32_t* perm) {
+    constexpr int W = Lanes<V>::n / 2;
+    if (nEntries < W) return 0;
+    int M = 1;
+    while (M < nEntries && perm[M] != perm[0] + 1) ++M;
+    if (M == nEntries || nEntries % M != 0) return 0;
+    const int B = nEntries / M / W * W;
+    if (B == 0) return 0;
+    for (int e = M; e < B * M; ++e)
+        if (perm[e] != perm[e - M] + 1) return 0;
+    const std::ptrdiff_t step = std::ptrdiff_t(count) * stride, du = std::ptrdiff_t(M) * count;
+    const int tSingle = single_last && count % 2 == 1 ? count - 1 : count;
+    for (int b0 = 0; b0 < B; b0 += W)
+        for (int i = 0; i < M; ++i) {
+            const int e0 = b0 * M + i;
+            const std::ptrdiff_t in0 = perm[e0], u0 = std::ptrdiff_t(e0) * count;
+            for (int t = 0; t < tSingle; ++t)
+                first_group_iv<Bf, V, lout, false>(src, step, work, EntryRun{in0 + std::ptrdiff_t(t) * stride, u0 + t, du},
+                                                   W);
+            if constexpr (single_last)
+                if (tSingle < count)
+                    first_group_iv<Bf, V, lout, true>(
+                        src, step, work, EntryRun{in0 + std::ptrdiff_t(tSingle) * stride, u0 + tSingle, du}, W);
+        }
+    return B * M;
+}
+
 template <class Bf, class V, L lout, bool single_last>
 __attribute__((flatten)) inline void first_pass_iv(const typename Lanes<V>::T* src, int stride,
                                                    typename Lanes<V>::T* work, int count, int nEntries,
                                                    const uint32_t* perm) {
     if (nEntries < 1 || count < 1) return;
+    // Entries in runs of neighbouring offsets first, then the others transform by transform.
+    const int done = first_entry_runs<Bf, V, lout, single_last>(src, stride, work, count, nEntries, perm);
+    work += 2 * std::ptrdiff_t(done) * count * Bf::R;
+    perm += done;
+    nEntries -= done;
+    if (nEntries == 0) return;
     if constexpr (single_last) {
         // The last transform of each entry of an odd count takes the single form.
         if (count % 2 == 1) {
