@@ -896,15 +896,20 @@ QRXS_DFT_INLINE void first_group(const typename Lanes<V>::T* re, const typename 
                                  typename Lanes<V>::T* work, const A& a, int n) {
     constexpr int R = Bf::R;
     using S = Scatter<R, lout>;
-    CV<V> x[R], y[R];
+    CV<V> y[R];
+    auto load = [&](int m) QRXS_DFT_LAMBDA_INLINE { return gather<Split>(re, im, a, m * step); };
+    if constexpr (!single && requires { Bf::template run_direct_load<V>(load, y); }) {
+        // The butterfly loads each point where it first uses it, and may take loaded runs in a
+        // form of its own (same operations, other code).
+        if (loaded_run(a)) Bf::template run_direct_load<V>(load, y);
+        else Bf::template run_load<V>(load, y);
+    } else {
+        CV<V> x[R];
 #pragma GCC unroll 16
-    for (int m = 0; m < R; ++m) x[m] = gather<Split>(re, im, a, m * step);
-    if constexpr (single) Bf::template run_single<V>(x, y);
-    else if constexpr (requires { Bf::template run_direct<V>(x, y); }) {
-        // A butterfly may take loaded runs in a form of its own (same operations, other code).
-        if (loaded_run(a)) Bf::template run_direct<V>(x, y);
+        for (int m = 0; m < R; ++m) x[m] = load(m);
+        if constexpr (single) Bf::template run_single<V>(x, y);
         else Bf::template run<V>(x, y);
-    } else Bf::template run<V>(x, y);
+    }
 #pragma GCC unroll 16
     for (int q = 0; q < R; q += S::G) S::store(work, a, q, y + q, n);
 }

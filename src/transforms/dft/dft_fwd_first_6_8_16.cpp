@@ -59,12 +59,24 @@ template <bool U, int N, class F> [[gnu::always_inline]] inline void repeat(F&& 
 // Point m of a butterfly's input: an array, or a loader called where the point is first used
 // (the loads then interleave with the first stage instead of keeping every point live).
 template <class In> [[gnu::always_inline]] inline auto at(const In& x, int m) {
-    if constexpr (std::is_pointer_v<In>) return x[m];
+    if constexpr (std::is_pointer_v<In> || std::is_array_v<In>) return x[m];
     else return x(m);
 }
 
-// Written out except for gathered single-precision split vectors.
+// Split form: the stages are written out except for gathered single-precision vectors. The
+// points are loaded where they are first used for runs in single and gathers in double
+// precision, else all before the butterfly starts (as measured fastest).
 template <class V> constexpr bool kGatheredUnrolled = !std::is_same_v<V, __m256>;
+template <class V, bool direct> constexpr bool kLoadWhereUsed = std::is_same_v<V, __m256> == direct;
+template <class V> struct Points {
+    V p[16];
+    [[gnu::always_inline]] V operator()(int m) const { return p[m]; }
+};
+template <int R, class Ld> [[gnu::always_inline]] inline auto loaded(const Ld& x) {
+    Points<decltype(x(0))> a;
+    repeat<true, R>([&](int m) QRXS_FIRST_INLINE { a.p[m] = x(m); });
+    return a;
+}
 
 // 6 = 2 · 3 without twiddles.
 struct Bf6 {
@@ -98,6 +110,14 @@ struct Bf8 {
     }
     template <class V> static void run(const CV<V>* x, CV<V>* X) { body<kGatheredUnrolled<V>>(x, X); }
     template <class V> static void run_direct(const CV<V>* x, CV<V>* X) { body<true>(x, X); }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_load(const Ld& x, CV<V>* X) {
+        if constexpr (kLoadWhereUsed<V, false>) body<kGatheredUnrolled<V>>(x, X);
+        else body<kGatheredUnrolled<V>>(loaded<R>(x), X);
+    }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_direct_load(const Ld& x, CV<V>* X) {
+        if constexpr (kLoadWhereUsed<V, true>) body<true>(x, X);
+        else body<true>(loaded<R>(x), X);
+    }
     template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body<true>(x, X); }
     template <class V, class Ld> [[gnu::always_inline]] static inline void run_iv_load(const Ld& x, IV<V>* X) {
         body<true>(x, X);
@@ -157,6 +177,14 @@ struct Bf16 {
     }
     template <class V> static void run(const CV<V>* x, CV<V>* X) { body<kGatheredUnrolled<V>>(x, X); }
     template <class V> static void run_direct(const CV<V>* x, CV<V>* X) { body<true>(x, X); }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_load(const Ld& x, CV<V>* X) {
+        if constexpr (kLoadWhereUsed<V, false>) body<kGatheredUnrolled<V>>(x, X);
+        else body<kGatheredUnrolled<V>>(loaded<R>(x), X);
+    }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_direct_load(const Ld& x, CV<V>* X) {
+        if constexpr (kLoadWhereUsed<V, true>) body<true>(x, X);
+        else body<true>(loaded<R>(x), X);
+    }
     template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body<true>(x, X); }
     template <class V, class Ld> [[gnu::always_inline]] static inline void run_iv_load(const Ld& x, IV<V>* X) {
         body<true>(x, X);
