@@ -52,7 +52,9 @@ template <class Z> using LaneOf = decltype(lane_type(Z{}));
 // all be live at once (single precision in split form).
 template <bool U, int N, class F> [[gnu::always_inline]] inline void repeat(F&& f) {
     if constexpr (U)
-        [&]<int... k>(std::integer_sequence<int, k...>) QRXS_FIRST_INLINE { (f(k), ...); }(std::make_integer_sequence<int, N>{});
+        [&]<int... k>(std::integer_sequence<int, k...>) QRXS_FIRST_INLINE {
+            (f(k), ...);
+        }(std::make_integer_sequence<int, N>{});
     else
         for (int k = 0; k < N; ++k) f(k);
 }
@@ -130,8 +132,10 @@ struct Bf8Paired {
     template <class In, class Z> static void body(const In& x, Z* X) {
         using V = LaneOf<Z>;
         const V C = cst<V>(K8<typename Lanes<V>::T>::C);
-        const Z s04 = cadd(at(x, 0), at(x, 4)), s26 = cadd(at(x, 2), at(x, 6)), s15 = cadd(at(x, 1), at(x, 5)), s37 = cadd(at(x, 3), at(x, 7));
-        const Z d04 = csub(at(x, 0), at(x, 4)), d62 = csub(at(x, 6), at(x, 2)), d15 = csub(at(x, 1), at(x, 5)), d73 = csub(at(x, 7), at(x, 3));
+        const Z s04 = cadd(at(x, 0), at(x, 4)), s26 = cadd(at(x, 2), at(x, 6));
+        const Z s15 = cadd(at(x, 1), at(x, 5)), s37 = cadd(at(x, 3), at(x, 7));
+        const Z d04 = csub(at(x, 0), at(x, 4)), d62 = csub(at(x, 6), at(x, 2));
+        const Z d15 = csub(at(x, 1), at(x, 5)), d73 = csub(at(x, 7), at(x, 3));
         const Z r = scale(d73, C);
         const Z u = fmac(C, d15, r), v = fnmac(C, d15, r);
         const Z p = cadd(d62, v), q = csub(v, d62), t = csub(s37, s15);
@@ -199,8 +203,11 @@ struct Bf16Paired {
         using T = typename Lanes<V>::T;
         const V C = cst<V>(K8<T>::C), S = cst<V>(K8<T>::S), K = cst<V>(K8<T>::K);
         Z a[8], d[8];
-        repeat<true, 8>([&](int m) QRXS_FIRST_INLINE { a[m] = cadd(at(x, m), at(x, m + 8)), d[m] = csub(at(x, m), at(x, m + 8)); });
-        const Z g4 = csub(at(x, 12), at(x, 4)), g5 = csub(at(x, 13), at(x, 5)), g6 = csub(at(x, 14), at(x, 6)), g7 = csub(at(x, 15), at(x, 7));
+        repeat<true, 8>([&](int m) QRXS_FIRST_INLINE {
+            a[m] = cadd(at(x, m), at(x, m + 8)), d[m] = csub(at(x, m), at(x, m + 8));
+        });
+        const Z g4 = csub(at(x, 12), at(x, 4)), g5 = csub(at(x, 13), at(x, 5));
+        const Z g6 = csub(at(x, 14), at(x, 6)), g7 = csub(at(x, 15), at(x, 7));
         const Z s0 = cadd(a[0], a[4]), s1 = cadd(a[1], a[5]), s2 = cadd(a[2], a[6]), s3 = cadd(a[3], a[7]);
         const Z t = csub(s3, s1), s02 = cadd(s0, s2), s13 = cadd(s1, s3), t02 = csub(s0, s2);
         X[0] = cadd(s02, s13), X[8] = csub(s02, s13);
