@@ -156,6 +156,33 @@ TEST(DftFwdFirstPass, NoEntriesWriteNothing) {
     for (double v : workd) ASSERT_EQ(v, -7.0);
 }
 
+// Entry tables of digit-reversed plans, perm[b·M + i] = r0·q_i + b: entries M apart read
+// neighbouring offsets and may share vectors. First radices r0 below, at and above a vector of
+// interleaved transforms, the leftover entries of r0 = 5 and 6, and a table that breaks the
+// pattern in its last group (it must be read entry by entry).
+TEST(DftFwdFirstPass, EntriesOfNeighbouringOffsets) {
+    auto table = [](int r0, const std::vector<uint32_t>& q) {
+        const int M = int(q.size());
+        std::vector<uint32_t> perm(size_t(r0) * M);
+        for (int b = 0; b < r0; ++b)
+            for (int i = 0; i < M; ++i) perm[size_t(b) * M + i] = uint32_t(r0) * q[i] + uint32_t(b);
+        return perm;
+    };
+    std::vector<std::vector<uint32_t>> perms = {table(2, {0, 2, 1}), table(4, {0, 1}), table(5, {0, 2, 1}),
+                                                table(6, {0, 1}), table(8, {0, 2, 1, 3})};
+    auto broken = table(5, {0, 2, 1});
+    std::swap(broken[10], broken[11]);
+    perms.push_back(broken);
+    for (const auto& k : dft_kernels::kFirst)
+        for (const auto& perm : perms)
+            for (int count : {1, 2, 3, 5}) {
+                const int n = int(perm.size());
+                check_first<float>(k, false, count, n, n, perm, 0);
+                check_first<double>(k, false, count, n, n, perm, 0);
+                check_first<double>(k, true, count, n, n, perm, 8);
+            }
+}
+
 // ---- twiddled and last passes -----------------------------------------------------------
 
 template <class T> T nan_slot() { return std::numeric_limits<T>::quiet_NaN(); }

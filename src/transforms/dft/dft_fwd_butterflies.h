@@ -35,6 +35,17 @@ template <class V> inline void dft3(CV<V> a0, CV<V> a1, CV<V> a2, CV<V>& y0, CV<
     y2 = {fnma(c, d.im, t.re), fma(c, d.re, t.im)};
 }
 
+// The same on interleaved vectors: y1 = t + (c, -c)·(d.im, d.re), y2 = t + (-c, c)·(d.im, d.re).
+template <class V> inline void dft3(IV<V> a0, IV<V> a1, IV<V> a2, IV<V>& y0, IV<V>& y1, IV<V>& y2) {
+    using T = typename Lanes<V>::T;
+    const V half = cst<V>(Half<T>::m);
+    const V s = add(a1.v, a2.v), d = IlForm::swap(sub(a1.v, a2.v));
+    y0 = {add(s, a0.v)};
+    const V t = fma(half, s, a0.v);
+    y1 = {fma(IlForm::alt<V>(Half<T>::h), d, t)};
+    y2 = {fma(IlForm::alt<V>(-Half<T>::h), d, t)};
+}
+
 struct Bf3 {
     static constexpr int R = 3;
     template <class V> static void run(const CV<V>* x, CV<V>* y) { dft3(x[0], x[1], x[2], y[0], y[1], y[2]); }
@@ -72,6 +83,9 @@ template <class V> inline void dft4(IV<V> y0, IV<V> y1, IV<V> y2, IV<V> y3, IV<V
 struct Bf4 {
     static constexpr int R = 4;
     template <class V> static void run(const CV<V>* x, CV<V>* y) { dft4(x[0], x[1], x[2], x[3], y); }
+    template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* y) {
+        dft4(x[0], x[1], x[2], x[3], y);
+    }
     template <class F, class V> [[gnu::always_inline]] static inline void run_il(const V* x, V* X) {
         const V a = add(x[0], x[2]), c = sub(x[0], x[2]), b = add(x[1], x[3]), d = F::swap(sub(x[1], x[3]));
         X[0] = add(a, b);

@@ -878,6 +878,48 @@ QRXS_DFT_INLINE CV<__m256d> gather(const double* re, const double* im, const A& 
     }
 }
 
+// Runs of consecutive transforms at stride 1 load their points directly: whole vectors with
+// plain loads, a partial run (n transforms) with masked loads that read only its own values
+// (the lanes from n on are zero and not stored).
+inline __m256 load_first(const float* f, int n) {
+    if (n >= 8) return _mm256_loadu_ps(f);
+    return _mm256_maskload_ps(f, _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+inline __m256d load_first(const double* f, int n) {
+    if (n >= 4) return _mm256_loadu_pd(f);
+    return _mm256_maskload_pd(f, _mm256_cmpgt_epi64(_mm256_set1_epi64x(n), _mm256_setr_epi64x(0, 1, 2, 3)));
+}
+template <bool Split, class T>
+QRXS_DFT_INLINE auto load_run(const T* re, const T* im, std::ptrdiff_t i, int n) {
+    constexpr int N = 32 / sizeof(T);
+    if constexpr (Split) {
+        return CV<decltype(load_first(re, n))>{load_first(re + i, n), load_first(im + i, n)};
+    } else {
+        const T* p = re + 2 * i;
+        return deinterleave(load_first(p, 2 * n), load_first(p + N, 2 * n - N));
+    }
+}
+template <bool Split>
+QRXS_DFT_INLINE CV<__m256> gather(const float* re, const float* im, const Consecutive& a, std::ptrdiff_t mo) {
+    if (a.s == 1) return load_run<Split>(re, im, a.in + mo, 8);
+    return gather<Split, Consecutive>(re, im, a, mo);
+}
+template <bool Split>
+QRXS_DFT_INLINE CV<__m256d> gather(const double* re, const double* im, const Consecutive& a, std::ptrdiff_t mo) {
+    if (a.s == 1) return load_run<Split>(re, im, a.in + mo, 4);
+    return gather<Split, Consecutive>(re, im, a, mo);
+}
+template <bool Split>
+QRXS_DFT_INLINE CV<__m256> gather(const float* re, const float* im, const Partial& a, std::ptrdiff_t mo) {
+    if (a.s == 1) return load_run<Split>(re, im, a.in + mo, a.n);
+    return gather<Split, Partial>(re, im, a, mo);
+}
+template <bool Split>
+QRXS_DFT_INLINE CV<__m256d> gather(const double* re, const double* im, const Partial& a, std::ptrdiff_t mo) {
+    if (a.s == 1) return load_run<Split>(re, im, a.in + mo, a.n);
+    return gather<Split, Partial>(re, im, a, mo);
+}
+
 // Stores output q (0 <= q < R) of the first n lanes at work position a.dst(l)·R + q, in the
 // work layout; the Block layouts store a whole group of outputs q .. q + G - 1 at once.
 template <int R, L lout> struct Scatter;
@@ -948,6 +990,11 @@ template <int R> struct Scatter<R, L::Block2> {
     }
 };
 
+// Whether the points of a vector of transforms are loaded as runs rather than gathered.
+template <class A> QRXS_DFT_INLINE bool loaded_run(const A&) { return false; }
+QRXS_DFT_INLINE bool loaded_run(const Consecutive& a) { return a.s == 1; }
+QRXS_DFT_INLINE bool loaded_run(const Partial& a) { return a.s == 1; }
+
 // One vector of transforms: gather, butterfly (the single form when `single`), scatter of the
 // first n lanes.
 template <class Bf, class V, L lout, bool Split, bool single, class A>
@@ -955,11 +1002,20 @@ QRXS_DFT_INLINE void first_group(const typename Lanes<V>::T* re, const typename 
                                  typename Lanes<V>::T* work, const A& a, int n) {
     constexpr int R = Bf::R;
     using S = Scatter<R, lout>;
-    CV<V> x[R], y[R];
+    CV<V> y[R];
+    auto load = [&](int m) QRXS_DFT_LAMBDA_INLINE { return gather<Split>(re, im, a, m * step); };
+    if constexpr (!single && requires { Bf::template run_direct_load<V>(load, y); }) {
+        // The butterfly loads each point where it first uses it, and may take loaded runs in a
+        // form of its own (same operations, other code).
+        if (loaded_run(a)) Bf::template run_direct_load<V>(load, y);
+        else Bf::template run_load<V>(load, y);
+    } else {
+        CV<V> x[R];
 #pragma GCC unroll 16
-    for (int m = 0; m < R; ++m) x[m] = gather<Split>(re, im, a, m * step);
-    if constexpr (single) Bf::template run_single<V>(x, y);
-    else Bf::template run<V>(x, y);
+        for (int m = 0; m < R; ++m) x[m] = load(m);
+        if constexpr (single) Bf::template run_single<V>(x, y);
+        else Bf::template run<V>(x, y);
+    }
 #pragma GCC unroll 16
     for (int q = 0; q < R; q += S::G) S::store(work, a, q, y + q, n);
 }
@@ -1111,6 +1167,24 @@ QRXS_DFT_INLINE __m256 iv_load(const float* f, const TwoRuns<2>& a, std::ptrdiff
 // Stores output q of the first n lanes at work position a.dst(l)·R + q; the Block layouts take
 // a group of G outputs q .. q + G - 1 at once.
 template <int R, L lout> struct ScatterIv;
+template <int R> struct ScatterIv<R, L::Interleaved> {
+    static constexpr int G = 1;
+    template <class A>
+    static QRXS_DFT_INLINE void store(float* w, const A& a, int q, const IV<__m256>* y, int n) {
+        auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return reinterpret_cast<__m64*>(w + 2 * (a.dst(l) * R + q)); };
+        const __m128 lo = _mm256_castps256_ps128(y[0].v), hi = _mm256_extractf128_ps(y[0].v, 1);
+        _mm_storel_pi(at(0), lo);
+        if (n > 1) _mm_storeh_pi(at(1), lo);
+        if (n > 2) _mm_storel_pi(at(2), hi);
+        if (n > 3) _mm_storeh_pi(at(3), hi);
+    }
+    template <class A>
+    static QRXS_DFT_INLINE void store(double* w, const A& a, int q, const IV<__m256d>* y, int n) {
+        auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return w + 2 * (a.dst(l) * R + q); };
+        _mm_storeu_pd(at(0), _mm256_castpd256_pd128(y[0].v));
+        if (n > 1) _mm_storeu_pd(at(1), _mm256_extractf128_pd(y[0].v, 1));
+    }
+};
 template <int R> struct ScatterIv<R, L::Block4> {
     static constexpr int G = 4;
     template <class A>
@@ -1148,11 +1222,19 @@ QRXS_DFT_INLINE void first_group_iv(const typename Lanes<V>::T* src, std::ptrdif
                                     const A& a, int n) {
     constexpr int R = Bf::R;
     using S = ScatterIv<R, lout>;
-    IV<V> x[R], y[R];
+    IV<V> y[R];
+    auto load = [&](int m) QRXS_DFT_LAMBDA_INLINE { return IV<V>{iv_load(src, a, m * step, n)}; };
+    if constexpr (requires { Bf::template run_iv_load<V>(load, y); }) {
+        // The butterfly loads each point where it first uses it.
+        if constexpr (single) Bf::template run_single_iv_load<V>(load, y);
+        else Bf::template run_iv_load<V>(load, y);
+    } else {
+        IV<V> x[R];
 #pragma GCC unroll 16
-    for (int m = 0; m < R; ++m) x[m] = {iv_load(src, a, m * step, n)};
-    if constexpr (single) Bf::template run_single_iv<V>(x, y);
-    else Bf::template run_iv<V>(x, y);
+        for (int m = 0; m < R; ++m) x[m] = load(m);
+        if constexpr (single) Bf::template run_single_iv<V>(x, y);
+        else Bf::template run_iv<V>(x, y);
+    }
 #pragma GCC unroll 16
     for (int q = 0; q < R; q += S::G) S::store(work, a, q, y + q, n);
 }
@@ -1167,11 +1249,65 @@ QRXS_DFT_INLINE void first_range_iv(const typename Lanes<V>::T* src, int stride,
                                     });
 }
 
+// Transform t of lanes-many entries whose source offsets follow one another: lane l reads from
+// in + l and writes transform u + l·du.
+struct EntryRun {
+    std::ptrdiff_t in, u, du;
+    QRXS_DFT_INLINE std::ptrdiff_t src(int l) const { return in + l; }
+    QRXS_DFT_INLINE std::ptrdiff_t dst(int l) const { return u + l * du; }
+};
+QRXS_DFT_INLINE __m256 iv_load(const float* f, const EntryRun& a, std::ptrdiff_t mo, int) {
+    return _mm256_loadu_ps(f + 2 * (a.in + mo));
+}
+QRXS_DFT_INLINE __m256d iv_load(const double* f, const EntryRun& a, std::ptrdiff_t mo, int) {
+    return _mm256_loadu_pd(f + 2 * (a.in + mo));
+}
+
+// The entry table of a digit-reversed plan puts entries of neighbouring source offsets M apart:
+// perm[b·M + i] = perm[i] + b for b below the first radix r0 = nEntries / M. Groups of lanes-many
+// such entries, at one transform index t each, load every point with one vector load. Takes the
+// entries below B·M (B: r0 rounded down to whole vectors) where the table has this form and
+// returns how many it took (0 where it has not).
+template <class Bf, class V, L lout, bool single_last>
+QRXS_DFT_INLINE int first_entry_runs(const typename Lanes<V>::T* src, int stride, typename Lanes<V>::T* work,
+                                     int count, int nEntries, const uint32_t* perm) {
+    constexpr int W = Lanes<V>::n / 2;
+    if (nEntries < W) return 0;
+    int M = 1;
+    while (M < nEntries && perm[M] != perm[0] + 1) ++M;
+    if (M == nEntries || nEntries % M != 0) return 0;
+    const int B = nEntries / M / W * W;
+    if (B == 0) return 0;
+    for (int e = M; e < B * M; ++e)
+        if (perm[e] != perm[e - M] + 1) return 0;
+    const std::ptrdiff_t step = std::ptrdiff_t(count) * stride, du = std::ptrdiff_t(M) * count;
+    const int tSingle = single_last && count % 2 == 1 ? count - 1 : count;
+    for (int b0 = 0; b0 < B; b0 += W)
+        for (int i = 0; i < M; ++i) {
+            const int e0 = b0 * M + i;
+            const std::ptrdiff_t in0 = perm[e0], u0 = std::ptrdiff_t(e0) * count;
+            for (int t = 0; t < tSingle; ++t)
+                first_group_iv<Bf, V, lout, false>(src, step, work, EntryRun{in0 + std::ptrdiff_t(t) * stride, u0 + t, du},
+                                                   W);
+            if constexpr (single_last)
+                if (tSingle < count)
+                    first_group_iv<Bf, V, lout, true>(
+                        src, step, work, EntryRun{in0 + std::ptrdiff_t(tSingle) * stride, u0 + tSingle, du}, W);
+        }
+    return B * M;
+}
+
 template <class Bf, class V, L lout, bool single_last>
 __attribute__((flatten)) inline void first_pass_iv(const typename Lanes<V>::T* src, int stride,
                                                    typename Lanes<V>::T* work, int count, int nEntries,
                                                    const uint32_t* perm) {
     if (nEntries < 1 || count < 1) return;
+    // Entries in runs of neighbouring offsets first, then the others transform by transform.
+    const int done = first_entry_runs<Bf, V, lout, single_last>(src, stride, work, count, nEntries, perm);
+    work += 2 * std::ptrdiff_t(done) * count * Bf::R;
+    perm += done;
+    nEntries -= done;
+    if (nEntries == 0) return;
     if constexpr (single_last) {
         // The last transform of each entry of an odd count takes the single form.
         if (count % 2 == 1) {

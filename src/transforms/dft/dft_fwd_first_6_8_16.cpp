@@ -5,6 +5,9 @@
 #include "transforms/dft/dft_fwd.h"
 #include "transforms/dft/dft_fwd_butterflies.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace qrxs {
 namespace dftfwd {
 namespace {
@@ -42,44 +45,97 @@ template <class V> V lane_type(CV<V>);
 template <class V> V lane_type(IV<V>);
 template <class Z> using LaneOf = decltype(lane_type(Z{}));
 
+#define QRXS_FIRST_INLINE __attribute__((always_inline))
+
+// f(0) .. f(N - 1), written out when U, else as a loop. Written out, the 4 x 4 stages stay in
+// registers; a loop is shorter where the points are gathered lane by lane and would otherwise
+// all be live at once (single precision in split form).
+template <bool U, int N, class F> [[gnu::always_inline]] inline void repeat(F&& f) {
+    if constexpr (U)
+        [&]<int... k>(std::integer_sequence<int, k...>) QRXS_FIRST_INLINE {
+            (f(k), ...);
+        }(std::make_integer_sequence<int, N>{});
+    else
+        for (int k = 0; k < N; ++k) f(k);
+}
+// Point m of a butterfly's input: an array, or a loader called where the point is first used
+// (the loads then interleave with the first stage instead of keeping every point live).
+template <class In> [[gnu::always_inline]] inline auto at(const In& x, int m) {
+    if constexpr (std::is_pointer_v<In> || std::is_array_v<In>) return x[m];
+    else return x(m);
+}
+
+// Split form: the stages are written out except for gathered single-precision vectors. The
+// points are loaded where they are first used for runs in single and gathers in double
+// precision, else all before the butterfly starts (as measured fastest).
+template <class V> constexpr bool kGatheredUnrolled = !std::is_same_v<V, __m256>;
+template <class V, bool direct> constexpr bool kLoadWhereUsed = std::is_same_v<V, __m256> == direct;
+template <class V> struct Points {
+    V p[16];
+    [[gnu::always_inline]] V operator()(int m) const { return p[m]; }
+};
+template <int R, class Ld> [[gnu::always_inline]] inline auto loaded(const Ld& x) {
+    Points<decltype(x(0))> a;
+    repeat<true, R>([&](int m) QRXS_FIRST_INLINE { a.p[m] = x(m); });
+    return a;
+}
+
 // 6 = 2 · 3 without twiddles.
 struct Bf6 {
     static constexpr int R = 6;
-    template <class V> static void run(const CV<V>* x, CV<V>* X) {
-        CV<V> A[3], B[3];
-        dft3(x[0], x[2], x[4], A[0], A[1], A[2]);
-        dft3(x[3], x[5], x[1], B[0], B[1], B[2]);
+    template <class In, class Z> static void body(const In& x, Z* X) {
+        Z A[3], B[3];
+        dft3(at(x, 0), at(x, 2), at(x, 4), A[0], A[1], A[2]);
+        dft3(at(x, 3), at(x, 5), at(x, 1), B[0], B[1], B[2]);
         X[0] = cadd(A[0], B[0]), X[3] = csub(A[0], B[0]);
         X[4] = cadd(A[1], B[1]), X[1] = csub(A[1], B[1]);
         X[2] = cadd(A[2], B[2]), X[5] = csub(A[2], B[2]);
+    }
+    template <class V> static void run(const CV<V>* x, CV<V>* X) { body(x, X); }
+    template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body(x, X); }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_iv_load(const Ld& x, IV<V>* X) {
+        body(x, X);
     }
 };
 
 // Plain radix 8: two 4-point DFTs, the odd one multiplied by W8^k (1, C - iC, -i, -C - iC).
 struct Bf8 {
     static constexpr int R = 8;
-    template <class Z> static void body(const Z* x, Z* X) {
+    template <bool U, class In, class Z> static void body(const In& x, Z* X) {
         using T = typename Lanes<LaneOf<Z>>::T;
         constexpr T C = K8<T>::C;
         Z E[4], O[4];
-        dft4(x[0], x[2], x[4], x[6], E);
-        dft4(x[1], x[3], x[5], x[7], O);
+        dft4(at(x, 0), at(x, 2), at(x, 4), at(x, 6), E);
+        dft4(at(x, 1), at(x, 3), at(x, 5), at(x, 7), O);
         const Z P[4] = {cmulc(O[0], T(1), T(0)), cmulc(O[1], C, -C), cmulc(O[2], T(0), T(-1)), cmulc(O[3], -C, -C)};
-#pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k) X[k] = cadd(E[k], P[k]), X[k + 4] = csub(E[k], P[k]);
+        repeat<U, 4>([&](int k) QRXS_FIRST_INLINE { X[k] = cadd(E[k], P[k]), X[k + 4] = csub(E[k], P[k]); });
     }
-    template <class V> static void run(const CV<V>* x, CV<V>* X) { body(x, X); }
-    template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body(x, X); }
+    template <class V> static void run(const CV<V>* x, CV<V>* X) { body<kGatheredUnrolled<V>>(x, X); }
+    template <class V> static void run_direct(const CV<V>* x, CV<V>* X) { body<true>(x, X); }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_load(const Ld& x, CV<V>* X) {
+        if constexpr (kLoadWhereUsed<V, false>) body<kGatheredUnrolled<V>>(x, X);
+        else body<kGatheredUnrolled<V>>(loaded<R>(x), X);
+    }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_direct_load(const Ld& x, CV<V>* X) {
+        if constexpr (kLoadWhereUsed<V, true>) body<true>(x, X);
+        else body<true>(loaded<R>(x), X);
+    }
+    template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body<true>(x, X); }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_iv_load(const Ld& x, IV<V>* X) {
+        body<true>(x, X);
+    }
 };
 
 // Paired radix 8 of the interleaved double-precision pass.
 struct Bf8Paired {
     static constexpr int R = 8;
-    template <class Z> static void body(const Z* x, Z* X) {
+    template <class In, class Z> static void body(const In& x, Z* X) {
         using V = LaneOf<Z>;
         const V C = cst<V>(K8<typename Lanes<V>::T>::C);
-        const Z s04 = cadd(x[0], x[4]), s26 = cadd(x[2], x[6]), s15 = cadd(x[1], x[5]), s37 = cadd(x[3], x[7]);
-        const Z d04 = csub(x[0], x[4]), d62 = csub(x[6], x[2]), d15 = csub(x[1], x[5]), d73 = csub(x[7], x[3]);
+        const Z s04 = cadd(at(x, 0), at(x, 4)), s26 = cadd(at(x, 2), at(x, 6));
+        const Z s15 = cadd(at(x, 1), at(x, 5)), s37 = cadd(at(x, 3), at(x, 7));
+        const Z d04 = csub(at(x, 0), at(x, 4)), d62 = csub(at(x, 6), at(x, 2));
+        const Z d15 = csub(at(x, 1), at(x, 5)), d73 = csub(at(x, 7), at(x, 3));
         const Z r = scale(d73, C);
         const Z u = fmac(C, d15, r), v = fnmac(C, d15, r);
         const Z p = cadd(d62, v), q = csub(v, d62), t = csub(s37, s15);
@@ -92,56 +148,72 @@ struct Bf8Paired {
     template <class V> static void run(const CV<V>* x, CV<V>* X) { body(x, X); }
     template <class V> static void run_single(const CV<V>* x, CV<V>* X) { Bf8::run<V>(x, X); }
     template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body(x, X); }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_iv_load(const Ld& x, IV<V>* X) {
+        body(x, X);
+    }
     template <class V> [[gnu::always_inline]] static inline void run_single_iv(const IV<V>* x, IV<V>* X) {
-        Bf8::body(x, X);
+        Bf8::body<true>(x, X);
+    }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_single_iv_load(const Ld& x, IV<V>* X) {
+        Bf8::body<true>(x, X);
     }
 };
 
 // Plain radix 16: 4 × 4 with the inner twiddles W16^(m·k), formed for every lane.
 struct Bf16 {
     static constexpr int R = 16;
-    template <class Z> static void body(const Z* x, Z* X) {
+    template <bool U, class In, class Z> static void body(const In& x, Z* X) {
         using T = typename Lanes<LaneOf<Z>>::T;
         constexpr T C = K8<T>::C, S = K8<T>::S, K = K8<T>::K;
         static constexpr T wr[3][4] = {{1, K, C, S}, {1, C, 0, -C}, {1, S, -C, -K}};
         static constexpr T wi[3][4] = {{0, -S, -C, -K}, {0, -C, -1, -C}, {0, -K, -C, S}};
         Z A[4][4];
-#pragma GCC unroll 4
-        for (int m = 0; m < 4; ++m) dft4(x[m], x[m + 4], x[m + 8], x[m + 12], A[m]);
-#pragma GCC unroll 4
-        for (int m = 1; m < 4; ++m)
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k) A[m][k] = cmulc(A[m][k], wr[m - 1][k], wi[m - 1][k]);
+        repeat<U, 4>([&](int m) QRXS_FIRST_INLINE { dft4(at(x, m), at(x, m + 4), at(x, m + 8), at(x, m + 12), A[m]); });
+        repeat<U, 3>([&](int m) QRXS_FIRST_INLINE {
+            repeat<U, 4>([&](int k) QRXS_FIRST_INLINE { A[m + 1][k] = cmulc(A[m + 1][k], wr[m][k], wi[m][k]); });
+        });
         // Outputs k, k + 4, k + 8, k + 12: the 4-point DFT of column k.
-#pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k) {
+        repeat<U, 4>([&](int k) QRXS_FIRST_INLINE {
             Z Y[4];
             dft4(A[0][k], A[1][k], A[2][k], A[3][k], Y);
             X[k] = Y[0], X[k + 4] = Y[1], X[k + 8] = Y[2], X[k + 12] = Y[3];
-        }
+        });
     }
-    template <class V> static void run(const CV<V>* x, CV<V>* X) { body(x, X); }
-    template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body(x, X); }
+    template <class V> static void run(const CV<V>* x, CV<V>* X) { body<kGatheredUnrolled<V>>(x, X); }
+    template <class V> static void run_direct(const CV<V>* x, CV<V>* X) { body<true>(x, X); }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_load(const Ld& x, CV<V>* X) {
+        if constexpr (kLoadWhereUsed<V, false>) body<kGatheredUnrolled<V>>(x, X);
+        else body<kGatheredUnrolled<V>>(loaded<R>(x), X);
+    }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_direct_load(const Ld& x, CV<V>* X) {
+        if constexpr (kLoadWhereUsed<V, true>) body<true>(x, X);
+        else body<true>(loaded<R>(x), X);
+    }
+    template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body<true>(x, X); }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_iv_load(const Ld& x, IV<V>* X) {
+        body<true>(x, X);
+    }
 };
 
 // Paired radix 16 of the interleaved double-precision pass.
 struct Bf16Paired {
     static constexpr int R = 16;
-    template <class Z> static void body(const Z* x, Z* X) {
+    template <class In, class Z> static void body(const In& x, Z* X) {
         using V = LaneOf<Z>;
         using T = typename Lanes<V>::T;
         const V C = cst<V>(K8<T>::C), S = cst<V>(K8<T>::S), K = cst<V>(K8<T>::K);
         Z a[8], d[8];
-#pragma GCC unroll 8
-        for (int m = 0; m < 8; ++m) a[m] = cadd(x[m], x[m + 8]), d[m] = csub(x[m], x[m + 8]);
-        const Z g4 = csub(x[12], x[4]), g5 = csub(x[13], x[5]), g6 = csub(x[14], x[6]), g7 = csub(x[15], x[7]);
+        repeat<true, 8>([&](int m) QRXS_FIRST_INLINE {
+            a[m] = cadd(at(x, m), at(x, m + 8)), d[m] = csub(at(x, m), at(x, m + 8));
+        });
+        const Z g4 = csub(at(x, 12), at(x, 4)), g5 = csub(at(x, 13), at(x, 5));
+        const Z g6 = csub(at(x, 14), at(x, 6)), g7 = csub(at(x, 15), at(x, 7));
         const Z s0 = cadd(a[0], a[4]), s1 = cadd(a[1], a[5]), s2 = cadd(a[2], a[6]), s3 = cadd(a[3], a[7]);
         const Z t = csub(s3, s1), s02 = cadd(s0, s2), s13 = cadd(s1, s3), t02 = csub(s0, s2);
         X[0] = cadd(s02, s13), X[8] = csub(s02, s13);
         X[4] = sub_mi(t02, t), X[12] = add_mi(t02, t);
         Z e[4];
-#pragma GCC unroll 4
-        for (int m = 0; m < 4; ++m) e[m] = csub(a[m], a[m + 4]);
+        repeat<true, 4>([&](int m) QRXS_FIRST_INLINE { e[m] = csub(a[m], a[m + 4]); });
         const Z r = scale(e[3], C);
         const Z u = fmsc(C, e[1], r), v = fmac(C, e[1], r);
         const Z eu = cadd(e[0], u), fu = csub(e[0], u), ev = cadd(e[2], v), fv = csub(e[2], v);
@@ -165,13 +237,21 @@ struct Bf16Paired {
     template <class V> static void run(const CV<V>* x, CV<V>* X) { body(x, X); }
     template <class V> static void run_single(const CV<V>* x, CV<V>* X) { Bf16::run<V>(x, X); }
     template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* X) { body(x, X); }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_iv_load(const Ld& x, IV<V>* X) {
+        body(x, X);
+    }
     template <class V> [[gnu::always_inline]] static inline void run_single_iv(const IV<V>* x, IV<V>* X) {
-        Bf16::body(x, X);
+        Bf16::body<true>(x, X);
+    }
+    template <class V, class Ld> [[gnu::always_inline]] static inline void run_single_iv_load(const Ld& x, IV<V>* X) {
+        Bf16::body<true>(x, X);
     }
 };
 
 }  // namespace
 }  // namespace dftfwd
+
+#undef QRXS_FIRST_INLINE
 
 QRXS_DFT_FWD_FIRST(6, dftfwd::Bf6)
 
