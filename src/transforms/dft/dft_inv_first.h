@@ -5,8 +5,9 @@
 // never changes a result, since every lane runs the same operations. So the inverse passes take
 // the engine's lane grouping (whole vectors of consecutive transforms, pairs of half runs, a
 // single entry's rest as one run, one transform per entry), its gathers and its scatters, and
-// bring their own butterflies. A single entry of unit stride, whose points lie in runs, is loaded
-// run by run instead (single precision, and split double precision).
+// bring their own butterflies. Two shapes whose points lie in runs of consecutive values (one
+// entry of unit stride; as many entries as the stride, at the offsets below it) are loaded run
+// by run instead, in single precision and from split double-precision sources.
 #pragma once
 
 #include "transforms/dft/dft_fwd_engine.h"
@@ -97,8 +98,8 @@ inline __attribute__((always_inline)) dftfwd::CV<__m256> load_run(const float* r
         return {v.re, v.im};
     }
 }
-// Double precision: split sources only (interleaved ones keep the engine's gathers, which ran
-// faster there than runs of masked loads).
+// Double precision: split sources only. Interleaved ones keep the engine's lane grouping and
+// gathers, which measured faster there than runs (whether of masked loads or of gathers).
 template <bool Split, bool Full>
 inline __attribute__((always_inline)) dftfwd::CV<__m256d> load_run(const double* re,
                                                                    const double* im,
