@@ -19,9 +19,9 @@
 
 namespace qrxs::dft_inv_detail {
 
-// The butterfly as a call of its own. Double-precision radix 16 is called: inlined into the
-// engine's lane groups it ran slower at several entries (more spills, larger loops); the other
-// radices gain from inlining.
+// The butterfly as a call of its own. Double-precision radix 16 is called where a pass has
+// several entries: inlined into the engine's lane groups it ran slower there (more spills,
+// larger loops). Everywhere else the butterflies gain from inlining.
 template <class T, int R, Scheme S>
 __attribute__((noinline)) void bfly_outline(const Cx<T>* x, Cx<T>* y) {
     bfly<T, R, S>(x, y);
@@ -30,8 +30,8 @@ __attribute__((noinline)) void bfly_outline(const Cx<T>* x, Cx<T>* y) {
 // The inverse R-point butterfly in scheme S for the engine; run_single is the scheme-A form
 // that the double-precision interleaved radix 8 and 16 take for the last transform of an odd
 // count. Lane vectors pass through unchanged: the engine's and the butterflies' complex vector
-// types hold the same two vectors.
-template <class T, int R_, Scheme S>
+// types hold the same two vectors. one_entry: the pass has a single entry.
+template <class T, int R_, Scheme S, bool one_entry = false>
 struct FirstBf {
     static constexpr int R = R_;
     template <class V>
@@ -50,7 +50,7 @@ private:
         Cx<T> a[R], b[R];
 #pragma GCC unroll 16
         for (int m = 0; m < R; ++m) a[m] = {x[m].re, x[m].im};
-        if constexpr (sizeof(T) == 8 && R == 16)
+        if constexpr (sizeof(T) == 8 && R == 16 && !one_entry)
             bfly_outline<T, R, S2>(a, b);
         else
             bfly<T, R, S2>(a, b);
@@ -191,11 +191,14 @@ template <class T, int R, bool Split, bool paired_b = false>
 inline void first_pass(const T* re, const T* im, int stride, T* work, int count, int nEntries,
                        const uint32_t* perm) {
     using V = typename Simd<T>::V;
-    using Bf = FirstBf<T, R, paired_b ? Scheme::B : Scheme::A>;
+    constexpr Scheme S = paired_b ? Scheme::B : Scheme::A;
+    using Bf = FirstBf<T, R, S>;
+    using Bf1 = FirstBf<T, R, S, true>;
+    constexpr DFTWorkLayout lout = dftfwd::first_layout<T, R>();
     if (count < 1 || nEntries < 1) return;
     if constexpr (Split || sizeof(T) == 4) {
         if (nEntries == 1 && stride == 1) {
-            run_single_entry<Bf, T, Split>(re, im, perm[0], count, work);
+            run_single_entry<Bf1, T, Split>(re, im, perm[0], count, work);
             return;
         }
         if (nEntries == stride && nEntries <= kRunEntriesMax) {
@@ -206,8 +209,13 @@ inline void first_pass(const T* re, const T* im, int stride, T* work, int count,
             }
         }
     }
-    dftfwd::first_pass<Bf, V, dftfwd::first_layout<T, R>(), paired_b, Split>(
-        re, im, stride, work, count, nEntries, perm);
+    if constexpr (sizeof(T) == 8 && R == 16) {
+        if (nEntries == 1) {
+            dftfwd::first_pass<Bf1, V, lout, paired_b, Split>(re, im, stride, work, count, 1, perm);
+            return;
+        }
+    }
+    dftfwd::first_pass<Bf, V, lout, paired_b, Split>(re, im, stride, work, count, nEntries, perm);
 }
 
 }  // namespace qrxs::dft_inv_detail
