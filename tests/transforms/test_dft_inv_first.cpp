@@ -97,7 +97,10 @@ TYPED_TEST(DftInvFirst, MatchModelBitForBit) {
     unsigned seed = 1;
     for (const TB::First<T>* k = TB::firsts<T>(); k->radix; ++k)
         for (int count : counts_for<T>(k->radix)) {
-            const Run runs[] = {{1, {0}}, {3, {2, 0, 1}}, {7, {5, 0}}};
+            // Unit stride with one entry (at 0 and further on) and as many entries as the
+            // stride at the offsets below it take paths of their own; {2, {3, 1}} has as many
+            // entries as the stride at other offsets.
+            const Run runs[] = {{1, {0}}, {1, {4}}, {3, {2, 0, 1}}, {2, {3, 1}}, {7, {5, 0}}};
             for (const Run& run : runs)
                 for (bool split : {false, true}) {
                     const Placement& pl = kPlacements[seed % 3];

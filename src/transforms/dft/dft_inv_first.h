@@ -5,8 +5,9 @@
 // never changes a result, since every lane runs the same operations. So the inverse passes take
 // the engine's lane grouping (whole vectors of consecutive transforms, pairs of half runs, a
 // single entry's rest as one run, one transform per entry), its gathers and its scatters, and
-// bring their own butterflies. A single entry of unit stride, whose points lie in runs, is loaded
-// run by run instead (single precision, and split double precision).
+// bring their own butterflies. Two shapes whose points lie in runs of consecutive values (one
+// entry of unit stride; as many entries as the stride, at the offsets below it) are loaded run
+// by run instead, in single precision and from split double-precision sources.
 #pragma once
 
 #include "transforms/dft/dft_fwd_engine.h"
@@ -18,9 +19,9 @@
 
 namespace qrxs::dft_inv_detail {
 
-// The butterfly as a call of its own. Double-precision radix 16 is called: inlined into the
-// engine's lane groups it ran slower at several entries (more spills, larger loops); the other
-// radices gain from inlining.
+// The butterfly as a call of its own. Double-precision radix 16 is called where a pass has
+// several entries: inlined into the engine's lane groups it ran slower there (more spills,
+// larger loops). Everywhere else the butterflies gain from inlining.
 template <class T, int R, Scheme S>
 __attribute__((noinline)) void bfly_outline(const Cx<T>* x, Cx<T>* y) {
     bfly<T, R, S>(x, y);
@@ -29,8 +30,8 @@ __attribute__((noinline)) void bfly_outline(const Cx<T>* x, Cx<T>* y) {
 // The inverse R-point butterfly in scheme S for the engine; run_single is the scheme-A form
 // that the double-precision interleaved radix 8 and 16 take for the last transform of an odd
 // count. Lane vectors pass through unchanged: the engine's and the butterflies' complex vector
-// types hold the same two vectors.
-template <class T, int R_, Scheme S>
+// types hold the same two vectors. one_entry: the pass has a single entry.
+template <class T, int R_, Scheme S, bool one_entry = false>
 struct FirstBf {
     static constexpr int R = R_;
     template <class V>
@@ -49,7 +50,7 @@ private:
         Cx<T> a[R], b[R];
 #pragma GCC unroll 16
         for (int m = 0; m < R; ++m) a[m] = {x[m].re, x[m].im};
-        if constexpr (sizeof(T) == 8 && R == 16)
+        if constexpr (sizeof(T) == 8 && R == 16 && !one_entry)
             bfly_outline<T, R, S2>(a, b);
         else
             bfly<T, R, S2>(a, b);
@@ -58,11 +59,15 @@ private:
     }
 };
 
-// ---- A single entry of unit stride ----------------------------------------------------------
-// A first pass of one entry and stride 1 (a plan of two factors) reads the whole source in
-// order: the points m of transforms t .. t + n - 1 are the n consecutive values from
-// t + m*count. They are loaded as runs, not lane by lane; a partial run is a masked load, which
-// reads nothing past its values.
+// ---- Points in runs -------------------------------------------------------------------------
+// Two kinds of first pass read their source as runs of consecutive values. One entry of unit
+// stride (a plan of two factors): the points m of transforms t .. t + n - 1 are the n values
+// from perm[0] + t + m*count. As many entries as the stride, at the offsets 0 .. stride - 1 in
+// some order (a plan that is not blocked): numbering transform t of the entry at offset k as
+// i = t*stride + k, point m of i is at i + m*count*stride, so consecutive numbers read
+// consecutive values and only the rows they are stored to follow the permutation. Either way the
+// points are loaded as runs, not lane by lane; a partial run is a masked load, which reads
+// nothing past its values.
 
 // Masks of the first k lanes (k may pass the lane count or be negative).
 inline __m256i lanes32(int k) {
@@ -93,8 +98,8 @@ inline __attribute__((always_inline)) dftfwd::CV<__m256> load_run(const float* r
         return {v.re, v.im};
     }
 }
-// Double precision: split sources only (interleaved ones keep the engine's gathers, which ran
-// faster there than runs of masked loads).
+// Double precision: split sources only. Interleaved ones keep the engine's lane grouping and
+// gathers, which measured faster there than runs (whether of masked loads or of gathers).
 template <bool Split, bool Full>
 inline __attribute__((always_inline)) dftfwd::CV<__m256d> load_run(const double* re,
                                                                    const double* im,
@@ -105,32 +110,75 @@ inline __attribute__((always_inline)) dftfwd::CV<__m256d> load_run(const double*
     return {_mm256_maskload_pd(re + p, m), _mm256_maskload_pd(im + p, m)};
 }
 
-// Transforms t .. t + n - 1 from source position p0 + t: loads, butterfly, rows t .. t + n - 1
-// of work.
-template <class Bf, class T, bool Split, bool Full>
-inline __attribute__((always_inline)) void run_group(const T* re, const T* im, std::ptrdiff_t p0,
-                                                     int count, T* work, int t, int n) {
+// The rows of the lanes of a run of several entries.
+template <int W>
+struct EntryRows {
+    std::ptrdiff_t u[W];
+    std::ptrdiff_t dst(int l) const { return u[l]; }
+};
+
+// One vector of n transforms whose point m is the run from p + m*step: loads, butterfly, rows
+// a.dst(l) of work.
+template <class Bf, class T, bool Split, bool Full, class A>
+inline __attribute__((always_inline)) void run_group(const T* re, const T* im, std::ptrdiff_t p,
+                                                     std::ptrdiff_t step, T* work, const A& a,
+                                                     int n) {
     constexpr int R = Bf::R;
     using V = typename Simd<T>::V;
     using S = dftfwd::Scatter<R, dftfwd::first_layout<T, R>()>;
     dftfwd::CV<V> x[R], y[R];
 #pragma GCC unroll 16
-    for (int m = 0; m < R; ++m)
-        x[m] = load_run<Split, Full>(re, im, p0 + t + std::ptrdiff_t(m) * count, n);
+    for (int m = 0; m < R; ++m) x[m] = load_run<Split, Full>(re, im, p + m * step, n);
     Bf::template run<V>(x, y);
-    const dftfwd::Consecutive a{0, 0, t};
 #pragma GCC unroll 16
     for (int q = 0; q < R; q += S::G) S::store(work, a, q, y + q, Full ? Simd<T>::W : n);
 }
 
-// Transforms t0 <= t < t1 of the single entry at source position p0.
+// The transforms of the single entry at source position p0, unit stride.
 template <class Bf, class T, bool Split>
-inline void run_range(const T* re, const T* im, std::ptrdiff_t p0, int count, T* work, int t0,
-                      int t1) {
+inline void run_single_entry(const T* re, const T* im, std::ptrdiff_t p0, int count, T* work) {
     constexpr int W = Simd<T>::W;
-    int t = t0;
-    for (; t + W <= t1; t += W) run_group<Bf, T, Split, true>(re, im, p0, count, work, t, W);
-    if (t < t1) run_group<Bf, T, Split, false>(re, im, p0, count, work, t, t1 - t);
+    int t = 0;
+    for (; t + W <= count; t += W)
+        run_group<Bf, T, Split, true>(re, im, p0 + t, count, work, dftfwd::Consecutive{0, 0, t}, W);
+    if (t < count)
+        run_group<Bf, T, Split, false>(re, im, p0 + t, count, work, dftfwd::Consecutive{0, 0, t},
+                                       count - t);
+}
+
+// Entries at the offsets 0 .. s - 1, s = the stride: inv[k] is the entry at offset k.
+template <class Bf, class T, bool Split>
+inline void run_entries(const T* re, const T* im, int s, int count, T* work, const int32_t* inv) {
+    constexpr int W = Simd<T>::W;
+    const std::ptrdiff_t step = std::ptrdiff_t(count) * s, total = step;
+    int k = 0, t = 0;  // offset and transform of the next lane
+    for (std::ptrdiff_t i = 0; i < total; i += W) {
+        const int n = total - i < W ? int(total - i) : W;
+        EntryRows<W> a;
+        for (int l = 0; l < n; ++l) {
+            a.u[l] = std::ptrdiff_t(inv[k]) * count + t;
+            if (++k == s) k = 0, ++t;
+        }
+        if (n == W)
+            run_group<Bf, T, Split, true>(re, im, i, step, work, a, W);
+        else
+            run_group<Bf, T, Split, false>(re, im, i, step, work, a, n);
+    }
+}
+
+// Entries a first pass takes as runs of several entries: at most this many.
+inline constexpr int kRunEntriesMax = 512;
+
+// The entries as inverse permutation of the offsets 0 .. n - 1, or false where perm is no
+// permutation of them.
+inline bool invert_entries(const uint32_t* perm, int n, int32_t* inv) {
+    for (int k = 0; k < n; ++k) inv[k] = -1;
+    for (int e = 0; e < n; ++e) {
+        const uint32_t k = perm[e];
+        if (k >= uint32_t(n) || inv[k] >= 0) return false;
+        inv[k] = e;
+    }
+    return true;
 }
 
 // For each entry e < nEntries and transform j < count: the inverse R-point DFT of the points
@@ -143,16 +191,31 @@ template <class T, int R, bool Split, bool paired_b = false>
 inline void first_pass(const T* re, const T* im, int stride, T* work, int count, int nEntries,
                        const uint32_t* perm) {
     using V = typename Simd<T>::V;
-    using Bf = FirstBf<T, R, paired_b ? Scheme::B : Scheme::A>;
+    constexpr Scheme S = paired_b ? Scheme::B : Scheme::A;
+    using Bf = FirstBf<T, R, S>;
+    using Bf1 = FirstBf<T, R, S, true>;
+    constexpr DFTWorkLayout lout = dftfwd::first_layout<T, R>();
     if (count < 1 || nEntries < 1) return;
     if constexpr (Split || sizeof(T) == 4) {
         if (nEntries == 1 && stride == 1) {
-            run_range<Bf, T, Split>(re, im, perm[0], count, work, 0, count);
+            run_single_entry<Bf1, T, Split>(re, im, perm[0], count, work);
+            return;
+        }
+        if (nEntries == stride && nEntries <= kRunEntriesMax) {
+            int32_t inv[kRunEntriesMax];
+            if (invert_entries(perm, nEntries, inv)) {
+                run_entries<Bf, T, Split>(re, im, stride, count, work, inv);
+                return;
+            }
+        }
+    }
+    if constexpr (sizeof(T) == 8 && R == 16) {
+        if (nEntries == 1) {
+            dftfwd::first_pass<Bf1, V, lout, paired_b, Split>(re, im, stride, work, count, 1, perm);
             return;
         }
     }
-    dftfwd::first_pass<Bf, V, dftfwd::first_layout<T, R>(), paired_b, Split>(
-        re, im, stride, work, count, nEntries, perm);
+    dftfwd::first_pass<Bf, V, lout, paired_b, Split>(re, im, stride, work, count, nEntries, perm);
 }
 
 }  // namespace qrxs::dft_inv_detail
