@@ -710,8 +710,50 @@ inline void twiddled_block_hs_to_inter(const T* in, T* out, int c, const T* tw) 
         });
 }
 
-// Interleaved blocks: column 0 of an odd count and the columns after the last whole step go
-// through the split-form steps, the rest through interleaved steps.
+// Column 0 (not multiplied) of four interleaved blocks b0 .. b0 + 3 of `size` values each, one
+// block per lane, through the butterfly of column 0 of an odd count.
+inline CV<__m256d> load_col0x4(const double* p, std::ptrdiff_t s) {
+    const __m256d a = _mm256_loadu2_m128d(p + 2 * s, p), b = _mm256_loadu2_m128d(p + 3 * s, p + s);
+    return {_mm256_unpacklo_pd(a, b), _mm256_unpackhi_pd(a, b)};
+}
+inline void store_col0x4(double* p, std::ptrdiff_t s, CV<__m256d> v) {
+    const __m256d lo = _mm256_unpacklo_pd(v.re, v.im), hi = _mm256_unpackhi_pd(v.re, v.im);
+    _mm_storeu_pd(p, _mm256_castpd256_pd128(lo));
+    _mm_storeu_pd(p + s, _mm256_castpd256_pd128(hi));
+    _mm_storeu_pd(p + 2 * s, _mm256_extractf128_pd(lo, 1));
+    _mm_storeu_pd(p + 3 * s, _mm256_extractf128_pd(hi, 1));
+}
+inline CV<__m128> load_col0x4(const float* p, std::ptrdiff_t s) {
+    const __m128 a = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)),
+                                  reinterpret_cast<const __m64*>(p + s));
+    const __m128 b = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p + 2 * s)),
+                                  reinterpret_cast<const __m64*>(p + 3 * s));
+    return {_mm_shuffle_ps(a, b, 0x88), _mm_shuffle_ps(a, b, 0xDD)};
+}
+inline void store_col0x4(float* p, std::ptrdiff_t s, CV<__m128> v) {
+    const __m128 lo = _mm_unpacklo_ps(v.re, v.im), hi = _mm_unpackhi_ps(v.re, v.im);
+    _mm_storel_pi(reinterpret_cast<__m64*>(p), lo);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(p + s), lo);
+    _mm_storel_pi(reinterpret_cast<__m64*>(p + 2 * s), hi);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(p + 3 * s), hi);
+}
+template <class Bf, class T>
+QRXS_DFT_INLINE void col0_step_x4(const T* in, T* out, std::ptrdiff_t base, int c, std::ptrdiff_t size) {
+    using V = std::conditional_t<sizeof(T) == 4, __m128, __m256d>;
+    constexpr int R = Bf::R;
+    const std::ptrdiff_t s = 2 * size;  // elements from one block to the next
+    CV<V> x[R], y[R];
+#pragma GCC unroll 16
+    for (int j = 0; j < R; ++j) x[j] = load_col0x4(in + 2 * (base + std::ptrdiff_t(j) * c), s);
+    if constexpr (requires { Bf::template run_odd_col0<V>(x, y); }) Bf::template run_odd_col0<V>(x, y);
+    else Bf::template run<V>(x, y);
+#pragma GCC unroll 16
+    for (int q = 0; q < R; ++q) store_col0x4(out + 2 * (base + std::ptrdiff_t(q) * c), s, y[q]);
+}
+
+// Interleaved blocks: column 0 of an odd count goes four blocks per step where that pays (else
+// and for the last blocks in one-column steps), the columns after the last whole step through the split-form steps, the
+// rest through interleaved steps.
 template <class Bf, class T>
 inline void twiddled_blocks_il(const T* in, T* out, int c, int blocks, const T* tw) {
     using B = WithLayout<Bf, L::Interleaved>;
@@ -719,6 +761,11 @@ inline void twiddled_blocks_il(const T* in, T* out, int c, int blocks, const T* 
     const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;
     const int k0 = c & 1;
     const int kEnd = k0 + (c - k0) / W * W;
+    // Blocks whose column 0 goes four at a time (not for double precision beyond radix 5, whose
+    // four-lane columns no longer fit the registers).
+    constexpr bool x4 = sizeof(T) == 4 || Bf::R <= 5;
+    const int blocks4 = x4 && k0 ? blocks / 4 * 4 : 0;
+    for (int b = 0; b < blocks4; b += 4) col0_step_x4<Bf, T>(in, out, b * size, c, size);
     for (int b = 0; b < blocks; ++b) {
         const std::ptrdiff_t base = b * size;
         auto split = [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
@@ -726,7 +773,7 @@ inline void twiddled_blocks_il(const T* in, T* out, int c, int blocks, const T* 
                 in, base, c, k, tw, m,
                 [&](std::ptrdiff_t i, CV<V> v) QRXS_DFT_LAMBDA_INLINE { Row<V, L::Interleaved>::store(out, i, v); }, c0);
         };
-        if (k0) split.template operator()<T>(0, false, true);
+        if (k0 && b >= blocks4) split.template operator()<T>(0, false, true);
         for (int k = k0; k < kEnd; k += W) form_step<Bf, IlForm, T>(in, out, base, c, k, tw);
         if constexpr (sizeof(T) == 4) {
             if (kEnd + 2 == c) {
