@@ -710,6 +710,32 @@ inline void twiddled_block_hs_to_inter(const T* in, T* out, int c, const T* tw) 
         });
 }
 
+// Columns k, k + 1 (a twiddle pair, both multiplied) of the single-precision interleaved blocks
+// at base0 (low half) and base1 (high half) in one interleaved step; with both false only the
+// low half is stored.
+template <class Bf>
+QRXS_DFT_INLINE void pair_tail_il_32f(const float* in, float* out, std::ptrdiff_t base0, std::ptrdiff_t base1, int c,
+                                      int k, const float* tw, bool both) {
+    constexpr int R = Bf::R;
+    __m256 x[R], y[R];
+    const float* tp = tw_base_32f<R, false>(tw, c, k);
+    x[0] = _mm256_loadu2_m128(in + 2 * (base1 + k), in + 2 * (base0 + k));
+#pragma GCC unroll 16
+    for (int j = 1; j < R; ++j) {
+        const __m256 w = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tp + (j - 1) * 4));
+        const std::ptrdiff_t o = std::ptrdiff_t(j) * c + k;
+        x[j] = twiddle_il(_mm256_loadu2_m128(in + 2 * (base1 + o), in + 2 * (base0 + o)), _mm256_moveldup_ps(w),
+                          _mm256_movehdup_ps(w));
+    }
+    Bf::template run_il<IlForm, __m256>(x, y);
+#pragma GCC unroll 16
+    for (int q = 0; q < R; ++q) {
+        const std::ptrdiff_t o = std::ptrdiff_t(q) * c + k;
+        _mm_storeu_ps(out + 2 * (base0 + o), _mm256_castps256_ps128(y[q]));
+        if (both) _mm_storeu_ps(out + 2 * (base1 + o), _mm256_extractf128_ps(y[q], 1));
+    }
+}
+
 // Column 0 (not multiplied) of four interleaved blocks b0 .. b0 + 3 of `size` values each, one
 // block per lane, through the butterfly of column 0 of an odd count.
 inline CV<__m256d> load_col0x4(const double* p, std::ptrdiff_t s) {
@@ -776,14 +802,17 @@ inline void twiddled_blocks_il(const T* in, T* out, int c, int blocks, const T* 
         if (k0 && b >= blocks4) split.template operator()<T>(0, false, true);
         for (int k = k0; k < kEnd; k += W) form_step<Bf, IlForm, T>(in, out, base, c, k, tw);
         if constexpr (sizeof(T) == 4) {
-            if (kEnd + 2 == c) {
-                tail2_step_32f<Bf>(in, base, c, kEnd, tw, [&](std::ptrdiff_t i, CV<__m128> v) QRXS_DFT_LAMBDA_INLINE {
-                    store_pair_il(out + 2 * i, v);
-                });
-                continue;
-            }
+            if (kEnd + 2 == c) continue;  // below
         }
         for (int k = kEnd; k < c; ++k) split.template operator()<T>(k, true, false);
+    }
+    if constexpr (sizeof(T) == 4) {
+        if (kEnd + 2 == c) {
+            // The last two columns (one twiddle pair) of two blocks fill one interleaved step.
+            int b = 0;
+            for (; b + 1 < blocks; b += 2) pair_tail_il_32f<Bf>(in, out, b * size, (b + 1) * size, c, kEnd, tw, true);
+            if (b < blocks) pair_tail_il_32f<Bf>(in, out, b * size, b * size, c, kEnd, tw, false);
+        }
     }
 }
 
