@@ -437,28 +437,37 @@ QRXS_DFT_INLINE void walk_columns(int c, Step&& step) {
     walk_columns<T>(c, step, nullptr);
 }
 
-// Columns k, k + 1 of a single-precision interleaved block (k > 0 starts a twiddle pair), both
-// multiplied, in the low two lanes of 128-bit vectors (the high lanes repeat them and are not
-// stored): the operations of each column are those of a one-column step. out(i, y) stores lanes
-// 0 and 1 of output row q at complex positions i, i + 1 (i = base + q·c + k).
-inline CV<__m128> load_pair_32f(const float* p) {
-    const __m128 v = _mm_loadu_ps(p);
-    return {_mm_shuffle_ps(v, v, 0x88), _mm_shuffle_ps(v, v, 0xDD)};
+// Columns k, k + 1 of the single-precision interleaved blocks at base0 and base1 (k > 0 starts a
+// twiddle pair), all multiplied, in the lanes of 128-bit vectors: block base0 in lanes 0 and 1,
+// block base1 in lanes 2 and 3 (base1 may equal base0). The operations of each column are those
+// of a one-column step. out(i, y) stores output row q (i = q·c + k from the block starts).
+inline CV<__m128> load_pair_32f(const float* p0, const float* p1) {
+    const __m128 a = _mm_loadu_ps(p0), b = _mm_loadu_ps(p1);
+    return {_mm_shuffle_ps(a, b, 0x88), _mm_shuffle_ps(a, b, 0xDD)};
 }
 template <class Bf, class Out>
-QRXS_DFT_INLINE void tail2_step_32f(const float* in, std::ptrdiff_t base, int c, int k, const float* tw, Out&& out) {
+QRXS_DFT_INLINE void tail2_step_32f(const float* in, std::ptrdiff_t base0, std::ptrdiff_t base1, int c, int k,
+                                    const float* tw, Out&& out) {
     constexpr int R = Bf::R;
     CV<__m128> x[R], y[R];
     const float* tp = tw_base_32f<R, false>(tw, c, k);
-    x[0] = load_pair_32f(in + 2 * (base + k));
+    x[0] = load_pair_32f(in + 2 * (base0 + k), in + 2 * (base1 + k));
 #pragma GCC unroll 16
-    for (int j = 1; j < R; ++j)
-        x[j] = twiddle(load_pair_32f(in + 2 * (base + std::ptrdiff_t(j) * c + k)), load_pair_32f(tp + (j - 1) * 4));
+    for (int j = 1; j < R; ++j) {
+        const std::ptrdiff_t o = std::ptrdiff_t(j) * c + k;
+        x[j] = twiddle(load_pair_32f(in + 2 * (base0 + o), in + 2 * (base1 + o)),
+                       load_pair_32f(tp + (j - 1) * 4, tp + (j - 1) * 4));
+    }
     Bf::template run<__m128>(x, y);
 #pragma GCC unroll 16
-    for (int q = 0; q < R; ++q) out(base + std::ptrdiff_t(q) * c + k, y[q]);
+    for (int q = 0; q < R; ++q) out(std::ptrdiff_t(q) * c + k, y[q]);
 }
+// Lanes 0, 1 (and 2, 3 to p1) as interleaved pairs.
 inline void store_pair_il(float* p, CV<__m128> v) { _mm_storeu_ps(p, _mm_unpacklo_ps(v.re, v.im)); }
+inline void store_pair_il(float* p0, float* p1, CV<__m128> v) {
+    _mm_storeu_ps(p0, _mm_unpacklo_ps(v.re, v.im));
+    _mm_storeu_ps(p1, _mm_unpackhi_ps(v.re, v.im));
+}
 inline void store_pair_split(float* re, float* im, CV<__m128> v) {
     _mm_storel_pi(reinterpret_cast<__m64*>(re), v.re);
     _mm_storel_pi(reinterpret_cast<__m64*>(im), v.im);
@@ -530,16 +539,29 @@ inline void twiddled_blocks(const T* in, T* out, int c, int blocks, const T* tw)
                 in, base, c, k, tw, m,
                 [&](std::ptrdiff_t i, CV<V> v) QRXS_DFT_LAMBDA_INLINE { Row<V, lout>::store(out, i, v); }, c0);
         };
-        if constexpr (sizeof(T) == 4 && lin == L::Interleaved && lout == L::Interleaved)
-            walk_columns<T>(columns, step, [&](int k) QRXS_DFT_LAMBDA_INLINE {
-                tail2_step_32f<Bf>(in, base, c, k, tw, [&](std::ptrdiff_t i, CV<__m128> v) QRXS_DFT_LAMBDA_INLINE {
-                    store_pair_il(out + 2 * i, v);
-                });
-            });
-        else
-            walk_columns<T>(columns, step);
+        walk_columns<T>(columns, step);
     };
     const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;
+    if constexpr (sizeof(T) == 4 && lin == L::Interleaved && lout == L::Interleaved) {
+        if ((c - (c & 1)) % 4 == 2) {
+            // The last two columns (one twiddle pair) of two blocks fill one 128-bit step.
+            for (int b = 0; b < blocks; ++b) block(b * size, c - 2);
+            int b = 0;
+            for (; b + 1 < blocks; b += 2) {
+                const std::ptrdiff_t b0 = b * size, b1 = b0 + size;
+                tail2_step_32f<Bf>(in, b0, b1, c, c - 2, tw, [&](std::ptrdiff_t i, CV<__m128> v) QRXS_DFT_LAMBDA_INLINE {
+                    store_pair_il(out + 2 * (b0 + i), out + 2 * (b1 + i), v);
+                });
+            }
+            if (b < blocks) {
+                const std::ptrdiff_t b0 = b * size;
+                tail2_step_32f<Bf>(in, b0, b0, c, c - 2, tw, [&](std::ptrdiff_t i, CV<__m128> v) QRXS_DFT_LAMBDA_INLINE {
+                    store_pair_il(out + 2 * (b0 + i), v);
+                });
+            }
+            return;
+        }
+    }
     int b = 0;
     if constexpr (lin != L::Interleaved && lin == lout) {
         // A count that leaves one layout group after the full vectors: that group of two
@@ -847,7 +869,7 @@ inline void last_block(const T* in, T* re, T* im, int c, const T* tw) {
     };
     if constexpr (sizeof(T) == 4 && lin == L::Interleaved)
         walk_columns<T>(c, step, [&](int k) QRXS_DFT_LAMBDA_INLINE {
-            tail2_step_32f<Bf>(in, 0, c, k, tw, [&](std::ptrdiff_t i, CV<__m128> v) QRXS_DFT_LAMBDA_INLINE {
+            tail2_step_32f<Bf>(in, 0, 0, c, k, tw, [&](std::ptrdiff_t i, CV<__m128> v) QRXS_DFT_LAMBDA_INLINE {
                 store_pair_split(re + i, im + i, v);
             });
         });
