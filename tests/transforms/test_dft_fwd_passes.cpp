@@ -267,6 +267,18 @@ TEST(DftFwdTwiddledPass, MatchesModelInEveryLayout) {
                 }
 }
 
+// Interleaved counts over many blocks: column 0 of an odd count four blocks per vector, with
+// blocks left over.
+TEST(DftFwdTwiddledPass, ManyBlocksMatchModel) {
+    for (const auto& k : dft_kernels::kPass)
+        for (int c : {1, 3, 5, 6, 7, 9, 10, 14})
+            for (int nb : {4, 9})
+                for (bool in_place : {false, true}) {
+                    check_twiddled<float>(k, c, nb, in_place, 0);
+                    check_twiddled<double>(k, c, nb, in_place, 0);
+                }
+}
+
 TEST(DftFwdLastPass, MatchesModelInEveryLayout) {
     for (const auto& k : dft_kernels::kPass)
         for (int c : pass_counts())

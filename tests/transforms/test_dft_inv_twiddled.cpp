@@ -82,6 +82,40 @@ TYPED_TEST(DftInvTwiddled, MatchModelBitForBit) {
     }
 }
 
+// Interleaved counts over many blocks: column 0 of an odd count several blocks per vector (with
+// blocks left over) and the last two columns of single-precision counts 2 mod 4 two blocks at
+// a time (with an odd block left over).
+TYPED_TEST(DftInvTwiddled, ManyBlocksMatchModelBitForBit) {
+    using T = TypeParam;
+    unsigned seed = 101;
+    for (const TB::Pass<T>* k = TB::passes<T>(); k->radix; ++k) {
+        const int r = k->radix;
+        if (r == 4) continue;  // radix 4 meets only the counts of the Block layouts
+        for (int count : {1, 2, 3, 5, 6, 7, 9, 10, 14}) {
+            const auto table = M::dft_table<T>(long(r) * count);
+            const std::vector<T> tw = M::twiddles<T>(r, count, 1, table);
+            for (int nblocks : {4, 8, 9, 17}) {
+                const std::vector<T> in = M::random_values<T>(2 * std::size_t(nblocks) * r * count, seed++);
+                const std::vector<T> want = M::twiddled<T>(r, in, count, nblocks, tw);
+                const std::string what = "radix " + std::to_string(r) + " count " + std::to_string(count) +
+                                         " nBlocks " + std::to_string(nblocks);
+                const Placement& pl = kPlacements[seed % 3];
+                Guarded<T> gtw(tw.size(), pl.guard, pl.slack);
+                fill(gtw, tw);
+                Guarded<T> gin(in.size(), pl.guard, pl.slack), gout(in.size(), pl.guard, pl.slack);
+                fill(gin, in);
+                k->twiddled(gin.data(), gout.data(), count, nblocks, gtw.data());
+                EXPECT_SAME_BITS(read(gout), want, what);
+                EXPECT_TRUE(gout.slack_intact()) << what;
+                Guarded<T> g(in.size(), pl.guard, pl.slack);
+                fill(g, in);
+                k->twiddled(g.data(), g.data(), count, nblocks, gtw.data());
+                EXPECT_SAME_BITS(read(g), want, what + " in place");
+            }
+        }
+    }
+}
+
 // Block b of an nBlocks 3 call equals a call on that block alone (same twiddles).
 TYPED_TEST(DftInvTwiddled, BlocksAreIndependent) {
     using T = TypeParam;

@@ -437,28 +437,37 @@ QRXS_DFT_INLINE void walk_columns(int c, Step&& step) {
     walk_columns<T>(c, step, nullptr);
 }
 
-// Columns k, k + 1 of a single-precision interleaved block (k > 0 starts a twiddle pair), both
-// multiplied, in the low two lanes of 128-bit vectors (the high lanes repeat them and are not
-// stored): the operations of each column are those of a one-column step. out(i, y) stores lanes
-// 0 and 1 of output row q at complex positions i, i + 1 (i = base + q·c + k).
-inline CV<__m128> load_pair_32f(const float* p) {
-    const __m128 v = _mm_loadu_ps(p);
-    return {_mm_shuffle_ps(v, v, 0x88), _mm_shuffle_ps(v, v, 0xDD)};
+// Columns k, k + 1 of the single-precision interleaved blocks at base0 and base1 (k > 0 starts a
+// twiddle pair), all multiplied, in the lanes of 128-bit vectors: block base0 in lanes 0 and 1,
+// block base1 in lanes 2 and 3 (base1 may equal base0). The operations of each column are those
+// of a one-column step. out(i, y) stores output row q (i = q·c + k from the block starts).
+inline CV<__m128> load_pair_32f(const float* p0, const float* p1) {
+    const __m128 a = _mm_loadu_ps(p0), b = _mm_loadu_ps(p1);
+    return {_mm_shuffle_ps(a, b, 0x88), _mm_shuffle_ps(a, b, 0xDD)};
 }
 template <class Bf, class Out>
-QRXS_DFT_INLINE void tail2_step_32f(const float* in, std::ptrdiff_t base, int c, int k, const float* tw, Out&& out) {
+QRXS_DFT_INLINE void tail2_step_32f(const float* in, std::ptrdiff_t base0, std::ptrdiff_t base1, int c, int k,
+                                    const float* tw, Out&& out) {
     constexpr int R = Bf::R;
     CV<__m128> x[R], y[R];
     const float* tp = tw_base_32f<R, false>(tw, c, k);
-    x[0] = load_pair_32f(in + 2 * (base + k));
+    x[0] = load_pair_32f(in + 2 * (base0 + k), in + 2 * (base1 + k));
 #pragma GCC unroll 16
-    for (int j = 1; j < R; ++j)
-        x[j] = twiddle(load_pair_32f(in + 2 * (base + std::ptrdiff_t(j) * c + k)), load_pair_32f(tp + (j - 1) * 4));
+    for (int j = 1; j < R; ++j) {
+        const std::ptrdiff_t o = std::ptrdiff_t(j) * c + k;
+        x[j] = twiddle(load_pair_32f(in + 2 * (base0 + o), in + 2 * (base1 + o)),
+                       load_pair_32f(tp + (j - 1) * 4, tp + (j - 1) * 4));
+    }
     Bf::template run<__m128>(x, y);
 #pragma GCC unroll 16
-    for (int q = 0; q < R; ++q) out(base + std::ptrdiff_t(q) * c + k, y[q]);
+    for (int q = 0; q < R; ++q) out(std::ptrdiff_t(q) * c + k, y[q]);
 }
+// Lanes 0, 1 (and 2, 3 to p1) as interleaved pairs.
 inline void store_pair_il(float* p, CV<__m128> v) { _mm_storeu_ps(p, _mm_unpacklo_ps(v.re, v.im)); }
+inline void store_pair_il(float* p0, float* p1, CV<__m128> v) {
+    _mm_storeu_ps(p0, _mm_unpacklo_ps(v.re, v.im));
+    _mm_storeu_ps(p1, _mm_unpackhi_ps(v.re, v.im));
+}
 inline void store_pair_split(float* re, float* im, CV<__m128> v) {
     _mm_storel_pi(reinterpret_cast<__m64*>(re), v.re);
     _mm_storel_pi(reinterpret_cast<__m64*>(im), v.im);
@@ -530,16 +539,29 @@ inline void twiddled_blocks(const T* in, T* out, int c, int blocks, const T* tw)
                 in, base, c, k, tw, m,
                 [&](std::ptrdiff_t i, CV<V> v) QRXS_DFT_LAMBDA_INLINE { Row<V, lout>::store(out, i, v); }, c0);
         };
-        if constexpr (sizeof(T) == 4 && lin == L::Interleaved && lout == L::Interleaved)
-            walk_columns<T>(columns, step, [&](int k) QRXS_DFT_LAMBDA_INLINE {
-                tail2_step_32f<Bf>(in, base, c, k, tw, [&](std::ptrdiff_t i, CV<__m128> v) QRXS_DFT_LAMBDA_INLINE {
-                    store_pair_il(out + 2 * i, v);
-                });
-            });
-        else
-            walk_columns<T>(columns, step);
+        walk_columns<T>(columns, step);
     };
     const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;
+    if constexpr (sizeof(T) == 4 && lin == L::Interleaved && lout == L::Interleaved) {
+        if ((c - (c & 1)) % 4 == 2) {
+            // The last two columns (one twiddle pair) of two blocks fill one 128-bit step.
+            for (int b = 0; b < blocks; ++b) block(b * size, c - 2);
+            int b = 0;
+            for (; b + 1 < blocks; b += 2) {
+                const std::ptrdiff_t b0 = b * size, b1 = b0 + size;
+                tail2_step_32f<Bf>(in, b0, b1, c, c - 2, tw, [&](std::ptrdiff_t i, CV<__m128> v) QRXS_DFT_LAMBDA_INLINE {
+                    store_pair_il(out + 2 * (b0 + i), out + 2 * (b1 + i), v);
+                });
+            }
+            if (b < blocks) {
+                const std::ptrdiff_t b0 = b * size;
+                tail2_step_32f<Bf>(in, b0, b0, c, c - 2, tw, [&](std::ptrdiff_t i, CV<__m128> v) QRXS_DFT_LAMBDA_INLINE {
+                    store_pair_il(out + 2 * (b0 + i), v);
+                });
+            }
+            return;
+        }
+    }
     int b = 0;
     if constexpr (lin != L::Interleaved && lin == lout) {
         // A count that leaves one layout group after the full vectors: that group of two
@@ -710,8 +732,76 @@ inline void twiddled_block_hs_to_inter(const T* in, T* out, int c, const T* tw) 
         });
 }
 
-// Interleaved blocks: column 0 of an odd count and the columns after the last whole step go
-// through the split-form steps, the rest through interleaved steps.
+// Columns k, k + 1 (a twiddle pair, both multiplied) of the single-precision interleaved blocks
+// at base0 (low half) and base1 (high half) in one interleaved step; with both false only the
+// low half is stored.
+template <class Bf>
+QRXS_DFT_INLINE void pair_tail_il_32f(const float* in, float* out, std::ptrdiff_t base0, std::ptrdiff_t base1, int c,
+                                      int k, const float* tw, bool both) {
+    constexpr int R = Bf::R;
+    __m256 x[R], y[R];
+    const float* tp = tw_base_32f<R, false>(tw, c, k);
+    x[0] = _mm256_loadu2_m128(in + 2 * (base1 + k), in + 2 * (base0 + k));
+#pragma GCC unroll 16
+    for (int j = 1; j < R; ++j) {
+        const __m256 w = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tp + (j - 1) * 4));
+        const std::ptrdiff_t o = std::ptrdiff_t(j) * c + k;
+        x[j] = twiddle_il(_mm256_loadu2_m128(in + 2 * (base1 + o), in + 2 * (base0 + o)), _mm256_moveldup_ps(w),
+                          _mm256_movehdup_ps(w));
+    }
+    Bf::template run_il<IlForm, __m256>(x, y);
+#pragma GCC unroll 16
+    for (int q = 0; q < R; ++q) {
+        const std::ptrdiff_t o = std::ptrdiff_t(q) * c + k;
+        _mm_storeu_ps(out + 2 * (base0 + o), _mm256_castps256_ps128(y[q]));
+        if (both) _mm_storeu_ps(out + 2 * (base1 + o), _mm256_extractf128_ps(y[q], 1));
+    }
+}
+
+// Column 0 (not multiplied) of four interleaved blocks b0 .. b0 + 3 of `size` values each, one
+// block per lane, through the butterfly of column 0 of an odd count.
+inline CV<__m256d> load_col0x4(const double* p, std::ptrdiff_t s) {
+    const __m256d a = _mm256_loadu2_m128d(p + 2 * s, p), b = _mm256_loadu2_m128d(p + 3 * s, p + s);
+    return {_mm256_unpacklo_pd(a, b), _mm256_unpackhi_pd(a, b)};
+}
+inline void store_col0x4(double* p, std::ptrdiff_t s, CV<__m256d> v) {
+    const __m256d lo = _mm256_unpacklo_pd(v.re, v.im), hi = _mm256_unpackhi_pd(v.re, v.im);
+    _mm_storeu_pd(p, _mm256_castpd256_pd128(lo));
+    _mm_storeu_pd(p + s, _mm256_castpd256_pd128(hi));
+    _mm_storeu_pd(p + 2 * s, _mm256_extractf128_pd(lo, 1));
+    _mm_storeu_pd(p + 3 * s, _mm256_extractf128_pd(hi, 1));
+}
+inline CV<__m128> load_col0x4(const float* p, std::ptrdiff_t s) {
+    const __m128 a = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)),
+                                  reinterpret_cast<const __m64*>(p + s));
+    const __m128 b = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p + 2 * s)),
+                                  reinterpret_cast<const __m64*>(p + 3 * s));
+    return {_mm_shuffle_ps(a, b, 0x88), _mm_shuffle_ps(a, b, 0xDD)};
+}
+inline void store_col0x4(float* p, std::ptrdiff_t s, CV<__m128> v) {
+    const __m128 lo = _mm_unpacklo_ps(v.re, v.im), hi = _mm_unpackhi_ps(v.re, v.im);
+    _mm_storel_pi(reinterpret_cast<__m64*>(p), lo);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(p + s), lo);
+    _mm_storel_pi(reinterpret_cast<__m64*>(p + 2 * s), hi);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(p + 3 * s), hi);
+}
+template <class Bf, class T>
+QRXS_DFT_INLINE void col0_step_x4(const T* in, T* out, std::ptrdiff_t base, int c, std::ptrdiff_t size) {
+    using V = std::conditional_t<sizeof(T) == 4, __m128, __m256d>;
+    constexpr int R = Bf::R;
+    const std::ptrdiff_t s = 2 * size;  // elements from one block to the next
+    CV<V> x[R], y[R];
+#pragma GCC unroll 16
+    for (int j = 0; j < R; ++j) x[j] = load_col0x4(in + 2 * (base + std::ptrdiff_t(j) * c), s);
+    if constexpr (requires { Bf::template run_odd_col0<V>(x, y); }) Bf::template run_odd_col0<V>(x, y);
+    else Bf::template run<V>(x, y);
+#pragma GCC unroll 16
+    for (int q = 0; q < R; ++q) store_col0x4(out + 2 * (base + std::ptrdiff_t(q) * c), s, y[q]);
+}
+
+// Interleaved blocks: column 0 of an odd count goes four blocks per step where that pays (else
+// and for the last blocks in one-column steps), the columns after the last whole step through the split-form steps, the
+// rest through interleaved steps.
 template <class Bf, class T>
 inline void twiddled_blocks_il(const T* in, T* out, int c, int blocks, const T* tw) {
     using B = WithLayout<Bf, L::Interleaved>;
@@ -719,6 +809,11 @@ inline void twiddled_blocks_il(const T* in, T* out, int c, int blocks, const T* 
     const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;
     const int k0 = c & 1;
     const int kEnd = k0 + (c - k0) / W * W;
+    // Blocks whose column 0 goes four at a time (not for double precision beyond radix 5, whose
+    // four-lane columns no longer fit the registers).
+    constexpr bool x4 = sizeof(T) == 4 || Bf::R <= 5;
+    const int blocks4 = x4 && k0 ? blocks / 4 * 4 : 0;
+    for (int b = 0; b < blocks4; b += 4) col0_step_x4<Bf, T>(in, out, b * size, c, size);
     for (int b = 0; b < blocks; ++b) {
         const std::ptrdiff_t base = b * size;
         auto split = [&]<class V>(int k, bool m, bool c0) QRXS_DFT_LAMBDA_INLINE {
@@ -726,17 +821,20 @@ inline void twiddled_blocks_il(const T* in, T* out, int c, int blocks, const T* 
                 in, base, c, k, tw, m,
                 [&](std::ptrdiff_t i, CV<V> v) QRXS_DFT_LAMBDA_INLINE { Row<V, L::Interleaved>::store(out, i, v); }, c0);
         };
-        if (k0) split.template operator()<T>(0, false, true);
+        if (k0 && b >= blocks4) split.template operator()<T>(0, false, true);
         for (int k = k0; k < kEnd; k += W) form_step<Bf, IlForm, T>(in, out, base, c, k, tw);
         if constexpr (sizeof(T) == 4) {
-            if (kEnd + 2 == c) {
-                tail2_step_32f<Bf>(in, base, c, kEnd, tw, [&](std::ptrdiff_t i, CV<__m128> v) QRXS_DFT_LAMBDA_INLINE {
-                    store_pair_il(out + 2 * i, v);
-                });
-                continue;
-            }
+            if (kEnd + 2 == c) continue;  // below
         }
         for (int k = kEnd; k < c; ++k) split.template operator()<T>(k, true, false);
+    }
+    if constexpr (sizeof(T) == 4) {
+        if (kEnd + 2 == c) {
+            // The last two columns (one twiddle pair) of two blocks fill one interleaved step.
+            int b = 0;
+            for (; b + 1 < blocks; b += 2) pair_tail_il_32f<Bf>(in, out, b * size, (b + 1) * size, c, kEnd, tw, true);
+            if (b < blocks) pair_tail_il_32f<Bf>(in, out, b * size, b * size, c, kEnd, tw, false);
+        }
     }
 }
 
@@ -771,7 +869,7 @@ inline void last_block(const T* in, T* re, T* im, int c, const T* tw) {
     };
     if constexpr (sizeof(T) == 4 && lin == L::Interleaved)
         walk_columns<T>(c, step, [&](int k) QRXS_DFT_LAMBDA_INLINE {
-            tail2_step_32f<Bf>(in, 0, c, k, tw, [&](std::ptrdiff_t i, CV<__m128> v) QRXS_DFT_LAMBDA_INLINE {
+            tail2_step_32f<Bf>(in, 0, 0, c, k, tw, [&](std::ptrdiff_t i, CV<__m128> v) QRXS_DFT_LAMBDA_INLINE {
                 store_pair_split(re + i, im + i, v);
             });
         });

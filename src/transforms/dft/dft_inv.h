@@ -1252,6 +1252,31 @@ inline __attribute__((always_inline)) void form_step(const T* in, T* out, int co
     }
 }
 
+// Columns j, j + 1 (a twiddle pair, both multiplied) of the single-precision interleaved blocks
+// at element offsets o0 (low half) and o1 (high half) in one interleaved step; with both false
+// only the low half is stored.
+template <int R>
+inline __attribute__((always_inline)) void pair_tail_il(const float* in, float* out, int count, const float* tw,
+                                                        std::ptrdiff_t j, std::ptrdiff_t o0, std::ptrdiff_t o1,
+                                                        bool both) {
+    __m256 x[R], y[R];
+    x[0] = load2(in + o0 + 2 * j, in + o1 + 2 * j);
+#pragma GCC unroll 16
+    for (int m = 1; m < R; ++m) {
+        const float* q = tw + tw_re_at<float, Lay::Inter>(R, count, m, j);
+        const __m256 w = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(q));
+        const std::ptrdiff_t o = 2 * (std::ptrdiff_t(m) * count + j);
+        x[m] = IlF::conj_twiddle(load2(in + o0 + o, in + o1 + o), _mm256_moveldup_ps(w), _mm256_movehdup_ps(w));
+    }
+    bfly_il<IlF, float, R>(x, y);
+#pragma GCC unroll 16
+    for (int k = 0; k < R; ++k) {
+        const std::ptrdiff_t o = 2 * (std::ptrdiff_t(k) * count + j);
+        store_lo(out + o0 + o, y[k]);
+        if (both) store_hi(out + o1 + o, y[k]);
+    }
+}
+
 // pass_blocks of an interleaved pass: every whole step of WI columns (a pair of twiddle pairs in
 // single precision, two columns in double precision) is an interleaved step; column 0 of an odd
 // count and the columns after the last step go through the lanes.
@@ -1264,9 +1289,19 @@ inline void pass_blocks_il(const T* in, T* out, int count, int nB, const T* tw) 
     for (int b = 0; b < nB; ++b)
         for (int j = j0; j < jt; j += WI)
             form_step<IlF, T, R>(in + b * step, out + b * step, count, tw, j);
+    int jl = jt;  // first column left for the lanes
+    if constexpr (sizeof(T) == 4) {
+        if (count - jt == 2) {
+            // The last two columns (one twiddle pair) of two blocks fill one interleaved step.
+            int b = 0;
+            for (; b + 1 < nB; b += 2) pair_tail_il<R>(in, out, count, tw, jt, b * step, (b + 1) * step, true);
+            if (b < nB) pair_tail_il<R>(in, out, count, tw, jt, b * step, b * step, false);
+            jl = count;
+        }
+    }
     int cols[2 * Simd<T>::W + 1], ncols = 0;
     if (j0) cols[ncols++] = 0;
-    for (int j = jt; j < count; ++j) cols[ncols++] = j;
+    for (int j = jl; j < count; ++j) cols[ncols++] = j;
     int b0 = 0;
     if (ncols == 1 && j0) {
         // Column 0 alone (not multiplied): W blocks per step, one per lane, loaded and stored
