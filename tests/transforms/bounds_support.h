@@ -85,10 +85,12 @@ public:
             set(i, E(int32_t(s % 2001) - 1000) / E(1000));
         }
     }
-    void load(const std::vector<E>& v) { std::memcpy(mem_.data(), v.data(), std::min(v.size(), n_) * sizeof(E)); }
+    void load(const std::vector<E>& v) {
+        if (!v.empty()) std::memcpy(mem_.data(), v.data(), std::min(v.size(), n_) * sizeof(E));
+    }
     std::vector<E> get(std::size_t n) const {
         std::vector<E> v(n);
-        std::memcpy(v.data(), mem_.data(), n * sizeof(E));
+        if (n) std::memcpy(v.data(), mem_.data(), n * sizeof(E));
         return v;
     }
     void set(std::size_t i, E v) { std::memcpy(mem_.data() + i * sizeof(E), &v, sizeof(E)); }
@@ -101,7 +103,7 @@ private:
 
 template <class E>
 bool same_bits(const std::vector<E>& a, const std::vector<E>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(E)) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(E)) == 0);
 }
 
 // A spec of a kind built in guarded caller memory at one start offset; the Init scratch buffer

@@ -7,8 +7,13 @@ namespace {
 
 using namespace bounds;
 
-TEST(BoundsSweep, FFTEveryOrderToTwelveAndFlag) {
-    for (int order = 0; order <= 12; ++order)
+TEST(BoundsSweep, FFTOrdersToNineEveryFlag) {
+    for (int order = 0; order <= 9; ++order)
+        for (int flag : kFlags) fft_order(order, flag);
+}
+
+TEST(BoundsSweep, FFTOrdersTenToTwelveEveryFlag) {
+    for (int order = 10; order <= 12; ++order)
         for (int flag : kFlags) fft_order(order, flag);
 }
 
@@ -16,14 +21,18 @@ TEST(BoundsSweep, FFTOrdersThirteenToSixteen) {
     for (int order = 13; order <= 16; ++order) fft_order(order, order % 2 ? qrxsDivBySqrtN : qrxsNoDivByAny);
 }
 
-// Codelets 1..16 with every flag; then one flag per length, the first direct lengths and each plan:
-// direct (17, 89), mixed radix (48, 51, 60, 68, 100, 243, 1156, 2016, 2187, 3125), chirp-z
-// (97, 127, 1009), the embedded FFT (64, 128, 4096).
-TEST(BoundsSweep, DFTEveryPlan) {
+TEST(BoundsSweep, DFTCodeletsEveryFlag) {
     for (int len = 1; len <= 16; ++len)
         for (int flag : kFlags) dft_length(len, flag);
+}
+
+// One flag per length: the first direct lengths and each plan: direct (17, 29, 37, 89), mixed
+// radix (48, 51, 60, 68, 100, 243, 1156, 2016, 2187, 3125), chirp-z (97, 127, 1009), the
+// embedded FFT (32, 64, 128, 4096).
+TEST(BoundsSweep, DFTEveryPlan) {
     int i = 0;
-    for (int len : {17, 18, 19, 20, 21, 22, 23, 24, 29, 32, 37, 48, 51, 60, 64, 68, 89, 97, 100, 127, 128, 243, 1009, 1156, 2016, 2187, 3125, 4096})
+    for (int len : {17, 18, 19, 20, 21, 22, 23, 24, 29, 32, 37, 48, 51, 60, 64, 68, 89, 97, 100, 127, 128, 243, 1009,
+                    1156, 2016, 2187, 3125, 4096})
         dft_length(len, kFlags[i++ % 4]);
 }
 
