@@ -1120,36 +1120,43 @@ def pair_codelet(tag, N, inverse, scaled):
     return g, outs
 
 
+def operands(n):
+    """The graph nodes a paired node reads."""
+    op = n[0]
+    if op in ("padd", "psub", "paddsub", "psubadd", "pblend"):
+        return [n[1], n[2]]
+    if op in ("pswap", "pmulv", "ptout"):
+        return [n[1]]
+    if op in ("pmul", "pxor"):
+        return [n[2]]
+    if op in ("pfma", "pfmav"):
+        return [n[2], n[3]]
+    if op == "ptgrp":
+        return list(n[1:])
+    assert op == "pload", n
+    return []
+
+
+def reachable(g, outs):
+    """The nodes the outputs depend on, themselves included."""
+    used = set()
+    stack = [t for _, t in outs]
+    while stack:
+        i = stack.pop()
+        if i in used:
+            continue
+        used.add(i)
+        stack += operands(g.nodes[i])
+    return used
+
+
 def pair_body(g, outs, prec, batch=1, split=False):
     wide = batch > 1
     T = ("__m256" if wide else "__m128") if prec == "f" else ("__m256d" if wide else "__m128d")
     S = "_ps" if prec == "f" else "_pd"
     P = "_mm256_" if wide else "_mm_"
     lanes = 2 * batch
-    used = set()
-    stack = []
-    for _, t in outs:
-        stack.append(t)
-    while stack:
-        i = stack.pop()
-        if i in used:
-            continue
-        used.add(i)
-        n = g.nodes[i]
-        if n[0] in ("padd", "psub", "paddsub", "psubadd"):
-            stack += [n[1], n[2]]
-        elif n[0] in ("pswap", "pmulv"):
-            stack.append(n[1])
-        elif n[0] in ("pmul", "pxor"):
-            stack.append(n[2])
-        elif n[0] in ("pfma", "pfmav"):
-            stack += [n[2], n[3]]
-        elif n[0] == "ptgrp":
-            stack += list(n[1:])
-        elif n[0] == "pblend":
-            stack += [n[1], n[2]]
-        elif n[0] == "ptout":
-            stack.append(n[1])
+    used = reachable(g, outs)
     lines = []
     consts = {}
 
@@ -1283,24 +1290,7 @@ def lane_body(g, outs, prec):
     lane's operation, so the results are those of the paired form bit for bit. With one value of
     each array per load and per store, no part waits for a shuffle on its way in or out."""
     T = ctype(prec)
-    used = set()
-    stack = [t for _, t in outs]
-    while stack:
-        i = stack.pop()
-        if i in used:
-            continue
-        used.add(i)
-        n = g.nodes[i]
-        if n[0] in ("padd", "psub", "paddsub", "psubadd"):
-            stack += [n[1], n[2]]
-        elif n[0] in ("pswap", "pmulv"):
-            stack.append(n[1])
-        elif n[0] in ("pmul", "pxor"):
-            stack.append(n[2])
-        elif n[0] in ("pfma", "pfmav"):
-            stack += [n[2], n[3]]
-        else:
-            assert n[0] == "pload", n
+    used = reachable(g, outs)
     lines = []
     name = {}  # (node, lane) -> the scalar holding it
     order = sorted(used)
@@ -1426,26 +1416,7 @@ def split_pair_body(g, outs, prec, batch):
     nothing (the two vectors change roles), loads and stores move whole vectors of each array,
     and the transposes between the stages work on each part by itself."""
     T, P, S = VTYPES[(prec, batch)]
-    used = set()
-    stack = [t for _, t in outs]
-    while stack:
-        i = stack.pop()
-        if i in used:
-            continue
-        used.add(i)
-        n = g.nodes[i]
-        if n[0] in ("padd", "psub", "paddsub", "psubadd"):
-            stack += [n[1], n[2]]
-        elif n[0] in ("pswap", "pmulv", "ptout"):
-            stack.append(n[1])
-        elif n[0] in ("pmul", "pxor"):
-            stack.append(n[2])
-        elif n[0] in ("pfma", "pfmav"):
-            stack += [n[2], n[3]]
-        elif n[0] == "ptgrp":
-            stack += list(n[1:])
-        else:
-            assert n[0] == "pload", n
+    used = reachable(g, outs)
     lines = []
     consts = {}
 
@@ -1526,19 +1497,7 @@ def split_pair_body(g, outs, prec, batch):
             if j in done:
                 stack.pop()
                 continue
-            n = g.nodes[j]
-            deps = []
-            if n[0] in ("padd", "psub", "paddsub", "psubadd"):
-                deps = [n[1], n[2]]
-            elif n[0] in ("pswap", "pmulv", "ptout"):
-                deps = [n[1]]
-            elif n[0] in ("pmul", "pxor"):
-                deps = [n[2]]
-            elif n[0] in ("pfma", "pfmav"):
-                deps = [n[2], n[3]]
-            elif n[0] == "ptgrp":
-                deps = list(n[1:])
-            todo = [d for d in deps if d not in done]
+            todo = [d for d in operands(g.nodes[j]) if d not in done]
             if todo:
                 stack += todo
                 continue
