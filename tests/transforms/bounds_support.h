@@ -183,74 +183,54 @@ void complex_case(int arg, std::size_t n, int flag, const char* name) {
     }
 }
 
-struct FFTC32fc {
-    using E = float;
-    static constexpr bool split = false;
-    static qrxsStatus size(int o, int f, int* s, int* b, int* w) { return qrxsFFTGetSize_C_32fc(o, f, qrxsAlgHintNone, s, b, w); }
-    static qrxsStatus init(int o, int f, qrxs8u* m, qrxs8u* b, const void** h) {
-        qrxsFFTSpec* p = nullptr;
-        const qrxsStatus st = qrxsFFTInit_C_32fc(&p, o, f, qrxsAlgHintNone, m, b);
-        *h = p;
-        return st;
-    }
-    static qrxsStatus run(bool inv, const E* s, E* d, const void* h, qrxs8u* w) {
-        auto* sp = static_cast<const qrxsFFTSpec*>(h);
-        auto* sc = reinterpret_cast<const qrxs32fc*>(s);
-        auto* dc = reinterpret_cast<qrxs32fc*>(d);
-        if (s == d) return inv ? qrxsFFTInv_CToC_32fc_I(dc, sp, w) : qrxsFFTFwd_CToC_32fc_I(dc, sp, w);
-        return inv ? qrxsFFTInv_CToC_32fc(sc, dc, sp, w) : qrxsFFTFwd_CToC_32fc(sc, dc, sp, w);
-    }
-};
-struct FFTC64fc {
-    using E = double;
-    static constexpr bool split = false;
-    static qrxsStatus size(int o, int f, int* s, int* b, int* w) { return qrxsFFTGetSize_C_64fc(o, f, qrxsAlgHintNone, s, b, w); }
-    static qrxsStatus init(int o, int f, qrxs8u* m, qrxs8u* b, const void** h) {
-        qrxsFFTSpec* p = nullptr;
-        const qrxsStatus st = qrxsFFTInit_C_64fc(&p, o, f, qrxsAlgHintNone, m, b);
-        *h = p;
-        return st;
-    }
-    static qrxsStatus run(bool inv, const E* s, E* d, const void* h, qrxs8u* w) {
-        auto* sp = static_cast<const qrxsFFTSpec*>(h);
-        auto* sc = reinterpret_cast<const qrxs64fc*>(s);
-        auto* dc = reinterpret_cast<qrxs64fc*>(d);
-        if (s == d) return inv ? qrxsFFTInv_CToC_64fc_I(dc, sp, w) : qrxsFFTFwd_CToC_64fc_I(dc, sp, w);
-        return inv ? qrxsFFTInv_CToC_64fc(sc, dc, sp, w) : qrxsFFTFwd_CToC_64fc(sc, dc, sp, w);
-    }
-};
-struct FFTC32f {
-    using E = float;
-    static constexpr bool split = true;
-    static qrxsStatus size(int o, int f, int* s, int* b, int* w) { return qrxsFFTGetSize_C_32f(o, f, qrxsAlgHintNone, s, b, w); }
-    static qrxsStatus init(int o, int f, qrxs8u* m, qrxs8u* b, const void** h) {
-        qrxsFFTSpec* p = nullptr;
-        const qrxsStatus st = qrxsFFTInit_C_32f(&p, o, f, qrxsAlgHintNone, m, b);
-        *h = p;
-        return st;
-    }
-    static qrxsStatus run(bool inv, const E* sr, const E* si, E* dr, E* di, const void* h, qrxs8u* w) {
-        auto* sp = static_cast<const qrxsFFTSpec*>(h);
-        if (sr == dr) return inv ? qrxsFFTInv_CToC_32f_I(dr, di, sp, w) : qrxsFFTFwd_CToC_32f_I(dr, di, sp, w);
-        return inv ? qrxsFFTInv_CToC_32f(sr, si, dr, di, sp, w) : qrxsFFTFwd_CToC_32f(sr, si, dr, di, sp, w);
-    }
-};
-struct FFTC64f {
-    using E = double;
-    static constexpr bool split = true;
-    static qrxsStatus size(int o, int f, int* s, int* b, int* w) { return qrxsFFTGetSize_C_64f(o, f, qrxsAlgHintNone, s, b, w); }
-    static qrxsStatus init(int o, int f, qrxs8u* m, qrxs8u* b, const void** h) {
-        qrxsFFTSpec* p = nullptr;
-        const qrxsStatus st = qrxsFFTInit_C_64f(&p, o, f, qrxsAlgHintNone, m, b);
-        *h = p;
-        return st;
-    }
-    static qrxsStatus run(bool inv, const E* sr, const E* si, E* dr, E* di, const void* h, qrxs8u* w) {
-        auto* sp = static_cast<const qrxsFFTSpec*>(h);
-        if (sr == dr) return inv ? qrxsFFTInv_CToC_64f_I(dr, di, sp, w) : qrxsFFTFwd_CToC_64f_I(dr, di, sp, w);
-        return inv ? qrxsFFTInv_CToC_64f(sr, si, dr, di, sp, w) : qrxsFFTFwd_CToC_64f(sr, si, dr, di, sp, w);
-    }
-};
+// The FFT kinds: the handle is the object pointer Init returns.
+#define QRXS_BOUNDS_FFT_C(NAME, E_, S, TC)                                                                     \
+    struct NAME {                                                                                              \
+        using E = E_;                                                                                          \
+        static constexpr bool split = false;                                                                   \
+        static qrxsStatus size(int o, int f, int* s, int* b, int* w) {                                         \
+            return qrxsFFTGetSize_C_##S(o, f, qrxsAlgHintNone, s, b, w);                                       \
+        }                                                                                                      \
+        static qrxsStatus init(int o, int f, qrxs8u* m, qrxs8u* b, const void** h) {                           \
+            qrxsFFTSpec* p = nullptr;                                                                          \
+            const qrxsStatus st = qrxsFFTInit_C_##S(&p, o, f, qrxsAlgHintNone, m, b);                          \
+            *h = p;                                                                                            \
+            return st;                                                                                         \
+        }                                                                                                      \
+        static qrxsStatus run(bool inv, const E* s, E* d, const void* h, qrxs8u* w) {                          \
+            auto* sp = static_cast<const qrxsFFTSpec*>(h);                                                     \
+            auto* sc = reinterpret_cast<const TC*>(s);                                                         \
+            auto* dc = reinterpret_cast<TC*>(d);                                                               \
+            if (s == d) return inv ? qrxsFFTInv_CToC_##S##_I(dc, sp, w) : qrxsFFTFwd_CToC_##S##_I(dc, sp, w);  \
+            return inv ? qrxsFFTInv_CToC_##S(sc, dc, sp, w) : qrxsFFTFwd_CToC_##S(sc, dc, sp, w);              \
+        }                                                                                                      \
+    };
+#define QRXS_BOUNDS_FFT_S(NAME, E_, S)                                                                         \
+    struct NAME {                                                                                              \
+        using E = E_;                                                                                          \
+        static constexpr bool split = true;                                                                    \
+        static qrxsStatus size(int o, int f, int* s, int* b, int* w) {                                         \
+            return qrxsFFTGetSize_C_##S(o, f, qrxsAlgHintNone, s, b, w);                                       \
+        }                                                                                                      \
+        static qrxsStatus init(int o, int f, qrxs8u* m, qrxs8u* b, const void** h) {                           \
+            qrxsFFTSpec* p = nullptr;                                                                          \
+            const qrxsStatus st = qrxsFFTInit_C_##S(&p, o, f, qrxsAlgHintNone, m, b);                          \
+            *h = p;                                                                                            \
+            return st;                                                                                         \
+        }                                                                                                      \
+        static qrxsStatus run(bool inv, const E* sr, const E* si, E* dr, E* di, const void* h, qrxs8u* w) {    \
+            auto* sp = static_cast<const qrxsFFTSpec*>(h);                                                     \
+            if (sr == dr)                                                                                      \
+                return inv ? qrxsFFTInv_CToC_##S##_I(dr, di, sp, w) : qrxsFFTFwd_CToC_##S##_I(dr, di, sp, w);  \
+            return inv ? qrxsFFTInv_CToC_##S(sr, si, dr, di, sp, w) : qrxsFFTFwd_CToC_##S(sr, si, dr, di, sp, w); \
+        }                                                                                                      \
+    };
+QRXS_BOUNDS_FFT_C(FFTC32fc, float, 32fc, qrxs32fc)
+QRXS_BOUNDS_FFT_C(FFTC64fc, double, 64fc, qrxs64fc)
+QRXS_BOUNDS_FFT_S(FFTC32f, float, 32f)
+QRXS_BOUNDS_FFT_S(FFTC64f, double, 64f)
+#undef QRXS_BOUNDS_FFT_C
+#undef QRXS_BOUNDS_FFT_S
 
 // The DFT kinds: the handle is the caller's raw block, as Init was given it.
 #define QRXS_BOUNDS_DFT_C(NAME, E_, S, TC)                                                                     \
@@ -459,38 +439,28 @@ inline void dft_length(int len, int flag) {
 
 template <class E>
 struct DCTKind;
-template <>
-struct DCTKind<float> {
-    static qrxsStatus size(bool inv, int n, int* s, int* b, int* w) {
-        return inv ? qrxsDCTInvGetSize_32f(n, qrxsAlgHintNone, s, b, w) : qrxsDCTFwdGetSize_32f(n, qrxsAlgHintNone, s, b, w);
-    }
-    static qrxsStatus init(bool inv, int n, qrxs8u* m, qrxs8u* b, const qrxsDCTSpec** h) {
-        qrxsDCTSpec* p = nullptr;
-        const qrxsStatus st = inv ? qrxsDCTInvInit_32f(&p, n, qrxsAlgHintNone, m, b) : qrxsDCTFwdInit_32f(&p, n, qrxsAlgHintNone, m, b);
-        *h = p;
-        return st;
-    }
-    static qrxsStatus run(bool inv, const float* s, float* d, const qrxsDCTSpec* h, qrxs8u* w) {
-        if (s == d) return inv ? qrxsDCTInv_32f_I(d, h, w) : qrxsDCTFwd_32f_I(d, h, w);
-        return inv ? qrxsDCTInv_32f(s, d, h, w) : qrxsDCTFwd_32f(s, d, h, w);
-    }
-};
-template <>
-struct DCTKind<double> {
-    static qrxsStatus size(bool inv, int n, int* s, int* b, int* w) {
-        return inv ? qrxsDCTInvGetSize_64f(n, qrxsAlgHintNone, s, b, w) : qrxsDCTFwdGetSize_64f(n, qrxsAlgHintNone, s, b, w);
-    }
-    static qrxsStatus init(bool inv, int n, qrxs8u* m, qrxs8u* b, const qrxsDCTSpec** h) {
-        qrxsDCTSpec* p = nullptr;
-        const qrxsStatus st = inv ? qrxsDCTInvInit_64f(&p, n, qrxsAlgHintNone, m, b) : qrxsDCTFwdInit_64f(&p, n, qrxsAlgHintNone, m, b);
-        *h = p;
-        return st;
-    }
-    static qrxsStatus run(bool inv, const double* s, double* d, const qrxsDCTSpec* h, qrxs8u* w) {
-        if (s == d) return inv ? qrxsDCTInv_64f_I(d, h, w) : qrxsDCTFwd_64f_I(d, h, w);
-        return inv ? qrxsDCTInv_64f(s, d, h, w) : qrxsDCTFwd_64f(s, d, h, w);
-    }
-};
+#define QRXS_BOUNDS_DCT(E_, S)                                                                                  \
+    template <>                                                                                                \
+    struct DCTKind<E_> {                                                                                       \
+        static qrxsStatus size(bool inv, int n, int* s, int* b, int* w) {                                      \
+            return inv ? qrxsDCTInvGetSize_##S(n, qrxsAlgHintNone, s, b, w)                                    \
+                       : qrxsDCTFwdGetSize_##S(n, qrxsAlgHintNone, s, b, w);                                   \
+        }                                                                                                      \
+        static qrxsStatus init(bool inv, int n, qrxs8u* m, qrxs8u* b, const qrxsDCTSpec** h) {                 \
+            qrxsDCTSpec* p = nullptr;                                                                          \
+            const qrxsStatus st = inv ? qrxsDCTInvInit_##S(&p, n, qrxsAlgHintNone, m, b)                       \
+                                      : qrxsDCTFwdInit_##S(&p, n, qrxsAlgHintNone, m, b);                      \
+            *h = p;                                                                                            \
+            return st;                                                                                         \
+        }                                                                                                      \
+        static qrxsStatus run(bool inv, const E_* s, E_* d, const qrxsDCTSpec* h, qrxs8u* w) {                 \
+            if (s == d) return inv ? qrxsDCTInv_##S##_I(d, h, w) : qrxsDCTFwd_##S##_I(d, h, w);                \
+            return inv ? qrxsDCTInv_##S(s, d, h, w) : qrxsDCTFwd_##S(s, d, h, w);                              \
+        }                                                                                                      \
+    };
+QRXS_BOUNDS_DCT(float, 32f)
+QRXS_BOUNDS_DCT(double, 64f)
+#undef QRXS_BOUNDS_DCT
 
 // Forward and inverse DCT of one length and precision at every placement, out of place and in place.
 template <class E>
