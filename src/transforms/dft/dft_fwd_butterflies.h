@@ -58,6 +58,39 @@ template <> struct ScatterIv<2, L::Interleaved> {
         if (n > 3) _mm_storeu_ps(at(3), _mm256_extractf128_ps(hi, 1));
     }
 };
+// The same for split sources, eight transforms to a vector.
+template <> struct Scatter<2, L::Interleaved> {
+    static constexpr int G = 2;
+    template <class A>
+    [[gnu::always_inline]] static inline void store(float* w, const A& a, int, const CV<__m256>* y, int n) {
+        auto at = [&](int l) [[gnu::always_inline]] { return w + 4 * a.dst(l); };
+        auto pd = [](__m256 x) [[gnu::always_inline]] { return _mm256_castps_pd(x); };
+        auto ps = [](__m256d x) [[gnu::always_inline]] { return _mm256_castpd_ps(x); };
+        // Output q of lanes 0, 1 | 4, 5 in lo[q], of lanes 2, 3 | 6, 7 in hi[q].
+        const __m256 lo0 = _mm256_unpacklo_ps(y[0].re, y[0].im), hi0 = _mm256_unpackhi_ps(y[0].re, y[0].im);
+        const __m256 lo1 = _mm256_unpacklo_ps(y[1].re, y[1].im), hi1 = _mm256_unpackhi_ps(y[1].re, y[1].im);
+        // (X0, X1) of lanes 0 | 4 in p04, and so on.
+        const __m256 p04 = ps(_mm256_unpacklo_pd(pd(lo0), pd(lo1))), p15 = ps(_mm256_unpackhi_pd(pd(lo0), pd(lo1)));
+        const __m256 p26 = ps(_mm256_unpacklo_pd(pd(hi0), pd(hi1))), p37 = ps(_mm256_unpackhi_pd(pd(hi0), pd(hi1)));
+        if constexpr (std::is_same_v<A, Consecutive>) {
+            if (n == 8) {
+                _mm256_storeu_ps(at(0), _mm256_permute2f128_ps(p04, p15, 0x20));
+                _mm256_storeu_ps(at(2), _mm256_permute2f128_ps(p26, p37, 0x20));
+                _mm256_storeu_ps(at(4), _mm256_permute2f128_ps(p04, p15, 0x31));
+                _mm256_storeu_ps(at(6), _mm256_permute2f128_ps(p26, p37, 0x31));
+                return;
+            }
+        }
+        _mm_storeu_ps(at(0), _mm256_castps256_ps128(p04));
+        if (n > 1) _mm_storeu_ps(at(1), _mm256_castps256_ps128(p15));
+        if (n > 2) _mm_storeu_ps(at(2), _mm256_castps256_ps128(p26));
+        if (n > 3) _mm_storeu_ps(at(3), _mm256_castps256_ps128(p37));
+        if (n > 4) _mm_storeu_ps(at(4), _mm256_extractf128_ps(p04, 1));
+        if (n > 5) _mm_storeu_ps(at(5), _mm256_extractf128_ps(p15, 1));
+        if (n > 6) _mm_storeu_ps(at(6), _mm256_extractf128_ps(p26, 1));
+        if (n > 7) _mm_storeu_ps(at(7), _mm256_extractf128_ps(p37, 1));
+    }
+};
 #pragma GCC diagnostic pop
 
 // y_q = a0 + a1·e^(-2πi·q/3) + a2·e^(-4πi·q/3).
