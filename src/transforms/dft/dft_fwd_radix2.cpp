@@ -28,8 +28,7 @@ struct StridedLanes {
 // source offsets M apart (perm[b·M + i] = perm[i] + b), one vector of such entries at one
 // transform index loads each point with a plain load of the real and of the imaginary array
 // instead of a gather. Takes the entries below B·M (B: nEntries / M rounded down to whole
-// vectors) where the table has this form, returns how many it took, and leaves the rest to the
-// general pass.
+// vectors) where the table has this form and leaves the rest to the general pass.
 template <class V, L lout, class T>
 void first_split(const T* re, const T* im, int stride, T* work, int count, int nEntries, const uint32_t* perm) {
     constexpr int W = dftfwd::Lanes<V>::n;
