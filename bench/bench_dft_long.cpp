@@ -1,5 +1,6 @@
 // General-length complex DFT at mid and long lengths, both directions, against FFTW
 // (FFTW_MEASURE, out of place, same buffers): lengths whose passes are radix 2/4 with 3, 5 and 7,
+// 1210 (a radix-2 first pass before 5 and 11),
 // and the depth-first (blocked) plan of 59136; the split kinds at 10000 (FFTW's split-array
 // plans as the peer).
 //   taskset -c 9 build/release/bench/bench_dft_long --benchmark_enable_random_interleaving=true
@@ -18,7 +19,7 @@ using bench_support::fftw_split;
 using bench_support::qrxs_interleaved;
 using bench_support::qrxs_split;
 
-const int kLengths[] = {500, 1000, 1156, 2016, 2187, 2401, 3125, 10000, 59136};
+const int kLengths[] = {500, 1000, 1156, 1210, 2016, 2187, 2401, 3125, 10000, 59136};
 
 const int registered = [] {
     for (int n : kLengths) {

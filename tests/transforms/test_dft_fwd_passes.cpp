@@ -158,8 +158,9 @@ TEST(DftFwdFirstPass, NoEntriesWriteNothing) {
 
 // Entry tables of digit-reversed plans, perm[b·M + i] = r0·q_i + b: entries M apart read
 // neighbouring offsets and may share vectors. First radices r0 below, at and above a vector of
-// interleaved transforms, the leftover entries of r0 = 5 and 6, and a table that breaks the
-// pattern in its last group (it must be read entry by entry).
+// interleaved transforms, the leftover entries of r0 = 5 and 6, r0 = 8 and 11 for a vector of
+// split single-precision entries and its leftovers, and a table that breaks the pattern in its
+// last group (it must be read entry by entry).
 TEST(DftFwdFirstPass, EntriesOfNeighbouringOffsets) {
     auto table = [](int r0, const std::vector<uint32_t>& q) {
         const int M = int(q.size());
@@ -169,7 +170,7 @@ TEST(DftFwdFirstPass, EntriesOfNeighbouringOffsets) {
         return perm;
     };
     std::vector<std::vector<uint32_t>> perms = {table(2, {0, 2, 1}), table(4, {0, 1}), table(5, {0, 2, 1}),
-                                                table(6, {0, 1}), table(8, {0, 2, 1, 3})};
+                                                table(6, {0, 1}), table(8, {0, 2, 1, 3}), table(11, {0, 2, 1})};
     auto broken = table(5, {0, 2, 1});
     std::swap(broken[10], broken[11]);
     perms.push_back(broken);
@@ -180,6 +181,7 @@ TEST(DftFwdFirstPass, EntriesOfNeighbouringOffsets) {
                 check_first<float>(k, false, count, n, n, perm, 0);
                 check_first<double>(k, false, count, n, n, perm, 0);
                 check_first<double>(k, true, count, n, n, perm, 8);
+                check_first<float>(k, true, count, n, n, perm, 8);
             }
 }
 

@@ -22,7 +22,76 @@ struct Bf2 {
         y[0] = cadd(x[0], x[1]);
         y[1] = csub(x[0], x[1]);
     }
+    // On interleaved vectors: the same sum and difference of each component, so the first pass
+    // takes the source in the form it holds it (vector loads of neighbouring entries instead of
+    // gathers split into real and imaginary parts).
+    template <class V> [[gnu::always_inline]] static inline void run_iv(const IV<V>* x, IV<V>* y) {
+        y[0] = cadd(x[0], x[1]);
+        y[1] = csub(x[0], x[1]);
+    }
 };
+
+// The single-precision radix-2 first pass stores the two outputs of a transform, which are
+// neighbours in the work area, as one 16-byte pair: half the stores of one 8-byte store per
+// output, and whole 32-byte stores where lanes 0, 1 and lanes 2, 3 are consecutive transforms.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"  // __m256 as a template argument
+template <> struct ScatterIv<2, L::Interleaved> {
+    static constexpr int G = 2;
+    template <class A>
+    [[gnu::always_inline]] static inline void store(float* w, const A& a, int, const IV<__m256>* y, int n) {
+        auto at = [&](int l) [[gnu::always_inline]] { return w + 4 * a.dst(l); };
+        const __m256d y0 = _mm256_castps_pd(y[0].v), y1 = _mm256_castps_pd(y[1].v);
+        // lo: (X0, X1) of lanes 0 | 2; hi: of lanes 1 | 3.
+        const __m256 lo = _mm256_castpd_ps(_mm256_unpacklo_pd(y0, y1));
+        const __m256 hi = _mm256_castpd_ps(_mm256_unpackhi_pd(y0, y1));
+        if constexpr (std::is_same_v<A, Consecutive> || std::is_same_v<A, TwoRuns<2>>) {
+            if (n == 4) {
+                _mm256_storeu_ps(at(0), _mm256_permute2f128_ps(lo, hi, 0x20));
+                _mm256_storeu_ps(at(2), _mm256_permute2f128_ps(lo, hi, 0x31));
+                return;
+            }
+        }
+        _mm_storeu_ps(at(0), _mm256_castps256_ps128(lo));
+        if (n > 1) _mm_storeu_ps(at(1), _mm256_castps256_ps128(hi));
+        if (n > 2) _mm_storeu_ps(at(2), _mm256_extractf128_ps(lo, 1));
+        if (n > 3) _mm_storeu_ps(at(3), _mm256_extractf128_ps(hi, 1));
+    }
+};
+// The same for split sources, eight transforms to a vector.
+template <> struct Scatter<2, L::Interleaved> {
+    static constexpr int G = 2;
+    template <class A>
+    [[gnu::always_inline]] static inline void store(float* w, const A& a, int, const CV<__m256>* y, int n) {
+        auto at = [&](int l) [[gnu::always_inline]] { return w + 4 * a.dst(l); };
+        auto pd = [](__m256 x) [[gnu::always_inline]] { return _mm256_castps_pd(x); };
+        auto ps = [](__m256d x) [[gnu::always_inline]] { return _mm256_castpd_ps(x); };
+        // Output q of lanes 0, 1 | 4, 5 in lo[q], of lanes 2, 3 | 6, 7 in hi[q].
+        const __m256 lo0 = _mm256_unpacklo_ps(y[0].re, y[0].im), hi0 = _mm256_unpackhi_ps(y[0].re, y[0].im);
+        const __m256 lo1 = _mm256_unpacklo_ps(y[1].re, y[1].im), hi1 = _mm256_unpackhi_ps(y[1].re, y[1].im);
+        // (X0, X1) of lanes 0 | 4 in p04, and so on.
+        const __m256 p04 = ps(_mm256_unpacklo_pd(pd(lo0), pd(lo1))), p15 = ps(_mm256_unpackhi_pd(pd(lo0), pd(lo1)));
+        const __m256 p26 = ps(_mm256_unpacklo_pd(pd(hi0), pd(hi1))), p37 = ps(_mm256_unpackhi_pd(pd(hi0), pd(hi1)));
+        if constexpr (std::is_same_v<A, Consecutive>) {
+            if (n == 8) {
+                _mm256_storeu_ps(at(0), _mm256_permute2f128_ps(p04, p15, 0x20));
+                _mm256_storeu_ps(at(2), _mm256_permute2f128_ps(p26, p37, 0x20));
+                _mm256_storeu_ps(at(4), _mm256_permute2f128_ps(p04, p15, 0x31));
+                _mm256_storeu_ps(at(6), _mm256_permute2f128_ps(p26, p37, 0x31));
+                return;
+            }
+        }
+        _mm_storeu_ps(at(0), _mm256_castps256_ps128(p04));
+        if (n > 1) _mm_storeu_ps(at(1), _mm256_castps256_ps128(p15));
+        if (n > 2) _mm_storeu_ps(at(2), _mm256_castps256_ps128(p26));
+        if (n > 3) _mm_storeu_ps(at(3), _mm256_castps256_ps128(p37));
+        if (n > 4) _mm_storeu_ps(at(4), _mm256_extractf128_ps(p04, 1));
+        if (n > 5) _mm_storeu_ps(at(5), _mm256_extractf128_ps(p15, 1));
+        if (n > 6) _mm_storeu_ps(at(6), _mm256_extractf128_ps(p26, 1));
+        if (n > 7) _mm_storeu_ps(at(7), _mm256_extractf128_ps(p37, 1));
+    }
+};
+#pragma GCC diagnostic pop
 
 // y_q = a0 + a1·e^(-2πi·q/3) + a2·e^(-4πi·q/3).
 template <class V> inline void dft3(CV<V> a0, CV<V> a1, CV<V> a2, CV<V>& y0, CV<V>& y1, CV<V>& y2) {
