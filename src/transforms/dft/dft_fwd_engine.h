@@ -1440,12 +1440,14 @@ template <int N> struct EntryRows {
 };
 
 // One vector of n transforms whose point m is the run from p + m*step: loads, butterfly, rows
-// a.dst(l) of work.
-template <class Bf, class V, L lout, bool Split, class A>
+// a.dst(l) of work. Full: n is the lane count; otherwise it is below it.
+template <class Bf, class V, L lout, bool Split, bool Full, class A>
 QRXS_DFT_INLINE void run_group(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im, std::ptrdiff_t p,
                                std::ptrdiff_t step, typename Lanes<V>::T* work, const A& a, int n) {
     constexpr int R = Bf::R;
     using S = Scatter<R, lout>;
+    if constexpr (Full) n = Lanes<V>::n;
+    else if (n >= Lanes<V>::n) __builtin_unreachable();
     CV<V> y[R];
     auto load = [&](int m) QRXS_DFT_LAMBDA_INLINE { return load_run<Split>(re, im, p + m * step, n); };
     if constexpr (requires { Bf::template run_direct_load<V>(load, y); }) {
@@ -1462,18 +1464,18 @@ QRXS_DFT_INLINE void run_group(const typename Lanes<V>::T* re, const typename La
 
 // The transforms of the single entry at source position p0, unit stride.
 template <class Bf, class V, L lout, bool Split>
-QRXS_DFT_INLINE void run_single_entry(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im,
+inline void run_single_entry(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im,
                                       std::ptrdiff_t p0, int count, typename Lanes<V>::T* work) {
     constexpr int N = Lanes<V>::n;
     int t = 0;
     for (; t + N <= count; t += N)
-        run_group<Bf, V, lout, Split>(re, im, p0 + t, count, work, Consecutive{0, 0, t}, N);
-    if (t < count) run_group<Bf, V, lout, Split>(re, im, p0 + t, count, work, Consecutive{0, 0, t}, count - t);
+        run_group<Bf, V, lout, Split, true>(re, im, p0 + t, count, work, Consecutive{0, 0, t}, N);
+    if (t < count) run_group<Bf, V, lout, Split, false>(re, im, p0 + t, count, work, Consecutive{0, 0, t}, count - t);
 }
 
 // Entries at the offsets 0 .. s - 1, s = the stride: inv[k] is the entry at offset k.
 template <class Bf, class V, L lout, bool Split>
-QRXS_DFT_INLINE void run_entries(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im, int s, int count,
+inline void run_entries(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im, int s, int count,
                                  typename Lanes<V>::T* work, const int32_t* inv) {
     constexpr int N = Lanes<V>::n;
     const std::ptrdiff_t step = std::ptrdiff_t(count) * s, total = step;
@@ -1485,8 +1487,8 @@ QRXS_DFT_INLINE void run_entries(const typename Lanes<V>::T* re, const typename 
             a.u[l] = std::ptrdiff_t(inv[k]) * count + t;
             if (++k == s) k = 0, ++t;
         }
-        if (n == N) run_group<Bf, V, lout, Split>(re, im, i, step, work, a, N);
-        else run_group<Bf, V, lout, Split>(re, im, i, step, work, a, n);
+        if (n == N) run_group<Bf, V, lout, Split, true>(re, im, i, step, work, a, N);
+        else run_group<Bf, V, lout, Split, false>(re, im, i, step, work, a, n);
     }
 }
 
@@ -1506,9 +1508,10 @@ inline bool invert_entries(const uint32_t* perm, int n, int32_t* inv) {
 }
 
 // The first pass as runs where its entries have one of the two shapes above; false (nothing
-// done) otherwise. Bf1 serves a single entry, Bf several.
+// done) otherwise. Bf1 serves a single entry, Bf several. The loops are left to the compiler to
+// inline; first_pass_runs_flat inlines every call, for butterflies that are not marked inline.
 template <class Bf, class Bf1, class V, L lout, bool Split>
-__attribute__((flatten)) inline bool first_pass_runs(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im,
+inline bool first_pass_runs(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im,
                                                      int stride, typename Lanes<V>::T* work, int count, int nEntries,
                                                      const uint32_t* perm) {
     if (count < 1 || nEntries < 1) return false;
@@ -1526,6 +1529,14 @@ __attribute__((flatten)) inline bool first_pass_runs(const typename Lanes<V>::T*
     return false;
 }
 
+template <class Bf, class V, L lout, bool Split>
+__attribute__((flatten)) inline bool first_pass_runs_flat(const typename Lanes<V>::T* re,
+                                                          const typename Lanes<V>::T* im, int stride,
+                                                          typename Lanes<V>::T* work, int count, int nEntries,
+                                                          const uint32_t* perm) {
+    return first_pass_runs<Bf, Bf, V, lout, Split>(re, im, stride, work, count, nEntries, perm);
+}
+
 template <class Bf>
 concept HasIvRun = requires(const IV<__m256>* x, IV<__m256>* y) { Bf::template run_iv<__m256>(x, y); };
 
@@ -1537,7 +1548,7 @@ struct FirstPasses {
         // Runs serve the radices without an interleaved form; those with one read runs in it
         // already, which measured faster than runs in split form.
         if constexpr (!HasIvRun<Bf>)
-            if (first_pass_runs<Bf, Bf, __m256, first_layout<float, Bf::R>(), false>(
+            if (first_pass_runs_flat<Bf, __m256, first_layout<float, Bf::R>(), false>(
                     reinterpret_cast<const float*>(src), nullptr, stride, reinterpret_cast<float*>(work), count,
                     nEntries, perm))
                 return;
@@ -1551,7 +1562,7 @@ struct FirstPasses {
     }
     static void s32(const qrxs32f* re, const qrxs32f* im, int stride, qrxs32fc* work, int count, int nEntries,
                     const uint32_t* perm) {
-        if (first_pass_runs<Bf, Bf, __m256, first_layout<float, Bf::R>(), true>(re, im, stride,
+        if (first_pass_runs_flat<Bf, __m256, first_layout<float, Bf::R>(), true>(re, im, stride,
                                                                                 reinterpret_cast<float*>(work),
                                                                                 count, nEntries, perm))
             return;
@@ -1569,7 +1580,7 @@ struct FirstPasses {
     }
     static void s64(const qrxs64f* re, const qrxs64f* im, int stride, qrxs64fc* work, int count, int nEntries,
                     const uint32_t* perm) {
-        if (first_pass_runs<Bf, Bf, __m256d, first_layout<double, Bf::R>(), true>(re, im, stride,
+        if (first_pass_runs_flat<Bf, __m256d, first_layout<double, Bf::R>(), true>(re, im, stride,
                                                                                   reinterpret_cast<double*>(work),
                                                                                   count, nEntries, perm))
             return;
