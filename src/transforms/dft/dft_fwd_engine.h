@@ -1541,17 +1541,11 @@ template <class Bf>
 concept HasIvRun = requires(const IV<__m256>* x, IV<__m256>* y) { Bf::template run_iv<__m256>(x, y); };
 
 // The four first-pass forms of one radix; the interleaved ones in interleaved form where the
-// butterfly has it.
+// butterfly has it. The split ones take tables whose points lie in runs (first_pass_runs) run by
+// run; the interleaved ones measured no faster that way and keep their lane grouping.
 template <class Bf, bool single_last_64fc = false>
 struct FirstPasses {
     static void i32(const qrxs32fc* src, int stride, qrxs32fc* work, int count, int nEntries, const uint32_t* perm) {
-        // Runs serve the radices without an interleaved form; those with one read runs in it
-        // already, which measured faster than runs in split form.
-        if constexpr (!HasIvRun<Bf>)
-            if (first_pass_runs_flat<Bf, __m256, first_layout<float, Bf::R>(), false>(
-                    reinterpret_cast<const float*>(src), nullptr, stride, reinterpret_cast<float*>(work), count,
-                    nEntries, perm))
-                return;
         if constexpr (HasIvRun<Bf>)
             first_pass_iv<Bf, __m256, first_layout<float, Bf::R>(), false>(
                 reinterpret_cast<const float*>(src), stride, reinterpret_cast<float*>(work), count, nEntries, perm);
