@@ -120,6 +120,26 @@ TEST(DftFwdFirstPass, MatchesModelInEveryForm) {
     }
 }
 
+// Tables whose points lie in runs (one entry of unit stride at a nonzero offset; as many entries
+// as the stride at the offsets below it, in several orders) and a table of as many entries as
+// the stride at other offsets, which must not be taken for one. The counts give whole and partial
+// vectors of both precisions.
+TEST(DftFwdFirstPass, RunTablesMatchModel) {
+    struct Table {
+        int stride;
+        std::vector<uint32_t> perm;
+    };
+    const Table tables[] = {{1, {4}}, {2, {1, 0}}, {4, {3, 0, 2, 1}}, {5, {0, 1, 2, 3, 4}}, {2, {3, 1}}};
+    for (const auto& k : dft_kernels::kFirst)
+        for (int count : {1, 3, 5, 9, 13})
+            for (const Table& tb : tables)
+                for (bool split : {false, true}) {
+                    const int nEntries = int(tb.perm.size());
+                    check_first<float>(k, split, count, nEntries, tb.stride, tb.perm, 0);
+                    check_first<double>(k, split, count, nEntries, tb.stride, tb.perm, 0);
+                }
+}
+
 // Entry outputs follow in table order, not in offset order: entry e fills work positions
 // e·count·r onwards whatever perm[e] is.
 TEST(DftFwdFirstPass, EntriesInTableOrder) {

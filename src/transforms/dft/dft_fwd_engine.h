@@ -1423,11 +1423,126 @@ template <class T, int R> constexpr L first_layout() {
     return R % 2 == 0 ? L::Block2 : L::Interleaved;
 }
 
+// ---- first passes read as runs ------------------------------------------------------------
+// Two kinds of first pass read their source as runs of consecutive values. One entry of unit
+// stride (a plan of two factors): the points m of transforms t .. t + n - 1 are the n values
+// from perm[0] + t + m*count. As many entries as the stride, at the offsets 0 .. stride - 1 in
+// some order (a plan that is not blocked): numbering transform t of the entry at offset k as
+// i = t*stride + k, point m of i is at i + m*count*stride, so consecutive numbers read
+// consecutive values and only the rows they are stored to follow the permutation. Either way the
+// points are loaded as runs (load_run), not lane by lane; a partial run is a masked load, which
+// reads nothing past its values. Both directions use these loops with their own butterflies.
+
+// The rows of the lanes of a run of several entries.
+template <int N> struct EntryRows {
+    std::ptrdiff_t u[N];
+    QRXS_DFT_INLINE std::ptrdiff_t dst(int l) const { return u[l]; }
+};
+
+// One vector of n transforms whose point m is the run from p + m*step: loads, butterfly, rows
+// a.dst(l) of work. Full: n is the lane count; otherwise it is below it.
+template <class Bf, class V, L lout, bool Split, bool Full, class A>
+QRXS_DFT_INLINE void run_group(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im, std::ptrdiff_t p,
+                               std::ptrdiff_t step, typename Lanes<V>::T* work, const A& a, int n) {
+    constexpr int R = Bf::R;
+    using S = Scatter<R, lout>;
+    if constexpr (Full) n = Lanes<V>::n;
+    else if (n >= Lanes<V>::n) __builtin_unreachable();
+    CV<V> y[R];
+    auto load = [&](int m) QRXS_DFT_LAMBDA_INLINE { return load_run<Split>(re, im, p + m * step, n); };
+    if constexpr (requires { Bf::template run_direct_load<V>(load, y); }) {
+        Bf::template run_direct_load<V>(load, y);
+    } else {
+        CV<V> x[R];
+#pragma GCC unroll 16
+        for (int m = 0; m < R; ++m) x[m] = load(m);
+        Bf::template run<V>(x, y);
+    }
+#pragma GCC unroll 16
+    for (int q = 0; q < R; q += S::G) S::store(work, a, q, y + q, n);
+}
+
+// The transforms of the single entry at source position p0, unit stride.
+template <class Bf, class V, L lout, bool Split>
+inline void run_single_entry(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im,
+                                      std::ptrdiff_t p0, int count, typename Lanes<V>::T* work) {
+    constexpr int N = Lanes<V>::n;
+    int t = 0;
+    for (; t + N <= count; t += N)
+        run_group<Bf, V, lout, Split, true>(re, im, p0 + t, count, work, Consecutive{0, 0, t}, N);
+    if (t < count) run_group<Bf, V, lout, Split, false>(re, im, p0 + t, count, work, Consecutive{0, 0, t}, count - t);
+}
+
+// Entries at the offsets 0 .. s - 1, s = the stride: inv[k] is the entry at offset k.
+template <class Bf, class V, L lout, bool Split>
+inline void run_entries(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im, int s, int count,
+                                 typename Lanes<V>::T* work, const int32_t* inv) {
+    constexpr int N = Lanes<V>::n;
+    const std::ptrdiff_t step = std::ptrdiff_t(count) * s, total = step;
+    int k = 0, t = 0;  // offset and transform of the next lane
+    for (std::ptrdiff_t i = 0; i < total; i += N) {
+        const int n = total - i < N ? int(total - i) : N;
+        EntryRows<N> a;
+        for (int l = 0; l < n; ++l) {
+            a.u[l] = std::ptrdiff_t(inv[k]) * count + t;
+            if (++k == s) k = 0, ++t;
+        }
+        if (n == N) run_group<Bf, V, lout, Split, true>(re, im, i, step, work, a, N);
+        else run_group<Bf, V, lout, Split, false>(re, im, i, step, work, a, n);
+    }
+}
+
+// Entries a first pass takes as runs of several entries: at most this many.
+inline constexpr int kRunEntriesMax = 512;
+
+// The entries as inverse permutation of the offsets 0 .. n - 1, or false where perm is no
+// permutation of them.
+inline bool invert_entries(const uint32_t* perm, int n, int32_t* inv) {
+    for (int k = 0; k < n; ++k) inv[k] = -1;
+    for (int e = 0; e < n; ++e) {
+        const uint32_t k = perm[e];
+        if (k >= uint32_t(n) || inv[k] >= 0) return false;
+        inv[k] = e;
+    }
+    return true;
+}
+
+// The first pass as runs where its entries have one of the two shapes above; false (nothing
+// done) otherwise. Bf1 serves a single entry, Bf several. The loops are left to the compiler to
+// inline; first_pass_runs_flat inlines every call, for butterflies that are not marked inline.
+template <class Bf, class Bf1, class V, L lout, bool Split>
+inline bool first_pass_runs(const typename Lanes<V>::T* re, const typename Lanes<V>::T* im,
+                                                     int stride, typename Lanes<V>::T* work, int count, int nEntries,
+                                                     const uint32_t* perm) {
+    if (count < 1 || nEntries < 1) return false;
+    if (nEntries == 1 && stride == 1) {
+        run_single_entry<Bf1, V, lout, Split>(re, im, perm[0], count, work);
+        return true;
+    }
+    if (nEntries == stride && nEntries <= kRunEntriesMax) {
+        int32_t inv[kRunEntriesMax];
+        if (invert_entries(perm, nEntries, inv)) {
+            run_entries<Bf, V, lout, Split>(re, im, stride, count, work, inv);
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class Bf, class V, L lout, bool Split>
+__attribute__((flatten)) inline bool first_pass_runs_flat(const typename Lanes<V>::T* re,
+                                                          const typename Lanes<V>::T* im, int stride,
+                                                          typename Lanes<V>::T* work, int count, int nEntries,
+                                                          const uint32_t* perm) {
+    return first_pass_runs<Bf, Bf, V, lout, Split>(re, im, stride, work, count, nEntries, perm);
+}
+
 template <class Bf>
 concept HasIvRun = requires(const IV<__m256>* x, IV<__m256>* y) { Bf::template run_iv<__m256>(x, y); };
 
 // The four first-pass forms of one radix; the interleaved ones in interleaved form where the
-// butterfly has it.
+// butterfly has it. The split ones take tables whose points lie in runs (first_pass_runs) run by
+// run; the interleaved ones measured no faster that way and keep their lane grouping.
 template <class Bf, bool single_last_64fc = false>
 struct FirstPasses {
     static void i32(const qrxs32fc* src, int stride, qrxs32fc* work, int count, int nEntries, const uint32_t* perm) {
@@ -1441,6 +1556,10 @@ struct FirstPasses {
     }
     static void s32(const qrxs32f* re, const qrxs32f* im, int stride, qrxs32fc* work, int count, int nEntries,
                     const uint32_t* perm) {
+        if (first_pass_runs_flat<Bf, __m256, first_layout<float, Bf::R>(), true>(re, im, stride,
+                                                                                reinterpret_cast<float*>(work),
+                                                                                count, nEntries, perm))
+            return;
         first_pass<Bf, __m256, first_layout<float, Bf::R>(), false, true>(
             re, im, stride, reinterpret_cast<float*>(work), count, nEntries, perm);
     }
@@ -1455,6 +1574,10 @@ struct FirstPasses {
     }
     static void s64(const qrxs64f* re, const qrxs64f* im, int stride, qrxs64fc* work, int count, int nEntries,
                     const uint32_t* perm) {
+        if (first_pass_runs_flat<Bf, __m256d, first_layout<double, Bf::R>(), true>(re, im, stride,
+                                                                                  reinterpret_cast<double*>(work),
+                                                                                  count, nEntries, perm))
+            return;
         first_pass<Bf, __m256d, first_layout<double, Bf::R>(), false, true>(
             re, im, stride, reinterpret_cast<double*>(work), count, nEntries, perm);
     }
