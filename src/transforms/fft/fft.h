@@ -28,6 +28,14 @@ inline constexpr int kFFTIdC64fc = 7, kFFTIdC64f = 8, kFFTIdR64f = 9;
 // Highest order the mid-order engine runs; the large-order engine (fft_large.h) takes the orders above.
 inline constexpr int kFFTMidMax32 = 18, kFFTMidMax64 = 17;
 
+// Highest order of each layout and precision: GetSize and Init refuse the orders above, the runs
+// refuse a spec whose order word lies outside 0 .. this (a block altered since Init).
+template <class T> inline constexpr int kFFTMaxComplexOrder = sizeof(T) == 8 ? 27 : 28;
+template <class T> inline constexpr int kFFTMaxRealOrder = sizeof(T) == 8 ? 28 : 29;
+inline bool fft_order_in_range(int32_t order, int maxOrder) {
+    return uint32_t(order) <= uint32_t(maxOrder);
+}
+
 template <class T, int kLevels>
 struct FFTSpecHeader {
     int32_t id;         // 0 until Init has succeeded

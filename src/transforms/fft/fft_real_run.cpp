@@ -90,7 +90,7 @@ Status validate(const T* src, const T* dst, const qrxsFFTSpec* pSpec, const qrxs
     const H* h = reinterpret_cast<const H*>(pSpec);
     // An order that no Init writes (a block altered since Init) would index past the order
     // tables and the drivers' plans: such a spec is refused like one of another kind.
-    if (h->id != RealOps<T>::id || uint32_t(h->order) > uint32_t(sizeof(T) == 8 ? 28 : 29)) return ErrIdMismatch;
+    if (h->id != RealOps<T>::id || !fft_order_in_range(h->order, kFFTMaxRealOrder<T>)) return ErrIdMismatch;
     if (!src || !dst) return ErrNullPtr;
     if (!pBuffer && h->workSize > 0) return ErrNullPtr;
     return Success;

@@ -126,7 +126,7 @@ Status init_real(qrxsFFTSpec** ppSpec, int order, int flag, int hint, qrxs8u* pS
     constexpr bool dbl = sizeof(T) == 8;
     using Header = FFTSpecHeader<T, kLevels>;
     if (!ppSpec) return ErrNullPtr;
-    if (order < 0 || order > (dbl ? 28 : 29)) return ErrFFTOrder;
+    if (order < 0 || order > kFFTMaxRealOrder<T>) return ErrFFTOrder;
     Header* h = nullptr;
     if (const Status st = fft_start_header(pSpecMem, order, flag, hint, &h); st != Success) return st;
     qrxs8u* base = reinterpret_cast<qrxs8u*>(h);

@@ -13,13 +13,6 @@ inline const H* header(const qrxsFFTSpec* pSpec) {
     return reinterpret_cast<const H*>(pSpec);
 }
 
-// An order that no Init writes for a complex layout (a block altered since Init) would index
-// past the order tables and the drivers' plans: such a spec is refused like one of another kind.
-template <class T>
-inline bool order_in_range(int32_t order) {
-    return uint32_t(order) <= uint32_t(sizeof(T) == 8 ? 27 : 28);
-}
-
 template <class H>
 inline void* work_area(const H* h, qrxs8u* pBuffer) {
     return h->workSize > 0 ? align64_up(pBuffer) : nullptr;
@@ -50,7 +43,7 @@ inline Status run_interleaved(const C* src, C* dst, const qrxsFFTSpec* pSpec, qr
                               const Tab* tab, const TabScaled* tabScaled, Mid mid, Large large) {
     if (!pSpec) return ErrNullPtr;
     const H* h = header<H>(pSpec);
-    if (h->id != id || !order_in_range<decltype(H::scale)>(h->order)) return ErrIdMismatch;
+    if (h->id != id || !fft_order_in_range(h->order, kFFTMaxComplexOrder<decltype(H::scale)>)) return ErrIdMismatch;
     if (!src || !dst) return ErrNullPtr;
     if (!pBuffer && h->workSize > 0) return ErrNullPtr;
     const int order = h->order;
@@ -88,7 +81,7 @@ inline Status run_split(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, cons
                         qrxs8u* pBuffer, int id, const Tab* tab, const TabScaled* tabScaled, Mid mid, Large large) {
     if (!pSpec) return ErrNullPtr;
     const H* h = header<H>(pSpec);
-    if (h->id != id || !order_in_range<T>(h->order)) return ErrIdMismatch;
+    if (h->id != id || !fft_order_in_range(h->order, kFFTMaxComplexOrder<T>)) return ErrIdMismatch;
     if (!srcRe || !srcIm || !dstRe || !dstIm) return ErrNullPtr;
     if (!pBuffer && h->workSize > 0) return ErrNullPtr;
     const int order = h->order;

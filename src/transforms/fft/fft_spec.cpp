@@ -95,7 +95,8 @@ Status get_size(Layout layout, bool dbl, int order, int flag, int* pSpecSize, in
     if (order < 0 || order > 30) return ErrFFTOrder;
     if (!pSpecSize || !pSpecBufferSize || !pBufferSize) return ErrNullPtr;
     if (flag != 1 && flag != 2 && flag != 4 && flag != 8) return ErrNormFlag;
-    const int limit = layout == Layout::Complex ? (dbl ? 27 : 28) : (dbl ? 28 : 29);
+    const int limit = layout == Layout::Complex ? (dbl ? kFFTMaxComplexOrder<double> : kFFTMaxComplexOrder<float>)
+                                                : (dbl ? kFFTMaxRealOrder<double> : kFFTMaxRealOrder<float>);
     if (order > limit) return ErrFFTOrder;
     const Sizes s = layout == Layout::Complex ? complex_sizes(dbl, order) : real_sizes(dbl, order);
     *pSpecSize = int(s.spec);
@@ -288,7 +289,7 @@ Status init_complex(qrxsFFTSpec** ppSpec, int order, int flag, int hint, qrxs8u*
     constexpr bool dbl = sizeof(T) == 8;
     using Header = FFTSpecHeader<T, kLevels>;
     if (!ppSpec) return ErrNullPtr;
-    if (order < 0 || order > (dbl ? 27 : 28)) return ErrFFTOrder;
+    if (order < 0 || order > kFFTMaxComplexOrder<T>) return ErrFFTOrder;
     Header* h = nullptr;
     if (const Status st = fft_start_header(pSpecMem, order, flag, hint, &h); st != Success) return st;
     qrxs8u* base = reinterpret_cast<qrxs8u*>(h);
