@@ -1540,16 +1540,77 @@ __attribute__((flatten)) inline bool first_pass_runs_flat(const typename Lanes<V
 template <class Bf>
 concept HasIvRun = requires(const IV<__m256>* x, IV<__m256>* y) { Bf::template run_iv<__m256>(x, y); };
 
+// The shape of several entries above (as many entries as the stride), in interleaved form: a
+// vector of consecutive numbers i loads each of its points with one vector load, where the lane
+// grouping of first_pass_iv gathers the transforms of an entry at the stride. (Butterflies with
+// a single form would need the numbers from (count - 1)*stride on in vectors of their own; the
+// single-precision passes that use this have none.)
+template <int N> struct RunRows {
+    std::ptrdiff_t in, u[N];
+    QRXS_DFT_INLINE std::ptrdiff_t src(int l) const { return in + l; }
+    QRXS_DFT_INLINE std::ptrdiff_t dst(int l) const { return u[l]; }
+};
+// A partial vector (n transforms) loads only its own values; the other lanes are zero.
+QRXS_DFT_INLINE __m256 iv_load(const float* f, const RunRows<4>& a, std::ptrdiff_t mo, int n) {
+    const float* p = f + 2 * (a.in + mo);
+    if (n >= 4) return _mm256_loadu_ps(p);
+    const __m256i lane = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    return _mm256_maskload_ps(p, _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lane));
+}
+QRXS_DFT_INLINE __m256d iv_load(const double* f, const RunRows<2>& a, std::ptrdiff_t mo, int n) {
+    const double* p = f + 2 * (a.in + mo);
+    if (n >= 2) return _mm256_loadu_pd(p);
+    return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p));
+}
+
+// Numbers i0 <= i < i1; inv[k] is the entry at offset k.
+template <class Bf, class V, L lout, bool single>
+QRXS_DFT_INLINE void run_range_iv(const typename Lanes<V>::T* src, int s, int count, typename Lanes<V>::T* work,
+                                  const int32_t* inv, std::ptrdiff_t i0, std::ptrdiff_t i1) {
+    constexpr int N = Lanes<V>::n / 2;
+    const std::ptrdiff_t step = std::ptrdiff_t(count) * s;
+    int k = int(i0 % s), t = int(i0 / s);  // offset and transform of the next lane
+    for (std::ptrdiff_t i = i0; i < i1; i += N) {
+        const int n = i1 - i < N ? int(i1 - i) : N;
+        RunRows<N> a{};
+        a.in = i;
+        for (int l = 0; l < n; ++l) {
+            a.u[l] = std::ptrdiff_t(inv[k]) * count + t;
+            if (++k == s) k = 0, ++t;
+        }
+        if (n == N) first_group_iv<Bf, V, lout, single>(src, step, work, a, N);
+        else first_group_iv<Bf, V, lout, single>(src, step, work, a, n);
+    }
+}
+
+// False (nothing done) where the entries do not have that shape.
+template <class Bf, class V, L lout>
+__attribute__((flatten)) inline bool first_pass_runs_iv(const typename Lanes<V>::T* src, int stride,
+                                                        typename Lanes<V>::T* work, int count, int nEntries,
+                                                        const uint32_t* perm) {
+    if (count < 1 || nEntries < 2 || nEntries != stride || nEntries > kRunEntriesMax) return false;
+    int32_t inv[kRunEntriesMax];
+    if (!invert_entries(perm, nEntries, inv)) return false;
+    run_range_iv<Bf, V, lout, false>(src, stride, count, work, inv, 0, std::ptrdiff_t(count) * stride);
+    return true;
+}
+
 // The four first-pass forms of one radix; the interleaved ones in interleaved form where the
 // butterfly has it. The split ones take tables whose points lie in runs (first_pass_runs) run by
-// run; the interleaved ones measured no faster that way and keep their lane grouping.
+// run; the interleaved ones keep their lane grouping, except single precision from radix 8 on,
+// which takes the runs of several entries in interleaved form (first_pass_runs_iv).
 template <class Bf, bool single_last_64fc = false>
 struct FirstPasses {
     static void i32(const qrxs32fc* src, int stride, qrxs32fc* work, int count, int nEntries, const uint32_t* perm) {
-        if constexpr (HasIvRun<Bf>)
-            first_pass_iv<Bf, __m256, first_layout<float, Bf::R>(), false>(
-                reinterpret_cast<const float*>(src), stride, reinterpret_cast<float*>(work), count, nEntries, perm);
-        else
+        if constexpr (HasIvRun<Bf>) {
+            const auto s = reinterpret_cast<const float*>(src);
+            const auto w = reinterpret_cast<float*>(work);
+            constexpr L lout = first_layout<float, Bf::R>();
+            // Measured faster from radix 8 on; below, the row bookkeeping outweighs the gathers.
+            if constexpr (Bf::R >= 8)
+                if (first_pass_runs_iv<Bf, __m256, lout>(s, stride, w, count, nEntries, perm)) return;
+            first_pass_iv<Bf, __m256, lout, false>(s, stride, w, count, nEntries, perm);
+        } else
             first_pass<Bf, __m256, first_layout<float, Bf::R>(), false, false>(
                 reinterpret_cast<const float*>(src), nullptr, stride, reinterpret_cast<float*>(work), count, nEntries,
                 perm);
