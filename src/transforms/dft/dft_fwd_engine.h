@@ -1039,10 +1039,25 @@ template <int R> struct Scatter<R, L::Interleaved> {
         if (n > 6) _mm_storel_pi(at(6), h1);
         if (n > 7) _mm_storeh_pi(at(7), h1);
     }
+    // Double precision: the R outputs of a lane are consecutive work values, which the next pass
+    // (count R) loads as columns 0, then (1, 2), (3, 4) ... where R is odd. There, outputs q and
+    // q + 1 of a lane go out as one 32-byte store, which the load of that column pair can take
+    // straight from the store (two 16-byte stores would make it wait for both to reach the cache).
     template <class A>
     static QRXS_DFT_INLINE void store(double* w, const A& a, int q, const CV<__m256d>* y, int n) {
-        const __m256d lo = _mm256_unpacklo_pd(y[0].re, y[0].im), hi = _mm256_unpackhi_pd(y[0].re, y[0].im);
         auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return w + 2 * (a.dst(l) * R + q); };
+        const __m256d lo = _mm256_unpacklo_pd(y[0].re, y[0].im), hi = _mm256_unpackhi_pd(y[0].re, y[0].im);
+        if constexpr (R % 2 == 1) {
+            if (q % 2 == 0 && q > 0) return;  // stored with output q - 1
+            if (q % 2 == 1) {
+                const __m256d lo1 = _mm256_unpacklo_pd(y[1].re, y[1].im), hi1 = _mm256_unpackhi_pd(y[1].re, y[1].im);
+                _mm256_storeu_pd(at(0), _mm256_permute2f128_pd(lo, lo1, 0x20));
+                if (n > 1) _mm256_storeu_pd(at(1), _mm256_permute2f128_pd(hi, hi1, 0x20));
+                if (n > 2) _mm256_storeu_pd(at(2), _mm256_permute2f128_pd(lo, lo1, 0x31));
+                if (n > 3) _mm256_storeu_pd(at(3), _mm256_permute2f128_pd(hi, hi1, 0x31));
+                return;
+            }
+        }
         _mm_storeu_pd(at(0), _mm256_castpd256_pd128(lo));
         if (n > 1) _mm_storeu_pd(at(1), _mm256_castpd256_pd128(hi));
         if (n > 2) _mm_storeu_pd(at(2), _mm256_extractf128_pd(lo, 1));
