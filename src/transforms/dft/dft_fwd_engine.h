@@ -1622,8 +1622,11 @@ struct FirstPasses {
             const auto w = reinterpret_cast<float*>(work);
             constexpr L lout = first_layout<float, Bf::R>();
             // Measured faster from radix 8 on; below, the row bookkeeping outweighs the gathers.
+            // (The shape test comes first here: a call that does nothing costs the shortest lengths.)
             if constexpr (Bf::R >= 8)
-                if (first_pass_runs_iv<Bf, __m256, lout>(s, stride, w, count, nEntries, perm)) return;
+                if (nEntries >= 2 && nEntries == stride &&
+                    first_pass_runs_iv<Bf, __m256, lout>(s, stride, w, count, nEntries, perm))
+                    return;
             first_pass_iv<Bf, __m256, lout, false>(s, stride, w, count, nEntries, perm);
         } else
             first_pass<Bf, __m256, first_layout<float, Bf::R>(), false, false>(
