@@ -100,7 +100,14 @@ inline void first_pass(const T* re, const T* im, int stride, T* work, int count,
         // Interleaved sources in their own layout: the (re, im) pairs of consecutive transforms
         // in one vector (four in single, two in double precision), so short counts waste fewer
         // lanes and no gather splits the parts. Measured faster than the runs and the split
-        // lane grouping in both precisions.
+        // lane grouping in both precisions, except for a single run of 8k + 5 to 8k + 7
+        // single-precision transforms, which fills as many split vectors as interleaved ones.
+        if constexpr (sizeof(T) == 4) {
+            if (nEntries == 1 && stride == 1 && count % 8 >= 5) {
+                dftfwd::run_single_entry<Bf1, V, lout, false>(re, nullptr, perm[0], count, work);
+                return;
+            }
+        }
         if (R == 16 && nEntries == 1)
             dftfwd::first_pass_iv<Bf1, V, lout, paired_b>(re, stride, work, count, 1, perm);
         else
