@@ -2,12 +2,13 @@
 // record 0 into interleaved or split output), against FFTW's backward transform of the same
 // length (FFTW_MEASURE). The plans are chosen so that one radix carries most passes. Names are
 // "case/implementation/N"; the rate is 5 N log2 N flops per transform (items/s). Single passes
-// per radix follow, without a peer.
+// per radix follow, without a peer, and the first passes of short two-factor plans.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "transforms/dft/dft_inv.h"
@@ -301,8 +302,40 @@ void first_pass(benchmark::State& st) {
     st.SetItemsProcessed(int64_t(st.iterations()) * n);
 }
 
+// The first pass of a plan of two factors, as the short lengths have it: one entry at unit
+// stride, `count` transforms (count 3 of radix 16 is the first pass of 48 points). Items are
+// complex values.
+template <class T>
+void first_pass_short(benchmark::State& st) {
+    const int r = int(st.range(0)), count = int(st.range(1));
+    const int n = r * count;
+    std::vector<T> src(2 * std::size_t(n)), w(2 * std::size_t(n));
+    for (std::size_t i = 0; i < src.size(); ++i) src[i] = T(std::sin(double(i)));
+    const uint32_t perm[1] = {0};
+    const Firsts f = first_of(r);
+    for (auto _ : st) {
+        if constexpr (sizeof(T) == 4)
+            f.i32(reinterpret_cast<const qrxs32fc*>(src.data()), 1, reinterpret_cast<qrxs32fc*>(w.data()),
+                  count, 1, perm);
+        else
+            f.i64(reinterpret_cast<const qrxs64fc*>(src.data()), 1, reinterpret_cast<qrxs64fc*>(w.data()),
+                  count, 1, perm);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * n);
+}
+
+// (radix, count) of the first passes of some short plans: 20, 24, 48, 60, 96, 100, 240 points.
+void short_firsts(benchmark::internal::Benchmark* b) {
+    for (auto rc : {std::pair{4, 5}, std::pair{8, 3}, std::pair{16, 3}, std::pair{4, 15}, std::pair{8, 12},
+                    std::pair{4, 25}, std::pair{16, 15}})
+        b->Args({rc.first, rc.second});
+}
+
 }  // namespace
 
+BENCHMARK(first_pass_short<float>)->Name("first_short_32fc/qrxs")->Apply(short_firsts);
+BENCHMARK(first_pass_short<double>)->Name("first_short_64fc/qrxs")->Apply(short_firsts);
 BENCHMARK(twiddled_pass<float>)
     ->Name("twiddled_32fc/qrxs")
     ->Arg(3)

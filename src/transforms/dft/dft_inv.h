@@ -336,6 +336,79 @@ inline Cx<T> cmul(typename Simd<T>::V c, Cx<T> v) {
     return {vmul(c, v.re), vmul(c, v.im)};
 }
 
+// The same operations on interleaved vectors: one vector holds the (re, im) pairs of
+// consecutive transforms (four in single, two in double precision), the partner of a component
+// in the next lane. Each component gets exactly the operation it gets in the split form: a
+// product with i swaps the partners, and the sign of a swapped term becomes a constant of
+// alternating sign (exact) or an addsub.
+template <class T>
+struct Ci {
+    typename Simd<T>::V v;
+};
+inline __m256 swap_pairs(__m256 x) {
+    return _mm256_permute_ps(x, 0xB1);
+}
+inline __m256d swap_pairs(__m256d x) {
+    return _mm256_permute_pd(x, 0x5);
+}
+// (a, b) at the real and imaginary components.
+inline __m256 alt(float a, float b) {
+    return _mm256_setr_ps(a, b, a, b, a, b, a, b);
+}
+inline __m256d alt(double a, double b) {
+    return _mm256_setr_pd(a, b, a, b);
+}
+template <class T>
+inline Ci<T> operator+(Ci<T> a, Ci<T> b) {
+    return {vadd(a.v, b.v)};
+}
+template <class T>
+inline Ci<T> operator-(Ci<T> a, Ci<T> b) {
+    return {vsub(a.v, b.v)};
+}
+// {a.re - t.im, a.im + t.re}, {a.re + t.im, a.im - t.re}.
+inline Ci<float> add_i(Ci<float> a, Ci<float> t) {
+    return {_mm256_addsub_ps(a.v, swap_pairs(t.v))};
+}
+inline Ci<double> add_i(Ci<double> a, Ci<double> t) {
+    return {_mm256_addsub_pd(a.v, swap_pairs(t.v))};
+}
+template <class T>
+inline Ci<T> sub_i(Ci<T> a, Ci<T> t) {
+    return {vfma(swap_pairs(t.v), alt(T(1), T(-1)), a.v)};
+}
+template <class T>
+inline Ci<T> cfma(typename Simd<T>::V c, Ci<T> v, Ci<T> w) {
+    return {vfma(c, v.v, w.v)};
+}
+template <class T>
+inline Ci<T> cfms(typename Simd<T>::V c, Ci<T> v, Ci<T> w) {
+    return {vfms(c, v.v, w.v)};
+}
+template <class T>
+inline Ci<T> cmul(typename Simd<T>::V c, Ci<T> v) {
+    return {vmul(c, v.v)};
+}
+
+// a + i*s*d and a - i*s*d for a real constant s, each part one fused multiply-add:
+// {a.re - s*d.im, a.im + s*d.re} and {a.re + s*d.im, a.im - s*d.re}.
+template <class T>
+inline Cx<T> add_i_fma(T s, Cx<T> d, Cx<T> a) {
+    return {vfnma(splat(s), d.im, a.re), vfma(splat(s), d.re, a.im)};
+}
+template <class T>
+inline Cx<T> sub_i_fma(T s, Cx<T> d, Cx<T> a) {
+    return {vfma(splat(s), d.im, a.re), vfnma(splat(s), d.re, a.im)};
+}
+template <class T>
+inline Ci<T> add_i_fma(T s, Ci<T> d, Ci<T> a) {
+    return {vfma(alt(-s, s), swap_pairs(d.v), a.v)};
+}
+template <class T>
+inline Ci<T> sub_i_fma(T s, Ci<T> d, Ci<T> a) {
+    return {vfma(alt(s, -s), swap_pairs(d.v), a.v)};
+}
+
 // z times the conjugate of the stored pair (c, n) = (cos t, -sin t), i.e. z*e^(+it): the sine
 // products are rounded first, the cosine products fused.
 template <class T>
@@ -343,24 +416,29 @@ inline Cx<T> conj_twiddle(Cx<T> z, typename Simd<T>::V c, typename Simd<T>::V n)
     return {vfma(c, z.re, vmul(z.im, n)), vfms(z.im, c, vmul(z.re, n))};
 }
 
+inline Ci<float> conj_twiddle(Ci<float> z, __m256 c, __m256 n) {
+    return {_mm256_fmsubadd_ps(c, z.v, vmul(swap_pairs(z.v), n))};
+}
+inline Ci<double> conj_twiddle(Ci<double> z, __m256d c, __m256d n) {
+    return {_mm256_fmsubadd_pd(c, z.v, vmul(swap_pairs(z.v), n))};
+}
+
 // ---- Butterflies -----------------------------------------------------------------------------
 // y(m) = sum over k of x(k)*e^(+2 pi i mk/R), unscaled, in a fixed order of operations.
 
-template <class T>
-inline __attribute__((always_inline)) void bfly3(const Cx<T>* x, Cx<T>* y) {
-    const typename Simd<T>::V s = splat(Const<T>::s3);
+template <class T, class C>
+inline __attribute__((always_inline)) void bfly3(const C* x, C* y) {
     const typename Simd<T>::V half = splat(T(-0.5));
-    Cx<T> t = x[1] + x[2], d = x[1] - x[2];
+    C t = x[1] + x[2], d = x[1] - x[2];
     y[0] = t + x[0];
-    Cx<T> a = cfma(half, t, x[0]);
-    y[1] = {vfnma(s, d.im, a.re), vfma(s, d.re, a.im)};
-    y[2] = {vfma(s, d.im, a.re), vfnma(s, d.re, a.im)};
+    C a = cfma(half, t, x[0]);
+    y[1] = add_i_fma(Const<T>::s3, d, a);
+    y[2] = sub_i_fma(Const<T>::s3, d, a);
 }
 
-template <class T>
-inline void bfly4(Cx<T> x0, Cx<T> x1, Cx<T> x2, Cx<T> x3, Cx<T>* y0, Cx<T>* y1, Cx<T>* y2,
-                  Cx<T>* y3) {
-    Cx<T> p = x0 + x2, q = x0 - x2, u = x1 + x3, v = x1 - x3;
+template <class C>
+inline void bfly4(C x0, C x1, C x2, C x3, C* y0, C* y1, C* y2, C* y3) {
+    C p = x0 + x2, q = x0 - x2, u = x1 + x3, v = x1 - x3;
     *y0 = p + u;
     *y2 = p - u;
     *y1 = add_i(q, v);
@@ -369,25 +447,25 @@ inline void bfly4(Cx<T> x0, Cx<T> x1, Cx<T> x2, Cx<T> x3, Cx<T>* y0, Cx<T>* y1, 
 
 // Radices 5, 7 and 11: symmetric sums s(k) and differences d(k); cosine chains from k = h down,
 // sine chains from rnd(S(2m) d(2)) over k = 1, 3, 4, ..., h.
-template <class T, int R>
-inline __attribute__((always_inline)) void bfly_odd(const Cx<T>* x, Cx<T>* y) {
+template <class T, int R, class C>
+inline __attribute__((always_inline)) void bfly_odd(const C* x, C* y) {
     constexpr int h = (R - 1) / 2;
-    Cx<T> s[h + 1], d[h + 1];
+    C s[h + 1], d[h + 1];
 #pragma GCC unroll 16
     for (int k = 1; k <= h; ++k) {
         s[k] = x[k] + x[R - k];
         d[k] = x[k] - x[R - k];
     }
-    Cx<T> y0 = s[1];
+    C y0 = s[1];
 #pragma GCC unroll 16
     for (int k = 2; k <= h; ++k) y0 = y0 + s[k];
     y[0] = y0 + x[0];
 #pragma GCC unroll 16
     for (int m = 1; m <= h; ++m) {
-        Cx<T> a = x[0];
+        C a = x[0];
 #pragma GCC unroll 16
         for (int k = h; k >= 1; --k) a = cfma(splat(cos_r<T, R>(m * k)), s[k], a);
-        Cx<T> t = cmul(splat(sin_r<T, R>(2 * m)), d[2]);
+        C t = cmul(splat(sin_r<T, R>(2 * m)), d[2]);
 #pragma GCC unroll 16
         for (int k = 1; k <= h; ++k) {
             if (k == 2) continue;
@@ -401,9 +479,9 @@ inline __attribute__((always_inline)) void bfly_odd(const Cx<T>* x, Cx<T>* y) {
 // Radix 13: the cosine sum in an even chain (k = 6, 4, 2 from x(0)) and an odd chain (k = 5, 3, 1)
 // joined at the end. alt_y0 sums y(0) as ((s1 + s2) + x0) + ((s3 + s4) + (s5 + s6)), the order
 // of the double-precision last pass on the paired columns of an odd count.
-template <class T, bool alt_y0>
-inline void bfly13(const Cx<T>* x, Cx<T>* y) {
-    Cx<T> s[7], d[7];
+template <class T, bool alt_y0, class C>
+inline void bfly13(const C* x, C* y) {
+    C s[7], d[7];
 #pragma GCC unroll 16
     for (int k = 1; k <= 6; ++k) {
         s[k] = x[k] + x[13 - k];
@@ -415,15 +493,15 @@ inline void bfly13(const Cx<T>* x, Cx<T>* y) {
         y[0] = ((s[3] + s[1]) + s[2]) + ((s[4] + s[5]) + (s[6] + x[0]));
 #pragma GCC unroll 16
     for (int m = 1; m <= 6; ++m) {
-        Cx<T> e = x[0];
+        C e = x[0];
         e = cfma(splat(cos_r<T, 13>(6 * m)), s[6], e);
         e = cfma(splat(cos_r<T, 13>(4 * m)), s[4], e);
         e = cfma(splat(cos_r<T, 13>(2 * m)), s[2], e);
-        Cx<T> o = cmul(splat(cos_r<T, 13>(5 * m)), s[5]);
+        C o = cmul(splat(cos_r<T, 13>(5 * m)), s[5]);
         o = cfma(splat(cos_r<T, 13>(3 * m)), s[3], o);
         o = cfma(splat(cos_r<T, 13>(1 * m)), s[1], o);
-        Cx<T> a = e + o;
-        Cx<T> t = cmul(splat(sin_r<T, 13>(2 * m)), d[2]);
+        C a = e + o;
+        C t = cmul(splat(sin_r<T, 13>(2 * m)), d[2]);
         t = cfma(splat(sin_r<T, 13>(1 * m)), d[1], t);
         t = cfma(splat(sin_r<T, 13>(3 * m)), d[3], t);
         t = cfma(splat(sin_r<T, 13>(4 * m)), d[4], t);
@@ -435,10 +513,10 @@ inline void bfly13(const Cx<T>* x, Cx<T>* y) {
 }
 
 // Radix 6 = 2 x 3 with no twiddles: A from points 0, 2, 4 and B from points 3, 5, 1.
-template <class T>
-inline __attribute__((always_inline)) void bfly6(const Cx<T>* x, Cx<T>* y) {
-    Cx<T> xa[3] = {x[0], x[2], x[4]}, xb[3] = {x[3], x[5], x[1]};
-    Cx<T> a[3], b[3];
+template <class T, class C>
+inline __attribute__((always_inline)) void bfly6(const C* x, C* y) {
+    C xa[3] = {x[0], x[2], x[4]}, xb[3] = {x[3], x[5], x[1]};
+    C a[3], b[3];
     bfly3<T>(xa, a);
     bfly3<T>(xb, b);
     y[0] = a[0] + b[0];
@@ -450,36 +528,36 @@ inline __attribute__((always_inline)) void bfly6(const Cx<T>* x, Cx<T>* y) {
 }
 
 // Radix 8, scheme A: radix 4 x 2 with the inner twiddles applied as full conjugate products.
-template <class T>
-inline __attribute__((always_inline)) void bfly8a(const Cx<T>* x, Cx<T>* y) {
+template <class T, class C>
+inline __attribute__((always_inline)) void bfly8a(const C* x, C* y) {
     const T c = Const<T>::r2;
-    Cx<T> e[4], o[4];
+    C e[4], o[4];
     bfly4(x[0], x[2], x[4], x[6], &e[0], &e[1], &e[2], &e[3]);
     bfly4(x[1], x[3], x[5], x[7], &o[0], &o[1], &o[2], &o[3]);
     const T tc[4] = {T(1), c, T(0), -c};
     const T tn[4] = {T(0), -c, T(-1), -c};
 #pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
-        Cx<T> t = conj_twiddle(o[k], splat(tc[k]), splat(tn[k]));
+        C t = conj_twiddle(o[k], splat(tc[k]), splat(tn[k]));
         y[k] = e[k] + t;
         y[k + 4] = e[k] - t;
     }
 }
 
 // Radix 8, scheme B: radix 2 x 4 on the sums and differences of points 4 apart.
-template <class T>
-inline __attribute__((always_inline)) void bfly8b(const Cx<T>* x, Cx<T>* y) {
+template <class T, class C>
+inline __attribute__((always_inline)) void bfly8b(const C* x, C* y) {
     const typename Simd<T>::V c = splat(Const<T>::r2);
-    Cx<T> a04 = x[0] + x[4], d04 = x[0] - x[4], a26 = x[2] + x[6], d26 = x[2] - x[6];
-    Cx<T> a15 = x[1] + x[5], d15 = x[1] - x[5], a37 = x[3] + x[7], d37 = x[3] - x[7];
-    Cx<T> e = a04 + a26, f = a04 - a26, g = a15 + a37, w = a15 - a37;
+    C a04 = x[0] + x[4], d04 = x[0] - x[4], a26 = x[2] + x[6], d26 = x[2] - x[6];
+    C a15 = x[1] + x[5], d15 = x[1] - x[5], a37 = x[3] + x[7], d37 = x[3] - x[7];
+    C e = a04 + a26, f = a04 - a26, g = a15 + a37, w = a15 - a37;
     y[0] = e + g;
     y[4] = e - g;
     y[2] = add_i(f, w);
     y[6] = sub_i(f, w);
-    Cx<T> c37 = cmul(c, d37);
-    Cx<T> p = cfms(c, d15, c37), u = cfma(c, d15, c37);
-    Cx<T> dp = d04 + p, du = d26 + u, dm = d04 - p, dv = d26 - u;
+    C c37 = cmul(c, d37);
+    C p = cfms(c, d15, c37), u = cfma(c, d15, c37);
+    C dp = d04 + p, du = d26 + u, dm = d04 - p, dv = d26 - u;
     y[1] = add_i(dp, du);
     y[7] = sub_i(dp, du);
     y[3] = sub_i(dm, dv);
@@ -488,10 +566,10 @@ inline __attribute__((always_inline)) void bfly8b(const Cx<T>* x, Cx<T>* y) {
 
 // Radix 16, scheme A: radix 4 x 4 with the inner twiddles as full conjugate products, k = 0
 // included.
-template <class T>
-inline __attribute__((always_inline)) void bfly16a(const Cx<T>* x, Cx<T>* y) {
+template <class T, class C>
+inline __attribute__((always_inline)) void bfly16a(const C* x, C* y) {
     const T c = Const<T>::r2, c1 = Const<T>::c1, s1 = Const<T>::s1;
-    Cx<T> g[4][4];
+    C g[4][4];
 #pragma GCC unroll 4
     for (int q = 0; q < 4; ++q)
         bfly4(x[q], x[q + 4], x[q + 8], x[q + 12], &g[q][0], &g[q][1], &g[q][2], &g[q][3]);
@@ -504,8 +582,8 @@ inline __attribute__((always_inline)) void bfly16a(const Cx<T>* x, Cx<T>* y) {
             g[q][k] = conj_twiddle(g[q][k], splat(tc[q - 1][k]), splat(tn[q - 1][k]));
 #pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
-        Cx<T> s02 = g[0][k] + g[2][k], d02 = g[0][k] - g[2][k];
-        Cx<T> s13 = g[1][k] + g[3][k], d13 = g[1][k] - g[3][k];
+        C s02 = g[0][k] + g[2][k], d02 = g[0][k] - g[2][k];
+        C s13 = g[1][k] + g[3][k], d13 = g[1][k] - g[3][k];
         y[k] = s02 + s13;
         y[k + 8] = s02 - s13;
         y[k + 4] = add_i(d02, d13);
@@ -515,11 +593,11 @@ inline __attribute__((always_inline)) void bfly16a(const Cx<T>* x, Cx<T>* y) {
 
 // Radix 16, scheme B: radix 2 x 8 on the sums and differences of points 8 apart; the even
 // outputs are the radix-8 scheme B of the sums.
-template <class T>
-inline __attribute__((always_inline)) void bfly16b(const Cx<T>* x, Cx<T>* y) {
+template <class T, class C>
+inline __attribute__((always_inline)) void bfly16b(const C* x, C* y) {
     const typename Simd<T>::V c = splat(Const<T>::r2), c1 = splat(Const<T>::c1),
                               s1 = splat(Const<T>::s1);
-    Cx<T> a[8], d[8], ye[8];
+    C a[8], d[8], ye[8];
 #pragma GCC unroll 8
     for (int n = 0; n < 8; ++n) {
         a[n] = x[n] + x[n + 8];
@@ -528,20 +606,20 @@ inline __attribute__((always_inline)) void bfly16b(const Cx<T>* x, Cx<T>* y) {
     bfly8b<T>(a, ye);
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) y[2 * k] = ye[k];
-    Cx<T> c6 = cmul(c, d[6]);
-    Cx<T> g = cfms(c, d[2], c6), h = cfma(c, d[2], c6);
-    Cx<T> u = cfms(s1, d[3], cmul(c1, d[7]));
-    Cx<T> v = cfms(c1, d[1], cmul(s1, d[5]));
-    Cx<T> p = cfma(c1, d[5], cmul(s1, d[1]));
-    Cx<T> z = cfma(s1, d[7], cmul(c1, d[3]));
-    Cx<T> P = d[0] + g, Q = d[4] + h, U = u + v, Vv = p + z;
-    Cx<T> P2 = d[0] - g, Q2 = d[4] - h, U2 = v - u, V2 = p - z;
-    Cx<T> pu = P + U, qv = Q + Vv, pmu = P - U, qmv = Q - Vv;
+    C c6 = cmul(c, d[6]);
+    C g = cfms(c, d[2], c6), h = cfma(c, d[2], c6);
+    C u = cfms(s1, d[3], cmul(c1, d[7]));
+    C v = cfms(c1, d[1], cmul(s1, d[5]));
+    C p = cfma(c1, d[5], cmul(s1, d[1]));
+    C z = cfma(s1, d[7], cmul(c1, d[3]));
+    C P = d[0] + g, Q = d[4] + h, U = u + v, Vv = p + z;
+    C P2 = d[0] - g, Q2 = d[4] - h, U2 = v - u, V2 = p - z;
+    C pu = P + U, qv = Q + Vv, pmu = P - U, qmv = Q - Vv;
     y[1] = add_i(pu, qv);
     y[15] = sub_i(pu, qv);
     y[9] = add_i(pmu, qmv);
     y[7] = sub_i(pmu, qmv);
-    Cx<T> pv = P2 + V2, qu = Q2 - U2, pmv = P2 - V2, qpu = Q2 + U2;
+    C pv = P2 + V2, qu = Q2 - U2, pmv = P2 - V2, qpu = Q2 + U2;
     y[3] = sub_i(pv, qu);
     y[13] = add_i(pv, qu);
     y[11] = sub_i(pmv, qpu);
@@ -553,8 +631,8 @@ enum class Scheme { A, B };
 // The R-point butterfly of the kernels: scheme picks radix 8 and 16's form, alt_y0 the other
 // y(0) order of radix 13.
 // The butterfly is inlined into every step so that its values stay in registers.
-template <class T, int R, Scheme S = Scheme::A, bool alt_y0 = false>
-inline __attribute__((always_inline)) void bfly(const Cx<T>* x, Cx<T>* y) {
+template <class T, int R, Scheme S = Scheme::A, bool alt_y0 = false, class C>
+inline __attribute__((always_inline)) void bfly(const C* x, C* y) {
     if constexpr (R == 3)
         bfly3<T>(x, y);
     else if constexpr (R == 4)

@@ -3,11 +3,12 @@
 // A first pass differs between the directions only in its butterfly: which transforms share a
 // vector, where their points are loaded from and how their outputs are stored is the same, and
 // never changes a result, since every lane runs the same operations. So the inverse passes take
-// the engine's lane grouping (whole vectors of consecutive transforms, pairs of half runs, a
-// single entry's rest as one run, one transform per entry), its gathers and its scatters, and
-// bring their own butterflies. Two shapes whose points lie in runs of consecutive values (one
-// entry of unit stride; as many entries as the stride, at the offsets below it) are loaded run
-// by run instead, in single precision and from split double-precision sources.
+// the engine's loops, gathers and scatters and bring their own butterflies. Interleaved sources
+// run in the engine's interleaved form (the butterflies on (re, im) pairs); split sources in its
+// lane grouping (whole vectors of consecutive transforms, pairs of half runs, a single entry's
+// rest as one run, one transform per entry), except two shapes whose points lie in runs of
+// consecutive values (one entry of unit stride; as many entries as the stride, at the offsets
+// below it), which are loaded run by run.
 #pragma once
 
 #include "transforms/dft/dft_fwd_engine.h"
@@ -19,18 +20,20 @@
 
 namespace qrxs::dft_inv_detail {
 
-// The butterfly as a call of its own. Double-precision radix 16 is called where a pass has
-// several entries: inlined into the engine's lane groups it ran slower there (more spills,
-// larger loops). Everywhere else the butterflies gain from inlining.
+// The butterfly as a call of its own. Double-precision radix 16 on split vectors is called where
+// a pass has several entries: inlined into the engine's lane groups it ran slower there (more
+// spills, larger loops). Everywhere else, and on interleaved vectors (half the registers), the
+// butterflies gain from inlining.
 template <class T, int R, Scheme S>
 __attribute__((noinline)) void bfly_outline(const Cx<T>* x, Cx<T>* y) {
     bfly<T, R, S>(x, y);
 }
 
-// The inverse R-point butterfly in scheme S for the engine; run_single is the scheme-A form
-// that the double-precision interleaved radix 8 and 16 take for the last transform of an odd
-// count. Lane vectors pass through unchanged: the engine's and the butterflies' complex vector
-// types hold the same two vectors. one_entry: the pass has a single entry.
+// The inverse R-point butterfly in scheme S for the engine, on split (run) and interleaved
+// (run_iv) vectors; run_single(_iv) is the scheme-A form that the double-precision interleaved
+// radix 8 and 16 take for the last transform of an odd count. Lane vectors pass through
+// unchanged: the engine's and the butterflies' complex vector types hold the same vectors.
+// one_entry: the pass has a single entry.
 template <class T, int R_, Scheme S, bool one_entry = false>
 struct FirstBf {
     static constexpr int R = R_;
@@ -42,6 +45,16 @@ struct FirstBf {
     static inline __attribute__((always_inline)) void run_single(const dftfwd::CV<V>* x,
                                                                  dftfwd::CV<V>* y) {
         apply<Scheme::A>(x, y);
+    }
+    // The same on interleaved vectors (the engine's interleaved first passes).
+    template <class V>
+    static inline __attribute__((always_inline)) void run_iv(const dftfwd::IV<V>* x, dftfwd::IV<V>* y) {
+        apply_iv<S>(x, y);
+    }
+    template <class V>
+    static inline __attribute__((always_inline)) void run_single_iv(const dftfwd::IV<V>* x,
+                                                                    dftfwd::IV<V>* y) {
+        apply_iv<Scheme::A>(x, y);
     }
 
 private:
@@ -56,6 +69,15 @@ private:
             bfly<T, R, S2>(a, b);
 #pragma GCC unroll 16
         for (int q = 0; q < R; ++q) y[q] = {b[q].re, b[q].im};
+    }
+    template <Scheme S2, class V>
+    static inline __attribute__((always_inline)) void apply_iv(const dftfwd::IV<V>* x, dftfwd::IV<V>* y) {
+        Ci<T> a[R], b[R];
+#pragma GCC unroll 16
+        for (int m = 0; m < R; ++m) a[m] = {x[m].v};
+        bfly<T, R, S2>(a, b);
+#pragma GCC unroll 16
+        for (int q = 0; q < R; ++q) y[q] = {b[q].v};
     }
 };
 
@@ -74,18 +96,34 @@ inline void first_pass(const T* re, const T* im, int stride, T* work, int count,
     using Bf1 = FirstBf<T, R, S, true>;
     constexpr DFTWorkLayout lout = dftfwd::first_layout<T, R>();
     if (count < 1 || nEntries < 1) return;
-    // Points in runs (one entry of unit stride, or as many entries as the stride) are loaded as
-    // runs in single precision and from split sources; interleaved double-precision sources keep
-    // the lane grouping and gathers, which measured faster there.
-    if constexpr (Split || sizeof(T) == 4)
-        if (dftfwd::first_pass_runs<Bf, Bf1, V, lout, Split>(re, im, stride, work, count, nEntries, perm)) return;
-    if constexpr (sizeof(T) == 8 && R == 16) {
-        if (nEntries == 1) {
-            dftfwd::first_pass<Bf1, V, lout, paired_b, Split>(re, im, stride, work, count, 1, perm);
-            return;
+    if constexpr (!Split) {
+        // Interleaved sources in their own layout: the (re, im) pairs of consecutive transforms
+        // in one vector (four in single, two in double precision), so short counts waste fewer
+        // lanes and no gather splits the parts. Measured faster than the runs and the split
+        // lane grouping in both precisions, except for a single run of 8k + 5 to 8k + 7
+        // single-precision transforms, which fills as many split vectors as interleaved ones.
+        if constexpr (sizeof(T) == 4) {
+            if (nEntries == 1 && stride == 1 && count % 8 >= 5) {
+                dftfwd::run_single_entry<Bf1, V, lout, false>(re, nullptr, perm[0], count, work);
+                return;
+            }
         }
+        if (R == 16 && nEntries == 1)
+            dftfwd::first_pass_iv<Bf1, V, lout, paired_b>(re, stride, work, count, 1, perm);
+        else
+            dftfwd::first_pass_iv<Bf, V, lout, paired_b>(re, stride, work, count, nEntries, perm);
+    } else {
+        // Split sources: points in runs (one entry of unit stride, or as many entries as the
+        // stride) are loaded as runs, the others gathered.
+        if (dftfwd::first_pass_runs<Bf, Bf1, V, lout, Split>(re, im, stride, work, count, nEntries, perm)) return;
+        if constexpr (sizeof(T) == 8 && R == 16) {
+            if (nEntries == 1) {
+                dftfwd::first_pass<Bf1, V, lout, paired_b, Split>(re, im, stride, work, count, 1, perm);
+                return;
+            }
+        }
+        dftfwd::first_pass<Bf, V, lout, paired_b, Split>(re, im, stride, work, count, nEntries, perm);
     }
-    dftfwd::first_pass<Bf, V, lout, paired_b, Split>(re, im, stride, work, count, nEntries, perm);
 }
 
 }  // namespace qrxs::dft_inv_detail
