@@ -184,16 +184,17 @@ QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]) {
 // quarter 2a of the pair and the unit 2g' + a quarter 2a + 1 (a = t / 2, units of 64 bytes:
 // eight real parts, then eight imaginary parts). The pass reads the four quarters of a pair of
 // groups with whole-register loads, and writes both groups in FFTBlock8Layout with the
-// arithmetic of pass16_32f.
+// arithmetic of pass16_32f. These two do the steps i0 .. i1 - 1 of the stage and v0 .. v1 - 1
+// of the pass (w: the pass's record, each block of 4 in both halves); first_stage4_32f below
+// calls them.
 template <bool Inv, class Src>
-void first_stage4_32f(const Src src, float* work, const int32_t* bitRev, int N) {
+QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const int32_t* bitRev, int N, int64_t i0,
+                                            int64_t i1) {
     using O = V8f;
-    int n = 0;
-    while ((1 << n) < N) ++n;
     const int shift = 5;  // bitRev[i] >> 5 reverses i over the n - 6 bits of a step index
     const int64_t stride = N / 4;
-    const int64_t S = int64_t(1) << (n - 6);  // units between the lanes 0 .. 7 of one step
-    for (int64_t i = 0; i < N / 64; ++i) {
+    const int64_t S = N / 64;  // units between the lanes 0 .. 7 of one step
+    for (int64_t i = i0; i < i1; ++i) {
         const int64_t c0 = int64_t(bitRev[i] >> shift) * 8;
         float* d[8];  // unit 2g + a of lane l's group
 #pragma GCC unroll 8
@@ -244,15 +245,10 @@ void first_stage4_32f(const Src src, float* work, const int32_t* bitRev, int N) 
 }
 
 template <bool Inv, class Src>
-void pass16_pairs_32f(float* work, const float* tw, int N) {
+QRXS_FFT_INLINE void pass16_pairs_steps_32f(float* work, const __m256 w[6], int N, int64_t v0, int64_t v1) {
     using O = V8f;
-    int n = 0;
-    while ((1 << n) < N) ++n;
-    const int64_t S = int64_t(1) << (n - 6);
-    __m256 w[6];
-#pragma GCC unroll 8
-    for (int i = 0; i < 6; ++i) w[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 4 * i));
-    for (int64_t v = 0; v < N / 128; ++v) {  // the stage's steps 2v and 2v + 1
+    const int64_t S = N / 64;
+    for (int64_t v = v0; v < v1; ++v) {  // the stage's steps 2v and 2v + 1
 #pragma GCC unroll 4
         for (int l = 0; l < 4; ++l) {
             float* p = work + 32 * (v + rev_lane<8>(Src::lane(l)) * (S / 2));       // group g
@@ -272,6 +268,18 @@ void pass16_pairs_32f(float* work, const float* tw, int N) {
             O::store(p2 + 24, _mm256_permute2f128_ps(q[2].im, q[3].im, 0x31));
         }
     }
+}
+
+// The 4-point stage and the 16-point pass of N values, in one call. The pass runs after the
+// whole stage: interleaving the pass steps with the stage steps that fill their groups, so
+// that each reads data just stored, measured 6-19 % slower.
+template <bool Inv, class Src>
+void first_stage4_32f(const Src src, float* work, const int32_t* bitRev, int N, const float* tw) {
+    __m256 w[6];
+#pragma GCC unroll 8
+    for (int i = 0; i < 6; ++i) w[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 4 * i));
+    first_stage4_steps_32f<Inv>(src, work, bitRev, N, 0, N / 64);
+    pass16_pairs_steps_32f<Inv, Src>(work, w, N, 0, N / 128);
 }
 
 // The one span-16 level of 256 points (four groups of 64), straight-line: the loop of
@@ -345,8 +353,7 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
     } else if (fused16) {
         first_stage16<O, Inv>(src.full, work, bitRev, N, tw);
     } else if constexpr (O::W == 8) {
-        first_stage4_32f<Inv>(src.full, work, bitRev, N);
-        pass16_pairs_32f<Inv, typename Src::Full>(work, tw, N);
+        first_stage4_32f<Inv>(src.full, work, bitRev, N, tw);
     } else {
         first_stage<O, 4, Inv>(src.full, work, bitRev, N);
     }
