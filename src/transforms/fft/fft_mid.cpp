@@ -159,16 +159,16 @@ void first_stage16(const Src src, typename O::T* work, const int32_t* bitRev, in
     }
 }
 
-// vdft4 on four registers of four (re, im) pairs each: the same sums, and the products by -+i
-// as a swap of re and im and a blend of the sum and the difference.
+// vdft4 on four registers of four (re, im) pairs each: the same sums, and v -+ iq from the
+// swapped q with one alternating subtract/add each (v * 1 exact, so the fused form rounds
+// the same sum or difference once, as the plain add and subtract do).
 template <bool Inv>
 QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]) {
     const __m256 u = _mm256_add_ps(x[0], x[2]), v = _mm256_sub_ps(x[0], x[2]);
     const __m256 p = _mm256_add_ps(x[1], x[3]), q = _mm256_sub_ps(x[1], x[3]);
     const __m256 qs = _mm256_permute_ps(q, _MM_SHUFFLE(2, 3, 0, 1));  // (q.im, q.re)
-    const __m256 s = _mm256_add_ps(v, qs), t = _mm256_sub_ps(v, qs);
-    const __m256 vMinusIQ = _mm256_blend_ps(s, t, 0xAA);  // (v.re + q.im, v.im - q.re)
-    const __m256 vPlusIQ = _mm256_blend_ps(t, s, 0xAA);   // (v.re - q.im, v.im + q.re)
+    const __m256 vMinusIQ = _mm256_fmsubadd_ps(v, _mm256_set1_ps(1.0f), qs);  // (v.re + q.im, v.im - q.re)
+    const __m256 vPlusIQ = _mm256_addsub_ps(v, qs);                          // (v.re - q.im, v.im + q.re)
     x[0] = _mm256_add_ps(u, p);
     x[2] = _mm256_sub_ps(u, p);
     x[1] = Inv ? vPlusIQ : vMinusIQ;
