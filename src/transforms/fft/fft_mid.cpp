@@ -282,8 +282,8 @@ void first_stage4_32f(const Src src, float* work, const int32_t* bitRev, int N, 
     pass16_pairs_steps_32f<Inv, Src>(work, w, N, 0, N / 128);
 }
 
-// The one span-16 level of 256 points (four groups of 64), straight-line: the loop of
-// radix4_pass costs as much as the butterflies at this size.
+// The one span-16 level of 256 points (four groups of 64), straight-line: at this size the
+// set-up and loop control of radix4_pass are a good part of the level's time.
 template <bool Inv>
 QRXS_FFT_INLINE void span16_pass256_32f(float* data, const float* tw) {
     using O = V8f;
