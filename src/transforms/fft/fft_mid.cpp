@@ -159,6 +159,22 @@ void first_stage16(const Src src, typename O::T* work, const int32_t* bitRev, in
     }
 }
 
+// vdft4 on four registers of four (re, im) pairs each: the same sums, and v -+ iq from the
+// swapped q with one alternating subtract/add each (v * 1 exact, so the fused form rounds
+// the same sum or difference once, as the plain add and subtract do).
+template <bool Inv>
+QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]) {
+    const __m256 u = _mm256_add_ps(x[0], x[2]), v = _mm256_sub_ps(x[0], x[2]);
+    const __m256 p = _mm256_add_ps(x[1], x[3]), q = _mm256_sub_ps(x[1], x[3]);
+    const __m256 qs = _mm256_permute_ps(q, _MM_SHUFFLE(2, 3, 0, 1));  // (q.im, q.re)
+    const __m256 vMinusIQ = _mm256_fmsubadd_ps(v, _mm256_set1_ps(1.0f), qs);  // (v.re + q.im, v.im - q.re)
+    const __m256 vPlusIQ = _mm256_addsub_ps(v, qs);                          // (v.re - q.im, v.im + q.re)
+    x[0] = _mm256_add_ps(u, p);
+    x[2] = _mm256_sub_ps(u, p);
+    x[1] = Inv ? vPlusIQ : vMinusIQ;
+    x[3] = Inv ? vMinusIQ : vPlusIQ;
+}
+
 // Single-precision 4-point first stage and 16-point pass up to 4096 points, as two sweeps
 // that keep few registers live. A step of the stage takes the columns c0 .. c0 + 7 and c0 + N/8
 // .. c0 + N/8 + 7 (steps in the order of their output, as in first_stage); after the in-lane
@@ -168,49 +184,71 @@ void first_stage16(const Src src, typename O::T* work, const int32_t* bitRev, in
 // quarter 2a of the pair and the unit 2g' + a quarter 2a + 1 (a = t / 2, units of 64 bytes:
 // eight real parts, then eight imaginary parts). The pass reads the four quarters of a pair of
 // groups with whole-register loads, and writes both groups in FFTBlock8Layout with the
-// arithmetic of pass16_32f.
+// arithmetic of pass16_32f. These two do the steps i0 .. i1 - 1 of the stage and v0 .. v1 - 1
+// of the pass (w: the pass's record, each block of 4 in both halves); first_stage4_32f below
+// calls them.
 template <bool Inv, class Src>
-void first_stage4_32f(const Src src, float* work, const int32_t* bitRev, int N) {
+QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const int32_t* bitRev, int N, int64_t i0,
+                                            int64_t i1) {
     using O = V8f;
-    int n = 0;
-    while ((1 << n) < N) ++n;
     const int shift = 5;  // bitRev[i] >> 5 reverses i over the n - 6 bits of a step index
     const int64_t stride = N / 4;
-    const int64_t S = int64_t(1) << (n - 6);  // units between the lanes 0 .. 7 of one step
-    for (int64_t i = 0; i < N / 64; ++i) {
+    const int64_t S = N / 64;  // units between the lanes 0 .. 7 of one step
+    for (int64_t i = i0; i < i1; ++i) {
         const int64_t c0 = int64_t(bitRev[i] >> shift) * 8;
         float* d[8];  // unit 2g + a of lane l's group
 #pragma GCC unroll 8
         for (int l = 0; l < 8; ++l) d[l] = work + 16 * (i + rev_lane<8>(Src::lane(l)) * S);
 #pragma GCC unroll 2
         for (int h = 0; h < 2; ++h) {  // columns c0 + l (quarter 2a), then c0 + N/8 + l (2a + 1)
-            Cx<O> x[4], y[4];
+            if constexpr (requires { src.p; }) {
+                // Interleaved source: the 4-point DFTs on the values as loaded, (re, im) pairs
+                // (four columns a register), with no deinterleaving shuffles; the in-lane
+                // transposes then split real from imaginary parts too, and leave the runs of
+                // columns 0|2, 1|3 (a) and 4|6, 5|7 (b), the registers the lanes above give.
+                __m256 a[4], b[4];
 #pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) x[j] = src(c0 + h * (N / 8) + j * stride);
-            vdft4<O, Inv>(x, y);
-            __m256 re[4] = {y[0].re, y[1].re, y[2].re, y[3].re}, im[4] = {y[0].im, y[1].im, y[2].im, y[3].im};
-            transpose4_halves(re);  // re[l]: lane l's run in the low half, lane l + 4's in the high
-            transpose4_halves(im);
+                for (int j = 0; j < 4; ++j) {
+                    const float* q = &src.p[c0 + h * (N / 8) + j * stride].re;
+                    a[j] = _mm256_loadu_ps(q);
+                    b[j] = _mm256_loadu_ps(q + 8);
+                }
+                dft4_pairs_32f<Inv>(a);
+                dft4_pairs_32f<Inv>(b);
+                transpose4_halves(a);
+                transpose4_halves(b);
+                O::store(d[4 * h], a[0]);
+                O::store(d[4 * h] + 8, a[1]);
+                O::store(d[4 * h + 1], a[2]);
+                O::store(d[4 * h + 1] + 8, a[3]);
+                O::store(d[4 * h + 2], b[0]);
+                O::store(d[4 * h + 2] + 8, b[1]);
+                O::store(d[4 * h + 3], b[2]);
+                O::store(d[4 * h + 3] + 8, b[3]);
+            } else {
+                Cx<O> x[4], y[4];
 #pragma GCC unroll 4
-            for (int l = 0; l < 4; ++l) {
-                float* p = d[l + 4 * h];
-                O::store(p, re[l]);
-                O::store(p + 8, im[l]);
+                for (int j = 0; j < 4; ++j) x[j] = src(c0 + h * (N / 8) + j * stride);
+                vdft4<O, Inv>(x, y);
+                __m256 re[4] = {y[0].re, y[1].re, y[2].re, y[3].re}, im[4] = {y[0].im, y[1].im, y[2].im, y[3].im};
+                transpose4_halves(re);  // re[l]: lane l's run in the low half, lane l + 4's in the high
+                transpose4_halves(im);
+#pragma GCC unroll 4
+                for (int l = 0; l < 4; ++l) {
+                    float* p = d[l + 4 * h];
+                    O::store(p, re[l]);
+                    O::store(p + 8, im[l]);
+                }
             }
         }
     }
 }
 
 template <bool Inv, class Src>
-void pass16_pairs_32f(float* work, const float* tw, int N) {
+QRXS_FFT_INLINE void pass16_pairs_steps_32f(float* work, const __m256 w[6], int N, int64_t v0, int64_t v1) {
     using O = V8f;
-    int n = 0;
-    while ((1 << n) < N) ++n;
-    const int64_t S = int64_t(1) << (n - 6);
-    __m256 w[6];
-#pragma GCC unroll 8
-    for (int i = 0; i < 6; ++i) w[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 4 * i));
-    for (int64_t v = 0; v < N / 128; ++v) {  // the stage's steps 2v and 2v + 1
+    const int64_t S = N / 64;
+    for (int64_t v = v0; v < v1; ++v) {  // the stage's steps 2v and 2v + 1
 #pragma GCC unroll 4
         for (int l = 0; l < 4; ++l) {
             float* p = work + 32 * (v + rev_lane<8>(Src::lane(l)) * (S / 2));       // group g
@@ -228,6 +266,44 @@ void pass16_pairs_32f(float* work, const float* tw, int N) {
             O::store(p2 + 8, _mm256_permute2f128_ps(q[0].im, q[1].im, 0x31));
             O::store(p2 + 16, _mm256_permute2f128_ps(q[2].re, q[3].re, 0x31));
             O::store(p2 + 24, _mm256_permute2f128_ps(q[2].im, q[3].im, 0x31));
+        }
+    }
+}
+
+// The 4-point stage and the 16-point pass of N values, in one call. The pass runs after the
+// whole stage: interleaving the pass steps with the stage steps that fill their groups, so
+// that each reads data just stored, measured 6-19 % slower.
+template <bool Inv, class Src>
+void first_stage4_32f(const Src src, float* work, const int32_t* bitRev, int N, const float* tw) {
+    __m256 w[6];
+#pragma GCC unroll 8
+    for (int i = 0; i < 6; ++i) w[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 4 * i));
+    first_stage4_steps_32f<Inv>(src, work, bitRev, N, 0, N / 64);
+    pass16_pairs_steps_32f<Inv, Src>(work, w, N, 0, N / 128);
+}
+
+// The one span-16 level of 256 points (four groups of 64), straight-line: at this size the
+// set-up and loop control of radix4_pass are a good part of the level's time.
+template <bool Inv>
+QRXS_FFT_INLINE void span16_pass256_32f(float* data, const float* tw) {
+    using O = V8f;
+#pragma GCC unroll 2
+    for (int k = 0; k < 16; k += 8) {
+        const float* rec = tw + 6 * k;
+        const __m256 w[6] = {O::load(rec),      O::load(rec + 8),  O::load(rec + 16),
+                             O::load(rec + 24), O::load(rec + 32), O::load(rec + 40)};
+#pragma GCC unroll 4
+        for (int g = 0; g < 4; ++g) {
+            float* p = data + 128 * g + 2 * k;
+            Cx<O> q[4];
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) q[j] = {O::load(p + 32 * j), O::load(p + 32 * j + 8)};
+            butterfly_w<O, Inv>(q, w);
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                O::store(p + 32 * j, q[j].re);
+                O::store(p + 32 * j + 8, q[j].im);
+            }
         }
     }
 }
@@ -277,8 +353,7 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
     } else if (fused16) {
         first_stage16<O, Inv>(src.full, work, bitRev, N, tw);
     } else if constexpr (O::W == 8) {
-        first_stage4_32f<Inv>(src.full, work, bitRev, N);
-        pass16_pairs_32f<Inv, typename Src::Full>(work, tw, N);
+        first_stage4_32f<Inv>(src.full, work, bitRev, N, tw);
     } else {
         first_stage<O, 4, Inv>(src.full, work, bitRev, N);
     }
@@ -287,6 +362,12 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
     if (N <= block_points<O>()) {
         int s;
         const T* cur = done16 ? first_pass<O, Inv, true>(work, N, tw, s) : first_pass<O, Inv>(work, N, tw, s);
+        if constexpr (O::W == 8) {
+            if (N == 256) {
+                span16_pass256_32f<Inv>(work, cur);
+                return cur + 6 * 16;
+            }
+        }
         return s < N / 4 ? passes<O, Inv>(work, N, cur, s, N / 16) : cur;
     }
     const T* c = nullptr;
