@@ -122,8 +122,10 @@ QRXS_FFT_INLINE void stage8_step(const Src& src, typename O::T* work, int64_t c0
     }
 }
 
-// The 8-point first stage of the odd orders; steps in the order of their output runs, as in
-// first_stage.
+// The 8-point first stage of the odd orders. Up to 2048 points, where source and work area
+// share the caches without conflict, the steps go in the order of their columns, so the loads
+// run through the source in order; beyond, in the order of their output runs, as in first_stage
+// (the order of the columns there spreads the stores over few cache sets and measured far slower).
 template <class O, bool Inv, class Src>
 void first_stage8(const Src src, typename O::T* work, const int32_t* bitRev, int N) {
     constexpr int W = O::W;
@@ -134,8 +136,13 @@ void first_stage8(const Src src, typename O::T* work, const int32_t* bitRev, int
     const int shift = n - 1 - m + w;
     const int64_t stride = N / 8;
     const int64_t S = int64_t(1) << (m - w);
-    for (int64_t i = 0; i < stride / W; ++i)
-        stage8_step<O, Inv>(src, work, int64_t(bitRev[i] >> shift) * W, i, stride, S);
+    if (N <= 2048) {
+        for (int64_t i = 0; i < stride / W; ++i)
+            stage8_step<O, Inv>(src, work, i * W, int64_t(bitRev[i] >> shift), stride, S);
+    } else {
+        for (int64_t i = 0; i < stride / W; ++i)
+            stage8_step<O, Inv>(src, work, int64_t(bitRev[i] >> shift) * W, i, stride, S);
+    }
 }
 
 // Powers of four beyond 4096 points: the 4-point first stage and the 16-point pass in one step,
