@@ -78,6 +78,73 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
     }
 }
 
+// ---- odd orders ------------------------------------------------------------------------------
+
+// One step of the 8-point first stage: the columns c0 .. c0 + W - 1 (lane l holds column
+// c0 + Src::lane(l)), their 8-point DFTs, transposed, into the runs r0 + rev_w(lane) * S.
+template <class O, bool Inv, class Src>
+QRXS_FFT_INLINE void stage8_step(const Src& src, typename O::T* work, int64_t c0, int64_t r0, int64_t stride,
+                                 int64_t S) {
+    using T = typename O::T;
+    constexpr int W = O::W;
+    Cx<O> x[8], y[8];
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) x[j] = src(c0 + j * stride);
+    vdft8<O, Inv>(x, y);
+    typename O::R re[8], im[8];
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+        re[k] = y[k].re;
+        im[k] = y[k].im;
+    }
+    if constexpr (W == 8) {
+        transpose8(re);
+        transpose8(im);
+#pragma GCC unroll 8
+        for (int l = 0; l < 8; ++l) {
+            T* p = work + 16 * (r0 + rev_lane<8>(Src::lane(l)) * S);
+            O::store(p, re[l]);
+            O::store(p + 8, im[l]);
+        }
+    } else {  // runs of 8 as two units of 4
+        transpose4(re);
+        transpose4(im);
+        transpose4(re + 4);
+        transpose4(im + 4);
+#pragma GCC unroll 4
+        for (int l = 0; l < 4; ++l) {
+            T* p = work + 16 * (r0 + rev_lane<4>(Src::lane(l)) * S);
+            O::store(p, re[l]);
+            O::store(p + 4, im[l]);
+            O::store(p + 8, re[l + 4]);
+            O::store(p + 12, im[l + 4]);
+        }
+    }
+}
+
+// The 8-point first stage of the odd orders. Up to 2048 points, where source and work area
+// share the caches without conflict, the steps go in the order of their columns, so the loads
+// run through the source in order; beyond, in the order of their output runs, as in first_stage
+// (the order of the columns there spreads the stores over few cache sets and measured far slower).
+template <class O, bool Inv, class Src>
+void first_stage8(const Src src, typename O::T* work, const int32_t* bitRev, int N) {
+    constexpr int W = O::W;
+    constexpr int w = W == 8 ? 3 : 2;
+    int n = 0;
+    while ((1 << n) < N) ++n;
+    const int m = n - 3;  // bits of a column index
+    const int shift = n - 1 - m + w;
+    const int64_t stride = N / 8;
+    const int64_t S = int64_t(1) << (m - w);
+    if (N <= 2048) {
+        for (int64_t i = 0; i < stride / W; ++i)
+            stage8_step<O, Inv>(src, work, i * W, int64_t(bitRev[i] >> shift), stride, S);
+    } else {
+        for (int64_t i = 0; i < stride / W; ++i)
+            stage8_step<O, Inv>(src, work, int64_t(bitRev[i] >> shift) * W, i, stride, S);
+    }
+}
+
 // Powers of four beyond 4096 points: the 4-point first stage and the 16-point pass in one step,
 // with the same arithmetic as the 4-point first stage followed by the 16-point pass (pass16_32f,
 // or the span-4 radix-4 pass in double precision). The runs 4g .. 4g + 3 of one 16-point group
@@ -349,7 +416,7 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
     using T = typename O::T;
     const bool fused16 = power_of_four(N) && N >= kFused16From;
     if (!power_of_four(N)) {
-        first_stage<O, 8, Inv>(src.full, work, bitRev, N);
+        first_stage8<O, Inv>(src.full, work, bitRev, N);
     } else if (fused16) {
         first_stage16<O, Inv>(src.full, work, bitRev, N, tw);
     } else if constexpr (O::W == 8) {
@@ -419,12 +486,88 @@ struct SplitSrc {
     Full full{re, im};
 };
 
+// 128 points (order 7): the 8-point stage, the 32-point pass and the last pass in one routine
+// with every size and offset a constant, so no step pays for loop set-up or index arithmetic and
+// no level for a call. Same arithmetic as the general path. Dst stores W values of one quarter
+// at point p.
+template <class O, bool Inv, class Src, class Dst>
+QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* tw, typename O::T* work) {
+    using T = typename O::T;
+    constexpr int W = O::W;
+    constexpr int steps = 16 / W;  // of the first stage; also the runs between its lanes
+#pragma GCC unroll 2
+    for (int i = 0; i < steps; ++i) {
+        const int c0 = W == 8 ? i * 8 : ((i & 1) << 1 | i >> 1) * 4;  // reversed over the step bits
+        stage8_step<O, Inv>(src, work, c0, i, 16, steps);
+    }
+    // 32-point pass: four groups of span 8, each twiddle record held across them.
+#pragma GCC unroll 2
+    for (int k = 0; k < 8; k += W) {
+        const T* rec = tw + 6 * k;
+        const typename O::R w[6] = {O::load(rec),         O::load(rec + W),     O::load(rec + 2 * W),
+                                    O::load(rec + 3 * W), O::load(rec + 4 * W), O::load(rec + 5 * W)};
+#pragma GCC unroll 4
+        for (int g = 0; g < 4; ++g) {
+            T* p = work + 64 * g + 2 * k;
+            Cx<O> q[4];
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) q[j] = {O::load(p + 16 * j), O::load(p + 16 * j + W)};
+            butterfly_w<O, Inv>(q, w);
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                O::store(p + 16 * j, q[j].re);
+                O::store(p + 16 * j + W, q[j].im);
+            }
+        }
+    }
+    // Last pass: one group of span 32 into the destination.
+    const T* last = tw + 48;
+#pragma GCC unroll 4
+    for (int k = 0; k < 32; k += W) {
+        Cx<O> q[4];
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) q[j] = {O::load(work + 64 * j + 2 * k), O::load(work + 64 * j + 2 * k + W)};
+        butterfly<O, Inv>(q, last + 6 * k);
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) dst(32 * j + k, q[j]);
+    }
+}
+
+template <class O, bool Inv, bool Scaled, class C>
+void mid128_interleaved(const C* src, C* dst, const typename O::T* tw, typename O::T* work, typename O::T scale) {
+    using T = typename O::T;
+    T* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<T*>(dst)
+                                                                                 : work;
+    T* d = reinterpret_cast<T*>(dst);
+    const typename InterleavedSrc<O, C>::Full in{src};
+    if constexpr (Scaled) {
+        typename O::R sv;
+        if constexpr (sizeof(T) == 4) sv = _mm256_set1_ps(scale); else sv = _mm256_set1_pd(scale);
+        auto store = [d, sv](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, O::mul(v.re, sv), O::mul(v.im, sv)); };
+        mid128<O, Inv>(in, store, tw, area);
+    } else {
+        auto store = [d](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, v.re, v.im); };
+        mid128<O, Inv>(in, store, tw, area);
+    }
+}
+
+template <class O, bool Inv>
+void mid128_split(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
+                  typename O::T* dstIm, const typename O::T* tw, typename O::T* work) {
+    auto store = [dstRe, dstIm](int64_t p, const Cx<O>& v) {
+        O::store(dstRe + p, v.re);
+        O::store(dstIm + p, v.im);
+    };
+    mid128<O, Inv>(typename SplitSrc<O>::Full{srcRe, srcIm}, store, tw, work);
+}
+
 // Scaled: the last pass multiplies every output by `scale` before it stores it, which gives
 // exactly what a separate scaling pass over the result would.
 template <class O, bool Inv, bool Scaled = false, class C>
 void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const int32_t* bitRev,
                      typename O::T* work, typename O::T scale = 1) {
     using T = typename O::T;
+    if (N == 128) return mid128_interleaved<O, Inv, Scaled>(src, dst, tw, work, scale);
     T* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<T*>(dst)
                                                                                  : work;
     const T* last = run_to_last<O, Inv>(InterleavedSrc<O, C>{src}, N, tw, bitRev, area);
@@ -444,6 +587,7 @@ template <class O, bool Inv>
 void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                typename O::T* dstIm, int N, const typename O::T* tw, const int32_t* bitRev, typename O::T* work) {
     using T = typename O::T;
+    if (N == 128) return mid128_split<O, Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
     const T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
     auto store = [dstRe, dstIm](int64_t p, const Cx<O>& v) {
         O::store(dstRe + p, v.re);
