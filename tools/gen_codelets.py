@@ -1123,7 +1123,7 @@ def pair_codelet(tag, N, inverse, scaled):
 def operands(n):
     """The graph nodes a paired node reads."""
     op = n[0]
-    if op in ("padd", "psub", "paddsub", "psubadd", "pblend"):
+    if op in ("padd", "psub", "paddsub", "psubadd", "pblend", "pt2lo", "pt2hi"):
         return [n[1], n[2]]
     if op in ("pswap", "pmulv", "ptout"):
         return [n[1]]
@@ -1148,6 +1148,24 @@ def reachable(g, outs):
         used.add(i)
         stack += operands(g.nodes[i])
     return used
+
+
+def transposed(g, prec, ids):
+    """The registers of a block of complex values transposed: register l holds element l of
+    each of ids. Two complex doubles per register take one lane-half insert (the low halves)
+    and one half exchange (the high halves) each; a blended value gives each half from the
+    register that holds it, so the blend itself is not needed."""
+    B = len(ids)
+    if prec == "d" and B == 2:
+        def half(i, h):
+            n = g.nodes[i]
+            if n[0] == "pblend":
+                return n[2] if n[3][h] else n[1]
+            return i
+        return [g.node(("pt2lo", half(ids[0], 0), half(ids[1], 0))),
+                g.node(("pt2hi", half(ids[0], 1), half(ids[1], 1)))]
+    grp = g.node(("ptgrp",) + tuple(ids))
+    return [g.node(("ptout", grp, l)) for l in range(B)]
 
 
 def pair_body(g, outs, prec, batch=1, split=False):
@@ -1218,6 +1236,10 @@ def pair_body(g, outs, prec, batch=1, split=False):
             return
         if op == "ptout":
             e = f"{v(n[1])}[{n[2]}]"
+        elif op == "pt2lo":
+            e = f"_mm256_insertf128_pd({v(n[1])}, _mm256_castpd256_pd128({v(n[2])}), 1)"
+        elif op == "pt2hi":
+            e = f"_mm256_permute2f128_pd({v(n[1])}, {v(n[2])}, 0x31)"
         elif op == "padd":
             e = f"{P}add{S}({v(n[1])}, {v(n[2])})"
         elif op == "psub":
@@ -1360,9 +1382,9 @@ def order56_pairs(tag, N, inverse, scaled, B=None):
     W = [[None] * 8 for _ in range(L // B)]
     for b in range(8 // B):
         for c in range(L // B):
-            grp = g.node(("ptgrp",) + tuple(o.out(A[b][B * c + j]) for j in range(B)))
+            t = transposed(g, prec, [o.out(A[b][B * c + j]) for j in range(B)])
             for l in range(B):
-                W[c][B * b + l] = PV(g.node(("ptout", grp, l)))
+                W[c][B * b + l] = PV(t[l])
     outs = []
     for c in range(L // B):
         Z = p8(o, rc, W[c], level2=level2)
@@ -1549,9 +1571,9 @@ def il16_pairs(tag, inverse, scaled):
     W = [[None] * 4 for _ in range(4 // B)]
     for b in range(4 // B):
         for cq in range(4 // B):
-            grp = g.node(("ptgrp",) + tuple(o.out(P[b][B * cq + j]) for j in range(B)))
+            t = transposed(g, prec, [o.out(P[b][B * cq + j]) for j in range(B)])
             for l in range(B):
-                W[cq][B * b + l] = PV(g.node(("ptout", grp, l)))
+                W[cq][B * b + l] = PV(t[l])
     outs = []
     for cq in range(4 // B):
         H = b4(o, *W[cq])
