@@ -1152,9 +1152,9 @@ def reachable(g, outs):
 
 def transposed(g, prec, ids):
     """The registers of a block of complex values transposed: register l holds element l of
-    each of ids. Two complex doubles per register take one lane-half insert (the low halves)
-    and one half exchange (the high halves) each; a blended value gives each half from the
-    register that holds it, so the blend itself is not needed."""
+    each of ids. With two complex doubles per register each output takes one half of each
+    input; a blended input gives each half from the register that holds it, so the blend
+    itself is not needed."""
     B = len(ids)
     if prec == "d" and B == 2:
         def half(i, h):
@@ -1237,7 +1237,7 @@ def pair_body(g, outs, prec, batch=1, split=False, lazy=False):
         if op == "ptout":
             e = f"{v(n[1])}[{n[2]}]"
         elif op == "pt2lo":
-            e = f"_mm256_insertf128_pd({v(n[1])}, _mm256_castpd256_pd128({v(n[2])}), 1)"
+            e = f"_mm256_permute2f128_pd({v(n[1])}, {v(n[2])}, 0x20)"
         elif op == "pt2hi":
             e = f"_mm256_permute2f128_pd({v(n[1])}, {v(n[2])}, 0x31)"
         elif op == "padd":
