@@ -1012,24 +1012,80 @@ class PV:
         self.id, self.sw, self.s = i, sw, s  # physical lane p holds part p ^ sw, times s[part]
 
 
+# Codelets (layout, length) written with short chains, for calls in place that wait for each
+# other's results (measured: the 8-point interleaved double codelets).
+SHORT_CHAINS = {("64fc", 8)}
+# An operation on operands with their parts exchanged gives the exchanged result with the
+# operation named here (constants exchanged alike).
+TWIN_OP = {"padd": "padd", "psub": "psub", "paddsub": "psubadd", "psubadd": "paddsub", "pxor": "pxor",
+           "pmul": "pmul"}
+# Chain cost of each paired operation in units of one addition (an exchange also pays for the
+# move between execution units).
+CHAIN_COST = {"pload": 0.0, "pswap": 2.0, "padd": 1.0, "psub": 1.0, "paddsub": 1.0, "psubadd": 2.1,
+              "pmul": 1.5, "pfma": 2.1, "pmulv": 1.5, "pfmav": 2.1, "pxor": 1.0, "pblend": 1.0,
+              "pt2lo": 1.0, "pt2hi": 1.5, "ptgrp": 2.5, "ptout": 0.0}
+
+
 class POps:
     """Operations on paired values; a register holds `batch` complex values side by side, which
     undergo the same operations with constants of their own (a constant is a number or a Vc
     with one number per complex value)."""
 
-    def __init__(self, g, direction, scaled, batch=1):
+    def __init__(self, g, direction, scaled, batch=1, short_chains=False):
         self.g = g
         self.dir = direction
         self.sc = True if scaled else None
         self.batch = batch
+        # short_chains: a value needed with its parts exchanged is computed by the same
+        # operations on exchanged operands where that is ready sooner than an exchange after
+        # it (inputs are exchanged as they are loaded); more operations, a shorter chain.
+        self.short_chains = short_chains
+        self.twins = {}
+        self.times = {}
 
     def node(self, key):
         return self.g.node(key)
+
+    def time(self, i):
+        """Estimated time at which node i is ready, in units of one addition."""
+        t = self.times.get(i)
+        if t is None:
+            n = self.g.nodes[i]
+            t = max((self.time(j) for j in operands(n)), default=0.0) + CHAIN_COST[n[0]]
+            self.times[i] = t
+        return t
+
+    def twin(self, i, depth):
+        """A node holding node i's value with the two parts of each complex value exchanged: an
+        exchange after it or, `depth` levels down at most, the same operation on exchanged
+        operands where that is ready sooner."""
+        r = self.twins.get(i)
+        if r is not None:
+            return r
+        n = self.g.nodes[i]
+        op = n[0]
+        if op == "pswap":
+            return n[1]
+        r = self.node(("pswap", i))
+        if depth > 0 and op in TWIN_OP:
+            tw = lambda j: self.twin(j, depth - 1)
+            if op in ("pmul", "pxor"):
+                key = (op, Vc(n[1][j ^ 1] for j in range(len(n[1]))), tw(n[2]))
+            else:
+                key = (TWIN_OP[op], tw(n[1]), tw(n[2]))
+            c = self.node(key)
+            if self.time(c) < self.time(r) - 0.5:
+                r = c
+                self.twins.setdefault(c, i)
+        self.twins[i] = r
+        return r
 
     def aligned(self, a, sw):
         """a with its parts in the lanes given by sw (signs unchanged)."""
         if a.sw == sw:
             return a
+        if self.short_chains:
+            return PV(self.twin(a.id, 4), sw, a.s)
         return PV(self.node(("pswap", a.id)), sw, a.s)
 
     def unify(self, a, b):
@@ -1103,7 +1159,7 @@ class POps:
 def pair_codelet(tag, N, inverse, scaled):
     prec = "f" if tag.startswith("32") else "d"
     g = Graph(prec)
-    o = POps(g, 1 if inverse else -1, scaled)
+    o = POps(g, 1 if inverse else -1, scaled, short_chains=(tag, N) in SHORT_CHAINS)
     rc = split_inverse_recipe(tag) if inverse and tag in ("32f", "64f") else complex_recipe(tag)
     x = [PV(g.node(("pload", n))) for n in range(N)]
     smode = scale_mode(tag, N, inverse) if scaled else None
