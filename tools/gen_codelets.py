@@ -1012,24 +1012,80 @@ class PV:
         self.id, self.sw, self.s = i, sw, s  # physical lane p holds part p ^ sw, times s[part]
 
 
+# Codelets (layout, length) written with short chains, for calls in place that wait for each
+# other's results (measured: the 8-point interleaved double codelets).
+SHORT_CHAINS = {("64fc", 8)}
+# An operation on operands with their parts exchanged gives the exchanged result with the
+# operation named here (constants exchanged alike).
+TWIN_OP = {"padd": "padd", "psub": "psub", "paddsub": "psubadd", "psubadd": "paddsub", "pxor": "pxor",
+           "pmul": "pmul"}
+# Chain cost of each paired operation in units of one addition (an exchange also pays for the
+# move between execution units).
+CHAIN_COST = {"pload": 0.0, "pswap": 2.0, "padd": 1.0, "psub": 1.0, "paddsub": 1.0, "psubadd": 2.1,
+              "pmul": 1.5, "pfma": 2.1, "pmulv": 1.5, "pfmav": 2.1, "pxor": 1.0, "pblend": 1.0,
+              "pt2lo": 1.0, "pt2hi": 1.5, "ptgrp": 2.5, "ptout": 0.0}
+
+
 class POps:
     """Operations on paired values; a register holds `batch` complex values side by side, which
     undergo the same operations with constants of their own (a constant is a number or a Vc
     with one number per complex value)."""
 
-    def __init__(self, g, direction, scaled, batch=1):
+    def __init__(self, g, direction, scaled, batch=1, short_chains=False):
         self.g = g
         self.dir = direction
         self.sc = True if scaled else None
         self.batch = batch
+        # short_chains: a value needed with its parts exchanged is computed by the same
+        # operations on exchanged operands where that is ready sooner than an exchange after
+        # it (inputs are exchanged as they are loaded); more operations, a shorter chain.
+        self.short_chains = short_chains
+        self.twins = {}
+        self.times = {}
 
     def node(self, key):
         return self.g.node(key)
+
+    def time(self, i):
+        """Estimated time at which node i is ready, in units of one addition."""
+        t = self.times.get(i)
+        if t is None:
+            n = self.g.nodes[i]
+            t = max((self.time(j) for j in operands(n)), default=0.0) + CHAIN_COST[n[0]]
+            self.times[i] = t
+        return t
+
+    def twin(self, i, depth):
+        """A node holding node i's value with the two parts of each complex value exchanged: an
+        exchange after it or, `depth` levels down at most, the same operation on exchanged
+        operands where that is ready sooner."""
+        r = self.twins.get(i)
+        if r is not None:
+            return r
+        n = self.g.nodes[i]
+        op = n[0]
+        if op == "pswap":
+            return n[1]
+        r = self.node(("pswap", i))
+        if depth > 0 and op in TWIN_OP:
+            tw = lambda j: self.twin(j, depth - 1)
+            if op in ("pmul", "pxor"):
+                key = (op, Vc(n[1][j ^ 1] for j in range(len(n[1]))), tw(n[2]))
+            else:
+                key = (TWIN_OP[op], tw(n[1]), tw(n[2]))
+            c = self.node(key)
+            if self.time(c) < self.time(r) - 0.5:
+                r = c
+                self.twins.setdefault(c, i)
+        self.twins[i] = r
+        return r
 
     def aligned(self, a, sw):
         """a with its parts in the lanes given by sw (signs unchanged)."""
         if a.sw == sw:
             return a
+        if self.short_chains:
+            return PV(self.twin(a.id, 4), sw, a.s)
         return PV(self.node(("pswap", a.id)), sw, a.s)
 
     def unify(self, a, b):
@@ -1103,7 +1159,7 @@ class POps:
 def pair_codelet(tag, N, inverse, scaled):
     prec = "f" if tag.startswith("32") else "d"
     g = Graph(prec)
-    o = POps(g, 1 if inverse else -1, scaled)
+    o = POps(g, 1 if inverse else -1, scaled, short_chains=(tag, N) in SHORT_CHAINS)
     rc = split_inverse_recipe(tag) if inverse and tag in ("32f", "64f") else complex_recipe(tag)
     x = [PV(g.node(("pload", n))) for n in range(N)]
     smode = scale_mode(tag, N, inverse) if scaled else None
@@ -1123,7 +1179,7 @@ def pair_codelet(tag, N, inverse, scaled):
 def operands(n):
     """The graph nodes a paired node reads."""
     op = n[0]
-    if op in ("padd", "psub", "paddsub", "psubadd", "pblend"):
+    if op in ("padd", "psub", "paddsub", "psubadd", "pblend", "pt2lo", "pt2hi"):
         return [n[1], n[2]]
     if op in ("pswap", "pmulv", "ptout"):
         return [n[1]]
@@ -1150,7 +1206,25 @@ def reachable(g, outs):
     return used
 
 
-def pair_body(g, outs, prec, batch=1, split=False):
+def transposed(g, prec, ids):
+    """The registers of a block of complex values transposed: register l holds element l of
+    each of ids. With two complex doubles per register each output takes one half of each
+    input; a blended input gives each half from the register that holds it, so the blend
+    itself is not needed."""
+    B = len(ids)
+    if prec == "d" and B == 2:
+        def half(i, h):
+            n = g.nodes[i]
+            if n[0] == "pblend":
+                return n[2] if n[3][h] else n[1]
+            return i
+        return [g.node(("pt2lo", half(ids[0], 0), half(ids[1], 0))),
+                g.node(("pt2hi", half(ids[0], 1), half(ids[1], 1)))]
+    grp = g.node(("ptgrp",) + tuple(ids))
+    return [g.node(("ptout", grp, l)) for l in range(B)]
+
+
+def pair_body(g, outs, prec, batch=1, split=False, lazy=False):
     wide = batch > 1
     T = ("__m256" if wide else "__m128") if prec == "f" else ("__m256d" if wide else "__m128d")
     S = "_ps" if prec == "f" else "_pd"
@@ -1218,6 +1292,10 @@ def pair_body(g, outs, prec, batch=1, split=False):
             return
         if op == "ptout":
             e = f"{v(n[1])}[{n[2]}]"
+        elif op == "pt2lo":
+            e = f"_mm256_permute2f128_pd({v(n[1])}, {v(n[2])}, 0x20)"
+        elif op == "pt2hi":
+            e = f"_mm256_permute2f128_pd({v(n[1])}, {v(n[2])}, 0x31)"
         elif op == "padd":
             e = f"{P}add{S}({v(n[1])}, {v(n[2])})"
         elif op == "psub":
@@ -1273,13 +1351,62 @@ def pair_body(g, outs, prec, batch=1, split=False):
         else:
             lines.append(f"    _mm_storeu_pd(d + {2 * k}, {val});")
 
-    # Every input is read before the first output is written: loads first, stores last.
-    for i in loads:
-        emit_node(i)
-    for i in order:
-        if g.nodes[i][0] != "pload":
+    if not lazy:
+        # Every input is read before the first output is written: loads first, stores last.
+        for i in loads:
             emit_node(i)
-    for k, t in outs:
+        for i in order:
+            if g.nodes[i][0] != "pload":
+                emit_node(i)
+        for k, t in outs:
+            emit_store(k, t)
+        return lines
+    # Every input is read before the first output is written; each load comes where the graph
+    # first needs it and each store as soon as its value (and the value stored with it) exists
+    # and every load is done, so that neither inputs nor finished outputs stay live through
+    # the rest of the work.
+    emitted = set()
+
+    def need(i):
+        stack = [i]
+        while stack:
+            j = stack[-1]
+            if j in emitted:
+                stack.pop()
+                continue
+            todo = [x for x in operands(g.nodes[j]) if x not in emitted]
+            if todo:
+                stack += todo
+                continue
+            stack.pop()
+            if g.nodes[j][0] != "pload" or j not in done:
+                emit_node(j)
+            emitted.add(j)
+
+    def partner(k):
+        if eight and k % 8 == 0 and k + 4 in out_at:
+            return out_at[k + 4]
+        if eight and k % 8 == 4 and k - 4 in out_at:
+            return out_at[k - 4]
+        return None
+    pending = list(outs)
+    loads_left = len(loads)
+    for i in order:
+        if g.nodes[i][0] == "pload":
+            continue
+        need(i)
+        loads_left = sum(1 for j in loads if j not in emitted)
+        if loads_left == 0 and pending:
+            ready = [(k, t) for k, t in pending if t in emitted and partner(k) in (None,) + tuple(emitted)]
+            pending = [o for o in pending if o not in ready]
+            for k, t in ready:
+                emit_store(k, t)
+    for i in loads:
+        need(i)
+    for k, t in pending:
+        need(t)
+        if partner(k) is not None:
+            need(partner(k))
         emit_store(k, t)
     return lines
 
@@ -1360,9 +1487,9 @@ def order56_pairs(tag, N, inverse, scaled, B=None):
     W = [[None] * 8 for _ in range(L // B)]
     for b in range(8 // B):
         for c in range(L // B):
-            grp = g.node(("ptgrp",) + tuple(o.out(A[b][B * c + j]) for j in range(B)))
+            t = transposed(g, prec, [o.out(A[b][B * c + j]) for j in range(B)])
             for l in range(B):
-                W[c][B * b + l] = PV(g.node(("ptout", grp, l)))
+                W[c][B * b + l] = PV(t[l])
     outs = []
     for c in range(L // B):
         Z = p8(o, rc, W[c], level2=level2)
@@ -1370,6 +1497,11 @@ def order56_pairs(tag, N, inverse, scaled, B=None):
             z = o.scale(Z[q]) if scaled and split and not level2 else Z[q]
             outs.append((L * q + B * c, o.out(z)))
     return g, outs
+
+
+# Codelets written with each load where it is first needed and each store as soon as it can
+# be: those whose values would not fit in the registers otherwise.
+LAZY = {("64fc", 64)}
 
 
 def emit_pairs56_file(tag):
@@ -1388,7 +1520,7 @@ def emit_pairs56_file(tag):
             g, outs = order56_pairs(tag, N, inverse, scaled, B=8)
             body = split_pair_body(g, outs, prec, 8)
         else:
-            body = pair_body(g, outs, prec, 4 if prec == "f" else 2, split=split)
+            body = pair_body(g, outs, prec, 4 if prec == "f" else 2, split=split, lazy=(tag, N) in LAZY)
         bodies.append(head + body + ["}", ""])
     out = [f"// Generated by: {CMD} order56_{tag}",
            f"// Complex 32- and 64-point codelets, {tag}, on 256-bit registers of complex values"
@@ -1549,9 +1681,9 @@ def il16_pairs(tag, inverse, scaled):
     W = [[None] * 4 for _ in range(4 // B)]
     for b in range(4 // B):
         for cq in range(4 // B):
-            grp = g.node(("ptgrp",) + tuple(o.out(P[b][B * cq + j]) for j in range(B)))
+            t = transposed(g, prec, [o.out(P[b][B * cq + j]) for j in range(B)])
             for l in range(B):
-                W[cq][B * b + l] = PV(g.node(("ptout", grp, l)))
+                W[cq][B * b + l] = PV(t[l])
     outs = []
     for cq in range(4 // B):
         H = b4(o, *W[cq])

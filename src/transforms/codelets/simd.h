@@ -52,17 +52,13 @@ inline void transpose(const __m256 (&in)[8], __m256 (&out)[8]) {
 }
 
 // Blocks of complex values: out[j] element i = in[i] element j, 4 x 4 complex floats (each a
-// 64-bit unit) and 2 x 2 complex doubles (each a 128-bit unit).
+// 64-bit unit).
 inline void transpose_c(const __m256 (&in)[4], __m256 (&out)[4]) {
     const __m256d a[4] = {_mm256_castps_pd(in[0]), _mm256_castps_pd(in[1]), _mm256_castps_pd(in[2]),
                           _mm256_castps_pd(in[3])};
     __m256d t[4];
     transpose(a, t);
     for (int i = 0; i < 4; ++i) out[i] = _mm256_castpd_ps(t[i]);
-}
-inline void transpose_c(const __m256d (&in)[2], __m256d (&out)[2]) {
-    out[0] = _mm256_permute2f128_pd(in[0], in[1], 0x20);
-    out[1] = _mm256_permute2f128_pd(in[0], in[1], 0x31);
 }
 
 // Split arrays to and from registers of complex values: four floats of each array into
