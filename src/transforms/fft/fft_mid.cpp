@@ -6,6 +6,8 @@
 // r of the work area; every later pass combines four runs of span s (holding the sub-transforms
 // of phases 0, 2, 1, 3) into one run of 4s. Runs up to one block (16 KB of data) are done pass
 // after pass; larger ones quarter by quarter, so all but the combining passes stay in L1.
+#include <type_traits>
+
 #include "transforms/fft/fft_vec.h"
 
 namespace qrxs {
@@ -375,7 +377,52 @@ QRXS_FFT_INLINE void span16_pass256_32f(float* data, const float* tw) {
     }
 }
 
+// Double-precision 4-point first stage from interleaved data, up to 4096 points. The 4-point
+// DFTs run on the values as loaded (two complex values per register, real and imaginary parts
+// side by side), so no deinterleaving shuffle precedes them: the sums are lane-wise, and
+// v -+ i q swaps the parts of q in-lane and adds on the even lanes and subtracts on the odd ones
+// (or the reverse) with one product by 1, which is exact, so each result is the same single
+// rounding as the split form's. The unpacks of the transpose then separate the real and imaginary
+// parts as they gather each column's outputs. Columns c0 + v go to runs i + rev(v) * S as in
+// first_stage.
+template <bool Inv>
+void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev, int N) {
+    int n = 0;
+    while ((1 << n) < N) ++n;
+    const int shift = 3;  // bitRev[i] >> 3 reverses i over the n - 4 bits of a step index
+    const int64_t stride = N / 4;
+    const int64_t S = int64_t(1) << (n - 4);
+    const __m256d one = _mm256_set1_pd(1.0);
+    for (int64_t i = 0; i < N / 16; ++i) {
+        const int64_t c0 = int64_t(bitRev[i] >> shift) * 4;
+#pragma GCC unroll 2
+        for (int h = 0; h < 2; ++h) {  // columns c0, c0 + 1, then c0 + 2, c0 + 3
+            const double* p = &src[c0 + 2 * h].re;
+            const __m256d x0 = _mm256_loadu_pd(p), x1 = _mm256_loadu_pd(p + 2 * stride);
+            const __m256d x2 = _mm256_loadu_pd(p + 4 * stride), x3 = _mm256_loadu_pd(p + 6 * stride);
+            const __m256d u = _mm256_add_pd(x0, x2), v = _mm256_sub_pd(x0, x2);
+            const __m256d s = _mm256_add_pd(x1, x3), q = _mm256_sub_pd(x1, x3);
+            const __m256d qs = _mm256_permute_pd(q, 0x5);  // (im, re) of each value of q
+            const __m256d y0 = _mm256_add_pd(u, s), y2 = _mm256_sub_pd(u, s);
+            const __m256d vmi = _mm256_fmsubadd_pd(v, one, qs);  // v - i q
+            const __m256d vpi = _mm256_fmaddsub_pd(v, one, qs);  // v + i q
+            const __m256d y1 = Inv ? vpi : vmi, y3 = Inv ? vmi : vpi;
+            const __m256d re01 = _mm256_unpacklo_pd(y0, y1), re23 = _mm256_unpacklo_pd(y2, y3);
+            const __m256d im01 = _mm256_unpackhi_pd(y0, y1), im23 = _mm256_unpackhi_pd(y2, y3);
+            double* a = work + 8 * (i + (h ? S : 0));          // column c0 + 2h
+            double* b = work + 8 * (i + (h ? 3 * S : 2 * S));  // column c0 + 2h + 1
+            _mm256_storeu_pd(a, _mm256_permute2f128_pd(re01, re23, 0x20));
+            _mm256_storeu_pd(a + 4, _mm256_permute2f128_pd(im01, im23, 0x20));
+            _mm256_storeu_pd(b, _mm256_permute2f128_pd(re01, re23, 0x31));
+            _mm256_storeu_pd(b + 4, _mm256_permute2f128_pd(im01, im23, 0x31));
+        }
+    }
+}
+
 // ---- drivers --------------------------------------------------------------------------------
+
+template <class O, class C>
+struct InterleavedSrc;
 
 // Radix-4 passes of spans s, 4s, ..., last over M values (within one block), one level per
 // sweep; tw is the level of span s. Returns the twiddle cursor past the last level. Each pass
@@ -421,6 +468,8 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
         first_stage16<O, Inv>(src.full, work, bitRev, N, tw);
     } else if constexpr (O::W == 8) {
         first_stage4_32f<Inv>(src.full, work, bitRev, N, tw);
+    } else if constexpr (std::is_same_v<Src, InterleavedSrc<V4d, qrxs64fc>>) {
+        first_stage4_64fc<Inv>(src.full.p, work, bitRev, N);
     } else {
         first_stage<O, 4, Inv>(src.full, work, bitRev, N);
     }
