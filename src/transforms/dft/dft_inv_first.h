@@ -206,6 +206,8 @@ inline void first_pass(const T* re, const T* im, int stride, T* work, int count,
                 return;
             }
         }
+        // Runs of entries measured faster only for single-precision radix 16, where the gathers
+        // weigh most; elsewhere their scattered rows and bookkeeping cost more than they save.
         if (R == 16 && nEntries == 1)
             dftfwd::first_pass_iv<Bf1, V, lout, paired_b>(re, stride, work, count, 1, perm);
         else if (sizeof(T) == 8 || R != 16 ||
