@@ -81,6 +81,104 @@ private:
     }
 };
 
+// ---- interleaved runs of entries ----------------------------------------------------------
+// As many entries as the stride, at the offsets 0 .. s - 1 (every plan of three or more factors
+// that is not blocked): numbering transform t of the entry at offset k as i = t*s + k, point m of
+// i is at i + m*count*s, so the lanes of consecutive numbers load each point with one vector load
+// in the interleaved form, where the engine's lane grouping gathers them pair by pair. Lanes
+// from n on are not stored: a partial vector loads only its own values.
+template <int W, bool Full>
+struct RunLanes {
+    std::ptrdiff_t in;  // number (and source offset) of lane 0
+    std::ptrdiff_t u[W];  // output rows
+    inline __attribute__((always_inline)) std::ptrdiff_t dst(int l) const { return u[l]; }
+};
+inline __attribute__((always_inline)) __m256 iv_load(const float* f, const RunLanes<4, true>& a,
+                                                     std::ptrdiff_t mo, int) {
+    return _mm256_loadu_ps(f + 2 * (a.in + mo));
+}
+inline __attribute__((always_inline)) __m256 iv_load(const float* f, const RunLanes<4, false>& a,
+                                                     std::ptrdiff_t mo, int n) {
+    const __m256i lane = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    return _mm256_maskload_ps(f + 2 * (a.in + mo), _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lane));
+}
+inline __attribute__((always_inline)) __m256d iv_load(const double* f, const RunLanes<2, true>& a,
+                                                      std::ptrdiff_t mo, int) {
+    return _mm256_loadu_pd(f + 2 * (a.in + mo));
+}
+inline __attribute__((always_inline)) __m256d iv_load(const double* f, const RunLanes<2, false>& a,
+                                                      std::ptrdiff_t mo, int) {
+    // A partial vector has one transform.
+    return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(f + 2 * (a.in + mo)));
+}
+
+// The numbers i0 <= i < i1 of a run of entries; inv[k] is the entry at offset k. single: the
+// butterfly's single form.
+template <class Bf, class V, DFTWorkLayout lout, bool single, class T>
+inline void runs_iv(const T* src, int s, int count, T* work, const int32_t* inv, std::ptrdiff_t i0,
+                    std::ptrdiff_t i1) {
+    constexpr int W = dftfwd::Lanes<V>::n / 2;
+    const std::ptrdiff_t step = std::ptrdiff_t(count) * s;
+    int k = int(i0 % s), t = int(i0 / s);  // offset and transform of the next lane
+    for (std::ptrdiff_t i = i0; i < i1; i += W) {
+        const int n = i1 - i < W ? int(i1 - i) : W;
+        std::ptrdiff_t u[W] = {};
+        if (count == 1) {
+            // One transform per entry (the plans of three or more factors): number i is entry inv[i].
+            for (int l = 0; l < n; ++l) u[l] = inv[i + l];
+        } else {
+            for (int l = 0; l < n; ++l) {
+                u[l] = std::ptrdiff_t(inv[k]) * count + t;
+                if (++k == s) k = 0, ++t;
+            }
+        }
+        if (n == W) {
+            RunLanes<W, true> a{i, {}};
+            for (int l = 0; l < W; ++l) a.u[l] = u[l];
+            dftfwd::first_group_iv<Bf, V, lout, single>(src, step, work, a, W);
+        } else {
+            RunLanes<W, false> a{i, {}};
+            for (int l = 0; l < W; ++l) a.u[l] = u[l];
+            dftfwd::first_group_iv<Bf, V, lout, single>(src, step, work, a, n);
+        }
+    }
+}
+
+// Whether the engine's interleaved pass loads every entry as runs of neighbouring entries
+// (dftfwd::first_entry_runs takes them all): perm[b*M + i] = perm[i] + b for all entries, with
+// the first radix nEntries / M a multiple of the W lanes.
+inline bool entry_runs_take_all(const uint32_t* perm, int nEntries, int W) {
+    if (nEntries < W) return false;
+    int M = 1;
+    while (M < nEntries && perm[M] != perm[0] + 1) ++M;
+    if (M == nEntries || nEntries % M != 0 || (nEntries / M) % W != 0) return false;
+    for (int e = M; e < nEntries; ++e)
+        if (perm[e] != perm[e - M] + 1) return false;
+    return true;
+}
+
+// The interleaved first pass as runs of entries where the entries have that shape and the
+// engine would gather some of them; false (nothing done) otherwise. single_last: the last
+// transform of each entry of an odd count takes the single form; those are the last s numbers.
+template <class Bf, class V, DFTWorkLayout lout, bool single_last, class T>
+__attribute__((flatten)) inline bool first_pass_runs_iv(const T* src, int stride, T* work, int count,
+                                                        int nEntries, const uint32_t* perm) {
+    if (nEntries != stride || nEntries > dftfwd::kRunEntriesMax) return false;
+    if (entry_runs_take_all(perm, nEntries, dftfwd::Lanes<V>::n / 2)) return false;
+    int32_t inv[dftfwd::kRunEntriesMax];
+    if (!dftfwd::invert_entries(perm, nEntries, inv)) return false;
+    const std::ptrdiff_t total = std::ptrdiff_t(count) * stride;
+    if constexpr (single_last) {
+        if (count % 2 == 1) {
+            runs_iv<Bf, V, lout, false>(src, stride, count, work, inv, 0, total - stride);
+            runs_iv<Bf, V, lout, true>(src, stride, count, work, inv, total - stride, total);
+            return true;
+        }
+    }
+    runs_iv<Bf, V, lout, false>(src, stride, count, work, inv, 0, total);
+    return true;
+}
+
 // For each entry e < nEntries and transform j < count: the inverse R-point DFT of the points
 // at perm[e] + j*stride + m*count*stride (m = 0..R-1, complex values for interleaved sources,
 // elements of both arrays for split ones), stored as row e*count + j of work in the layout of
@@ -108,9 +206,12 @@ inline void first_pass(const T* re, const T* im, int stride, T* work, int count,
                 return;
             }
         }
+        // Runs of entries measured faster only for single-precision radix 16, where the gathers
+        // weigh most; elsewhere their scattered rows and bookkeeping cost more than they save.
         if (R == 16 && nEntries == 1)
             dftfwd::first_pass_iv<Bf1, V, lout, paired_b>(re, stride, work, count, 1, perm);
-        else
+        else if (sizeof(T) == 8 || R != 16 ||
+                 !first_pass_runs_iv<Bf, V, lout, paired_b>(re, stride, work, count, nEntries, perm))
             dftfwd::first_pass_iv<Bf, V, lout, paired_b>(re, stride, work, count, nEntries, perm);
     } else {
         // Split sources: points in runs (one entry of unit stride, or as many entries as the
