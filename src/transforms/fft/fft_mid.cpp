@@ -538,7 +538,7 @@ struct SplitSrc {
 // 128 points (order 7): the 8-point stage, the 32-point pass and the last pass in one routine
 // with every size and offset a constant, so no step pays for loop set-up or index arithmetic and
 // no level for a call. Same arithmetic as the general path. Dst stores W values of one quarter
-// at point p.
+// at point p. Single precision only: in double the general path measured as fast.
 template <class O, bool Inv, class Src, class Dst>
 QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* tw, typename O::T* work) {
     using T = typename O::T;
@@ -616,7 +616,8 @@ template <class O, bool Inv, bool Scaled = false, class C>
 void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const int32_t* bitRev,
                      typename O::T* work, typename O::T scale = 1) {
     using T = typename O::T;
-    if (N == 128) return mid128_interleaved<O, Inv, Scaled>(src, dst, tw, work, scale);
+    if constexpr (sizeof(T) == 4)
+        if (N == 128) return mid128_interleaved<O, Inv, Scaled>(src, dst, tw, work, scale);
     T* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<T*>(dst)
                                                                                  : work;
     const T* last = run_to_last<O, Inv>(InterleavedSrc<O, C>{src}, N, tw, bitRev, area);
@@ -636,7 +637,8 @@ template <class O, bool Inv>
 void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                typename O::T* dstIm, int N, const typename O::T* tw, const int32_t* bitRev, typename O::T* work) {
     using T = typename O::T;
-    if (N == 128) return mid128_split<O, Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
+    if constexpr (sizeof(T) == 4)
+        if (N == 128) return mid128_split<O, Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
     const T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
     auto store = [dstRe, dstIm](int64_t p, const Cx<O>& v) {
         O::store(dstRe + p, v.re);
