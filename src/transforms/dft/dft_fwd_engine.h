@@ -1049,7 +1049,7 @@ template <int R> struct Scatter<R, L::Interleaved> {
         const __m256d lo = _mm256_unpacklo_pd(y[0].re, y[0].im), hi = _mm256_unpackhi_pd(y[0].re, y[0].im);
         if constexpr (R % 2 == 1) {
             if (q % 2 == 0 && q > 0) return;  // stored with output q - 1
-            if (q % 2 == 1) {
+            if (q % 2 == 1 && q + 1 < R) {
                 const __m256d lo1 = _mm256_unpacklo_pd(y[1].re, y[1].im), hi1 = _mm256_unpackhi_pd(y[1].re, y[1].im);
                 _mm256_storeu_pd(at(0), _mm256_permute2f128_pd(lo, lo1, 0x20));
                 if (n > 1) _mm256_storeu_pd(at(1), _mm256_permute2f128_pd(hi, hi1, 0x20));
