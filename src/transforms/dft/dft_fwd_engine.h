@@ -1050,7 +1050,9 @@ template <int R> struct Scatter<R, L::Interleaved> {
         if constexpr (R % 2 == 1) {
             if (q % 2 == 0 && q > 0) return;  // stored with output q - 1
             if (q % 2 == 1) {
-                const __m256d lo1 = _mm256_unpacklo_pd(y[1].re, y[1].im), hi1 = _mm256_unpackhi_pd(y[1].re, y[1].im);
+                // (The index keeps within the outputs in a form the compiler's bounds check can see.)
+                const CV<__m256d>& y1 = y[q + 1 < R ? 1 : 0];
+                const __m256d lo1 = _mm256_unpacklo_pd(y1.re, y1.im), hi1 = _mm256_unpackhi_pd(y1.re, y1.im);
                 _mm256_storeu_pd(at(0), _mm256_permute2f128_pd(lo, lo1, 0x20));
                 if (n > 1) _mm256_storeu_pd(at(1), _mm256_permute2f128_pd(hi, hi1, 0x20));
                 if (n > 2) _mm256_storeu_pd(at(2), _mm256_permute2f128_pd(lo, lo1, 0x31));
