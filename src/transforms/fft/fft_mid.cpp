@@ -14,68 +14,41 @@ namespace qrxs {
 
 namespace {
 
-// First stage of radix R = 8 (odd orders), and of R = 4 in double precision, on vectors O;
-// Src(i) gives the register pair of values i .. i + W - 1. Output runs: single one 8-run per
-// unit, double one 4-run per unit (two per 8-run).
+// 4-point first stage of the double-precision powers of four below the fused stage's sizes, for
+// the sources first_stage4_64fc does not take, on vectors O; Src(i) gives the register pair of
+// values i .. i + 3. Output: one 4-run per unit.
 template <class O, int R, bool Inv, class Src>
 void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int N) {
-    constexpr int W = O::W;
-    constexpr int w = W == 8 ? 3 : 2;
+    static_assert(R == 4 && O::W == 4, "odd orders take first_stage8, single precision first_stage4_32f or first_stage16");
     int n = 0;
     while ((1 << n) < N) ++n;
-    const int m = n - (R == 8 ? 3 : 2);  // bits of a column index
-    const int shift = n - 1 - m + w;
+    const int m = n - 2;  // bits of a column index
+    const int shift = n - 1 - m + 2;
     const int64_t stride = N / R;
-    const int64_t S = int64_t(1) << (m - w);
-    static_assert(R == 8 || W == 4, "single-precision powers of four take first_stage4_32f or first_stage16");
+    const int64_t S = int64_t(1) << (m - 2);
     // Steps go in the order of their output runs (r0 = rev(c0 / W) = i, the reversal being its own
     // inverse): the stores then run through each lane's region in order and the loads take whole
     // lines from scattered places, where the other order spreads stores over few cache sets.
-    for (int64_t i = 0; i < stride / W; ++i) {
-        const int64_t c0 = int64_t(bitRev[i] >> shift) * W;
+    for (int64_t i = 0; i < stride / 4; ++i) {
+        const int64_t c0 = int64_t(bitRev[i] >> shift) * 4;
         const int64_t r0 = i;
         Cx<O> x[R], y[R];
-        #pragma GCC unroll 8
+        #pragma GCC unroll 4
         for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
-        if constexpr (R == 8) vdft8<O, Inv>(x, y);
-        else vdft4<O, Inv>(x, y);
+        vdft4<O, Inv>(x, y);
         typename O::R re[R], im[R];
-        #pragma GCC unroll 8
+        #pragma GCC unroll 4
         for (int k = 0; k < R; ++k) {
             re[k] = y[k].re;
             im[k] = y[k].im;
         }
-        if constexpr (W == 8) {
-            transpose8(re);
-            transpose8(im);
-            #pragma GCC unroll 8
-            for (int l = 0; l < 8; ++l) {
-                typename O::T* p = work + 16 * (r0 + rev_lane<8>(Src::lane(l)) * S);
-                O::store(p, re[l]);
-                O::store(p + 8, im[l]);
-            }
-        } else if constexpr (R == 4) {  // double: one unit of 4
-            transpose4(re);
-            transpose4(im);
-            #pragma GCC unroll 4
-            for (int l = 0; l < 4; ++l) {
-                typename O::T* p = work + 8 * (r0 + rev_lane<4>(Src::lane(l)) * S);
-                O::store(p, re[l]);
-                O::store(p + 4, im[l]);
-            }
-        } else {  // double: runs of 8 as two units of 4
-            transpose4(re);
-            transpose4(im);
-            transpose4(re + 4);
-            transpose4(im + 4);
-            #pragma GCC unroll 8
-            for (int l = 0; l < 4; ++l) {
-                typename O::T* p = work + 16 * (r0 + rev_lane<4>(Src::lane(l)) * S);
-                O::store(p, re[l]);
-                O::store(p + 4, im[l]);
-                O::store(p + 8, re[l + 4]);
-                O::store(p + 12, im[l + 4]);
-            }
+        transpose4(re);
+        transpose4(im);
+        #pragma GCC unroll 4
+        for (int l = 0; l < 4; ++l) {
+            typename O::T* p = work + 8 * (r0 + rev_lane<4>(Src::lane(l)) * S);
+            O::store(p, re[l]);
+            O::store(p + 4, im[l]);
         }
     }
 }
