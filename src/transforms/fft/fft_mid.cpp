@@ -14,18 +14,21 @@ namespace qrxs {
 
 namespace {
 
+// Index geometry of an R-point first stage on W-lane vectors: bitRev[i] >> stage_shift reverses
+// the step index i over the bits of a column index divided by W (the table reverses over
+// log2(N) - 1 bits), and the runs of neighbouring lanes lie S = N / (R W) runs apart.
+template <int R, int W>
+constexpr int stage_shift = (R == 4 ? 2 : R == 8 ? 3 : 4) + (W == 8 ? 3 : 2) - 1;
+
 // 4-point first stage of the double-precision powers of four below the fused stage's sizes, for
 // the sources first_stage4_64fc does not take, on vectors O; Src(i) gives the register pair of
 // values i .. i + 3. Output: one 4-run per unit.
 template <class O, int R, bool Inv, class Src>
 void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int N) {
     static_assert(R == 4 && O::W == 4, "odd orders take first_stage8, single precision first_stage4_32f or first_stage16");
-    int n = 0;
-    while ((1 << n) < N) ++n;
-    const int m = n - 2;  // bits of a column index
-    const int shift = n - 1 - m + 2;
+    const int shift = stage_shift<4, 4>;
     const int64_t stride = N / R;
-    const int64_t S = int64_t(1) << (m - 2);
+    const int64_t S = N / 16;
     // Steps go in the order of their output runs (r0 = rev(c0 / W) = i, the reversal being its own
     // inverse): the stores then run through each lane's region in order and the loads take whole
     // lines from scattered places, where the other order spreads stores over few cache sets.
@@ -104,13 +107,9 @@ QRXS_FFT_INLINE void stage8_step(const Src& src, typename O::T* work, int64_t c0
 template <class O, bool Inv, class Src>
 void first_stage8(const Src src, typename O::T* work, const int32_t* bitRev, int N) {
     constexpr int W = O::W;
-    constexpr int w = W == 8 ? 3 : 2;
-    int n = 0;
-    while ((1 << n) < N) ++n;
-    const int m = n - 3;  // bits of a column index
-    const int shift = n - 1 - m + w;
+    const int shift = stage_shift<8, W>;
     const int64_t stride = N / 8;
-    const int64_t S = int64_t(1) << (m - w);
+    const int64_t S = N / (8 * W);
     if (N <= 2048) {
         for (int64_t i = 0; i < stride / W; ++i)
             stage8_step<O, Inv>(src, work, i * W, int64_t(bitRev[i] >> shift), stride, S);
@@ -133,13 +132,9 @@ template <class O, bool Inv, class Src>
 void first_stage16(const Src src, typename O::T* work, const int32_t* bitRev, int N, const typename O::T* tw) {
     using T = typename O::T;
     constexpr int W = O::W;
-    constexpr int w = W == 8 ? 3 : 2;
-    int n = 0;
-    while ((1 << n) < N) ++n;
-    const int m = n - 2;  // bits of a column index
-    const int shift = n - 1 - m + w;
+    const int shift = stage_shift<4, W>;
     const int64_t stride = N / 4;
-    const int64_t S = int64_t(1) << (m - w);
+    const int64_t S = N / (4 * W);
     const int64_t off[4] = {0, N / 8, N / 16, 3 * (N / 16)};
     for (int64_t i = 0; i < N / (16 * W); ++i) {
         const int64_t c0 = i * W;
@@ -360,11 +355,9 @@ QRXS_FFT_INLINE void span16_pass256_32f(float* data, const float* tw) {
 // first_stage.
 template <bool Inv>
 void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev, int N) {
-    int n = 0;
-    while ((1 << n) < N) ++n;
-    const int shift = 3;  // bitRev[i] >> 3 reverses i over the n - 4 bits of a step index
+    const int shift = stage_shift<4, 4>;
     const int64_t stride = N / 4;
-    const int64_t S = int64_t(1) << (n - 4);
+    const int64_t S = N / 16;
     const __m256d one = _mm256_set1_pd(1.0);
     for (int64_t i = 0; i < N / 16; ++i) {
         const int64_t c0 = int64_t(bitRev[i] >> shift) * 4;
