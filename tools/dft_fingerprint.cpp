@@ -4,7 +4,8 @@
 // bit for bit must leave every line the same.
 //   g++ -O2 -std=c++20 -Iinclude tools/dft_fingerprint.cpp -Lbuild/release -lqrxs -o /tmp/dft_fingerprint
 //   LD_LIBRARY_PATH=build/release /tmp/dft_fingerprint > after.txt
-// An optional argument sets the highest length (default 400).
+// An optional argument sets the highest length (default 400); QRXS_FP_SPECIAL=1 adds NaNs and
+// infinities to the inputs (see fingerprint.h).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +18,8 @@
 
 namespace {
 
-using fingerprint::fnv;
 using fingerprint::fill;
+using fingerprint::hash_values;
 
 using InitFn = qrxsStatus (*)(int, int, qrxsHintCode, qrxs8u*, qrxs8u*);
 using SizeFn = qrxsStatus (*)(int, int, qrxsHintCode, int*, int*, int*);
@@ -60,7 +61,7 @@ void run(const char* kind, SizeFn getSize, InitFn init, int maxLen) {
                     }
                     std::printf("%s %d %d %s %s %d %016llx\n", kind, len, flag, dir ? "inv" : "fwd",
                                 inplace ? "inplace" : "outofplace", int(st),
-                                (unsigned long long)fnv(d, 2 * len * sizeof(T)));
+                                (unsigned long long)hash_values(d, 2 * std::size_t(len)));
                 }
         }
 }

@@ -5,7 +5,8 @@
 // results bit for bit must leave every line the same.
 //   g++ -O2 -std=c++20 -Iinclude tools/fft_fingerprint.cpp -Lbuild/release -lqrxs -o /tmp/fft_fingerprint
 //   LD_LIBRARY_PATH=build/release /tmp/fft_fingerprint > after.txt
-// An optional argument sets the highest spec order hashed (default 22).
+// An optional argument sets the highest spec order hashed (default 22); QRXS_FP_SPECIAL=1 adds
+// NaNs and infinities to the inputs (see fingerprint.h).
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -21,6 +22,7 @@ namespace {
 
 using fingerprint::fnv;
 using fingerprint::fill;
+using fingerprint::hash_values;
 
 // A block at a fixed address, so that the pointers Init stores are the same from run to run.
 unsigned char* fixed_block(uintptr_t at, std::size_t bytes) {
@@ -120,9 +122,9 @@ void run_flat(const char* name, GetSize gs, Init in, int maxOrder, size_t elems(
                 E* dst = static_cast<E*>(d.at(kOffsets[(o + 1) % nOff]));
                 fill(src, n, uint64_t(order * 131 + flag));
                 const qrxsStatus st = f(src, dst, sp.p, sp.buf());
-                const uint64_t h1 = fnv(dst, n * sizeof(E));
+                const uint64_t h1 = hash_values(dst, n);
                 const qrxsStatus sti = fi(src, sp.p, sp.buf());
-                const uint64_t h2 = fnv(src, n * sizeof(E));
+                const uint64_t h2 = hash_values(src, n);
                 std::printf("%s o%d f%d a%d %d %016llx %d %016llx\n", name, order, flag, o, int(st),
                             (unsigned long long)h1, int(sti), (unsigned long long)h2);
             }
@@ -146,9 +148,9 @@ void run_split(const char* name, GetSize gs, Init in, int maxOrder, Splt<E> f, S
                 fill(a, n, uint64_t(order * 131 + flag));
                 fill(b, n, uint64_t(order * 131 + flag + 7));
                 const qrxsStatus st = f(a, b, c, d, sp.p, sp.buf());
-                const uint64_t h1 = fnv(d, n * sizeof(E), fnv(c, n * sizeof(E)));
+                const uint64_t h1 = hash_values(d, n, hash_values(c, n));
                 const qrxsStatus sti = fi(a, b, sp.p, sp.buf());
-                const uint64_t h2 = fnv(b, n * sizeof(E), fnv(a, n * sizeof(E)));
+                const uint64_t h2 = hash_values(b, n, hash_values(a, n));
                 std::printf("%s o%d f%d a%d %d %016llx %d %016llx\n", name, order, flag, o, int(st),
                             (unsigned long long)h1, int(sti), (unsigned long long)h2);
             }
