@@ -221,17 +221,15 @@ QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]) {
 // quarter 2a of the pair and the unit 2g' + a quarter 2a + 1 (a = t / 2, units of 64 bytes:
 // eight real parts, then eight imaginary parts). The pass reads the four quarters of a pair of
 // groups with whole-register loads, and writes both groups in FFTBlock8Layout with the
-// arithmetic of pass16_32f. These two do the steps i0 .. i1 - 1 of the stage and v0 .. v1 - 1
-// of the pass (w: the pass's record, each block of 4 in both halves); first_stage4_32f below
-// calls them.
+// arithmetic of pass16_32f (w: the pass's record, each block of 4 in both halves);
+// first_stage4_32f below calls the two.
 template <bool Inv, class Src>
-QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const int32_t* bitRev, int N, int64_t i0,
-                                            int64_t i1) {
+QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const int32_t* bitRev, int N) {
     using O = V8f;
     const int shift = 5;  // bitRev[i] >> 5 reverses i over the n - 6 bits of a step index
     const int64_t stride = N / 4;
     const int64_t S = N / 64;  // units between the lanes 0 .. 7 of one step
-    for (int64_t i = i0; i < i1; ++i) {
+    for (int64_t i = 0; i < N / 64; ++i) {
         const int64_t c0 = int64_t(bitRev[i] >> shift) * 8;
         float* d[8];  // unit 2g + a of lane l's group
 #pragma GCC unroll 8
@@ -282,10 +280,10 @@ QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const in
 }
 
 template <bool Inv, class Src>
-QRXS_FFT_INLINE void pass16_pairs_steps_32f(float* work, const __m256 w[6], int N, int64_t v0, int64_t v1) {
+QRXS_FFT_INLINE void pass16_pairs_steps_32f(float* work, const __m256 w[6], int N) {
     using O = V8f;
     const int64_t S = N / 64;
-    for (int64_t v = v0; v < v1; ++v) {  // the stage's steps 2v and 2v + 1
+    for (int64_t v = 0; v < N / 128; ++v) {  // the stage's steps 2v and 2v + 1
 #pragma GCC unroll 4
         for (int l = 0; l < 4; ++l) {
             float* p = work + 32 * (v + rev_lane<8>(Src::lane(l)) * (S / 2));       // group g
@@ -315,31 +313,33 @@ void first_stage4_32f(const Src src, float* work, const int32_t* bitRev, int N, 
     __m256 w[6];
 #pragma GCC unroll 8
     for (int i = 0; i < 6; ++i) w[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 4 * i));
-    first_stage4_steps_32f<Inv>(src, work, bitRev, N, 0, N / 64);
-    pass16_pairs_steps_32f<Inv, Src>(work, w, N, 0, N / 128);
+    first_stage4_steps_32f<Inv>(src, work, bitRev, N);
+    pass16_pairs_steps_32f<Inv, Src>(work, w, N);
 }
 
-// The one span-16 level of 256 points (four groups of 64), straight-line: at this size the
-// set-up and loop control of radix4_pass are a good part of the level's time.
-template <bool Inv>
-QRXS_FFT_INLINE void span16_pass256_32f(float* data, const float* tw) {
-    using O = V8f;
-#pragma GCC unroll 2
-    for (int k = 0; k < 16; k += 8) {
-        const float* rec = tw + 6 * k;
-        const __m256 w[6] = {O::load(rec),      O::load(rec + 8),  O::load(rec + 16),
-                             O::load(rec + 24), O::load(rec + 32), O::load(rec + 40)};
+// One radix-4 level of Count groups of span Span with both constant, straight-line, each twiddle
+// record held across the groups (the record-outer sweep of radix4_pass): at 128 and 256 points
+// the set-up and loop control of radix4_pass are a good part of a level's time.
+template <class O, bool Inv, int Span, int Count>
+QRXS_FFT_INLINE void fixed_pass(typename O::T* data, const typename O::T* tw) {
+    using T = typename O::T;
+    constexpr int W = O::W;
 #pragma GCC unroll 4
-        for (int g = 0; g < 4; ++g) {
-            float* p = data + 128 * g + 2 * k;
+    for (int k = 0; k < Span; k += W) {
+        const T* rec = tw + 6 * k;
+        const typename O::R w[6] = {O::load(rec),         O::load(rec + W),     O::load(rec + 2 * W),
+                                    O::load(rec + 3 * W), O::load(rec + 4 * W), O::load(rec + 5 * W)};
+#pragma GCC unroll 4
+        for (int g = 0; g < Count; ++g) {
+            T* p = data + 8 * Span * g + 2 * k;
             Cx<O> q[4];
 #pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) q[j] = {O::load(p + 32 * j), O::load(p + 32 * j + 8)};
+            for (int j = 0; j < 4; ++j) q[j] = {O::load(p + 2 * Span * j), O::load(p + 2 * Span * j + W)};
             butterfly_w<O, Inv>(q, w);
 #pragma GCC unroll 4
             for (int j = 0; j < 4; ++j) {
-                O::store(p + 32 * j, q[j].re);
-                O::store(p + 32 * j + 8, q[j].im);
+                O::store(p + 2 * Span * j, q[j].re);
+                O::store(p + 2 * Span * j + W, q[j].im);
             }
         }
     }
@@ -446,7 +446,7 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
         const T* cur = done16 ? first_pass<O, Inv, true>(work, N, tw, s) : first_pass<O, Inv>(work, N, tw, s);
         if constexpr (O::W == 8) {
             if (N == 256) {
-                span16_pass256_32f<Inv>(work, cur);
+                fixed_pass<O, Inv, 16, 4>(work, cur);  // the one span-16 level
                 return cur + 6 * 16;
             }
         }
@@ -515,26 +515,7 @@ QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* t
         const int c0 = W == 8 ? i * 8 : ((i & 1) << 1 | i >> 1) * 4;  // reversed over the step bits
         stage8_step<O, Inv>(src, work, c0, i, 16, steps);
     }
-    // 32-point pass: four groups of span 8, each twiddle record held across them.
-#pragma GCC unroll 2
-    for (int k = 0; k < 8; k += W) {
-        const T* rec = tw + 6 * k;
-        const typename O::R w[6] = {O::load(rec),         O::load(rec + W),     O::load(rec + 2 * W),
-                                    O::load(rec + 3 * W), O::load(rec + 4 * W), O::load(rec + 5 * W)};
-#pragma GCC unroll 4
-        for (int g = 0; g < 4; ++g) {
-            T* p = work + 64 * g + 2 * k;
-            Cx<O> q[4];
-#pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) q[j] = {O::load(p + 16 * j), O::load(p + 16 * j + W)};
-            butterfly_w<O, Inv>(q, w);
-#pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) {
-                O::store(p + 16 * j, q[j].re);
-                O::store(p + 16 * j + W, q[j].im);
-            }
-        }
-    }
+    fixed_pass<O, Inv, 8, 4>(work, tw);  // 32-point pass: four groups of span 8
     // Last pass: one group of span 32 into the destination.
     const T* last = tw + 48;
 #pragma GCC unroll 4
