@@ -1428,6 +1428,65 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
             form_step<HsF, T, R, ToInter>(in + b * step, out + b * step, count, tw, j);
 }
 
+// The radix-5 pass from the Block layout to interleaved pairs: bfly_il<HsF, T, 5> with the
+// cosine and sine sums brought to interleaved pairs before they are combined, the exchange of
+// the sine sums' halves folded into that one permutation (five lane permutations a step in
+// place of seven). Each output takes the same operation as in the half-split form.
+inline __m256 hs_swap_to_inter(__m256 v) {
+    return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(4, 0, 5, 1, 6, 2, 7, 3));
+}
+inline __m256d hs_swap_to_inter(__m256d v) {
+    return _mm256_permute4x64_pd(v, 0x72);
+}
+template <class T>
+inline __attribute__((always_inline)) void bfly5_hs_to_inter(const typename Simd<T>::V* x,
+                                                             typename Simd<T>::V* y) {
+    using V = typename Simd<T>::V;
+    V s[3], d[3];
+#pragma GCC unroll 2
+    for (int k = 1; k <= 2; ++k) {
+        s[k] = vadd(x[k], x[5 - k]);
+        d[k] = vsub(x[k], x[5 - k]);
+    }
+    y[0] = hs_to_inter(vadd(vadd(s[1], s[2]), x[0]));
+#pragma GCC unroll 2
+    for (int m = 1; m <= 2; ++m) {
+        const V a = hs_to_inter(vfma(splat(cos_r<T, 5>(m)), s[1], vfma(splat(cos_r<T, 5>(2 * m)), s[2], x[0])));
+        const V st = hs_swap_to_inter(vfma(splat(sin_r<T, 5>(m)), d[1], vmul(splat(sin_r<T, 5>(2 * m)), d[2])));
+        y[m] = IlF::add_i(a, st);
+        y[5 - m] = sub_i_s<IlF>(a, st);
+    }
+}
+template <class T>
+inline void pass5_blocks_hs_to_inter(const T* in, T* out, int count, int nB, const T* tw) {
+    using V = typename Simd<T>::V;
+    constexpr int B = block_size<T>();
+    const std::ptrdiff_t step = 2 * std::ptrdiff_t(5) * count;
+    for (int b = 0; b < nB; ++b)
+        for (int j = 0; j < count; j += B) {
+            const T* src = in + b * step;
+            V x[5], y[5];
+            x[0] = loadv(src + 2 * j);
+#pragma GCC unroll 4
+            for (int m = 1; m < 5; ++m) {
+                V c, n;
+                tw_form<HsF, T>(tw, 5, count, m, j, c, n);
+                x[m] = HsF::conj_twiddle(loadv(src + 2 * (std::ptrdiff_t(m) * count + j)), c, n);
+            }
+            bfly5_hs_to_inter<T>(x, y);
+#pragma GCC unroll 5
+            for (int k = 0; k < 5; ++k) storev(out + b * step + 2 * (std::ptrdiff_t(k) * count + j), y[k]);
+        }
+}
+template <>
+inline void pass_blocks_hs<float, 5, true>(const float* in, float* out, int count, int nB, const float* tw) {
+    pass5_blocks_hs_to_inter<float>(in, out, count, nB, tw);
+}
+template <>
+inline void pass_blocks_hs<double, 5, true>(const double* in, double* out, int count, int nB, const double* tw) {
+    pass5_blocks_hs_to_inter<double>(in, out, count, nB, tw);
+}
+
 template <class T, int R>
 inline void twiddled(const T* in, T* out, int count, int nBlocks, const T* tw) {
     if (nBlocks < 0 || count <= 0) return;
