@@ -93,7 +93,8 @@ template <class T> struct Hs5 {
     static constexpr int G = 2 * H;                    // elements of a layout group
     static constexpr int TwStep = 4 * G;               // twiddle elements of one step
 
-    // The group at p (rows rs elements apart), twiddles at q; store(q, y) puts output row q.
+    // The rows of the group at p (rows rs elements apart), rows 1 to 4 multiplied by the
+    // twiddles at q.
     [[gnu::always_inline]] static inline void load_twiddled(const T* p, std::ptrdiff_t rs, const T* q, V* x) {
         x[0] = load_il(p);
 #pragma GCC unroll 4
@@ -102,6 +103,7 @@ template <class T> struct Hs5 {
             x[j] = twiddle_hs(load_il(p + j * rs), load_both(w), load_both(w + H));
         }
     }
+    // One step; store(r, y) puts output row r.
     template <class Store>
     [[gnu::always_inline]] static inline void step(const T* p, std::ptrdiff_t rs, const T* q, Store&& store) {
         V x[5], y[5];
