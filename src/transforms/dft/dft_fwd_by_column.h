@@ -41,19 +41,27 @@ inline void hs_blocks_by_column(const T* in, T* out, int c, int blocks, const T*
     }
 }
 
+// Blocks taken column group by column group while they fit the first-level data cache: beyond,
+// coming back for the next group of a cache line finds it evicted, and the general order is faster.
+constexpr std::int64_t kByColumnBytes = 32768;
+
 // The twiddled pass: several blocks of a Block layout column group by column group, every
 // other case through the general pass.
 template <class Bf, class T>
 inline void twiddled_pass_by_column(const T* in, T* out, int c, int nBlocks, const T* tw) {
-    if (nBlocks >= 2 && c >= 1 && is_block<T>(c)) hs_blocks_by_column<Bf, T>(in, out, c, nBlocks, tw);
-    else twiddled_pass<Bf, T>(in, out, c, nBlocks, tw);
+    if (nBlocks >= 2 && c >= 1 && is_block<T>(c) &&
+        std::int64_t(Bf::R) * c * nBlocks * std::int64_t(2 * sizeof(T)) <= kByColumnBytes)
+        hs_blocks_by_column<Bf, T>(in, out, c, nBlocks, tw);
+    else
+        twiddled_pass<Bf, T>(in, out, c, nBlocks, tw);
 }
 
 }  // namespace qrxs::dftfwd
 
 #pragma GCC diagnostic pop
 
-// The twiddled and last passes of one radix, the twiddled ones through the loop above.
+// The twiddled and last passes of one radix, the twiddled ones through the loops above (radices
+// 3 and 4: with radix 7 the held twiddles do not pay).
 #define QRXS_DFT_FWD_PASSES_BY_COLUMN(r, Bf)                                                                     \
     void ownsDFTFwdRadix##r##Twiddled_32fc(const qrxs32fc* in, qrxs32fc* out, int c, int nb, const qrxs32f* tw) { \
         dftfwd::twiddled_pass_by_column<Bf, float>(reinterpret_cast<const float*>(in), reinterpret_cast<float*>(out), \

@@ -1,7 +1,6 @@
 // Radix-7 kernels of the forward mixed-radix DFT: first, twiddled and last passes.
 #include "transforms/dft/dft_fwd.h"
 #include "transforms/dft/dft_fwd_butterflies.h"
-#include "transforms/dft/dft_fwd_by_column.h"
 
 namespace qrxs {
 namespace dftfwd {
@@ -79,6 +78,6 @@ struct Bf7 {
 }  // namespace dftfwd
 
 QRXS_DFT_FWD_FIRST(7, dftfwd::Bf7)
-QRXS_DFT_FWD_PASSES_BY_COLUMN(7, dftfwd::Bf7)
+QRXS_DFT_FWD_PASSES(7, dftfwd::Bf7)
 
 }  // namespace qrxs

@@ -40,8 +40,13 @@ void hs_blocks_by_column(const T* in, T* out, int count, int nB, const T* tw) {
 
 template <class T, int R>
 void twiddled_by_column(const T* in, T* out, int count, int nBlocks, const T* tw) {
-    if (nBlocks >= 2 && count > 0 && blocked<T>(count)) hs_blocks_by_column<T, R>(in, out, count, nBlocks, tw);
-    else twiddled<T, R>(in, out, count, nBlocks, tw);
+    // While the blocks fit the first-level data cache (see the forward passes); radix 7 holds
+    // twelve twiddle vectors, which pays from five blocks on.
+    if (nBlocks >= (R == 7 ? 5 : 2) && count > 0 && blocked<T>(count) &&
+        std::int64_t(R) * count * nBlocks * std::int64_t(2 * sizeof(T)) <= 32768)
+        hs_blocks_by_column<T, R>(in, out, count, nBlocks, tw);
+    else
+        twiddled<T, R>(in, out, count, nBlocks, tw);
 }
 
 }  // namespace
