@@ -1,8 +1,8 @@
-// Twiddled passes over several blocks of a Block layout, column group by column group: the
-// twiddles of a group are the same in every block, so they are loaded once and held in
-// registers while the group is taken through all blocks (the general loop walks each block's
-// columns and reloads them per step). Every butterfly is the half-split step of the general
-// loop, with the same operations in the same order, so the results are the same bits.
+// Twiddled passes over several blocks of a Block layout with short rows, column group by column
+// group: the twiddles of a group are the same in every block, so they are loaded once and held
+// in registers while the group is taken through the blocks, and the loop over the blocks runs
+// longer than the short column loop of one block. Every butterfly is the half-split step of the
+// general loop, with the same operations in the same order, so the results are the same bits.
 #pragma once
 
 #include "transforms/dft/dft_fwd_engine.h"
@@ -26,32 +26,36 @@ inline __attribute__((always_inline)) void hs_step_held(const T* src, T* dst, st
     for (int q = 0; q < R; ++q) store_il(dst + q * row, y[q]);
 }
 
+// Blocks taken column group by column group, in runs of blocks that fit the first-level data
+// cache: beyond, coming back for the next group of a cache line would find it evicted.
+constexpr std::int64_t kByColumnBytes = 16384;
+
 template <class Bf, class T>
-inline void hs_blocks_by_column(const T* in, T* out, int c, int blocks, const T* tw) {
+inline void hs_blocks_by_column(const T* in, T* out, int c, int blocks, int run, const T* tw) {
     using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
     constexpr int R = Bf::R, H = sizeof(T) == 4 ? 4 : 2;
     const std::ptrdiff_t row = 2 * std::ptrdiff_t(c), size = R * row;
-    for (int k = 0; k < c; k += H) {
-        V wre[R - 1], wim[R - 1];
+    for (int b0 = 0; b0 < blocks; b0 += run) {
+        const int n = blocks - b0 < run ? blocks - b0 : run;
+        for (int k = 0; k < c; k += H) {
+            V wre[R - 1], wim[R - 1];
 #pragma GCC unroll 16
-        for (int j = 1; j < R; ++j) tw_hs<R>(tw, c, k, j, wre[j - 1], wim[j - 1]);
-        const T* src = in + 2 * k;
-        T* dst = out + 2 * k;
-        for (int b = 0; b < blocks; ++b, src += size, dst += size) hs_step_held<Bf, V>(src, dst, row, wre, wim);
+            for (int j = 1; j < R; ++j) tw_hs<R>(tw, c, k, j, wre[j - 1], wim[j - 1]);
+            const T* src = in + b0 * size + 2 * k;
+            T* dst = out + b0 * size + 2 * k;
+            for (int b = 0; b < n; ++b, src += size, dst += size) hs_step_held<Bf, V>(src, dst, row, wre, wim);
+        }
     }
 }
 
-// Blocks taken column group by column group while they fit the first-level data cache: beyond,
-// coming back for the next group of a cache line finds it evicted, and the general order is faster.
-constexpr std::int64_t kByColumnBytes = 32768;
-
-// The twiddled pass: several blocks of a Block layout column group by column group, every
-// other case through the general pass.
+// The twiddled pass: several blocks of a Block layout with rows of at most 768 bytes column
+// group by column group (longer rows run long enough column loops of their own, and the general
+// order is as fast or faster), every other case through the general pass.
 template <class Bf, class T>
 inline void twiddled_pass_by_column(const T* in, T* out, int c, int nBlocks, const T* tw) {
-    if (nBlocks >= 2 && c >= 1 && is_block<T>(c) &&
-        std::int64_t(Bf::R) * c * nBlocks * std::int64_t(2 * sizeof(T)) <= kByColumnBytes)
-        hs_blocks_by_column<Bf, T>(in, out, c, nBlocks, tw);
+    const std::int64_t rowBytes = c * std::int64_t(2 * sizeof(T));
+    if (nBlocks >= 2 && c >= 1 && is_block<T>(c) && rowBytes <= 768)
+        hs_blocks_by_column<Bf, T>(in, out, c, nBlocks, int(kByColumnBytes / (Bf::R * rowBytes)), tw);
     else
         twiddled_pass<Bf, T>(in, out, c, nBlocks, tw);
 }
