@@ -26,6 +26,40 @@ inline __attribute__((always_inline)) void hs_step_held(const T* src, T* dst, st
     for (int q = 0; q < R; ++q) store_il(dst + q * row, y[q]);
 }
 
+// One block of a Block layout in half-split steps of two layout groups at a time (two
+// independent butterflies to interleave, one loop turn and one twiddle address for both), the
+// last group of an odd number alone; store(i, y) takes the output at complex position i.
+template <class Bf, class T, class Store>
+inline __attribute__((always_inline)) void hs_block_pairs(const T* in, std::ptrdiff_t base, int c, const T* tw,
+                                                          Store&& store) {
+    using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
+    constexpr int R = Bf::R, H = sizeof(T) == 4 ? 4 : 2;
+    const std::ptrdiff_t row = 2 * std::ptrdiff_t(c);
+    const T* src = in + 2 * base;
+    const T* t = tw;  // the twiddle groups of columns k and k + H
+    int k = 0;
+    for (; k + 2 * H <= c; k += 2 * H, src += 4 * H, t += 4 * (R - 1) * H) {
+        V x[R], y[R], u[R], v[R];
+        x[0] = load_il(src);
+        u[0] = load_il(src + 2 * H);
+#pragma GCC unroll 16
+        for (int j = 1; j < R; ++j) {
+            const T* q = t + (j - 1) * 2 * H;
+            const T* q2 = q + (R - 1) * 2 * H;
+            x[j] = twiddle_hs(load_il(src + j * row), load_both(q), load_both(q + H));
+            u[j] = twiddle_hs(load_il(src + 2 * H + j * row), load_both(q2), load_both(q2 + H));
+        }
+        Bf::template run_il<HsForm, V>(x, y);
+        Bf::template run_il<HsForm, V>(u, v);
+#pragma GCC unroll 16
+        for (int q = 0; q < R; ++q) {
+            store(base + std::ptrdiff_t(q) * c + k, y[q]);
+            store(base + std::ptrdiff_t(q) * c + k + H, v[q]);
+        }
+    }
+    if (k < c) form_step<Bf, HsForm, T>(in, base, c, k, tw, store);
+}
+
 // Blocks taken column group by column group, in runs of blocks that fit the first-level data
 // cache: beyond, coming back for the next group of a cache line would find it evicted.
 constexpr std::int64_t kByColumnBytes = 16384;
@@ -54,18 +88,40 @@ inline void hs_blocks_by_column(const T* in, T* out, int c, int blocks, int run,
 template <class Bf, class T>
 inline void twiddled_pass_by_column(const T* in, T* out, int c, int nBlocks, const T* tw) {
     const std::int64_t rowBytes = c * std::int64_t(2 * sizeof(T));
-    if (nBlocks >= 2 && c >= 1 && is_block<T>(c) && rowBytes <= 768)
-        hs_blocks_by_column<Bf, T>(in, out, c, nBlocks, int(kByColumnBytes / (Bf::R * rowBytes)), tw);
-    else
+    if (c < 1 || nBlocks < 0 || !is_block<T>(c)) {
         twiddled_pass<Bf, T>(in, out, c, nBlocks, tw);
+    } else if (nBlocks == 0) {
+        hs_block_pairs<Bf, T>(in, 0, c, tw, [&](std::ptrdiff_t i, auto y) __attribute__((always_inline)) {
+            store_il(out + 2 * i, hs_to_inter(y));
+        });
+    } else if (nBlocks >= 2 && rowBytes <= 768) {
+        hs_blocks_by_column<Bf, T>(in, out, c, nBlocks, int(kByColumnBytes / (Bf::R * rowBytes)), tw);
+    } else {
+        const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;
+        for (int b = 0; b < nBlocks; ++b)
+            hs_block_pairs<Bf, T>(in, b * size, c, tw, [&](std::ptrdiff_t i, auto y) __attribute__((always_inline)) {
+                store_il(out + 2 * i, y);
+            });
+    }
+}
+
+// The last pass to split arrays: a Block layout in pairs of layout groups, the low half of an
+// output row to re, the high half to im.
+template <class Bf, class T>
+inline void last_pass_pairs(const T* in, T* re, T* im, int c, const T* tw) {
+    if (c >= 1 && is_block<T>(c))
+        hs_block_pairs<Bf, T>(in, 0, c, tw, [&](std::ptrdiff_t i, auto y) __attribute__((always_inline)) {
+            store_hs_split(re + i, im + i, y);
+        });
+    else
+        last_pass<Bf, T>(in, re, im, c, tw);
 }
 
 }  // namespace qrxs::dftfwd
 
 #pragma GCC diagnostic pop
 
-// The twiddled and last passes of one radix, the twiddled ones through the loops above (radices
-// 3 and 4: with radix 7 the held twiddles do not pay).
+// The twiddled and last passes of one radix through the loops above.
 #define QRXS_DFT_FWD_PASSES_BY_COLUMN(r, Bf)                                                                     \
     void ownsDFTFwdRadix##r##Twiddled_32fc(const qrxs32fc* in, qrxs32fc* out, int c, int nb, const qrxs32f* tw) { \
         dftfwd::twiddled_pass_by_column<Bf, float>(reinterpret_cast<const float*>(in), reinterpret_cast<float*>(out), \
@@ -76,8 +132,8 @@ inline void twiddled_pass_by_column(const T* in, T* out, int c, int nBlocks, con
                                                     reinterpret_cast<double*>(out), c, nb, tw);                  \
     }                                                                                                            \
     void ownsDFTFwdRadix##r##Last_C_32f(const qrxs32fc* in, qrxs32f* re, qrxs32f* im, int c, const qrxs32f* tw) { \
-        dftfwd::OtherPasses<Bf>::last32(in, re, im, c, tw);                                                      \
+        dftfwd::last_pass_pairs<Bf, float>(reinterpret_cast<const float*>(in), re, im, c, tw);                  \
     }                                                                                                            \
     void ownsDFTFwdRadix##r##Last_C_64f(const qrxs64fc* in, qrxs64f* re, qrxs64f* im, int c, const qrxs64f* tw) { \
-        dftfwd::OtherPasses<Bf>::last64(in, re, im, c, tw);                                                      \
+        dftfwd::last_pass_pairs<Bf, double>(reinterpret_cast<const double*>(in), re, im, c, tw);                \
     }
