@@ -1,8 +1,10 @@
-// Twiddled passes over several blocks of a Block layout with short rows, column group by column
-// group: the twiddles of a group are the same in every block, so they are loaded once and held
-// in registers while the group is taken through the blocks, and the loop over the blocks runs
-// longer than the short column loop of one block. Every butterfly is the half-split step of the
-// general loop, with the same operations in the same order, so the results are the same bits.
+// Loops of the forward radix-3 and radix-4 passes over the Block layouts. Several blocks with
+// short rows go column group by column group: the twiddles of a group are the same in every
+// block, so they are loaded once and held in registers while the group is taken through the
+// blocks, and the loop over the blocks runs longer than the short column loop of one block.
+// Long rows, a single block and the last pass go two layout groups per loop turn. Every
+// butterfly is the half-split step of the general loop, with the same operations in the same
+// order, so the results are the same bits.
 #pragma once
 
 #include "transforms/dft/dft_fwd_engine.h"
@@ -36,7 +38,7 @@ inline __attribute__((always_inline)) void hs_block_pairs(const T* in, std::ptrd
     constexpr int R = Bf::R, H = sizeof(T) == 4 ? 4 : 2;
     const std::ptrdiff_t row = 2 * std::ptrdiff_t(c);
     const T* src = in + 2 * base;
-    const T* t = tw;  // the twiddle groups of columns k and k + H
+    const T* t = tw;  // the twiddles of the group at k, then those of the group at k + H
     int k = 0;
     for (; k + 2 * H <= c; k += 2 * H, src += 4 * H, t += 4 * (R - 1) * H) {
         V x[R], y[R], u[R], v[R];
