@@ -69,7 +69,7 @@ constexpr std::int64_t kByColumnBytes = 16384;
 // The same with two layout groups per block visit (one cache line in double precision), the
 // twiddles of both held.
 template <class Bf, class T>
-inline void hs_blocks_by_column2(const T* in, T* out, int c, int blocks, int run, const T* tw) {
+inline __attribute__((always_inline)) void hs_blocks_by_column2(const T* in, T* out, int c, int blocks, int run, const T* tw) {
     using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
     constexpr int R = Bf::R, H = sizeof(T) == 4 ? 4 : 2;
     const std::ptrdiff_t row = 2 * std::ptrdiff_t(c), size = R * row;
@@ -102,7 +102,7 @@ inline void hs_blocks_by_column2(const T* in, T* out, int c, int blocks, int run
 }
 
 template <class Bf, class T>
-inline void hs_blocks_by_column(const T* in, T* out, int c, int blocks, int run, const T* tw) {
+inline __attribute__((always_inline)) void hs_blocks_by_column(const T* in, T* out, int c, int blocks, int run, const T* tw) {
     using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
     constexpr int R = Bf::R, H = sizeof(T) == 4 ? 4 : 2;
     const std::ptrdiff_t row = 2 * std::ptrdiff_t(c), size = R * row;
@@ -121,9 +121,10 @@ inline void hs_blocks_by_column(const T* in, T* out, int c, int blocks, int run,
 
 // The twiddled pass: several blocks of a Block layout with rows of at most 768 bytes column
 // group by column group (longer rows run long enough column loops of their own, and the general
-// order is as fast or faster), every other case through the general pass.
+// order is as fast or faster), every other case through the general pass. Inlined into the
+// kernel: at the shortest lengths the call levels show.
 template <class Bf, class T>
-inline void twiddled_pass_by_column(const T* in, T* out, int c, int nBlocks, const T* tw) {
+inline __attribute__((always_inline)) void twiddled_pass_by_column(const T* in, T* out, int c, int nBlocks, const T* tw) {
     const std::int64_t rowBytes = c * std::int64_t(2 * sizeof(T));
     if (c < 1 || nBlocks < 0 || !is_block<T>(c)) {
         twiddled_pass<Bf, T>(in, out, c, nBlocks, tw);
