@@ -1,5 +1,5 @@
-// Inverse twiddled passes on the work area: radices 3, 4, 5, 7, 11 and 13, single and double
-// precision.
+// Inverse twiddled passes on the work area: radices 5, 11 and 13, single and double precision
+// (radices 3, 4 and 7 are in dft_inv_twiddled_by_column.cpp).
 #include "transforms/dft/dft_inv.h"
 
 namespace qrxs {
@@ -15,10 +15,7 @@ using dft_inv_detail::twiddled;
                                            const double* tw) {                                    \
         twiddled<double, R>(in, out, count, nBlocks, tw);                                         \
     }
-QRXS_TWIDDLED(3)
-QRXS_TWIDDLED(4)
 QRXS_TWIDDLED(5)
-QRXS_TWIDDLED(7)
 QRXS_TWIDDLED(11)
 QRXS_TWIDDLED(13)
 #undef QRXS_TWIDDLED

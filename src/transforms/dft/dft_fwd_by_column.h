@@ -1,0 +1,181 @@
+// Loops of the forward radix-3 and radix-4 passes over the Block layouts. Several blocks with
+// short rows go column group by column group: the twiddles of a group are the same in every
+// block, so they are loaded once and held in registers while the group is taken through the
+// blocks, and the loop over the blocks runs longer than the short column loop of one block.
+// Long rows, a single block and the last pass go two layout groups per loop turn. Every
+// butterfly is the half-split step of the general loop, with the same operations in the same
+// order, so the results are the same bits.
+#pragma once
+
+#include "transforms/dft/dft_fwd_engine.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+
+namespace qrxs::dftfwd {
+
+// One half-split step: rows at src + j·row, outputs to dst + q·row (element offsets).
+template <class Bf, class V, class T>
+inline __attribute__((always_inline)) void hs_step_held(const T* src, T* dst, std::ptrdiff_t row, const V* wre,
+                                                        const V* wim) {
+    constexpr int R = Bf::R;
+    V x[R], y[R];
+    x[0] = load_il(src);
+#pragma GCC unroll 16
+    for (int j = 1; j < R; ++j) x[j] = twiddle_hs(load_il(src + j * row), wre[j - 1], wim[j - 1]);
+    Bf::template run_il<HsForm, V>(x, y);
+#pragma GCC unroll 16
+    for (int q = 0; q < R; ++q) store_il(dst + q * row, y[q]);
+}
+
+// One block of a Block layout in half-split steps of two layout groups at a time (two
+// independent butterflies to interleave, one loop turn and one twiddle address for both), the
+// last group of an odd number alone; store(i, y) takes the output at complex position i.
+template <class Bf, class T, class Store>
+inline __attribute__((always_inline)) void hs_block_pairs(const T* in, std::ptrdiff_t base, int c, const T* tw,
+                                                          Store&& store) {
+    using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
+    constexpr int R = Bf::R, H = sizeof(T) == 4 ? 4 : 2;
+    const std::ptrdiff_t row = 2 * std::ptrdiff_t(c);
+    const T* src = in + 2 * base;
+    const T* t = tw;  // the twiddles of the group at k, then those of the group at k + H
+    int k = 0;
+    for (; k + 2 * H <= c; k += 2 * H, src += 4 * H, t += 4 * (R - 1) * H) {
+        V x[R], y[R], u[R], v[R];
+        x[0] = load_il(src);
+        u[0] = load_il(src + 2 * H);
+#pragma GCC unroll 16
+        for (int j = 1; j < R; ++j) {
+            const T* q = t + (j - 1) * 2 * H;
+            const T* q2 = q + (R - 1) * 2 * H;
+            x[j] = twiddle_hs(load_il(src + j * row), load_both(q), load_both(q + H));
+            u[j] = twiddle_hs(load_il(src + 2 * H + j * row), load_both(q2), load_both(q2 + H));
+        }
+        Bf::template run_il<HsForm, V>(x, y);
+        Bf::template run_il<HsForm, V>(u, v);
+#pragma GCC unroll 16
+        for (int q = 0; q < R; ++q) {
+            store(base + std::ptrdiff_t(q) * c + k, y[q]);
+            store(base + std::ptrdiff_t(q) * c + k + H, v[q]);
+        }
+    }
+    if (k < c) form_step<Bf, HsForm, T>(in, base, c, k, tw, store);
+}
+
+// Blocks taken column group by column group, in runs of blocks that fit the first-level data
+// cache: beyond, coming back for the next group of a cache line would find it evicted.
+constexpr std::int64_t kByColumnBytes = 16384;
+
+// The same with two layout groups per block visit (one cache line in double precision), the
+// twiddles of both held.
+template <class Bf, class T>
+inline __attribute__((always_inline)) void hs_blocks_by_column2(const T* in, T* out, int c, int blocks, int run, const T* tw) {
+    using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
+    constexpr int R = Bf::R, H = sizeof(T) == 4 ? 4 : 2;
+    const std::ptrdiff_t row = 2 * std::ptrdiff_t(c), size = R * row;
+    for (int b0 = 0; b0 < blocks; b0 += run) {
+        const int n = blocks - b0 < run ? blocks - b0 : run;
+        int k = 0;
+        for (; k + 2 * H <= c; k += 2 * H) {
+            V wre[R - 1], wim[R - 1], wre2[R - 1], wim2[R - 1];
+#pragma GCC unroll 16
+            for (int j = 1; j < R; ++j) {
+                tw_hs<R>(tw, c, k, j, wre[j - 1], wim[j - 1]);
+                tw_hs<R>(tw, c, k + H, j, wre2[j - 1], wim2[j - 1]);
+            }
+            const T* src = in + b0 * size + 2 * k;
+            T* dst = out + b0 * size + 2 * k;
+            for (int b = 0; b < n; ++b, src += size, dst += size) {
+                hs_step_held<Bf, V>(src, dst, row, wre, wim);
+                hs_step_held<Bf, V>(src + 2 * H, dst + 2 * H, row, wre2, wim2);
+            }
+        }
+        if (k < c) {
+            V wre[R - 1], wim[R - 1];
+#pragma GCC unroll 16
+            for (int j = 1; j < R; ++j) tw_hs<R>(tw, c, k, j, wre[j - 1], wim[j - 1]);
+            const T* src = in + b0 * size + 2 * k;
+            T* dst = out + b0 * size + 2 * k;
+            for (int b = 0; b < n; ++b, src += size, dst += size) hs_step_held<Bf, V>(src, dst, row, wre, wim);
+        }
+    }
+}
+
+template <class Bf, class T>
+inline __attribute__((always_inline)) void hs_blocks_by_column(const T* in, T* out, int c, int blocks, int run, const T* tw) {
+    using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
+    constexpr int R = Bf::R, H = sizeof(T) == 4 ? 4 : 2;
+    const std::ptrdiff_t row = 2 * std::ptrdiff_t(c), size = R * row;
+    for (int b0 = 0; b0 < blocks; b0 += run) {
+        const int n = blocks - b0 < run ? blocks - b0 : run;
+        for (int k = 0; k < c; k += H) {
+            V wre[R - 1], wim[R - 1];
+#pragma GCC unroll 16
+            for (int j = 1; j < R; ++j) tw_hs<R>(tw, c, k, j, wre[j - 1], wim[j - 1]);
+            const T* src = in + b0 * size + 2 * k;
+            T* dst = out + b0 * size + 2 * k;
+            for (int b = 0; b < n; ++b, src += size, dst += size) hs_step_held<Bf, V>(src, dst, row, wre, wim);
+        }
+    }
+}
+
+// The twiddled pass: several blocks of a Block layout with rows of at most 768 bytes column
+// group by column group (longer rows run long enough column loops of their own, and the general
+// order is as fast or faster), every other case through the general pass. Inlined into the
+// kernel: at the shortest lengths the call levels show.
+template <class Bf, class T>
+inline __attribute__((always_inline)) void twiddled_pass_by_column(const T* in, T* out, int c, int nBlocks, const T* tw) {
+    const std::int64_t rowBytes = c * std::int64_t(2 * sizeof(T));
+    if (c < 1 || nBlocks < 0 || !is_block<T>(c)) {
+        twiddled_pass<Bf, T>(in, out, c, nBlocks, tw);
+    } else if (nBlocks == 0) {
+        hs_block_pairs<Bf, T>(in, 0, c, tw, [&](std::ptrdiff_t i, auto y) __attribute__((always_inline)) {
+            store_il(out + 2 * i, hs_to_inter(y));
+        });
+    } else if (nBlocks >= 2 && rowBytes <= 768) {
+        // Two groups per visit pay for the double-precision radix 3 only (the others run out of
+        // registers for the held twiddles).
+        const int run = int(kByColumnBytes / (Bf::R * rowBytes));
+        if constexpr (Bf::R == 3 && sizeof(T) == 8) hs_blocks_by_column2<Bf, T>(in, out, c, nBlocks, run, tw);
+        else hs_blocks_by_column<Bf, T>(in, out, c, nBlocks, run, tw);
+    } else {
+        const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;
+        for (int b = 0; b < nBlocks; ++b)
+            hs_block_pairs<Bf, T>(in, b * size, c, tw, [&](std::ptrdiff_t i, auto y) __attribute__((always_inline)) {
+                store_il(out + 2 * i, y);
+            });
+    }
+}
+
+// The last pass to split arrays: a Block layout in pairs of layout groups, the low half of an
+// output row to re, the high half to im.
+template <class Bf, class T>
+inline void last_pass_pairs(const T* in, T* re, T* im, int c, const T* tw) {
+    if (c >= 1 && is_block<T>(c))
+        hs_block_pairs<Bf, T>(in, 0, c, tw, [&](std::ptrdiff_t i, auto y) __attribute__((always_inline)) {
+            store_hs_split(re + i, im + i, y);
+        });
+    else
+        last_pass<Bf, T>(in, re, im, c, tw);
+}
+
+}  // namespace qrxs::dftfwd
+
+#pragma GCC diagnostic pop
+
+// The twiddled and last passes of one radix through the loops above.
+#define QRXS_DFT_FWD_PASSES_BY_COLUMN(r, Bf)                                                                     \
+    void ownsDFTFwdRadix##r##Twiddled_32fc(const qrxs32fc* in, qrxs32fc* out, int c, int nb, const qrxs32f* tw) { \
+        dftfwd::twiddled_pass_by_column<Bf, float>(reinterpret_cast<const float*>(in), reinterpret_cast<float*>(out), \
+                                                   c, nb, tw);                                                   \
+    }                                                                                                            \
+    void ownsDFTFwdRadix##r##Twiddled_64fc(const qrxs64fc* in, qrxs64fc* out, int c, int nb, const qrxs64f* tw) { \
+        dftfwd::twiddled_pass_by_column<Bf, double>(reinterpret_cast<const double*>(in),                          \
+                                                    reinterpret_cast<double*>(out), c, nb, tw);                  \
+    }                                                                                                            \
+    void ownsDFTFwdRadix##r##Last_C_32f(const qrxs32fc* in, qrxs32f* re, qrxs32f* im, int c, const qrxs32f* tw) { \
+        dftfwd::last_pass_pairs<Bf, float>(reinterpret_cast<const float*>(in), re, im, c, tw);                  \
+    }                                                                                                            \
+    void ownsDFTFwdRadix##r##Last_C_64f(const qrxs64fc* in, qrxs64f* re, qrxs64f* im, int c, const qrxs64f* tw) { \
+        dftfwd::last_pass_pairs<Bf, double>(reinterpret_cast<const double*>(in), re, im, c, tw);                \
+    }
