@@ -199,13 +199,48 @@ struct Driver {
         }
     }
 
+    // Interleaved data, blocked at the top level only: sub-transform i of record 1 reads the
+    // source offsets i + k*r_0, so G neighbouring sub-transforms (G transforms to a vector of the
+    // interleaved first pass) have their entries at neighbouring offsets. Their first passes run
+    // as one, over a table of G*n entries (sub-transform g's entry e at perm[e] + g), whose
+    // work areas follow one another as the sub-transforms' do; the vector of transforms then
+    // loads each point with one load. Returns the sub-transforms done (0: none, for a plan of
+    // another shape or a first radix without a kernel of its own).
+    static constexpr int kGroup = sizeof(T) == 4 ? 4 : 2;
+    static constexpr int kGroupEntriesMax = 512;
+    int top_groups(const C* src, C* W) const {
+        constexpr int G = kGroup;
+        const DFTFactorRecord& r1 = rec[1];
+        if (int64_t(r1.radix) * r1.count > kThreshold && L > 1) return 0;
+        const int n = L == 1 ? 1 : rec[L].blocks;
+        if (rec[0].radix < G || n > kGroupEntriesMax / G) return 0;
+        uint32_t p[kGroupEntriesMax];
+        for (int g = 0; g < G; ++g)
+            for (int e = 0; e < n; ++e) p[g * n + e] = perm[e] + uint32_t(g);
+        const DFTFactorRecord& r = rec[L];
+        const int groups = rec[0].radix / G * G;
+        for (int i = 0; i < groups; i += G) {
+            C* w = W + int64_t(i) * rec[0].count;
+            if (!K::first(r.count, src + i, r.stride, w, r.radix, G * n, p)) return i;
+            for (int g = 0; g < G; ++g) {
+                C* wg = w + int64_t(g) * rec[0].count;
+                if (L == 1) twiddled(1, wg, 1);
+                else
+                    for (int k = L; k >= 1; --k) twiddled(k, wg, rec[k].blocks);
+            }
+        }
+        return groups;
+    }
+
     // Everything up to the last pass: W then holds the r_0 rows of c_0 values.
     void upto_last(const C* src, const T* re, const T* im, C* W) const {
         const int N = rec[0].radix * rec[0].count;
         if (L == 0) {
             first(src, re, im, 0, W, 1);
         } else if (N > kThreshold) {
-            for (int i = 0; i < rec[0].radix; ++i)
+            int i = 0;
+            if constexpr (!Split) i = top_groups(src, W);
+            for (; i < rec[0].radix; ++i)
                 blocked(src, re, im, i, W + int64_t(i) * rec[0].count, 1);
         } else {
             pass_loop(src, re, im, 0, W, 1);
