@@ -5,7 +5,9 @@
 // the work area W, and the last pass (record 0) reads W and writes the caller's output. A
 // transform longer than the blocking threshold is computed depth-first: every sub-transform
 // of at most that many values runs through all its passes before the next one starts, and
-// only the combining passes of the records above run over larger blocks.
+// only the combining passes of the records above run over larger blocks. For interleaved data
+// the first passes of neighbouring top-level sub-transforms run together (see top_groups), each
+// sub-transform's other passes then as before.
 //
 // Work area: dst itself for interleaved data out of place; otherwise the work buffer, with
 // the generic kernels' scratch S behind it. The drivers check nothing and do not scale.
