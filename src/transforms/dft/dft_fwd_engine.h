@@ -1338,7 +1338,9 @@ QRXS_DFT_INLINE void first_group_iv(const typename Lanes<V>::T* src, std::ptrdif
     constexpr int R = Bf::R;
     using S = ScatterIv<R, lout>;
     IV<V> y[R];
-    auto load = [&](int m) QRXS_DFT_LAMBDA_INLINE { return IV<V>{iv_load(src, a, m * step, n)}; };
+    // Point m of every lane from the base of point m: the lanes' offsets are scaled once per
+    // vector and the bases stay the same from one vector to the next.
+    auto load = [&](int m) QRXS_DFT_LAMBDA_INLINE { return IV<V>{iv_load(src + 2 * (m * step), a, 0, n)}; };
     if constexpr (requires { Bf::template run_iv_load<V>(load, y); }) {
         // The butterfly loads each point where it first uses it.
         if constexpr (single) Bf::template run_single_iv_load<V>(load, y);
@@ -1390,8 +1392,9 @@ QRXS_DFT_INLINE int first_entry_runs(const typename Lanes<V>::T* src, int stride
     if (nEntries < W) return 0;
     int M = 1;
     while (M < nEntries && perm[M] != perm[0] + 1) ++M;
-    if (M == nEntries || nEntries % M != 0) return 0;
-    const int B = nEntries / M / W * W;
+    // (Neighbouring offsets in consecutive entries, M = 1, needs no division.)
+    if (M == nEntries || (M > 1 && nEntries % M != 0)) return 0;
+    const int B = (M == 1 ? nEntries : nEntries / M) / W * W;
     if (B == 0) return 0;
     for (int e = M; e < B * M; ++e)
         if (perm[e] != perm[e - M] + 1) return 0;

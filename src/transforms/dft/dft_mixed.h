@@ -5,7 +5,9 @@
 // the work area W, and the last pass (record 0) reads W and writes the caller's output. A
 // transform longer than the blocking threshold is computed depth-first: every sub-transform
 // of at most that many values runs through all its passes before the next one starts, and
-// only the combining passes of the records above run over larger blocks.
+// only the combining passes of the records above run over larger blocks. For interleaved data
+// the first passes of neighbouring top-level sub-transforms run together (see top_groups), each
+// sub-transform's other passes then as before.
 //
 // Work area: dst itself for interleaved data out of place; otherwise the work buffer, with
 // the generic kernels' scratch S behind it. The drivers check nothing and do not scale.
@@ -199,13 +201,70 @@ struct Driver {
         }
     }
 
+    // Interleaved data, blocked: sub-transform i of record 1 reads the source offsets i + k*r_0,
+    // so G neighbouring sub-transforms (G transforms to a vector of the interleaved first pass)
+    // have their first-pass entries at neighbouring offsets. Their first passes run as one, over
+    // a table of G*n entries (sub-transform g's entry e at its offset + g), whose work areas
+    // follow one another as the sub-transforms' do; a vector of transforms then loads each point
+    // with one load. The other passes follow, block by block as in blocked(). Returns the
+    // sub-transforms done (0: none, for a first radix without a kernel of its own or too many
+    // entries).
+    static constexpr int kGroup = sizeof(T) == 4 ? 4 : 2;
+    static constexpr int kGroupEntriesMax = 512;
+
+    // The first-pass entries of the sub-transform of record `level` at offset `at`, in the order
+    // of their work areas (the order blocked() runs them in); k counts them, E takes the first max.
+    void entries(int64_t at, int level, uint32_t* E, int& k, int max) const {
+        const DFTFactorRecord& r = rec[level];
+        if (int64_t(r.radix) * r.count > kThreshold && level < L) {
+            for (int i = 0; i < r.radix; ++i) entries(at + int64_t(i) * r.stride, level + 1, E, k, max);
+            return;
+        }
+        const int n = level == L ? 1 : rec[L].blocks;
+        for (int e = 0; e < n; ++e, ++k)
+            if (k < max) E[k] = uint32_t(at + perm[e]);
+    }
+    // The passes of blocked() after the first.
+    void after_first(C* W, int level) const {
+        const DFTFactorRecord& r = rec[level];
+        if (int64_t(r.radix) * r.count > kThreshold && level < L) {
+            for (int i = 0; i < r.radix; ++i) after_first(W + int64_t(i) * r.count, level + 1);
+            twiddled(level, W, 1);
+        } else if (level == L) {
+            twiddled(L, W, 1);
+        } else {
+            for (int k = L; k >= level; --k) twiddled(k, W, rec[k].blocks);
+        }
+    }
+    int top_groups(const C* src, C* W) const {
+        constexpr int G = kGroup, maxE = kGroupEntriesMax / G;
+        if (rec[0].radix < G) return 0;
+        uint32_t E[maxE];
+        int n = 0;
+        entries(0, 1, E, n, maxE);
+        const DFTFactorRecord& r = rec[L];
+        if (n > maxE || int64_t(n) * r.radix * r.count != rec[0].count) return 0;
+        uint32_t p[kGroupEntriesMax];
+        for (int g = 0; g < G; ++g)
+            for (int e = 0; e < n; ++e) p[g * n + e] = E[e] + uint32_t(g);
+        const int groups = rec[0].radix / G * G;
+        for (int i = 0; i < groups; i += G) {
+            C* w = W + int64_t(i) * rec[0].count;
+            if (!K::first(r.count, src + i, r.stride, w, r.radix, G * n, p)) return i;
+            for (int g = 0; g < G; ++g) after_first(w + int64_t(g) * rec[0].count, 1);
+        }
+        return groups;
+    }
+
     // Everything up to the last pass: W then holds the r_0 rows of c_0 values.
     void upto_last(const C* src, const T* re, const T* im, C* W) const {
         const int N = rec[0].radix * rec[0].count;
         if (L == 0) {
             first(src, re, im, 0, W, 1);
         } else if (N > kThreshold) {
-            for (int i = 0; i < rec[0].radix; ++i)
+            int i = 0;
+            if constexpr (!Split) i = top_groups(src, W);
+            for (; i < rec[0].radix; ++i)
                 blocked(src, re, im, i, W + int64_t(i) * rec[0].count, 1);
         } else {
             pass_loop(src, re, im, 0, W, 1);
