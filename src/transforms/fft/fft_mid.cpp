@@ -292,12 +292,11 @@ QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const in
     }
 }
 
-template <bool Inv, class Src, int CN = 0>
+template <bool Inv, class Src>
 QRXS_FFT_INLINE void pass16_pairs_steps_32f(float* work, const __m256 w[6], int N) {
     using O = V8f;
-    if constexpr (CN != 0) N = CN;
     const int64_t S = N / 64;
-    auto step = [&](int64_t v) __attribute__((always_inline)) {  // the stage's steps 2v and 2v + 1
+    for (int64_t v = 0; v < N / 128; ++v) {  // the stage's steps 2v and 2v + 1
 #pragma GCC unroll 4
         for (int l = 0; l < 4; ++l) {
             float* p = work + 32 * (v + rev_lane<8>(Src::lane(l)) * (S / 2));       // group g
@@ -316,12 +315,6 @@ QRXS_FFT_INLINE void pass16_pairs_steps_32f(float* work, const __m256 w[6], int 
             O::store(p2 + 16, _mm256_permute2f128_ps(q[2].re, q[3].re, 0x31));
             O::store(p2 + 24, _mm256_permute2f128_ps(q[2].im, q[3].im, 0x31));
         }
-    };
-    if constexpr (CN != 0) {
-#pragma GCC unroll 1
-        for (int v = 0; v < CN / 128; ++v) step(v);
-    } else {
-        for (int64_t v = 0; v < N / 128; ++v) step(v);
     }
 }
 
@@ -591,7 +584,7 @@ QRXS_FFT_INLINE void mid256_32f(const Src src, const Dst dst, const float* tw, f
     // most of them to the stack.
     first_stage4_steps_32f<Inv, 256>(src, work, nullptr, 256);
     asm volatile("" ::: "memory");
-    pass16_pairs_steps_32f<Inv, Src, 256>(work, w, 256);
+    pass16_pairs_steps_32f<Inv, Src>(work, w, 256);
     asm volatile("" ::: "memory");
     fixed_pass<O, Inv, 16, 4>(work, tw + 24);  // span-16 level: four groups
     asm volatile("" ::: "memory");
