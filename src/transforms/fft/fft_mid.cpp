@@ -223,8 +223,9 @@ QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]) {
 // groups with whole-register loads, and writes both groups in FFTBlock8Layout with the
 // arithmetic of pass16_32f (w: the pass's record, each block of 4 in both halves);
 // first_stage4_32f below calls the two.
-// CN, when not 0, is N as a constant: the steps are then unrolled with every offset a constant
-// and the step order's reversal computed rather than read from bitRev.
+// CN, when not 0, is N as a constant: every offset is then a constant and the step order's
+// reversal is computed rather than read from bitRev (the steps stay a loop: unrolled, they
+// measured no faster).
 template <bool Inv, int CN = 0, class Src>
 QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const int32_t* bitRev, int N) {
     using O = V8f;
