@@ -223,14 +223,17 @@ QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]) {
 // groups with whole-register loads, and writes both groups in FFTBlock8Layout with the
 // arithmetic of pass16_32f (w: the pass's record, each block of 4 in both halves);
 // first_stage4_32f below calls the two.
-template <bool Inv, class Src>
+// CN, when not 0, is N as a constant: every offset is then a constant and the step order's
+// reversal is computed rather than read from bitRev (the steps stay a loop: unrolled, they
+// measured no faster).
+template <bool Inv, int CN = 0, class Src>
 QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const int32_t* bitRev, int N) {
     using O = V8f;
+    if constexpr (CN != 0) N = CN;
     const int shift = 5;  // bitRev[i] >> 5 reverses i over the n - 6 bits of a step index
     const int64_t stride = N / 4;
     const int64_t S = N / 64;  // units between the lanes 0 .. 7 of one step
-    for (int64_t i = 0; i < N / 64; ++i) {
-        const int64_t c0 = int64_t(bitRev[i] >> shift) * 8;
+    auto step = [&](int64_t i, int64_t c0) __attribute__((always_inline)) {
         float* d[8];  // unit 2g + a of lane l's group
 #pragma GCC unroll 8
         for (int l = 0; l < 8; ++l) d[l] = work + 16 * (i + rev_lane<8>(Src::lane(l)) * S);
@@ -276,6 +279,17 @@ QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const in
                 }
             }
         }
+    };
+    if constexpr (CN != 0) {
+        constexpr int bits = __builtin_ctz(unsigned(CN / 64));
+#pragma GCC unroll 1
+        for (int i = 0; i < CN / 64; ++i) {
+            int r = 0;
+            for (int b = 0; b < bits; ++b) r |= (i >> b & 1) << (bits - 1 - b);
+            step(i, int64_t(r) * 8);
+        }
+    } else {
+        for (int64_t i = 0; i < N / 64; ++i) step(i, int64_t(bitRev[i] >> shift) * 8);
     }
 }
 
@@ -557,14 +571,75 @@ void mid128_split(const typename O::T* srcRe, const typename O::T* srcIm, typena
     mid128<O, Inv>(typename SplitSrc<O>::Full{srcRe, srcIm}, store, tw, work);
 }
 
+// 256 points (order 8), single precision: the 4-point stage, the 16-point pass, the span-16
+// level and the last pass in one routine with every size and offset a constant, as mid128 does
+// for 128 points. Same arithmetic as the general path.
+template <bool Inv, class Src, class Dst>
+QRXS_FFT_INLINE void mid256_32f(const Src src, const Dst dst, const float* tw, float* work) {
+    using O = V8f;
+    __m256 w[6];
+#pragma GCC unroll 8
+    for (int i = 0; i < 6; ++i) w[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 4 * i));
+    // The empty asm statements between the levels keep the compiler from carrying one level's
+    // stored values in registers into the next: with every offset a constant it would, and spill
+    // most of them to the stack.
+    first_stage4_steps_32f<Inv, 256>(src, work, nullptr, 256);
+    asm volatile("" ::: "memory");
+    pass16_pairs_steps_32f<Inv, Src>(work, w, 256);
+    asm volatile("" ::: "memory");
+    fixed_pass<O, Inv, 16, 4>(work, tw + 24);  // span-16 level: four groups
+    asm volatile("" ::: "memory");
+    // Last pass: one group of span 64 into the destination.
+    const float* last = tw + 24 + 6 * 16;
+#pragma GCC unroll 2
+    for (int k = 0; k < 64; k += 8) {
+        Cx<O> q[4];
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) q[j] = {O::load(work + 128 * j + 2 * k), O::load(work + 128 * j + 2 * k + 8)};
+        butterfly<O, Inv>(q, last + 6 * k);
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) dst(64 * j + k, q[j]);
+    }
+}
+
+template <bool Inv, bool Scaled>
+void mid256_interleaved_32f(const qrxs32fc* src, qrxs32fc* dst, const float* tw, float* work, float scale) {
+    float* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<float*>(dst)
+                                                                                     : work;
+    float* d = reinterpret_cast<float*>(dst);
+    const typename InterleavedSrc<V8f, qrxs32fc>::Full in{src};
+    if constexpr (Scaled) {
+        const __m256 sv = _mm256_set1_ps(scale);
+        auto store = [d, sv](int64_t p, const Cx<V8f>& v) {
+            V8f::store_interleaved(d + 2 * p, V8f::mul(v.re, sv), V8f::mul(v.im, sv));
+        };
+        mid256_32f<Inv>(in, store, tw, area);
+    } else {
+        auto store = [d](int64_t p, const Cx<V8f>& v) { V8f::store_interleaved(d + 2 * p, v.re, v.im); };
+        mid256_32f<Inv>(in, store, tw, area);
+    }
+}
+
+template <bool Inv>
+void mid256_split_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const float* tw,
+                      float* work) {
+    auto store = [dstRe, dstIm](int64_t p, const Cx<V8f>& v) {
+        V8f::store(dstRe + p, v.re);
+        V8f::store(dstIm + p, v.im);
+    };
+    mid256_32f<Inv>(typename SplitSrc<V8f>::Full{srcRe, srcIm}, store, tw, work);
+}
+
 // Scaled: the last pass multiplies every output by `scale` before it stores it, which gives
 // exactly what a separate scaling pass over the result would.
 template <class O, bool Inv, bool Scaled = false, class C>
 void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const int32_t* bitRev,
                      typename O::T* work, typename O::T scale = 1) {
     using T = typename O::T;
-    if constexpr (sizeof(T) == 4)
+    if constexpr (sizeof(T) == 4) {
         if (N == 128) return mid128_interleaved<O, Inv, Scaled>(src, dst, tw, work, scale);
+        if (N == 256) return mid256_interleaved_32f<Inv, Scaled>(src, dst, tw, work, scale);
+    }
     T* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<T*>(dst)
                                                                                  : work;
     const T* last = run_to_last<O, Inv>(InterleavedSrc<O, C>{src}, N, tw, bitRev, area);
@@ -584,8 +659,10 @@ template <class O, bool Inv>
 void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                typename O::T* dstIm, int N, const typename O::T* tw, const int32_t* bitRev, typename O::T* work) {
     using T = typename O::T;
-    if constexpr (sizeof(T) == 4)
+    if constexpr (sizeof(T) == 4) {
         if (N == 128) return mid128_split<O, Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
+        if (N == 256) return mid256_split_32f<Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
+    }
     const T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
     auto store = [dstRe, dstIm](int64_t p, const Cx<O>& v) {
         O::store(dstRe + p, v.re);
