@@ -557,14 +557,69 @@ void mid128_split(const typename O::T* srcRe, const typename O::T* srcIm, typena
     mid128<O, Inv>(typename SplitSrc<O>::Full{srcRe, srcIm}, store, tw, work);
 }
 
+// Double-precision odd orders in one block: the 8-point stage, the radix-4 levels and the last
+// pass with every size a constant, so no level pays for loop set-up or a call and the compiler
+// schedules across the steps. Same arithmetic and order of levels as the general path
+// (first_stage8, first_pass, passes, last_pass). Dst stores W values of one quarter at point p.
+// Taken at 128 points (10 % faster than the general path); at 512 it measured the same.
+template <int N, bool Inv, class Src, class Dst>
+QRXS_FFT_INLINE void mid_odd_64f(const Src src, const Dst dst, const double* tw, const int32_t* bitRev,
+                                 double* work) {
+    using O = V4d;
+    static_assert(N == 128 || N == 512);
+    constexpr int shift = stage_shift<8, 4>;
+    constexpr int64_t stride = N / 8, S = N / 32;
+#pragma GCC unroll 2
+    for (int64_t i = 0; i < stride / 4; ++i)
+        stage8_step<O, Inv>(src, work, i * 4, int64_t(bitRev[i] >> shift), stride, S);
+    fixed_pass<O, Inv, 8, N / 32>(work, tw);  // 32-point level
+    tw += 48;
+    if constexpr (N == 512) {
+        fixed_pass<O, Inv, 32, 4>(work, tw);  // 128-point level
+        tw += 6 * 32;
+    }
+    constexpr int span = N / 4;
+#pragma GCC unroll 2
+    for (int k = 0; k < span; k += 4) {
+        Cx<O> q[4];
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) q[j] = {O::load(work + 2 * (j * span + k)), O::load(work + 2 * (j * span + k) + 4)};
+        butterfly<O, Inv>(q, tw + 6 * k);
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) dst(j * span + k, q[j]);
+    }
+}
+
+template <int N, bool Inv, bool Scaled>
+void mid_odd_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const int32_t* bitRev, double* work,
+                  double scale) {
+    double* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<double*>(dst)
+                                                                                      : work;
+    double* d = reinterpret_cast<double*>(dst);
+    const InterleavedSrc<V4d, qrxs64fc>::Full in{src};
+    if constexpr (Scaled) {
+        const __m256d sv = _mm256_set1_pd(scale);
+        auto store = [d, sv](int64_t p, const Cx<V4d>& v) {
+            V4d::store_interleaved(d + 2 * p, _mm256_mul_pd(v.re, sv), _mm256_mul_pd(v.im, sv));
+        };
+        mid_odd_64f<N, Inv>(in, store, tw, bitRev, area);
+    } else {
+        auto store = [d](int64_t p, const Cx<V4d>& v) { V4d::store_interleaved(d + 2 * p, v.re, v.im); };
+        mid_odd_64f<N, Inv>(in, store, tw, bitRev, area);
+    }
+}
+
 // Scaled: the last pass multiplies every output by `scale` before it stores it, which gives
 // exactly what a separate scaling pass over the result would.
 template <class O, bool Inv, bool Scaled = false, class C>
 void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const int32_t* bitRev,
                      typename O::T* work, typename O::T scale = 1) {
     using T = typename O::T;
-    if constexpr (sizeof(T) == 4)
+    if constexpr (sizeof(T) == 4) {
         if (N == 128) return mid128_interleaved<O, Inv, Scaled>(src, dst, tw, work, scale);
+    } else {
+        if (N == 128) return mid_odd_64fc<128, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
+    }
     T* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<T*>(dst)
                                                                                  : work;
     const T* last = run_to_last<O, Inv>(InterleavedSrc<O, C>{src}, N, tw, bitRev, area);
