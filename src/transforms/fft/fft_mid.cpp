@@ -630,6 +630,8 @@ void mid128_split(const typename O::T* srcRe, const typename O::T* srcIm, typena
 // on pairs of columns, the radix-4 levels and the last pass with every size a constant, so no
 // level pays for loop set-up or a call. Same arithmetic and order of levels as the general path
 // (first_stage8, first_pass, passes, last_pass). Dst stores W values of one quarter at point p.
+// The 32-point level of 128 points is straight-line (fixed_pass); at 512 points radix4_pass,
+// whose two-group steps keep fewer registers live, measured 10 % faster there.
 // At 2048 points and beyond (blocked, and the stage in output order) the pair stage measured no
 // faster than first_stage8.
 template <int N, bool Inv, class Dst>
@@ -641,10 +643,13 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
     constexpr int64_t stride = N / 8, S = N / 32;
 #pragma GCC unroll 2
     for (int64_t i = 0; i < stride / 4; ++i) stage8_pairs_64fc<Inv>(src, work, i * 4, int64_t(bitRev[i] >> shift), stride, S);
-    fixed_pass<O, Inv, 8, N / 32>(work, tw);  // 32-point level
-    tw += 48;
-    if constexpr (N == 512) {
-        fixed_pass<O, Inv, 32, 4>(work, tw);  // 128-point level
+    if constexpr (N == 128) {
+        fixed_pass<O, Inv, 8, 4>(work, tw);  // 32-point level
+        tw += 48;
+    } else {
+        radix4_pass<O, Inv>(work, tw, 8, N / 32);  // 32-point level
+        tw += 48;
+        radix4_pass<O, Inv, true>(work, tw, 32, 4);  // 128-point level
         tw += 6 * 32;
     }
     constexpr int span = N / 4;
