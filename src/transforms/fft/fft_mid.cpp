@@ -631,9 +631,9 @@ void mid128_split(const typename O::T* srcRe, const typename O::T* srcIm, typena
 // level pays for loop set-up or a call. Same arithmetic and order of levels as the general path
 // (first_stage8, first_pass, passes, last_pass). Dst stores W values of one quarter at point p.
 // The 32-point level of 128 points is straight-line (fixed_pass); at 512 points radix4_pass,
-// whose two-group steps keep fewer registers live, measured 10 % faster there.
-// At 2048 points and beyond (blocked, and the stage in output order) the pair stage measured no
-// faster than first_stage8.
+// whose two-group steps keep fewer registers live, measured 10 % faster. At 2048 points the pair
+// stage measured no faster than first_stage8, and powers of four in such a routine no faster
+// than the general path.
 template <int N, bool Inv, class Dst>
 QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
                                  double* work) {
@@ -670,16 +670,15 @@ void mid_odd_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const in
     double* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<double*>(dst)
                                                                                       : work;
     double* d = reinterpret_cast<double*>(dst);
-    const qrxs64fc* in = src;
     if constexpr (Scaled) {
         const __m256d sv = _mm256_set1_pd(scale);
         auto store = [d, sv](int64_t p, const Cx<V4d>& v) {
             V4d::store_interleaved(d + 2 * p, _mm256_mul_pd(v.re, sv), _mm256_mul_pd(v.im, sv));
         };
-        mid_odd_64f<N, Inv>(in, store, tw, bitRev, area);
+        mid_odd_64f<N, Inv>(src, store, tw, bitRev, area);
     } else {
         auto store = [d](int64_t p, const Cx<V4d>& v) { V4d::store_interleaved(d + 2 * p, v.re, v.im); };
-        mid_odd_64f<N, Inv>(in, store, tw, bitRev, area);
+        mid_odd_64f<N, Inv>(src, store, tw, bitRev, area);
     }
 }
 
