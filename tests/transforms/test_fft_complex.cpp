@@ -170,7 +170,7 @@ void layouts_agree(int order, int flag) {
 }
 
 TEST(FFTComplexLayouts, InPlaceSplitMisalignedAndWorkContentsChangeNoBit) {
-    for (int order : {0, 2, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 16}) {
+    for (int order : {0, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16}) {
         for (int flag : {1, 4, 8}) {
             layouts_agree<float, false>(order, flag);
             layouts_agree<double, true>(order, flag);

@@ -399,6 +399,75 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     }
 }
 
+// vdft4 on two columns' values as loaded, (re, im) pairs: the sums are lane-wise, and v -+ i q
+// swaps the parts of q and adds or subtracts with one exact product by 1 (see first_stage4_64fc).
+template <bool Inv>
+QRXS_FFT_INLINE void dft4_pairs_64f(const __m256d x0, const __m256d x1, const __m256d x2, const __m256d x3,
+                                    __m256d y[4]) {
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d u = _mm256_add_pd(x0, x2), v = _mm256_sub_pd(x0, x2);
+    const __m256d s = _mm256_add_pd(x1, x3), q = _mm256_sub_pd(x1, x3);
+    const __m256d qs = _mm256_permute_pd(q, 0x5);
+    const __m256d vmi = _mm256_fmsubadd_pd(v, one, qs);  // v - i q
+    const __m256d vpi = _mm256_fmaddsub_pd(v, one, qs);  // v + i q
+    y[0] = _mm256_add_pd(u, s);
+    y[2] = _mm256_sub_pd(u, s);
+    y[1] = Inv ? vpi : vmi;
+    y[3] = Inv ? vmi : vpi;
+}
+
+// One step of the double-precision 8-point first stage from interleaved data: the columns
+// c0 .. c0 + 3 as two pairs of neighbours, each DFT on the values as loaded (two columns a
+// register), with the products of vdft8 formed on duplicated parts and signs set by exclusive
+// or, so every result is the same rounding of the same operands. Half the registers of
+// stage8_step's four-column form, and no deinterleaving at the loads; the unpacks of the
+// transpose separate the parts. Column c0 + v goes to run r0 + rev(v) * S, as in stage8_step.
+template <bool Inv>
+QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_t c0, int64_t r0, int64_t stride,
+                                       int64_t S) {
+    const __m256d h = _mm256_set1_pd(0.7071067811865476);
+    const __m256d sgnOdd = _mm256_setr_pd(0.0, -0.0, 0.0, -0.0), sgnEven = _mm256_setr_pd(-0.0, 0.0, -0.0, 0.0);
+#pragma GCC unroll 2
+    for (int hh = 0; hh < 2; ++hh) {  // columns c0, c0 + 1, then c0 + 2, c0 + 3
+        const double* p = &src[c0 + 2 * hh].re;
+        __m256d a[4], b[4];
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) {
+            const __m256d x = _mm256_loadu_pd(p + 2 * j * stride), y = _mm256_loadu_pd(p + 2 * (j + 4) * stride);
+            a[j] = _mm256_add_pd(x, y);
+            b[j] = _mm256_sub_pd(x, y);
+        }
+        __m256d c1, c2, c3;
+        if (!Inv) {  // c1 = h (b1.re + b1.im, b1.im - b1.re) as in vdft8, c2 = -i b2, c3 likewise
+            const __m256d t1 = _mm256_mul_pd(_mm256_unpackhi_pd(b[1], b[1]), h);
+            c1 = _mm256_fmadd_pd(_mm256_xor_pd(_mm256_movedup_pd(b[1]), sgnOdd), h, t1);
+            c2 = _mm256_xor_pd(_mm256_permute_pd(b[2], 0x5), sgnOdd);
+            const __m256d t3 = _mm256_mul_pd(_mm256_unpackhi_pd(b[3], b[3]), h);
+            c3 = _mm256_xor_pd(_mm256_fmadd_pd(_mm256_xor_pd(_mm256_movedup_pd(b[3]), sgnEven), h, t3), sgnOdd);
+        } else {
+            const __m256d t1 = _mm256_mul_pd(_mm256_movedup_pd(b[1]), h);
+            c1 = _mm256_fmadd_pd(_mm256_xor_pd(_mm256_unpackhi_pd(b[1], b[1]), sgnEven), h, t1);
+            c2 = _mm256_xor_pd(_mm256_permute_pd(b[2], 0x5), sgnEven);
+            const __m256d t3 = _mm256_mul_pd(_mm256_movedup_pd(b[3]), h);
+            c3 = _mm256_xor_pd(_mm256_fmadd_pd(_mm256_xor_pd(_mm256_unpackhi_pd(b[3], b[3]), sgnOdd), h, t3), sgnEven);
+        }
+        __m256d e[4], o[4];
+        dft4_pairs_64f<Inv>(a[0], a[1], a[2], a[3], e);
+        dft4_pairs_64f<Inv>(b[0], c1, c2, c3, o);
+        double* pa = work + 16 * (r0 + (hh ? S : 0));          // column c0 + 2hh
+        double* pb = work + 16 * (r0 + (hh ? 3 * S : 2 * S));  // column c0 + 2hh + 1
+#pragma GCC unroll 2
+        for (int g = 0; g < 2; ++g) {  // outputs 4g .. 4g + 3: e[2g], o[2g], e[2g + 1], o[2g + 1]
+            const __m256d re01 = _mm256_unpacklo_pd(e[2 * g], o[2 * g]), re23 = _mm256_unpacklo_pd(e[2 * g + 1], o[2 * g + 1]);
+            const __m256d im01 = _mm256_unpackhi_pd(e[2 * g], o[2 * g]), im23 = _mm256_unpackhi_pd(e[2 * g + 1], o[2 * g + 1]);
+            _mm256_storeu_pd(pa + 8 * g, _mm256_permute2f128_pd(re01, re23, 0x20));
+            _mm256_storeu_pd(pa + 8 * g + 4, _mm256_permute2f128_pd(im01, im23, 0x20));
+            _mm256_storeu_pd(pb + 8 * g, _mm256_permute2f128_pd(re01, re23, 0x31));
+            _mm256_storeu_pd(pb + 8 * g + 4, _mm256_permute2f128_pd(im01, im23, 0x31));
+        }
+    }
+}
+
 // ---- drivers --------------------------------------------------------------------------------
 
 template <class O, class C>
@@ -630,6 +699,62 @@ void mid256_split_32f(const float* srcRe, const float* srcIm, float* dstRe, floa
     mid256_32f<Inv>(typename SplitSrc<V8f>::Full{srcRe, srcIm}, store, tw, work);
 }
 
+// Double-precision interleaved odd orders in one block (128 and 512 points): the 8-point stage
+// on pairs of columns, the radix-4 levels and the last pass with every size a constant, so no
+// level pays for loop set-up or a call. Same arithmetic and order of levels as the general path
+// (first_stage8, first_pass, passes, last_pass). Dst stores W values of one quarter at point p.
+// The 32-point level of 128 points is straight-line (fixed_pass); at 512 points radix4_pass,
+// whose two-group steps keep fewer registers live, measured 10 % faster. At 2048 points the pair
+// stage measured no faster than first_stage8, and powers of four in such a routine no faster
+// than the general path.
+template <int N, bool Inv, class Dst>
+QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
+                                 double* work) {
+    using O = V4d;
+    static_assert(N == 128 || N == 512);
+    constexpr int shift = stage_shift<8, 4>;
+    constexpr int64_t stride = N / 8, S = N / 32;
+#pragma GCC unroll 2
+    for (int64_t i = 0; i < stride / 4; ++i) stage8_pairs_64fc<Inv>(src, work, i * 4, int64_t(bitRev[i] >> shift), stride, S);
+    if constexpr (N == 128) {
+        fixed_pass<O, Inv, 8, 4>(work, tw);  // 32-point level
+        tw += 48;
+    } else {
+        radix4_pass<O, Inv>(work, tw, 8, N / 32);  // 32-point level
+        tw += 48;
+        radix4_pass<O, Inv, true>(work, tw, 32, 4);  // 128-point level
+        tw += 6 * 32;
+    }
+    constexpr int span = N / 4;
+#pragma GCC unroll 2
+    for (int k = 0; k < span; k += 4) {
+        Cx<O> q[4];
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) q[j] = {O::load(work + 2 * (j * span + k)), O::load(work + 2 * (j * span + k) + 4)};
+        butterfly<O, Inv>(q, tw + 6 * k);
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) dst(j * span + k, q[j]);
+    }
+}
+
+template <int N, bool Inv, bool Scaled>
+void mid_odd_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const int32_t* bitRev, double* work,
+                  double scale) {
+    double* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<double*>(dst)
+                                                                                      : work;
+    double* d = reinterpret_cast<double*>(dst);
+    if constexpr (Scaled) {
+        const __m256d sv = _mm256_set1_pd(scale);
+        auto store = [d, sv](int64_t p, const Cx<V4d>& v) {
+            V4d::store_interleaved(d + 2 * p, _mm256_mul_pd(v.re, sv), _mm256_mul_pd(v.im, sv));
+        };
+        mid_odd_64f<N, Inv>(src, store, tw, bitRev, area);
+    } else {
+        auto store = [d](int64_t p, const Cx<V4d>& v) { V4d::store_interleaved(d + 2 * p, v.re, v.im); };
+        mid_odd_64f<N, Inv>(src, store, tw, bitRev, area);
+    }
+}
+
 // Scaled: the last pass multiplies every output by `scale` before it stores it, which gives
 // exactly what a separate scaling pass over the result would.
 template <class O, bool Inv, bool Scaled = false, class C>
@@ -639,6 +764,9 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
     if constexpr (sizeof(T) == 4) {
         if (N == 128) return mid128_interleaved<O, Inv, Scaled>(src, dst, tw, work, scale);
         if (N == 256) return mid256_interleaved_32f<Inv, Scaled>(src, dst, tw, work, scale);
+    } else {
+        if (N == 128) return mid_odd_64fc<128, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
+        if (N == 512) return mid_odd_64fc<512, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
     }
     T* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<T*>(dst)
                                                                                  : work;
