@@ -66,49 +66,33 @@ inline __attribute__((always_inline)) void hs_block_pairs(const T* in, std::ptrd
 // cache: beyond, coming back for the next group of a cache line would find it evicted.
 constexpr std::int64_t kByColumnBytes = 16384;
 
-// The same with two layout groups per block visit (one cache line in double precision), the
-// twiddles of both held.
-template <class Bf, class T>
-inline __attribute__((always_inline)) void hs_blocks_by_column2(const T* in, T* out, int c, int blocks, int run, const T* tw) {
-    using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
-    constexpr int R = Bf::R, H = sizeof(T) == 4 ? 4 : 2;
-    const std::ptrdiff_t row = 2 * std::ptrdiff_t(c), size = R * row;
-    for (int b0 = 0; b0 < blocks; b0 += run) {
-        const int n = blocks - b0 < run ? blocks - b0 : run;
-        int k = 0;
-        for (; k + 2 * H <= c; k += 2 * H) {
-            V wre[R - 1], wim[R - 1], wre2[R - 1], wim2[R - 1];
-#pragma GCC unroll 16
-            for (int j = 1; j < R; ++j) {
-                tw_hs<R>(tw, c, k, j, wre[j - 1], wim[j - 1]);
-                tw_hs<R>(tw, c, k + H, j, wre2[j - 1], wim2[j - 1]);
-            }
-            const T* src = in + b0 * size + 2 * k;
-            T* dst = out + b0 * size + 2 * k;
-            for (int b = 0; b < n; ++b, src += size, dst += size) {
-                hs_step_held<Bf, V>(src, dst, row, wre, wim);
-                hs_step_held<Bf, V>(src + 2 * H, dst + 2 * H, row, wre2, wim2);
-            }
-        }
-        if (k < c) {
-            V wre[R - 1], wim[R - 1];
-#pragma GCC unroll 16
-            for (int j = 1; j < R; ++j) tw_hs<R>(tw, c, k, j, wre[j - 1], wim[j - 1]);
-            const T* src = in + b0 * size + 2 * k;
-            T* dst = out + b0 * size + 2 * k;
-            for (int b = 0; b < n; ++b, src += size, dst += size) hs_step_held<Bf, V>(src, dst, row, wre, wim);
-        }
-    }
-}
-
-template <class Bf, class T>
+// Groups = 2 takes two layout groups per block visit (one cache line in double precision), the
+// twiddles of both held; an odd last group, and every group when Groups = 1, goes alone.
+template <class Bf, class T, int Groups>
 inline __attribute__((always_inline)) void hs_blocks_by_column(const T* in, T* out, int c, int blocks, int run, const T* tw) {
     using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
     constexpr int R = Bf::R, H = sizeof(T) == 4 ? 4 : 2;
     const std::ptrdiff_t row = 2 * std::ptrdiff_t(c), size = R * row;
     for (int b0 = 0; b0 < blocks; b0 += run) {
         const int n = blocks - b0 < run ? blocks - b0 : run;
-        for (int k = 0; k < c; k += H) {
+        int k = 0;
+        if constexpr (Groups == 2) {
+            for (; k + 2 * H <= c; k += 2 * H) {
+                V wre[R - 1], wim[R - 1], wre2[R - 1], wim2[R - 1];
+#pragma GCC unroll 16
+                for (int j = 1; j < R; ++j) {
+                    tw_hs<R>(tw, c, k, j, wre[j - 1], wim[j - 1]);
+                    tw_hs<R>(tw, c, k + H, j, wre2[j - 1], wim2[j - 1]);
+                }
+                const T* src = in + b0 * size + 2 * k;
+                T* dst = out + b0 * size + 2 * k;
+                for (int b = 0; b < n; ++b, src += size, dst += size) {
+                    hs_step_held<Bf, V>(src, dst, row, wre, wim);
+                    hs_step_held<Bf, V>(src + 2 * H, dst + 2 * H, row, wre2, wim2);
+                }
+            }
+        }
+        for (; k < c; k += H) {
             V wre[R - 1], wim[R - 1];
 #pragma GCC unroll 16
             for (int j = 1; j < R; ++j) tw_hs<R>(tw, c, k, j, wre[j - 1], wim[j - 1]);
@@ -136,8 +120,7 @@ inline __attribute__((always_inline)) void twiddled_pass_by_column(const T* in, 
         // Two groups per visit pay for the double-precision radix 3 only (the others run out of
         // registers for the held twiddles).
         const int run = int(kByColumnBytes / (Bf::R * rowBytes));
-        if constexpr (Bf::R == 3 && sizeof(T) == 8) hs_blocks_by_column2<Bf, T>(in, out, c, nBlocks, run, tw);
-        else hs_blocks_by_column<Bf, T>(in, out, c, nBlocks, run, tw);
+        hs_blocks_by_column<Bf, T, Bf::R == 3 && sizeof(T) == 8 ? 2 : 1>(in, out, c, nBlocks, run, tw);
     } else {
         const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;
         for (int b = 0; b < nBlocks; ++b)

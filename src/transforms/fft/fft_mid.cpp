@@ -584,10 +584,39 @@ struct SplitSrc {
     Full full{re, im};
 };
 
+// Calls run(store, area) with the store of interleaved outputs (each multiplied by `scale` when
+// Scaled) and the work area: the destination when it is 32-byte aligned and not the source, else
+// `work`.
+template <class O, bool Scaled, class C, class Run>
+QRXS_FFT_INLINE void with_interleaved_store(const C* src, C* dst, typename O::T* work, typename O::T scale, Run run) {
+    using T = typename O::T;
+    T* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<T*>(dst)
+                                                                                 : work;
+    T* d = reinterpret_cast<T*>(dst);
+    if constexpr (Scaled) {
+        typename O::R sv;
+        if constexpr (sizeof(T) == 4) sv = _mm256_set1_ps(scale); else sv = _mm256_set1_pd(scale);
+        run([d, sv](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, O::mul(v.re, sv), O::mul(v.im, sv)); },
+            area);
+    } else {
+        run([d](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, v.re, v.im); }, area);
+    }
+}
+
+// The store of split outputs.
+template <class O>
+QRXS_FFT_INLINE auto split_store(typename O::T* dstRe, typename O::T* dstIm) {
+    return [dstRe, dstIm](int64_t p, const Cx<O>& v) {
+        O::store(dstRe + p, v.re);
+        O::store(dstIm + p, v.im);
+    };
+}
+
 // 128 points (order 7): the 8-point stage, the 32-point pass and the last pass in one routine
 // with every size and offset a constant, so no step pays for loop set-up or index arithmetic and
 // no level for a call. Same arithmetic as the general path. Dst stores W values of one quarter
-// at point p. Single precision only: in double the general path measured as fast.
+// at point p. Single precision only: double precision has mid_odd_64f for interleaved data, and
+// split double data measured as fast on the general path.
 template <class O, bool Inv, class Src, class Dst>
 QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* tw, typename O::T* work) {
     using T = typename O::T;
@@ -614,30 +643,16 @@ QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* t
 
 template <class O, bool Inv, bool Scaled, class C>
 void mid128_interleaved(const C* src, C* dst, const typename O::T* tw, typename O::T* work, typename O::T scale) {
-    using T = typename O::T;
-    T* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<T*>(dst)
-                                                                                 : work;
-    T* d = reinterpret_cast<T*>(dst);
-    const typename InterleavedSrc<O, C>::Full in{src};
-    if constexpr (Scaled) {
-        typename O::R sv;
-        if constexpr (sizeof(T) == 4) sv = _mm256_set1_ps(scale); else sv = _mm256_set1_pd(scale);
-        auto store = [d, sv](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, O::mul(v.re, sv), O::mul(v.im, sv)); };
-        mid128<O, Inv>(in, store, tw, area);
-    } else {
-        auto store = [d](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, v.re, v.im); };
-        mid128<O, Inv>(in, store, tw, area);
-    }
+    with_interleaved_store<O, Scaled>(src, dst, work, scale,
+        [&](auto store, typename O::T* area) __attribute__((always_inline)) {
+            mid128<O, Inv>(typename InterleavedSrc<O, C>::Full{src}, store, tw, area);
+        });
 }
 
 template <class O, bool Inv>
 void mid128_split(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                   typename O::T* dstIm, const typename O::T* tw, typename O::T* work) {
-    auto store = [dstRe, dstIm](int64_t p, const Cx<O>& v) {
-        O::store(dstRe + p, v.re);
-        O::store(dstIm + p, v.im);
-    };
-    mid128<O, Inv>(typename SplitSrc<O>::Full{srcRe, srcIm}, store, tw, work);
+    mid128<O, Inv>(typename SplitSrc<O>::Full{srcRe, srcIm}, split_store<O>(dstRe, dstIm), tw, work);
 }
 
 // 256 points (order 8), single precision: the 4-point stage, the 16-point pass, the span-16
@@ -673,30 +688,16 @@ QRXS_FFT_INLINE void mid256_32f(const Src src, const Dst dst, const float* tw, f
 
 template <bool Inv, bool Scaled>
 void mid256_interleaved_32f(const qrxs32fc* src, qrxs32fc* dst, const float* tw, float* work, float scale) {
-    float* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<float*>(dst)
-                                                                                     : work;
-    float* d = reinterpret_cast<float*>(dst);
-    const typename InterleavedSrc<V8f, qrxs32fc>::Full in{src};
-    if constexpr (Scaled) {
-        const __m256 sv = _mm256_set1_ps(scale);
-        auto store = [d, sv](int64_t p, const Cx<V8f>& v) {
-            V8f::store_interleaved(d + 2 * p, V8f::mul(v.re, sv), V8f::mul(v.im, sv));
-        };
-        mid256_32f<Inv>(in, store, tw, area);
-    } else {
-        auto store = [d](int64_t p, const Cx<V8f>& v) { V8f::store_interleaved(d + 2 * p, v.re, v.im); };
-        mid256_32f<Inv>(in, store, tw, area);
-    }
+    with_interleaved_store<V8f, Scaled>(src, dst, work, scale,
+        [&](auto store, float* area) __attribute__((always_inline)) {
+            mid256_32f<Inv>(typename InterleavedSrc<V8f, qrxs32fc>::Full{src}, store, tw, area);
+        });
 }
 
 template <bool Inv>
 void mid256_split_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const float* tw,
                       float* work) {
-    auto store = [dstRe, dstIm](int64_t p, const Cx<V8f>& v) {
-        V8f::store(dstRe + p, v.re);
-        V8f::store(dstIm + p, v.im);
-    };
-    mid256_32f<Inv>(typename SplitSrc<V8f>::Full{srcRe, srcIm}, store, tw, work);
+    mid256_32f<Inv>(typename SplitSrc<V8f>::Full{srcRe, srcIm}, split_store<V8f>(dstRe, dstIm), tw, work);
 }
 
 // Double-precision interleaved odd orders in one block (128 and 512 points): the 8-point stage
@@ -740,19 +741,10 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
 template <int N, bool Inv, bool Scaled>
 void mid_odd_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const int32_t* bitRev, double* work,
                   double scale) {
-    double* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<double*>(dst)
-                                                                                      : work;
-    double* d = reinterpret_cast<double*>(dst);
-    if constexpr (Scaled) {
-        const __m256d sv = _mm256_set1_pd(scale);
-        auto store = [d, sv](int64_t p, const Cx<V4d>& v) {
-            V4d::store_interleaved(d + 2 * p, _mm256_mul_pd(v.re, sv), _mm256_mul_pd(v.im, sv));
-        };
-        mid_odd_64f<N, Inv>(src, store, tw, bitRev, area);
-    } else {
-        auto store = [d](int64_t p, const Cx<V4d>& v) { V4d::store_interleaved(d + 2 * p, v.re, v.im); };
-        mid_odd_64f<N, Inv>(src, store, tw, bitRev, area);
-    }
+    with_interleaved_store<V4d, Scaled>(src, dst, work, scale,
+        [&](auto store, double* area) __attribute__((always_inline)) {
+            mid_odd_64f<N, Inv>(src, store, tw, bitRev, area);
+        });
 }
 
 // Scaled: the last pass multiplies every output by `scale` before it stores it, which gives
@@ -768,19 +760,11 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
         if (N == 128) return mid_odd_64fc<128, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
         if (N == 512) return mid_odd_64fc<512, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
     }
-    T* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<T*>(dst)
-                                                                                 : work;
-    const T* last = run_to_last<O, Inv>(InterleavedSrc<O, C>{src}, N, tw, bitRev, area);
-    T* d = reinterpret_cast<T*>(dst);
-    if constexpr (Scaled) {
-        typename O::R sv;
-        if constexpr (sizeof(T) == 4) sv = _mm256_set1_ps(scale); else sv = _mm256_set1_pd(scale);
-        auto store = [d, sv](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, O::mul(v.re, sv), O::mul(v.im, sv)); };
-        last_pass<O, Inv>(area, store, last, N / 4);
-    } else {
-        auto store = [d](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, v.re, v.im); };
-        last_pass<O, Inv>(area, store, last, N / 4);
-    }
+    with_interleaved_store<O, Scaled>(src, dst, work, scale,
+        [&](auto store, T* area) __attribute__((always_inline)) {
+            const T* last = run_to_last<O, Inv>(InterleavedSrc<O, C>{src}, N, tw, bitRev, area);
+            last_pass<O, Inv>(area, store, last, N / 4);
+        });
 }
 
 template <class O, bool Inv>
@@ -792,11 +776,7 @@ void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename 
         if (N == 256) return mid256_split_32f<Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
     }
     const T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
-    auto store = [dstRe, dstIm](int64_t p, const Cx<O>& v) {
-        O::store(dstRe + p, v.re);
-        O::store(dstIm + p, v.im);
-    };
-    last_pass<O, Inv>(work, store, last, N / 4);
+    last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), last, N / 4);
 }
 
 }  // namespace
