@@ -701,9 +701,6 @@ QRXS_DFT_INLINE void form_step(const T* in, T* out, std::ptrdiff_t base, int c, 
     });
 }
 
-// A half-split vector as the interleaved pairs of its layout group.
-inline __m256 hs_to_inter(__m256 v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)); }
-inline __m256d hs_to_inter(__m256d v) { return _mm256_permute4x64_pd(v, 0xD8); }
 // The low half (real parts) and the high half (imaginary parts) of a half-split vector.
 inline void store_hs_split(float* re, float* im, __m256 v) {
     _mm_storeu_ps(re, _mm256_castps256_ps128(v));

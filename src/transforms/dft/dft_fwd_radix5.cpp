@@ -21,11 +21,6 @@ template <> struct K5<double> {
     static constexpr double s1 = f64(0x3FEE6F0E134454FFull), s2 = f64(0x3FE2CF2304755A5Full);
 };
 
-// A half-split vector with its halves exchanged, as interleaved pairs.
-inline __m256 hs_swap_to_inter(__m256 v) {
-    return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(4, 0, 5, 1, 6, 2, 7, 3));
-}
-inline __m256d hs_swap_to_inter(__m256d v) { return _mm256_permute4x64_pd(v, 0x72); }
 
 struct Bf5 {
     static constexpr int R = 5;

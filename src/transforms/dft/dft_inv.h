@@ -20,6 +20,7 @@
 #include <type_traits>
 
 #include "qrxs.h"
+#include "transforms/dft/radix_layout.h"
 
 namespace qrxs {
 
@@ -1291,13 +1292,6 @@ inline __attribute__((always_inline)) void tw_form(const T* tw, int r, int count
     }
 }
 
-// A half-split vector as the interleaved pairs of its layout group.
-inline __m256 hs_to_inter(__m256 v) {
-    return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-}
-inline __m256d hs_to_inter(__m256d v) {
-    return _mm256_permute4x64_pd(v, 0xD8);
-}
 
 // One step of the columns from j (all multiplied) of one block in the form F, in place allowed;
 // ToInter: a half-split step that stores interleaved pairs. With outIm set, a half-split step
@@ -1432,12 +1426,6 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
 // cosine and sine sums brought to interleaved pairs before they are combined, the exchange of
 // the sine sums' halves folded into that one permutation (five lane permutations a step in
 // place of seven). Each output takes the same operation as in the half-split form.
-inline __m256 hs_swap_to_inter(__m256 v) {
-    return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(4, 0, 5, 1, 6, 2, 7, 3));
-}
-inline __m256d hs_swap_to_inter(__m256d v) {
-    return _mm256_permute4x64_pd(v, 0x72);
-}
 template <class T>
 inline __attribute__((always_inline)) void bfly5_hs_to_inter(const typename Simd<T>::V* x,
                                                              typename Simd<T>::V* y) {

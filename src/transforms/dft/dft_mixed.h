@@ -186,18 +186,22 @@ struct Driver {
         for (int k = L; k >= level; --k) twiddled(k, W, rec[k].blocks);
     }
 
-    // The sub-transform of record `level` whose first point is source element `at`.
+    // The sub-transform of record `level` whose first point is source element `at`; without
+    // First, its passes after the first pass (which has run).
+    template <bool First = true>
     void blocked(const C* src, const T* re, const T* im, int64_t at, C* W, int level) const {
         const DFTFactorRecord& r = rec[level];
         if (int64_t(r.radix) * r.count > kThreshold && level < L) {
             for (int i = 0; i < r.radix; ++i)
-                blocked(src, re, im, at + int64_t(i) * r.stride, W + int64_t(i) * r.count, level + 1);
+                blocked<First>(src, re, im, at + int64_t(i) * r.stride, W + int64_t(i) * r.count, level + 1);
             twiddled(level, W, 1);
         } else if (level == L) {
-            first(src, re, im, at, W, 1);
+            if constexpr (First) first(src, re, im, at, W, 1);
             twiddled(L, W, 1);
-        } else {
+        } else if constexpr (First) {
             pass_loop(src, re, im, at, W, level);
+        } else {
+            for (int k = L; k >= level; --k) twiddled(k, W, rec[k].blocks);
         }
     }
 
@@ -224,18 +228,6 @@ struct Driver {
         for (int e = 0; e < n; ++e, ++k)
             if (k < max) E[k] = uint32_t(at + perm[e]);
     }
-    // The passes of blocked() after the first.
-    void after_first(C* W, int level) const {
-        const DFTFactorRecord& r = rec[level];
-        if (int64_t(r.radix) * r.count > kThreshold && level < L) {
-            for (int i = 0; i < r.radix; ++i) after_first(W + int64_t(i) * r.count, level + 1);
-            twiddled(level, W, 1);
-        } else if (level == L) {
-            twiddled(L, W, 1);
-        } else {
-            for (int k = L; k >= level; --k) twiddled(k, W, rec[k].blocks);
-        }
-    }
     int top_groups(const C* src, C* W) const {
         constexpr int G = kGroup, maxE = kGroupEntriesMax / G;
         if (rec[0].radix < G) return 0;
@@ -251,7 +243,7 @@ struct Driver {
         for (int i = 0; i < groups; i += G) {
             C* w = W + int64_t(i) * rec[0].count;
             if (!K::first(r.count, src + i, r.stride, w, r.radix, G * n, p)) return i;
-            for (int g = 0; g < G; ++g) after_first(w + int64_t(g) * rec[0].count, 1);
+            for (int g = 0; g < G; ++g) blocked<false>(src, nullptr, nullptr, 0, w + int64_t(g) * rec[0].count, 1);
         }
         return groups;
     }

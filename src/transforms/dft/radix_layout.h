@@ -35,9 +35,20 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <immintrin.h>
+
 #include "qrxs.h"
 
 namespace qrxs {
+
+// A half-split vector (a layout group's real parts in the low half, imaginary parts in the high)
+// as the interleaved pairs of its group; and the same with the halves exchanged first.
+inline __m256 hs_to_inter(__m256 v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)); }
+inline __m256d hs_to_inter(__m256d v) { return _mm256_permute4x64_pd(v, 0xD8); }
+inline __m256 hs_swap_to_inter(__m256 v) {
+    return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(4, 0, 5, 1, 6, 2, 7, 3));
+}
+inline __m256d hs_swap_to_inter(__m256d v) { return _mm256_permute4x64_pd(v, 0x72); }
 
 enum class DFTWorkLayout : uint8_t { Interleaved, Block4, Block2 };
 
