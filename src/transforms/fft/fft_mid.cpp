@@ -366,7 +366,11 @@ QRXS_FFT_INLINE void fixed_pass(typename O::T* data, const typename O::T* tw) {
 // (or the reverse) with one product by 1, which is exact, so each result is the same single
 // rounding as the split form's. The unpacks of the transpose then separate the real and imaginary
 // parts as they gather each column's outputs. Columns c0 + v go to runs i + rev(v) * S as in
-// first_stage.
+// first_stage. Measured slower: the 16-point level in the same sweep with each register holding
+// one value of two of a group's columns (eight data registers, no spills, but a lane insert per
+// load; 10-18 %), the steps in column order up to 1024 points (2-5 %), and the upper halves of
+// the transpose stored as 128-bit halves instead of permuted (2-7 %). The double-precision
+// powers of four are bound by their vector arithmetic and shuffles, not by loads and stores.
 template <bool Inv>
 void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev, int N) {
     const int shift = stage_shift<4, 4>;
@@ -707,7 +711,8 @@ void mid256_split_32f(const float* srcRe, const float* srcIm, float* dstRe, floa
 // The 32-point level of 128 points is straight-line (fixed_pass); at 512 points radix4_pass,
 // whose two-group steps keep fewer registers live, measured 10 % faster. At 2048 points the pair
 // stage measured no faster than first_stage8, and powers of four in such a routine no faster
-// than the general path.
+// than the general path: at 256 and 1024 points, with empty asm statements between the levels,
+// the same time with radix4_pass levels and 12 % slower with a straight-line span-16 level.
 template <int N, bool Inv, class Dst>
 QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
                                  double* work) {
