@@ -321,7 +321,12 @@ QRXS_FFT_INLINE void pass16_pairs_steps_32f(float* work, const __m256 w[6], int 
 
 // The 4-point stage and the 16-point pass of N values, in one call. The pass runs after the
 // whole stage: interleaving the pass steps with the stage steps that fill their groups, so
-// that each reads data just stored, measured 6-19 % slower.
+// that each reads data just stored, measured 6-19 % slower. Per point the stage and the pass
+// each cost the same at 256 and 1024 points, and 10-30 % more at 4096, where source and work
+// area no longer fit the first-level cache together. Every level of this path runs at about
+// the same rate of vector arithmetic and shuffle instructions, so its time follows their
+// count: the shuffles of the stage's transposes, of this pass's halves and of the interleaved
+// output are the part the arithmetic does not fix.
 template <bool Inv, class Src>
 void first_stage4_32f(const Src src, float* work, const int32_t* bitRev, int N, const float* tw) {
     __m256 w[6];

@@ -31,7 +31,8 @@ struct V8f {
     QRXS_FFT_INLINE static R fma(R a, R b, R c) { return _mm256_fmadd_ps(a, b, c); }
     QRXS_FFT_INLINE static R fms(R a, R b, R c) { return _mm256_fmsub_ps(a, b, c); }
     QRXS_FFT_INLINE static R neg(R a) { return _mm256_xor_ps(a, _mm256_set1_ps(-0.0f)); }
-    // (re, im) pairs of W values into 2W interleaved elements.
+    // (re, im) pairs of W values into 2W interleaved elements. (Four 16-byte stores in place
+    // of the lane permutes measured 6 % slower in the last pass.)
     QRXS_FFT_INLINE static void store_interleaved(float* p, R re, R im) {
         const R lo = _mm256_unpacklo_ps(re, im), hi = _mm256_unpackhi_ps(re, im);
         _mm256_storeu_ps(p, _mm256_permute2f128_ps(lo, hi, 0x20));
@@ -86,7 +87,8 @@ QRXS_FFT_INLINE void butterfly_w(Cx<O> q[4], const typename O::R w[6]) {
     butterfly_sums<O, Inv>(q);
 }
 
-// The sums of the butterfly once the quarters 1..3 carry their twiddles.
+// The sums of the butterfly once the quarters 1..3 carry their twiddles. (Some sums as fused
+// x * 1 + y, to share them with the multiply units, measured 3-4 % slower.)
 template <class O, bool Inv>
 QRXS_FFT_INLINE void butterfly_sums(Cx<O> q[4]) {
     const Cx<O> x = q[0], c = q[1], a = q[2], b = q[3];
@@ -126,8 +128,10 @@ void radix4_pass(typename O::T* data, const typename O::T* tw, int span, int cou
             const typename O::T* rec = tw + 6 * k;
             const typename O::R w[6] = {O::load(rec),         O::load(rec + W),     O::load(rec + 2 * W),
                                         O::load(rec + 3 * W), O::load(rec + 4 * W), O::load(rec + 5 * W)};
+            // Two groups per step: more independent work per step (one a step measured 11-14 %
+            // slower, four no faster).
             #pragma GCC unroll 2
-            for (int g = 0; g < count; ++g) {  // two groups per step: more independent work per step
+            for (int g = 0; g < count; ++g) {
                 typename O::T* p = data + int64_t(8) * span * g + 2 * k;
                 Cx<O> q[4];
                 #pragma GCC unroll 8
