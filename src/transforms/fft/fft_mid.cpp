@@ -100,16 +100,86 @@ QRXS_FFT_INLINE void stage8_step(const Src& src, typename O::T* work, int64_t c0
     }
 }
 
+template <bool Inv>
+QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]);  // with the 4-point stage below
+
+// One step of the single-precision 8-point first stage from interleaved data: the columns
+// c0 .. c0 + 3 in one register per value, (re, im) pairs as loaded, so no deinterleaving precedes
+// the sums and the step holds half the registers of stage8_step's eight columns. The rotations
+// of vdft8 form each sum or difference of b's parts with one alternating fused add whose product
+// is by 1 (exact, so it rounds the same sum once), multiply by h and set signs by exclusive or:
+// every result is the same rounding of the same operands. The in-lane transposes split the
+// parts; column c0 + v goes to run r0 + rev(v) * S (S = N / 32), as in stage8_step.
+template <bool Inv>
+QRXS_FFT_INLINE void stage8_pairs_32fc(const qrxs32fc* src, float* work, int64_t c0, int64_t r0, int64_t stride,
+                                       int64_t S) {
+    const __m256 h = _mm256_set1_ps(0.70710677f), one = _mm256_set1_ps(1.0f);
+    const __m256 sgnOdd = _mm256_setr_ps(0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f);
+    const __m256 sgnEven = _mm256_setr_ps(-0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f);
+    const auto swap = [](__m256 v) __attribute__((always_inline)) { return _mm256_permute_ps(v, _MM_SHUFFLE(2, 3, 0, 1)); };
+    const float* p = &src[c0].re;
+    __m256 e[4], o[4];
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        const __m256 x = _mm256_loadu_ps(p + 2 * j * stride), z = _mm256_loadu_ps(p + 2 * (j + 4) * stride);
+        e[j] = _mm256_add_ps(x, z);  // a[j]
+        o[j] = _mm256_sub_ps(x, z);  // b[j]
+    }
+    // (s, d) = (b.re + b.im, b.im - b.re) and (d, s), one rounding each.
+    if (!Inv) {  // c1 = (s1 h, d1 h), c2 = (b2.im, -b2.re), c3 = (d3 h, -(s3 h))
+        o[1] = _mm256_mul_ps(_mm256_fmsubadd_ps(o[1], one, swap(o[1])), h);
+        o[2] = _mm256_xor_ps(swap(o[2]), sgnOdd);
+        o[3] = _mm256_xor_ps(_mm256_mul_ps(_mm256_fmaddsub_ps(swap(o[3]), one, o[3]), h), sgnOdd);
+    } else {  // c1 = (-(d1 h), s1 h), c2 = (-b2.im, b2.re), c3 = (-(s3 h), -(d3 h))
+        o[1] = _mm256_xor_ps(_mm256_mul_ps(_mm256_fmaddsub_ps(swap(o[1]), one, o[1]), h), sgnEven);
+        o[2] = _mm256_xor_ps(swap(o[2]), sgnEven);
+        o[3] = _mm256_xor_ps(_mm256_mul_ps(_mm256_fmsubadd_ps(o[3], one, swap(o[3])), h), _mm256_set1_ps(-0.0f));
+    }
+    dft4_pairs_32f<Inv>(e);
+    dft4_pairs_32f<Inv>(o);
+    float* d[4] = {work + 16 * r0, work + 16 * (r0 + 2 * S), work + 16 * (r0 + S), work + 16 * (r0 + 3 * S)};
+#pragma GCC unroll 2
+    for (int g = 0; g < 2; ++g) {  // outputs 4g .. 4g + 3: e[2g], o[2g], e[2g + 1], o[2g + 1]
+        __m256 y[4] = {e[2 * g], o[2 * g], e[2 * g + 1], o[2 * g + 1]};
+        transpose4_halves(y);  // (re, im) of columns 0 | 2, then of 1 | 3
+        e[2 * g] = y[0];
+        o[2 * g] = y[1];
+        e[2 * g + 1] = y[2];
+        o[2 * g + 1] = y[3];
+    }
+#pragma GCC unroll 2
+    for (int v = 0; v < 2; ++v) {  // columns v (low halves) and v + 2 (high halves)
+        const __m256 re0 = e[v], im0 = o[v], re1 = e[2 + v], im1 = o[2 + v];
+        _mm256_storeu_ps(d[v], _mm256_permute2f128_ps(re0, re1, 0x20));
+        _mm256_storeu_ps(d[v] + 8, _mm256_permute2f128_ps(im0, im1, 0x20));
+        _mm256_storeu_ps(d[v + 2], _mm256_permute2f128_ps(re0, re1, 0x31));
+        _mm256_storeu_ps(d[v + 2] + 8, _mm256_permute2f128_ps(im0, im1, 0x31));
+    }
+}
+
 // The 8-point first stage of the odd orders. Up to 2048 points, where source and work area
 // share the caches without conflict, the steps go in the order of their columns, so the loads
 // run through the source in order; beyond, in the order of their output runs, as in first_stage
 // (the order of the columns there spreads the stores over few cache sets and measured far slower).
+// Single-precision interleaved sources take the pair steps, beyond 2048 points two per source line.
 template <class O, bool Inv, class Src>
 void first_stage8(const Src src, typename O::T* work, const int32_t* bitRev, int N) {
     constexpr int W = O::W;
     const int shift = stage_shift<8, W>;
     const int64_t stride = N / 8;
     const int64_t S = N / (8 * W);
+    if constexpr (W == 8 && requires { src.p; }) {  // single-precision interleaved: four columns a step
+        if (N <= 2048) {
+            for (int64_t i = 0; i < N / 32; ++i) stage8_pairs_32fc<Inv>(src.p, work, 4 * i, int64_t(bitRev[i] >> 4), stride, N / 32);
+        } else {
+            for (int64_t i = 0; i < N / 64; ++i) {  // columns c0 .. c0 + 7: runs i and i + N/64
+                const int64_t c0 = int64_t(bitRev[i] >> 5) * 8;
+                stage8_pairs_32fc<Inv>(src.p, work, c0, i, stride, N / 32);
+                stage8_pairs_32fc<Inv>(src.p, work, c0 + 4, i + N / 64, stride, N / 32);
+            }
+        }
+        return;
+    }
     if (N <= 2048) {
         for (int64_t i = 0; i < stride / W; ++i)
             stage8_step<O, Inv>(src, work, i * W, int64_t(bitRev[i] >> shift), stride, S);
@@ -631,10 +701,15 @@ QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* t
     using T = typename O::T;
     constexpr int W = O::W;
     constexpr int steps = 16 / W;  // of the first stage; also the runs between its lanes
+    if constexpr (requires { src.p; } && W == 8) {  // interleaved: the pair steps
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) stage8_pairs_32fc<Inv>(src.p, work, 4 * i, (i & 1) << 1 | i >> 1, 16, 4);
+    } else {
 #pragma GCC unroll 2
-    for (int i = 0; i < steps; ++i) {
-        const int c0 = W == 8 ? i * 8 : ((i & 1) << 1 | i >> 1) * 4;  // reversed over the step bits
-        stage8_step<O, Inv>(src, work, c0, i, 16, steps);
+        for (int i = 0; i < steps; ++i) {
+            const int c0 = W == 8 ? i * 8 : ((i & 1) << 1 | i >> 1) * 4;  // reversed over the step bits
+            stage8_step<O, Inv>(src, work, c0, i, 16, steps);
+        }
     }
     fixed_pass<O, Inv, 8, 4>(work, tw);  // 32-point pass: four groups of span 8
     // Last pass: one group of span 32 into the destination.
@@ -662,6 +737,48 @@ template <class O, bool Inv>
 void mid128_split(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                   typename O::T* dstIm, const typename O::T* tw, typename O::T* work) {
     mid128<O, Inv>(typename SplitSrc<O>::Full{srcRe, srcIm}, split_store<O>(dstRe, dstIm), tw, work);
+}
+
+// Single-precision interleaved odd orders in one block (512 and 2048 points): the 8-point stage
+// on four columns a step as loaded (stage8_pairs_32fc, steps in the order of their columns as in
+// first_stage8), the radix-4 levels and the last pass with every size a constant. Same
+// arithmetic and order of levels as the general path (first_stage8, first_pass, passes,
+// last_pass). Dst stores W values of one quarter at point p.
+template <int N, bool Inv, class Dst>
+QRXS_FFT_INLINE void mid_odd_32f(const qrxs32fc* src, const Dst dst, const float* tw, const int32_t* bitRev,
+                                 float* work) {
+    using O = V8f;
+    static_assert(N == 512 || N == 2048);
+    constexpr int shift = 4;  // bitRev[i] >> 4 reverses i over the bits of a step index
+    constexpr int64_t stride = N / 8, S = N / 32;
+#pragma GCC unroll 1
+    for (int64_t i = 0; i < N / 32; ++i) stage8_pairs_32fc<Inv>(src, work, 4 * i, int64_t(bitRev[i] >> shift), stride, S);
+    radix4_pass<O, Inv>(work, tw, 8, N / 32);  // 32-point level
+    tw += 48;
+#pragma GCC unroll 1
+    for (int s = 32; s < N / 4; s *= 4) {
+        radix4_pass<O, Inv, true>(work, tw, s, N / (4 * s));
+        tw += 6 * s;
+    }
+    constexpr int span = N / 4;
+#pragma GCC unroll 2
+    for (int k = 0; k < span; k += 8) {
+        Cx<O> q[4];
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) q[j] = {O::load(work + 2 * (j * span + k)), O::load(work + 2 * (j * span + k) + 8)};
+        butterfly<O, Inv>(q, tw + 6 * k);
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) dst(j * span + k, q[j]);
+    }
+}
+
+template <int N, bool Inv, bool Scaled>
+void mid_odd_32fc(const qrxs32fc* src, qrxs32fc* dst, const float* tw, const int32_t* bitRev, float* work,
+                  float scale) {
+    with_interleaved_store<V8f, Scaled>(src, dst, work, scale,
+        [&](auto store, float* area) __attribute__((always_inline)) {
+            mid_odd_32f<N, Inv>(src, store, tw, bitRev, area);
+        });
 }
 
 // 256 points (order 8), single precision: the 4-point stage, the 16-point pass, the span-16
@@ -766,6 +883,7 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
     if constexpr (sizeof(T) == 4) {
         if (N == 128) return mid128_interleaved<O, Inv, Scaled>(src, dst, tw, work, scale);
         if (N == 256) return mid256_interleaved_32f<Inv, Scaled>(src, dst, tw, work, scale);
+        if (N == 512 || N == 2048) return (N == 512 ? mid_odd_32fc<512, Inv, Scaled> : mid_odd_32fc<2048, Inv, Scaled>)(src, dst, tw, bitRev, work, scale);
     } else {
         if (N == 128) return mid_odd_64fc<128, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
         if (N == 512) return mid_odd_64fc<512, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
