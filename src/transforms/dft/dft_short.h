@@ -1,0 +1,17 @@
+// Short mixed-radix plans run as one routine each: the passes of a plan of a single block fused,
+// so the values between the first passes stay in registers and the loops, the pass set-up and
+// the work-layout permutes of the general drivers go. Every product and sum is the one the
+// general passes compute, in the same order, so the results are the same bits.
+#pragma once
+
+#include "transforms/dft/dft.h"
+
+namespace qrxs {
+
+// Forward transform of an interleaved double-precision plan that one of the routines serves
+// (the plan 4, r, 5: a radix-4 first pass, a twiddled radix-3 or radix-5 pass of count 4, the
+// radix-5 last pass; N = 60 and 100). False, with nothing done, for every other plan. buffer is
+// the aligned work buffer; src may equal dst.
+bool ownsDFTFwdShort_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
+
+}  // namespace qrxs
