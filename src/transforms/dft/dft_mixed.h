@@ -273,8 +273,10 @@ QRXS_MIXED_INLINE void mixed_interleaved(const DFTSpecHeader<T>* spec,
     using D = Driver<T, Inv, false>;
     const DFTFactorRecord* rec = spec->records;
     // Short plans with a routine of their own (two passes and the first pass).
-    if constexpr (!Inv && sizeof(T) == 8)
-        if (spec->lastRecord == 1 && ownsDFTFwdShort_64fc(spec, src, dst, buffer)) return;
+    if constexpr (sizeof(T) == 8)
+        if (spec->lastRecord == 1 &&
+            (Inv ? ownsDFTInvShort_64fc : ownsDFTFwdShort_64fc)(spec, src, dst, buffer))
+            return;
     const int N = rec[0].radix * rec[0].count;
     C* W = dst;
     uint8_t* S = buffer;

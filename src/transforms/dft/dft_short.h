@@ -8,10 +8,11 @@
 
 namespace qrxs {
 
-// Forward transform of an interleaved double-precision plan that one of the routines serves
-// (the plan 4, r, 5: a radix-4 first pass, a twiddled radix-3 or radix-5 pass of count 4, the
-// radix-5 last pass; N = 60 and 100). False, with nothing done, for every other plan. buffer is
+// Unnormalised forward and inverse transforms of an interleaved double-precision plan that one of
+// the routines serves (the plan 4, r, 5: a radix-4 first pass, a twiddled radix-3 or radix-5 pass
+// of count 4, the radix-5 last pass; N = 60 and 100). False, with nothing done, for every other plan. buffer is
 // the aligned work buffer; src may equal dst.
 bool ownsDFTFwdShort_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
+bool ownsDFTInvShort_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
 
 }  // namespace qrxs
