@@ -8,10 +8,12 @@
 
 namespace qrxs {
 
-// Unnormalised forward and inverse transforms of an interleaved double-precision plan that one of
-// the routines serves (the plan 4, r, 5: a radix-4 first pass, a twiddled radix-3 or radix-5 pass
-// of count 4, the radix-5 last pass; N = 60 and 100). False, with nothing done, for every other plan. buffer is
-// the aligned work buffer; src may equal dst.
+// Unnormalised forward and inverse transforms of an interleaved plan that one of the routines
+// serves (the plan 4, r, 5: a radix-4 first pass, a twiddled radix-3 or radix-5 pass of count 4,
+// the radix-5 last pass; N = 60 and 100). False, with nothing done, for every other plan. buffer
+// is the aligned work buffer; src may equal dst.
+bool ownsDFTFwdShort_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer);
+bool ownsDFTInvShort_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer);
 bool ownsDFTFwdShort_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
 bool ownsDFTInvShort_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
 
