@@ -200,7 +200,25 @@ struct Plan4R5 {
             for (int m = 0; m < 4; ++m) y[m] = load<U>(src + 2 * (e + 5 * (j + R * m)));
             D::template bf4<U>(y, X[j]);
         }
-        if constexpr (dbl) {
+        if constexpr (dbl && sizeof(U) == 16) {
+            // One entry: its columns k, k + 1 in the halves of a vector (the twiddles of both
+            // columns from their group), row q to the positions 4q + k, 4q + k + 1.
+#pragma GCC unroll 2
+            for (int k = 0; k < 4; k += 2) {
+                V x[R], out[R];
+                x[0] = _mm256_set_m128d(X[0][k + 1], X[0][k]);
+#pragma GCC unroll 8
+                for (int j = 1; j < R; ++j) {
+                    const T* w = tw + tw1_re(j, k);  // (re k, re k+1, im k, im k+1)
+                    x[j] = D::twiddle(_mm256_set_m128d(X[j][k + 1], X[j][k]),
+                                      _mm256_permute4x64_pd(_mm256_loadu_pd(w), 0x50),
+                                      _mm256_permute4x64_pd(_mm256_loadu_pd(w), 0xFA));
+                }
+                D::template bf<R, V>(x, out);
+#pragma GCC unroll 8
+                for (int q = 0; q < R; ++q) _mm256_storeu_pd(W + 2 * (e * C0 + 4 * q + k), out[q]);
+            }
+        } else if constexpr (dbl) {
             // Columns k, k + 1 of row q: the positions 4q + k, 4q + k + 1 of each block.
 #pragma GCC unroll 2
             for (int k = 0; k < 4; k += 2) {
@@ -210,12 +228,8 @@ struct Plan4R5 {
 #pragma GCC unroll 8
                 for (int q = 0; q < R; ++q) {
                     T* p = W + 2 * (e * C0 + 4 * q + k);
-                    if constexpr (sizeof(U) == 16) {
-                        _mm256_storeu_pd(p, _mm256_set_m128d(out[1][q], out[0][q]));
-                    } else {
-                        _mm256_storeu_pd(p, _mm256_permute2f128_pd(out[0][q], out[1][q], 0x20));
-                        _mm256_storeu_pd(p + 2 * C0, _mm256_permute2f128_pd(out[0][q], out[1][q], 0x31));
-                    }
+                    _mm256_storeu_pd(p, _mm256_permute2f128_pd(out[0][q], out[1][q], 0x20));
+                    _mm256_storeu_pd(p + 2 * C0, _mm256_permute2f128_pd(out[0][q], out[1][q], 0x31));
                 }
             }
         } else {
