@@ -176,6 +176,19 @@ struct Plan4R5 {
     static constexpr int tw1_re(int j, int k) { return dbl ? (k / 2) * (R - 1) * 4 + (j - 1) * 4 + k % 2 : (j - 1) * 8 + k; }
     static constexpr int tw1_im = dbl ? 2 : 4;
 
+    // The twiddles of one row for the L columns of a layout group of a twiddle array (double: two
+    // real parts, then two imaginary parts; single: four and four), each part at both components
+    // of its column.
+    static QRXS_SHORT_INLINE void tw_group(const T* w, V& wre, V& wim) {
+        if constexpr (dbl) {
+            wre = _mm256_permute4x64_pd(_mm256_loadu_pd(w), 0x50);
+            wim = _mm256_permute4x64_pd(_mm256_loadu_pd(w), 0xFA);
+        } else {
+            wre = _mm256_permutevar8x32_ps(_mm256_loadu_ps(w), _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+            wim = _mm256_permutevar8x32_ps(_mm256_loadu_ps(w), _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
+        }
+    }
+
     // Column col of the radix-R pass from the outputs X of the 4-point butterflies.
     template <class U>
     static QRXS_SHORT_INLINE void column(const U (*X)[4], const T* tw, int col, U* out) {
@@ -209,10 +222,9 @@ struct Plan4R5 {
                 x[0] = _mm256_set_m128d(X[0][k + 1], X[0][k]);
 #pragma GCC unroll 8
                 for (int j = 1; j < R; ++j) {
-                    const T* w = tw + tw1_re(j, k);  // (re k, re k+1, im k, im k+1)
-                    x[j] = D::twiddle(_mm256_set_m128d(X[j][k + 1], X[j][k]),
-                                      _mm256_permute4x64_pd(_mm256_loadu_pd(w), 0x50),
-                                      _mm256_permute4x64_pd(_mm256_loadu_pd(w), 0xFA));
+                    V wre, wim;
+                    tw_group(tw + tw1_re(j, k), wre, wim);
+                    x[j] = D::twiddle(_mm256_set_m128d(X[j][k + 1], X[j][k]), wre, wim);
                 }
                 D::template bf<R, V>(x, out);
 #pragma GCC unroll 8
@@ -232,6 +244,26 @@ struct Plan4R5 {
                     _mm256_storeu_pd(p + 2 * C0, _mm256_permute2f128_pd(out[0][q], out[1][q], 0x31));
                 }
             }
+        } else if constexpr (sizeof(U) == 16) {
+            // One entry (the low pair of each vector): its four columns in one vector, row q to the
+            // positions 4q .. 4q + 3.
+            auto cols = [&](int j) __attribute__((always_inline)) {
+                auto pd = [](__m128 v) __attribute__((always_inline)) { return _mm_castps_pd(v); };
+                const __m128d lo = _mm_unpacklo_pd(pd(X[j][0]), pd(X[j][1]));
+                const __m128d hi = _mm_unpacklo_pd(pd(X[j][2]), pd(X[j][3]));
+                return _mm256_castpd_ps(_mm256_set_m128d(hi, lo));
+            };
+            V x[R], out[R];
+            x[0] = cols(0);
+#pragma GCC unroll 8
+            for (int j = 1; j < R; ++j) {
+                V wre, wim;
+                tw_group(tw + tw1_re(j, 0), wre, wim);
+                x[j] = D::twiddle(cols(j), wre, wim);
+            }
+            D::template bf<R, V>(x, out);
+#pragma GCC unroll 8
+            for (int q = 0; q < R; ++q) _mm256_storeu_ps(W + 2 * (e * C0 + 4 * q), out[q]);
         } else {
             // The four columns of row q: the positions 4q .. 4q + 3 of each block.
             U out[4][R];
@@ -239,26 +271,17 @@ struct Plan4R5 {
             for (int k = 0; k < 4; ++k) column<U>(X, tw, k, out[k]);
 #pragma GCC unroll 8
             for (int q = 0; q < R; ++q) {
-                T* p = W + 2 * (e * C0 + 4 * q);
-                if constexpr (sizeof(U) == 16) {
-                    // Entry e in the low pair of each column.
-                    auto pd = [](__m128 v) __attribute__((always_inline)) { return _mm_castps_pd(v); };
-                    const __m128d lo = _mm_unpacklo_pd(pd(out[0][q]), pd(out[1][q]));
-                    const __m128d hi = _mm_unpacklo_pd(pd(out[2][q]), pd(out[3][q]));
-                    _mm256_storeu_pd(reinterpret_cast<double*>(p), _mm256_set_m128d(hi, lo));
-                } else {
-                    // The pairs (entries e .. e + 3 of column k) transposed to the four columns of each entry.
-                    auto pd = [](__m256 v) __attribute__((always_inline)) { return _mm256_castps_pd(v); };
-                    const __m256d t0 = _mm256_unpacklo_pd(pd(out[0][q]), pd(out[1][q]));
-                    const __m256d t1 = _mm256_unpackhi_pd(pd(out[0][q]), pd(out[1][q]));
-                    const __m256d t2 = _mm256_unpacklo_pd(pd(out[2][q]), pd(out[3][q]));
-                    const __m256d t3 = _mm256_unpackhi_pd(pd(out[2][q]), pd(out[3][q]));
-                    double* d = reinterpret_cast<double*>(p);
-                    _mm256_storeu_pd(d, _mm256_permute2f128_pd(t0, t2, 0x20));
-                    _mm256_storeu_pd(d + C0, _mm256_permute2f128_pd(t1, t3, 0x20));
-                    _mm256_storeu_pd(d + 2 * C0, _mm256_permute2f128_pd(t0, t2, 0x31));
-                    _mm256_storeu_pd(d + 3 * C0, _mm256_permute2f128_pd(t1, t3, 0x31));
-                }
+                // The pairs (entries e .. e + 3 of column k) transposed to the four columns of each entry.
+                auto pd = [](__m256 v) __attribute__((always_inline)) { return _mm256_castps_pd(v); };
+                const __m256d t0 = _mm256_unpacklo_pd(pd(out[0][q]), pd(out[1][q]));
+                const __m256d t1 = _mm256_unpackhi_pd(pd(out[0][q]), pd(out[1][q]));
+                const __m256d t2 = _mm256_unpacklo_pd(pd(out[2][q]), pd(out[3][q]));
+                const __m256d t3 = _mm256_unpackhi_pd(pd(out[2][q]), pd(out[3][q]));
+                double* d = reinterpret_cast<double*>(W + 2 * (e * C0 + 4 * q));
+                _mm256_storeu_pd(d, _mm256_permute2f128_pd(t0, t2, 0x20));
+                _mm256_storeu_pd(d + C0, _mm256_permute2f128_pd(t1, t3, 0x20));
+                _mm256_storeu_pd(d + 2 * C0, _mm256_permute2f128_pd(t0, t2, 0x31));
+                _mm256_storeu_pd(d + 3 * C0, _mm256_permute2f128_pd(t1, t3, 0x31));
             }
         }
     }
@@ -267,15 +290,8 @@ struct Plan4R5 {
     // groups of L / 2 columns in double, L in single precision), each part at both components of
     // its column.
     static QRXS_SHORT_INLINE void tw0(const T* tw, int j, int k, V& wre, V& wim) {
-        if constexpr (dbl) {
-            const T* w = tw + (k / 2) * 16 + (j - 1) * 4;  // (re k, re k+1, im k, im k+1)
-            wre = _mm256_permute4x64_pd(_mm256_loadu_pd(w), 0x50);
-            wim = _mm256_permute4x64_pd(_mm256_loadu_pd(w), 0xFA);
-        } else {
-            const T* w = tw + (k / 4) * 32 + (j - 1) * 8;  // re k .. k+3, im k .. k+3
-            wre = _mm256_permutevar8x32_ps(_mm256_loadu_ps(w), _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
-            wim = _mm256_permutevar8x32_ps(_mm256_loadu_ps(w), _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
-        }
+        if constexpr (dbl) tw_group(tw + (k / 2) * 16 + (j - 1) * 4, wre, wim);
+        else tw_group(tw + (k / 4) * 32 + (j - 1) * 8, wre, wim);
     }
 
     // The radix-5 last pass, L columns a step. Each step reads its five rows before it stores,
@@ -321,9 +337,10 @@ bool run_short(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer)
     const DFTFactorRecord* r = s->records;
     if (s->lastRecord != 1 || r[0].radix != 5 || r[1].count != 4 || r[1].stride != 5 || r[1].blocks != 5)
         return false;
+    // The entries in the order of their offsets 0 .. 4 (the five words in two compares).
     const uint32_t* perm = dft_at<const uint32_t>(s, s->permutation);
-    for (uint32_t e = 0; e < 5; ++e)
-        if (perm[e] != e) return false;
+    const __m128i p4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(perm));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(p4, _mm_setr_epi32(0, 1, 2, 3))) != 0xFFFF || perm[4] != 4) return false;
     const T* in = reinterpret_cast<const T*>(src);
     T* out = reinterpret_cast<T*>(dst);
     T* W = src == dst ? reinterpret_cast<T*>(buffer) : out;
