@@ -1,6 +1,6 @@
-// The short plans that run as one fused routine (4, 3, 5 and 4, 5, 5: N = 60 and 100) give the
-// bits of the general passes strung as the interleaved driver strings them, in both precisions
-// and directions, out of place and in place.
+// The short plans that run as one fused routine (4, 3, 5 and 4, 5, 5: N = 60 and 100; 4, 3, 3:
+// N = 36 in double precision) give the bits of the general passes strung as the interleaved driver
+// strings them, in both precisions and directions, out of place and in place.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,15 +33,16 @@ TYPED_TEST(DFTShort, FusedRoutineGivesTheBitsOfThePasses) {
     using K = TypeParam;
     using T = typename K::E;
     using C = typename K::C;
-    for (int N : {60, 100}) {
+    for (int N : {36, 60, 100}) {
+        if (N == 36 && !K::dbl) continue;
         Spec<K> s(N, qrxsNoDivByAny);
         ASSERT_EQ(s.status, qrxsSuccess);
         const auto* h = qrxs::dft_spec_at<const qrxs::DFTSpecHeader<T>>(s.p());
-        // The plan the routine serves: first radix 4, then count-4 radix N/20, last radix 5.
+        // The plan the routine serves: first radix 4, a twiddled pass of count 4, the last pass.
         ASSERT_TRUE(h->isMixedRadix && h->lastRecord == 1);
         ASSERT_EQ(h->records[2].radix, 4);
-        ASSERT_EQ(h->records[1].radix * 20, N);
-        ASSERT_EQ(h->records[0].radix, 5);
+        ASSERT_EQ(h->records[1].count, 4);
+        ASSERT_EQ(h->records[0].radix * h->records[1].radix * 4, N);
         const auto x = to_kind<K>(random_signal(N, unsigned(N) + 3));
         for (bool inv : {false, true}) {
             std::vector<C> want(N);

@@ -1,7 +1,7 @@
-// Short plans in both precisions and directions: the plan 4, r, 5 (r = 3 or 5) of one block in
-// one routine. Stage one takes every entry of the first pass through its 4-point butterflies and
+// Short plans in both precisions and directions: the plans 4, r, s (r, s = 3 or 5) of one block
+// in one routine. Stage one takes every entry of the first pass through its 4-point butterflies and
 // the twiddled radix-r pass in registers (a 4r-point step per entry, the neighbouring entries in
-// the lanes of a vector); stage two is the radix-5 last pass. Both work on interleaved (re, im)
+// the lanes of a vector); stage two is the radix-s last pass. Both work on interleaved (re, im)
 // pairs; each component gets the operations the general passes give it (see dft_fwd_engine.h for
 // the rewrites of the interleaved form, and dft_inv.h for the inverse butterflies), so the
 // results are the same bits.
@@ -159,12 +159,12 @@ struct Inv {
     template <class V> static QRXS_SHORT_INLINE V twiddle(V x, V c, V n) { return fmsubadd(c, x, mul(Il::swap(x), n)); }
 };
 
-// The plan 4, R, 5: N = 20·R. The first pass's entry e (0 .. 4) is the 4R-point sub-transform
-// of the points src[e + 5i]; its 4-point transforms j (0 .. R-1) take the points i = j + R·m.
+// The plan 4, R, S: N = 4RS. The first pass's entry e (0 .. S-1) is the 4R-point sub-transform
+// of the points src[e + S·i]; its 4-point transforms j (0 .. R-1) take the points i = j + R·m.
 // The work area W holds block e (4R values: row q of the radix-R pass, column k) at e·4R + 4q + k,
 // as interleaved pairs; the last pass takes its rows j = the blocks.
-template <class D, class T, int R>
-struct Plan4R5 {
+template <class D, class T, int R, int S>
+struct Plan4RS {
     static constexpr bool dbl = sizeof(T) == 8;
     using V = std::conditional_t<dbl, __m256d, __m256>;
     static constexpr int C0 = 4 * R;        // count of the last pass
@@ -210,7 +210,7 @@ struct Plan4R5 {
         for (int j = 0; j < R; ++j) {
             U y[4];
 #pragma GCC unroll 4
-            for (int m = 0; m < 4; ++m) y[m] = load<U>(src + 2 * (e + 5 * (j + R * m)));
+            for (int m = 0; m < 4; ++m) y[m] = load<U>(src + 2 * (e + S * (j + R * m)));
             D::template bf4<U>(y, X[j]);
         }
         if constexpr (dbl && sizeof(U) == 16) {
@@ -286,30 +286,30 @@ struct Plan4R5 {
         }
     }
 
-    // The twiddles of row j for the L columns from k of the radix-5 last pass (count 4R, layout
+    // The twiddles of row j for the L columns from k of the radix-S last pass (count 4R, layout
     // groups of L / 2 columns in double, L in single precision), each part at both components of
     // its column.
     static QRXS_SHORT_INLINE void tw0(const T* tw, int j, int k, V& wre, V& wim) {
-        if constexpr (dbl) tw_group(tw + (k / 2) * 16 + (j - 1) * 4, wre, wim);
-        else tw_group(tw + (k / 4) * 32 + (j - 1) * 8, wre, wim);
+        if constexpr (dbl) tw_group(tw + (k / 2) * (S - 1) * 4 + (j - 1) * 4, wre, wim);
+        else tw_group(tw + (k / 4) * (S - 1) * 8 + (j - 1) * 8, wre, wim);
     }
 
-    // The radix-5 last pass, L columns a step. Each step reads its five rows before it stores,
-    // so out may be W.
+    // The radix-S last pass, L columns a step. Each step reads its S rows before it stores, so
+    // out may be W.
     static QRXS_SHORT_INLINE void last(const T* W, T* out, const T* tw) {
 #pragma GCC unroll 16
         for (int k = 0; k < C0; k += L) {
-            V x[5], y[5];
+            V x[S], y[S];
             x[0] = load<V>(W + 2 * k);
 #pragma GCC unroll 4
-            for (int j = 1; j < 5; ++j) {
+            for (int j = 1; j < S; ++j) {
                 V wre, wim;
                 tw0(tw, j, k, wre, wim);
                 x[j] = D::twiddle(load<V>(W + 2 * (j * C0 + k)), wre, wim);
             }
-            D::template bf<5, V>(x, y);
+            D::template bf<S, V>(x, y);
 #pragma GCC unroll 5
-            for (int q = 0; q < 5; ++q) {
+            for (int q = 0; q < S; ++q) {
                 if constexpr (dbl) _mm256_storeu_pd(out + 2 * (q * C0 + k), y[q]);
                 else _mm256_storeu_ps(out + 2 * (q * C0 + k), y[q]);
             }
@@ -319,36 +319,45 @@ struct Plan4R5 {
     static void run(const DFTSpecHeader<T>* s, const T* src, T* dst, T* W) {
         using H = std::conditional_t<dbl, __m128d, __m128>;
         const T* tw1 = dft_at<const T>(s, s->records[1].twiddles);
-        if constexpr (dbl) {
-            entries<V>(src, W, tw1, 0);
-            entries<V>(src, W, tw1, 2);
-        } else {
-            entries<V>(src, W, tw1, 0);
-        }
-        entries<H>(src, W, tw1, 4);
+        // Whole vectors of entries, then the last entry alone (S is odd).
+#pragma GCC unroll 4
+        for (int e = 0; e + L <= S; e += L) entries<V>(src, W, tw1, e);
+        static_assert(S % L == 1, "one entry left");
+        entries<H>(src, W, tw1, S - 1);
         last(W, dst, dft_at<const T>(s, s->records[0].twiddles));
     }
 };
 
 #undef QRXS_SHORT_INLINE
 
+// Plans 4, 3, 5 and 4, 5, 5 in both precisions, 4, 3, 3 in double precision (in single precision
+// its three entries would leave a vector a quarter full).
 template <class D, class T, class C>
 bool run_short(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
     const DFTFactorRecord* r = s->records;
-    if (s->lastRecord != 1 || r[0].radix != 5 || r[1].count != 4 || r[1].stride != 5 || r[1].blocks != 5)
+    const int S = r[0].radix, R = r[1].radix;
+    if (s->lastRecord != 1 || (S != 3 && S != 5) || r[1].count != 4 || r[1].stride != S || r[1].blocks != S)
         return false;
-    // The entries in the order of their offsets 0 .. 4 (the five words in two compares).
+    // The entries in the order of their offsets 0 .. S - 1.
     const uint32_t* perm = dft_at<const uint32_t>(s, s->permutation);
-    const __m128i p4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(perm));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(p4, _mm_setr_epi32(0, 1, 2, 3))) != 0xFFFF || perm[4] != 4) return false;
+    if (perm[0] != 0 || perm[1] != 1 || perm[2] != 2) return false;
     const T* in = reinterpret_cast<const T*>(src);
     T* out = reinterpret_cast<T*>(dst);
     T* W = src == dst ? reinterpret_cast<T*>(buffer) : out;
-    switch (r[1].radix) {
-    case 3: Plan4R5<D, T, 3>::run(s, in, out, W); return true;
-    case 5: Plan4R5<D, T, 5>::run(s, in, out, W); return true;
-    default: return false;
+    if (S == 5) {
+        if (perm[3] != 3 || perm[4] != 4) return false;
+        if (R == 3) Plan4RS<D, T, 3, 5>::run(s, in, out, W);
+        else if (R == 5) Plan4RS<D, T, 5, 5>::run(s, in, out, W);
+        else return false;
+        return true;
     }
+    if constexpr (sizeof(T) == 8) {
+        if (S == 3 && R == 3) {
+            Plan4RS<D, T, 3, 3>::run(s, in, out, W);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace

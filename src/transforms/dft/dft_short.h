@@ -9,9 +9,10 @@
 namespace qrxs {
 
 // Unnormalised forward and inverse transforms of an interleaved plan that one of the routines
-// serves (the plan 4, r, 5: a radix-4 first pass, a twiddled radix-3 or radix-5 pass of count 4,
-// the radix-5 last pass; N = 60 and 100). False, with nothing done, for every other plan. buffer
-// is the aligned work buffer; src may equal dst.
+// serves (the plans 4, r, s: a radix-4 first pass, a twiddled radix-r pass of count 4, the radix-s
+// last pass; 4, 3, 5 and 4, 5, 5 (N = 60 and 100), and 4, 3, 3 (N = 36) in double precision).
+// False, with nothing done, for every other plan. buffer is the aligned work buffer; src may
+// equal dst.
 bool ownsDFTFwdShort_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer);
 bool ownsDFTInvShort_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer);
 bool ownsDFTFwdShort_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
