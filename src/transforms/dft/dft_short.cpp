@@ -173,7 +173,9 @@ struct Plan4RS {
     // The real part of w(j, k) of the radix-R pass (count 4: one layout group of four columns in
     // single precision, two groups of two in double precision; the imaginary parts one group
     // half on).
-    static constexpr int tw1_re(int j, int k) { return dbl ? (k / 2) * (R - 1) * 4 + (j - 1) * 4 + k % 2 : (j - 1) * 8 + k; }
+    static constexpr int tw1_re(int j, int k) {
+        return dbl ? (k / 2) * (R - 1) * 4 + (j - 1) * 4 + k % 2 : (j - 1) * 8 + k;
+    }
     static constexpr int tw1_im = dbl ? 2 : 4;
 
     // The twiddles of one row for the L columns of a layout group of a twiddle array (double: two
