@@ -1,6 +1,6 @@
-// The short plans that run as one fused routine (4, 3, 5 and 4, 5, 5: N = 60 and 100; 4, 3, 3:
-// N = 36 in double precision) give the bits of the general passes strung as the interleaved driver
-// strings them, in both precisions and directions, out of place and in place.
+// The short plans that run as one fused routine (4, 3, 5, 4, 5, 5 and 4, 3, 3: N = 60, 100 and
+// 36) give the bits of the general passes strung as the interleaved driver strings them, in both
+// precisions and directions, out of place and in place.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -34,7 +34,6 @@ TYPED_TEST(DFTShort, FusedRoutineGivesTheBitsOfThePasses) {
     using T = typename K::E;
     using C = typename K::C;
     for (int N : {36, 60, 100}) {
-        if (N == 36 && !K::dbl) continue;
         Spec<K> s(N, qrxsNoDivByAny);
         ASSERT_EQ(s.status, qrxsSuccess);
         const auto* h = qrxs::dft_spec_at<const qrxs::DFTSpecHeader<T>>(s.p());

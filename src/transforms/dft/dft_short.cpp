@@ -204,15 +204,20 @@ struct Plan4RS {
         D::template bf<R, U>(x, out);
     }
 
-    // Stage one for the entries e .. e + lanes - 1 of U (a half vector: entry e alone).
-    template <class U>
+    // Stage one for the entries e .. e + lanes - 1 of U (a half vector: entry e alone, or in single
+    // precision with two = true the entries e, e + 1).
+    template <class U, bool two = false>
     static QRXS_SHORT_INLINE void entries(const T* src, T* W, const T* tw, int e) {
         U X[R][4];
 #pragma GCC unroll 8
         for (int j = 0; j < R; ++j) {
             U y[4];
 #pragma GCC unroll 4
-            for (int m = 0; m < 4; ++m) y[m] = load<U>(src + 2 * (e + S * (j + R * m)));
+            for (int m = 0; m < 4; ++m) {
+                const T* p = src + 2 * (e + S * (j + R * m));
+                if constexpr (two) y[m] = _mm_loadu_ps(p);
+                else y[m] = load<U>(p);
+            }
             D::template bf4<U>(y, X[j]);
         }
         if constexpr (dbl && sizeof(U) == 16) {
@@ -245,6 +250,20 @@ struct Plan4RS {
                     _mm256_storeu_pd(p, _mm256_permute2f128_pd(out[0][q], out[1][q], 0x20));
                     _mm256_storeu_pd(p + 2 * C0, _mm256_permute2f128_pd(out[0][q], out[1][q], 0x31));
                 }
+            }
+        } else if constexpr (two) {
+            // Two entries: row q of columns 0 .. 3 (entries e | e + 1 in each) to the positions
+            // 4q .. 4q + 3 of both blocks.
+            U out[4][R];
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k) column<U>(X, tw, k, out[k]);
+            auto pd = [](__m128 v) __attribute__((always_inline)) { return _mm_castps_pd(v); };
+#pragma GCC unroll 8
+            for (int q = 0; q < R; ++q) {
+                double* d = reinterpret_cast<double*>(W + 2 * (e * C0 + 4 * q));
+                const __m128d a0 = pd(out[0][q]), a1 = pd(out[1][q]), a2 = pd(out[2][q]), a3 = pd(out[3][q]);
+                _mm256_storeu_pd(d, _mm256_set_m128d(_mm_unpacklo_pd(a2, a3), _mm_unpacklo_pd(a0, a1)));
+                _mm256_storeu_pd(d + C0, _mm256_set_m128d(_mm_unpackhi_pd(a2, a3), _mm_unpackhi_pd(a0, a1)));
             }
         } else if constexpr (sizeof(U) == 16) {
             // One entry (the low pair of each vector): its four columns in one vector, row q to the
@@ -321,10 +340,12 @@ struct Plan4RS {
     static void run(const DFTSpecHeader<T>* s, const T* src, T* dst, T* W) {
         using H = std::conditional_t<dbl, __m128d, __m128>;
         const T* tw1 = dft_at<const T>(s, s->records[1].twiddles);
-        // Whole vectors of entries, then the last entry alone (S is odd).
+        // Whole vectors of entries (in single precision two in a half vector where four are too
+        // many), then the last entry alone (S is odd).
 #pragma GCC unroll 4
         for (int e = 0; e + L <= S; e += L) entries<V>(src, W, tw1, e);
-        static_assert(S % L == 1, "one entry left");
+        if constexpr (!dbl && S % L == 3) entries<H, true>(src, W, tw1, S - 3);
+        static_assert(S % 2 == 1, "one entry left");
         entries<H>(src, W, tw1, S - 1);
         last(W, dst, dft_at<const T>(s, s->records[0].twiddles));
     }
@@ -332,8 +353,7 @@ struct Plan4RS {
 
 #undef QRXS_SHORT_INLINE
 
-// Plans 4, 3, 5 and 4, 5, 5 in both precisions, 4, 3, 3 in double precision (in single precision
-// its three entries would leave a vector a quarter full).
+// Plans 4, 3, 5, 4, 5, 5 and 4, 3, 3.
 template <class D, class T, class C>
 bool run_short(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
     const DFTFactorRecord* r = s->records;
@@ -353,11 +373,9 @@ bool run_short(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer)
         else return false;
         return true;
     }
-    if constexpr (sizeof(T) == 8) {
-        if (S == 3 && R == 3) {
-            Plan4RS<D, T, 3, 3>::run(s, in, out, W);
-            return true;
-        }
+    if (S == 3 && R == 3) {
+        Plan4RS<D, T, 3, 3>::run(s, in, out, W);
+        return true;
     }
     return false;
 }

@@ -10,9 +10,8 @@ namespace qrxs {
 
 // Unnormalised forward and inverse transforms of an interleaved plan that one of the routines
 // serves (the plans 4, r, s: a radix-4 first pass, a twiddled radix-r pass of count 4, the radix-s
-// last pass; 4, 3, 5 and 4, 5, 5 (N = 60 and 100), and 4, 3, 3 (N = 36) in double precision).
-// False, with nothing done, for every other plan. buffer is the aligned work buffer; src may
-// equal dst.
+// last pass: 4, 3, 5, 4, 5, 5 and 4, 3, 3, that is N = 60, 100 and 36). False, with nothing done,
+// for every other plan. buffer is the aligned work buffer; src may equal dst.
 bool ownsDFTFwdShort_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer);
 bool ownsDFTInvShort_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer);
 bool ownsDFTFwdShort_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
