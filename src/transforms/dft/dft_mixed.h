@@ -16,6 +16,7 @@
 #include "transforms/dft/dft.h"
 #include "transforms/dft/dft_fwd.h"
 #include "transforms/dft/dft_inv.h"
+#include "transforms/dft/dft_short.h"
 
 namespace qrxs::dftmixed {
 
@@ -271,6 +272,13 @@ QRXS_MIXED_INLINE void mixed_interleaved(const DFTSpecHeader<T>* spec,
     using C = typename Complex<T>::type;
     using D = Driver<T, Inv, false>;
     const DFTFactorRecord* rec = spec->records;
+    // Short plans with a routine of their own (two passes and the first pass).
+    if (spec->lastRecord == 1) {
+        bool done;
+        if constexpr (sizeof(T) == 8) done = (Inv ? ownsDFTInvShort_64fc : ownsDFTFwdShort_64fc)(spec, src, dst, buffer);
+        else done = (Inv ? ownsDFTInvShort_32fc : ownsDFTFwdShort_32fc)(spec, src, dst, buffer);
+        if (done) return;
+    }
     const int N = rec[0].radix * rec[0].count;
     C* W = dst;
     uint8_t* S = buffer;

@@ -1,0 +1,400 @@
+// Short plans in both precisions and directions: the plans 4, r, s (r, s = 3 or 5) of one block
+// in one routine. Stage one takes every entry of the first pass through its 4-point butterflies and
+// the twiddled radix-r pass in registers (a 4r-point step per entry, the neighbouring entries in
+// the lanes of a vector); stage two is the radix-s last pass. Both work on interleaved (re, im)
+// pairs; each component gets the operations the general passes give it (see dft_fwd_engine.h for
+// the rewrites of the interleaved form, and dft_inv.h for the inverse butterflies), so the
+// results are the same bits.
+#include "transforms/dft/dft_short.h"
+
+#include <immintrin.h>
+
+#include "transforms/dft/dft_fwd_butterflies.h"
+#include "transforms/dft/dft_inv.h"
+
+// Vector types are template arguments here; their alignment attributes are irrelevant.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+
+namespace qrxs {
+namespace {
+
+#define QRXS_SHORT_INLINE inline __attribute__((always_inline))
+
+using dftfwd::add;
+using dftfwd::cst;
+using dftfwd::fma;
+using dftfwd::fms;
+using dftfwd::mul;
+using dftfwd::sub;
+
+template <class V> using Elem = typename dftfwd::Lanes<V>::T;
+
+// The interleaved form at every width: one or two complex values (__m128d, __m256d), two or four
+// (__m128, __m256) a vector.
+struct Il {
+    static QRXS_SHORT_INLINE __m128d swap(__m128d x) { return _mm_permute_pd(x, 1); }
+    static QRXS_SHORT_INLINE __m256d swap(__m256d x) { return _mm256_permute_pd(x, 5); }
+    static QRXS_SHORT_INLINE __m128 swap(__m128 x) { return _mm_permute_ps(x, 0xB1); }
+    static QRXS_SHORT_INLINE __m256 swap(__m256 x) { return _mm256_permute_ps(x, 0xB1); }
+    // (x, -x) for (re, im).
+    template <class V> static QRXS_SHORT_INLINE V alt(Elem<V> x) {
+        if constexpr (std::is_same_v<V, __m128d>) return _mm_setr_pd(x, -x);
+        else if constexpr (std::is_same_v<V, __m256d>) return _mm256_setr_pd(x, -x, x, -x);
+        else if constexpr (std::is_same_v<V, __m128>) return _mm_setr_ps(x, -x, x, -x);
+        else return _mm256_setr_ps(x, -x, x, -x, x, -x, x, -x);
+    }
+    // {re - b.im, im + b.re} of a pair a, for b given swapped.
+    static QRXS_SHORT_INLINE __m128d sub_swapped(__m128d a, __m128d sb) { return _mm_addsub_pd(a, sb); }
+    static QRXS_SHORT_INLINE __m256d sub_swapped(__m256d a, __m256d sb) { return _mm256_addsub_pd(a, sb); }
+    static QRXS_SHORT_INLINE __m128 sub_swapped(__m128 a, __m128 sb) { return _mm_addsub_ps(a, sb); }
+    static QRXS_SHORT_INLINE __m256 sub_swapped(__m256 a, __m256 sb) { return _mm256_addsub_ps(a, sb); }
+};
+
+QRXS_SHORT_INLINE __m128d fmaddsub(__m128d a, __m128d b, __m128d c) { return _mm_fmaddsub_pd(a, b, c); }
+QRXS_SHORT_INLINE __m256d fmaddsub(__m256d a, __m256d b, __m256d c) { return _mm256_fmaddsub_pd(a, b, c); }
+QRXS_SHORT_INLINE __m128 fmaddsub(__m128 a, __m128 b, __m128 c) { return _mm_fmaddsub_ps(a, b, c); }
+QRXS_SHORT_INLINE __m256 fmaddsub(__m256 a, __m256 b, __m256 c) { return _mm256_fmaddsub_ps(a, b, c); }
+QRXS_SHORT_INLINE __m128d fmsubadd(__m128d a, __m128d b, __m128d c) { return _mm_fmsubadd_pd(a, b, c); }
+QRXS_SHORT_INLINE __m256d fmsubadd(__m256d a, __m256d b, __m256d c) { return _mm256_fmsubadd_pd(a, b, c); }
+QRXS_SHORT_INLINE __m128 fmsubadd(__m128 a, __m128 b, __m128 c) { return _mm_fmsubadd_ps(a, b, c); }
+QRXS_SHORT_INLINE __m256 fmsubadd(__m256 a, __m256 b, __m256 c) { return _mm256_fmsubadd_ps(a, b, c); }
+
+// A point of the neighbouring entries of a vector (one entry in the half vectors: a single-
+// precision one reads only its own pair), and a twiddle part at every component.
+template <class V> QRXS_SHORT_INLINE V load(const Elem<V>* p) {
+    if constexpr (std::is_same_v<V, __m128d>) return _mm_loadu_pd(p);
+    else if constexpr (std::is_same_v<V, __m256d>) return _mm256_loadu_pd(p);
+    else if constexpr (std::is_same_v<V, __m128>) return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+    else return _mm256_loadu_ps(p);
+}
+template <class V> QRXS_SHORT_INLINE V bcast(const Elem<V>* p) {
+    if constexpr (std::is_same_v<V, __m128d>) return _mm_loaddup_pd(p);
+    else if constexpr (std::is_same_v<V, __m256d>) return _mm256_broadcast_sd(p);
+    else if constexpr (std::is_same_v<V, __m128>) return _mm_broadcast_ss(p);
+    else return _mm256_broadcast_ss(p);
+}
+
+// The radix-5 butterfly of the forward passes (cosine sums from a0 with the second term first;
+// the sine sums with the second product rounded first).
+template <class T> struct K5;
+template <> struct K5<float> {
+    static constexpr float c1 = dftfwd::f32(0x3E9E377Au), c2 = dftfwd::f32(0xBF4F1BBDu);
+    static constexpr float s1 = dftfwd::f32(0x3F737871u), s2 = dftfwd::f32(0x3F167918u);
+};
+template <> struct K5<double> {
+    static constexpr double c1 = dftfwd::f64(0x3FD3C6EF372FE950ull), c2 = dftfwd::f64(0xBFE9E3779B97F4A7ull);
+    static constexpr double s1 = dftfwd::f64(0x3FEE6F0E134454FFull), s2 = dftfwd::f64(0x3FE2CF2304755A5Full);
+};
+struct Bf5 {
+    template <class F, class V> static QRXS_SHORT_INLINE void run_il(const V* a, V* y) {
+        using K = K5<Elem<V>>;
+        const V c1 = cst<V>(K::c1), c2 = cst<V>(K::c2), s1 = cst<V>(K::s1), s2 = cst<V>(K::s2);
+        const V g1 = add(a[1], a[4]), g2 = add(a[2], a[3]);
+        const V d1 = sub(a[1], a[4]), d2 = sub(a[2], a[3]);
+        y[0] = add(a[0], add(g1, g2));
+        const V r1 = fma(c1, g1, fma(c2, g2, a[0]));
+        const V r2 = fma(c2, g1, fma(c1, g2, a[0]));
+        const V i1 = F::swap(fma(s1, d1, mul(s2, d2)));
+        const V i2 = F::swap(fms(s2, d1, mul(s1, d2)));
+        y[1] = fma(i1, F::template alt<V>(1), r1);
+        y[4] = F::sub_swapped(r1, i1);
+        y[2] = fma(i2, F::template alt<V>(1), r2);
+        y[3] = F::sub_swapped(r2, i2);
+    }
+};
+
+// The butterflies and the twiddle product of each direction.
+struct Fwd {
+    template <class V> static QRXS_SHORT_INLINE void bf4(const V* x, V* y) { dftfwd::Bf4::run_il<Il, V>(x, y); }
+    template <int R, class V> static QRXS_SHORT_INLINE void bf(const V* x, V* y) {
+        if constexpr (R == 3) dftfwd::Bf3::run_il<Il, V>(x, y);
+        else Bf5::run_il<Il, V>(x, y);
+    }
+    // x·w: p = x.im·w.im, q = x.re·w.im rounded, then (w.re·x.re - p, w.re·x.im + q) fused.
+    template <class V> static QRXS_SHORT_INLINE V twiddle(V x, V wre, V wim) {
+        return fmaddsub(wre, x, mul(Il::swap(x), wim));
+    }
+};
+
+// The inverse butterflies: sums of x(k)·e^(+2πi·mk/R) in the order of the inverse passes (the
+// cosine chains from k = h down, the sine chains from the rounded product of d(2)).
+struct Inv {
+    template <class V> static QRXS_SHORT_INLINE V sub_i(V a, V st) { return fma(st, Il::alt<V>(1), a); }
+    template <class V> static QRXS_SHORT_INLINE void bf4(const V* x, V* y) {
+        const V p = add(x[0], x[2]), q = sub(x[0], x[2]), u = add(x[1], x[3]);
+        const V v = Il::swap(sub(x[1], x[3]));
+        y[0] = add(p, u);
+        y[2] = sub(p, u);
+        y[1] = Il::sub_swapped(q, v);
+        y[3] = sub_i(q, v);
+    }
+    template <int R, class V> static QRXS_SHORT_INLINE void bf(const V* x, V* y) {
+        using T = Elem<V>;
+        if constexpr (R == 3) {
+            constexpr T s3 = dft_inv_detail::Const<T>::s3;
+            const V half = cst<V>(T(-0.5));
+            const V t = add(x[1], x[2]), d = Il::swap(sub(x[1], x[2]));
+            y[0] = add(t, x[0]);
+            const V a = fma(half, t, x[0]);
+            y[1] = fma(Il::alt<V>(-s3), d, a);
+            y[2] = fma(Il::alt<V>(s3), d, a);
+        } else {
+            using dft_inv_detail::cos_r;
+            using dft_inv_detail::sin_r;
+            const V s1 = add(x[1], x[4]), d1 = sub(x[1], x[4]);
+            const V s2 = add(x[2], x[3]), d2 = sub(x[2], x[3]);
+            y[0] = add(add(s1, s2), x[0]);
+#pragma GCC unroll 2
+            for (int m = 1; m <= 2; ++m) {
+                const V a = fma(cst<V>(cos_r<T, 5>(m)), s1, fma(cst<V>(cos_r<T, 5>(2 * m)), s2, x[0]));
+                const V t = fma(cst<V>(sin_r<T, 5>(m)), d1, mul(cst<V>(sin_r<T, 5>(2 * m)), d2));
+                const V st = Il::swap(t);
+                y[m] = Il::sub_swapped(a, st);
+                y[5 - m] = sub_i(a, st);
+            }
+        }
+    }
+    // x·conj(w): (c·x.re + x.im·n, c·x.im - x.re·n), the products with n rounded first.
+    template <class V> static QRXS_SHORT_INLINE V twiddle(V x, V c, V n) { return fmsubadd(c, x, mul(Il::swap(x), n)); }
+};
+
+// The plan 4, R, S: N = 4RS. The first pass's entry e (0 .. S-1) is the 4R-point sub-transform
+// of the points src[e + S·i]; its 4-point transforms j (0 .. R-1) take the points i = j + R·m.
+// The work area W holds block e (4R values: row q of the radix-R pass, column k) at e·4R + 4q + k,
+// as interleaved pairs; the last pass takes its rows j = the blocks.
+template <class D, class T, int R, int S>
+struct Plan4RS {
+    static constexpr bool dbl = sizeof(T) == 8;
+    using V = std::conditional_t<dbl, __m256d, __m256>;
+    static constexpr int C0 = 4 * R;        // count of the last pass
+    static constexpr int L = dbl ? 2 : 4;   // complex values (entries, columns) of a vector
+
+    // The real part of w(j, k) of the radix-R pass (count 4: one layout group of four columns in
+    // single precision, two groups of two in double precision; the imaginary parts one group
+    // half on).
+    static constexpr int tw1_re(int j, int k) {
+        return dbl ? (k / 2) * (R - 1) * 4 + (j - 1) * 4 + k % 2 : (j - 1) * 8 + k;
+    }
+    static constexpr int tw1_im = dbl ? 2 : 4;
+
+    // The twiddles of one row for the L columns of a layout group of a twiddle array (double: two
+    // real parts, then two imaginary parts; single: four and four), each part at both components
+    // of its column.
+    static QRXS_SHORT_INLINE void tw_group(const T* w, V& wre, V& wim) {
+        if constexpr (dbl) {
+            wre = _mm256_permute4x64_pd(_mm256_loadu_pd(w), 0x50);
+            wim = _mm256_permute4x64_pd(_mm256_loadu_pd(w), 0xFA);
+        } else {
+            wre = _mm256_permutevar8x32_ps(_mm256_loadu_ps(w), _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+            wim = _mm256_permutevar8x32_ps(_mm256_loadu_ps(w), _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
+        }
+    }
+
+    // Column col of the radix-R pass from the outputs X of the 4-point butterflies.
+    template <class U>
+    static QRXS_SHORT_INLINE void column(const U (*X)[4], const T* tw, int col, U* out) {
+        U x[R];
+        x[0] = X[0][col];
+#pragma GCC unroll 8
+        for (int j = 1; j < R; ++j) {
+            const T* w = tw + tw1_re(j, col);
+            x[j] = D::twiddle(X[j][col], bcast<U>(w), bcast<U>(w + tw1_im));
+        }
+        D::template bf<R, U>(x, out);
+    }
+
+    // Stage one for the entries e .. e + lanes - 1 of U (a half vector: entry e alone, or in single
+    // precision with two = true the entries e, e + 1).
+    template <class U, bool two = false>
+    static QRXS_SHORT_INLINE void entries(const T* src, T* W, const T* tw, int e) {
+        U X[R][4];
+#pragma GCC unroll 8
+        for (int j = 0; j < R; ++j) {
+            U y[4];
+#pragma GCC unroll 4
+            for (int m = 0; m < 4; ++m) {
+                const T* p = src + 2 * (e + S * (j + R * m));
+                if constexpr (two) y[m] = _mm_loadu_ps(p);
+                else y[m] = load<U>(p);
+            }
+            D::template bf4<U>(y, X[j]);
+        }
+        if constexpr (dbl && sizeof(U) == 16) {
+            // One entry: its columns k, k + 1 in the halves of a vector (the twiddles of both
+            // columns from their group), row q to the positions 4q + k, 4q + k + 1.
+#pragma GCC unroll 2
+            for (int k = 0; k < 4; k += 2) {
+                V x[R], out[R];
+                x[0] = _mm256_set_m128d(X[0][k + 1], X[0][k]);
+#pragma GCC unroll 8
+                for (int j = 1; j < R; ++j) {
+                    V wre, wim;
+                    tw_group(tw + tw1_re(j, k), wre, wim);
+                    x[j] = D::twiddle(_mm256_set_m128d(X[j][k + 1], X[j][k]), wre, wim);
+                }
+                D::template bf<R, V>(x, out);
+#pragma GCC unroll 8
+                for (int q = 0; q < R; ++q) _mm256_storeu_pd(W + 2 * (e * C0 + 4 * q + k), out[q]);
+            }
+        } else if constexpr (dbl) {
+            // Columns k, k + 1 of row q: the positions 4q + k, 4q + k + 1 of each block.
+#pragma GCC unroll 2
+            for (int k = 0; k < 4; k += 2) {
+                U out[2][R];
+                column<U>(X, tw, k, out[0]);
+                column<U>(X, tw, k + 1, out[1]);
+#pragma GCC unroll 8
+                for (int q = 0; q < R; ++q) {
+                    T* p = W + 2 * (e * C0 + 4 * q + k);
+                    _mm256_storeu_pd(p, _mm256_permute2f128_pd(out[0][q], out[1][q], 0x20));
+                    _mm256_storeu_pd(p + 2 * C0, _mm256_permute2f128_pd(out[0][q], out[1][q], 0x31));
+                }
+            }
+        } else if constexpr (two) {
+            // Two entries: row q of columns 0 .. 3 (entries e | e + 1 in each) to the positions
+            // 4q .. 4q + 3 of both blocks.
+            U out[4][R];
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k) column<U>(X, tw, k, out[k]);
+            auto pd = [](__m128 v) __attribute__((always_inline)) { return _mm_castps_pd(v); };
+#pragma GCC unroll 8
+            for (int q = 0; q < R; ++q) {
+                double* d = reinterpret_cast<double*>(W + 2 * (e * C0 + 4 * q));
+                const __m128d a0 = pd(out[0][q]), a1 = pd(out[1][q]), a2 = pd(out[2][q]), a3 = pd(out[3][q]);
+                _mm256_storeu_pd(d, _mm256_set_m128d(_mm_unpacklo_pd(a2, a3), _mm_unpacklo_pd(a0, a1)));
+                _mm256_storeu_pd(d + C0, _mm256_set_m128d(_mm_unpackhi_pd(a2, a3), _mm_unpackhi_pd(a0, a1)));
+            }
+        } else if constexpr (sizeof(U) == 16) {
+            // One entry (the low pair of each vector): its four columns in one vector, row q to the
+            // positions 4q .. 4q + 3.
+            auto cols = [&](int j) __attribute__((always_inline)) {
+                auto pd = [](__m128 v) __attribute__((always_inline)) { return _mm_castps_pd(v); };
+                const __m128d lo = _mm_unpacklo_pd(pd(X[j][0]), pd(X[j][1]));
+                const __m128d hi = _mm_unpacklo_pd(pd(X[j][2]), pd(X[j][3]));
+                return _mm256_castpd_ps(_mm256_set_m128d(hi, lo));
+            };
+            V x[R], out[R];
+            x[0] = cols(0);
+#pragma GCC unroll 8
+            for (int j = 1; j < R; ++j) {
+                V wre, wim;
+                tw_group(tw + tw1_re(j, 0), wre, wim);
+                x[j] = D::twiddle(cols(j), wre, wim);
+            }
+            D::template bf<R, V>(x, out);
+#pragma GCC unroll 8
+            for (int q = 0; q < R; ++q) _mm256_storeu_ps(W + 2 * (e * C0 + 4 * q), out[q]);
+        } else {
+            // The four columns of row q: the positions 4q .. 4q + 3 of each block.
+            U out[4][R];
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k) column<U>(X, tw, k, out[k]);
+#pragma GCC unroll 8
+            for (int q = 0; q < R; ++q) {
+                // The pairs (entries e .. e + 3 of column k) transposed to the four columns of each entry.
+                auto pd = [](__m256 v) __attribute__((always_inline)) { return _mm256_castps_pd(v); };
+                const __m256d t0 = _mm256_unpacklo_pd(pd(out[0][q]), pd(out[1][q]));
+                const __m256d t1 = _mm256_unpackhi_pd(pd(out[0][q]), pd(out[1][q]));
+                const __m256d t2 = _mm256_unpacklo_pd(pd(out[2][q]), pd(out[3][q]));
+                const __m256d t3 = _mm256_unpackhi_pd(pd(out[2][q]), pd(out[3][q]));
+                double* d = reinterpret_cast<double*>(W + 2 * (e * C0 + 4 * q));
+                _mm256_storeu_pd(d, _mm256_permute2f128_pd(t0, t2, 0x20));
+                _mm256_storeu_pd(d + C0, _mm256_permute2f128_pd(t1, t3, 0x20));
+                _mm256_storeu_pd(d + 2 * C0, _mm256_permute2f128_pd(t0, t2, 0x31));
+                _mm256_storeu_pd(d + 3 * C0, _mm256_permute2f128_pd(t1, t3, 0x31));
+            }
+        }
+    }
+
+    // The twiddles of row j for the L columns from k of the radix-S last pass (count 4R, layout
+    // groups of L / 2 columns in double, L in single precision), each part at both components of
+    // its column.
+    static QRXS_SHORT_INLINE void tw0(const T* tw, int j, int k, V& wre, V& wim) {
+        if constexpr (dbl) tw_group(tw + (k / 2) * (S - 1) * 4 + (j - 1) * 4, wre, wim);
+        else tw_group(tw + (k / 4) * (S - 1) * 8 + (j - 1) * 8, wre, wim);
+    }
+
+    // The radix-S last pass, L columns a step. Each step reads its S rows before it stores, so
+    // out may be W.
+    static QRXS_SHORT_INLINE void last(const T* W, T* out, const T* tw) {
+#pragma GCC unroll 16
+        for (int k = 0; k < C0; k += L) {
+            V x[S], y[S];
+            x[0] = load<V>(W + 2 * k);
+#pragma GCC unroll 4
+            for (int j = 1; j < S; ++j) {
+                V wre, wim;
+                tw0(tw, j, k, wre, wim);
+                x[j] = D::twiddle(load<V>(W + 2 * (j * C0 + k)), wre, wim);
+            }
+            D::template bf<S, V>(x, y);
+#pragma GCC unroll 5
+            for (int q = 0; q < S; ++q) {
+                if constexpr (dbl) _mm256_storeu_pd(out + 2 * (q * C0 + k), y[q]);
+                else _mm256_storeu_ps(out + 2 * (q * C0 + k), y[q]);
+            }
+        }
+    }
+
+    static void run(const DFTSpecHeader<T>* s, const T* src, T* dst, T* W) {
+        using H = std::conditional_t<dbl, __m128d, __m128>;
+        const T* tw1 = dft_at<const T>(s, s->records[1].twiddles);
+        // Whole vectors of entries (in single precision two in a half vector where four are too
+        // many), then the last entry alone (S is odd).
+#pragma GCC unroll 4
+        for (int e = 0; e + L <= S; e += L) entries<V>(src, W, tw1, e);
+        if constexpr (!dbl && S % L == 3) entries<H, true>(src, W, tw1, S - 3);
+        static_assert(S % 2 == 1, "one entry left");
+        entries<H>(src, W, tw1, S - 1);
+        last(W, dst, dft_at<const T>(s, s->records[0].twiddles));
+    }
+};
+
+#undef QRXS_SHORT_INLINE
+
+// Plans 4, 3, 5, 4, 5, 5 and 4, 3, 3.
+template <class D, class T, class C>
+bool run_short(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
+    const DFTFactorRecord* r = s->records;
+    const int S = r[0].radix, R = r[1].radix;
+    if (s->lastRecord != 1 || (S != 3 && S != 5) || r[1].count != 4 || r[1].stride != S || r[1].blocks != S)
+        return false;
+    // The entries in the order of their offsets 0 .. S - 1.
+    const uint32_t* perm = dft_at<const uint32_t>(s, s->permutation);
+    if (perm[0] != 0 || perm[1] != 1 || perm[2] != 2) return false;
+    const T* in = reinterpret_cast<const T*>(src);
+    T* out = reinterpret_cast<T*>(dst);
+    T* W = src == dst ? reinterpret_cast<T*>(buffer) : out;
+    if (S == 5) {
+        if (perm[3] != 3 || perm[4] != 4) return false;
+        if (R == 3) Plan4RS<D, T, 3, 5>::run(s, in, out, W);
+        else if (R == 5) Plan4RS<D, T, 5, 5>::run(s, in, out, W);
+        else return false;
+        return true;
+    }
+    if (S == 3 && R == 3) {
+        Plan4RS<D, T, 3, 3>::run(s, in, out, W);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ownsDFTFwdShort_32fc(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer) {
+    return run_short<Fwd>(s, src, dst, buffer);
+}
+bool ownsDFTInvShort_32fc(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer) {
+    return run_short<Inv>(s, src, dst, buffer);
+}
+bool ownsDFTFwdShort_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer) {
+    return run_short<Fwd>(s, src, dst, buffer);
+}
+bool ownsDFTInvShort_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer) {
+    return run_short<Inv>(s, src, dst, buffer);
+}
+
+}  // namespace qrxs
+
+#pragma GCC diagnostic pop

@@ -1,0 +1,20 @@
+// Short mixed-radix plans run as one routine each: the passes of a plan of a single block fused,
+// so the values between the first passes stay in registers and the loops, the pass set-up and
+// the work-layout permutes of the general drivers go. Every product and sum is the one the
+// general passes compute, in the same order, so the results are the same bits.
+#pragma once
+
+#include "transforms/dft/dft.h"
+
+namespace qrxs {
+
+// Unnormalised forward and inverse transforms of an interleaved plan that one of the routines
+// serves (the plans 4, r, s: a radix-4 first pass, a twiddled radix-r pass of count 4, the radix-s
+// last pass: 4, 3, 5, 4, 5, 5 and 4, 3, 3, that is N = 60, 100 and 36). False, with nothing done,
+// for every other plan. buffer is the aligned work buffer; src may equal dst.
+bool ownsDFTFwdShort_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer);
+bool ownsDFTInvShort_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer);
+bool ownsDFTFwdShort_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
+bool ownsDFTInvShort_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
+
+}  // namespace qrxs
