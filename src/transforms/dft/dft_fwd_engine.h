@@ -719,10 +719,29 @@ inline void twiddled_blocks_hs(const T* in, T* out, int c, int blocks, const T* 
     for (int b = 0; b < blocks; ++b)
         for (int k = 0; k < c; k += H) form_step<Bf, HsForm, T>(in, out, b * size, c, k, tw);
 }
-// One block of a Block layout in half-split steps, stored as interleaved pairs.
+// One block of a Block layout in half-split steps, stored as interleaved pairs. A butterfly
+// with run_hs_to_il (run_il<HsForm> with interleaved outputs, fewer lane permutations) takes it.
 template <class Bf, class T>
 inline void twiddled_block_hs_to_inter(const T* in, T* out, int c, const T* tw) {
+    using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
     constexpr int H = sizeof(T) == 4 ? 4 : 2;
+    if constexpr (requires(const V* x, V* y) { Bf::template run_hs_to_il<V>(x, y); }) {
+        constexpr int R = Bf::R;
+        for (int k = 0; k < c; k += H) {
+            V x[R], y[R];
+            x[0] = load_il(in + 2 * k);
+#pragma GCC unroll 16
+            for (int j = 1; j < R; ++j) {
+                V wre, wim;
+                tw_hs<R>(tw, c, k, j, wre, wim);
+                x[j] = twiddle_hs(load_il(in + 2 * (std::ptrdiff_t(j) * c + k)), wre, wim);
+            }
+            Bf::template run_hs_to_il<V>(x, y);
+#pragma GCC unroll 16
+            for (int q = 0; q < R; ++q) store_il(out + 2 * (std::ptrdiff_t(q) * c + k), y[q]);
+        }
+        return;
+    }
     for (int k = 0; k < c; k += H)
         form_step<Bf, HsForm, T>(in, 0, c, k, tw, [&](std::ptrdiff_t i, auto y) QRXS_DFT_LAMBDA_INLINE {
             store_il(out + 2 * i, hs_to_inter(y));
