@@ -1411,7 +1411,7 @@ inline void pass_blocks_il(const T* in, T* out, int count, int nB, const T* tw) 
                                                        nB - b0, tw, cols, ncols);
 }
 
-// An odd-radix pass (5, 7) from the Block layout to interleaved pairs: bfly_il<HsF, T, R> with
+// An odd-radix pass (5, 7, 11) from the Block layout to interleaved pairs: bfly_il<HsF, T, R> with
 // the cosine and sine sums brought to interleaved pairs before they are combined, the exchange of
 // the sine sums' halves folded into that one permutation (R lane permutations a step in place of
 // R + (R - 1) / 2). Each output takes the same operation as in the half-split form.
@@ -1449,7 +1449,7 @@ inline __attribute__((always_inline)) void bfly_odd_hs_to_inter(const typename S
 // A pass from the Block layout to the Block layout (or interleaved pairs), layout group by
 // layout group with running pointers: a step advances the data by one layout group and the
 // twiddles by the R - 1 rows of that group, so the loop carries no index arithmetic. Each step
-// computes what form_step<HsF> computes; radices 5 and 7 to interleaved pairs take
+// computes what form_step<HsF> computes; radices 5, 7 and 11 to interleaved pairs take
 // bfly_odd_hs_to_inter.
 template <class T, int R, bool ToInter = false>
 inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) {
@@ -1477,7 +1477,7 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
                 }
                 x[m] = HsF::conj_twiddle(loadv(p + m * row), c, n);
             }
-            if constexpr (ToInter && (R == 5 || R == 7)) {
+            if constexpr (ToInter && (R == 5 || R == 7 || R == 11)) {
                 bfly_odd_hs_to_inter<T, R>(x, y);
             } else {
                 bfly_il<HsF, T, R>(x, y);
