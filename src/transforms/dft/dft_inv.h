@@ -1446,11 +1446,44 @@ inline __attribute__((always_inline)) void bfly_odd_hs_to_inter(const typename S
         y[R - m] = sub_i_s<IlF>(ai, st);
     }
 }
+// One half-split step with running pointers: the layout group at p (rows `row` elements apart),
+// rows 1 .. R - 1 multiplied by the twiddles of that group at q, then the butterfly; with
+// ToInter the outputs are interleaved pairs (radices 5, 7 and 11 through
+// bfly_odd_hs_to_inter). Computes what form_step<HsF> computes.
+template <class T, int R, bool ToInter>
+inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t row, const T* q,
+                                                      typename Simd<T>::V* y) {
+    using V = typename Simd<T>::V;
+    constexpr int B = block_size<T>();
+    V x[R];
+    x[0] = loadv(p);
+#pragma GCC unroll 16
+    for (int m = 1; m < R; ++m) {
+        const T* w = q + (m - 1) * 2 * B;
+        V c, n;
+        if constexpr (sizeof(T) == 4) {
+            c = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(w));
+            n = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(w + B));
+        } else {
+            c = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(w));
+            n = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(w + B));
+        }
+        x[m] = HsF::conj_twiddle(loadv(p + m * row), c, n);
+    }
+    if constexpr (ToInter && (R == 5 || R == 7 || R == 11)) {
+        bfly_odd_hs_to_inter<T, R>(x, y);
+    } else {
+        bfly_il<HsF, T, R>(x, y);
+        if constexpr (ToInter) {
+#pragma GCC unroll 16
+            for (int k = 0; k < R; ++k) y[k] = hs_to_inter(y[k]);
+        }
+    }
+}
+
 // A pass from the Block layout to the Block layout (or interleaved pairs), layout group by
-// layout group with running pointers: a step advances the data by one layout group and the
-// twiddles by the R - 1 rows of that group, so the loop carries no index arithmetic. Each step
-// computes what form_step<HsF> computes; radices 5, 7 and 11 to interleaved pairs take
-// bfly_odd_hs_to_inter.
+// layout group: a step advances the data by one layout group and the twiddles by the R - 1 rows
+// of that group, so the loop carries no index arithmetic.
 template <class T, int R, bool ToInter = false>
 inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) {
     using V = typename Simd<T>::V;
@@ -1462,30 +1495,8 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
         T* o = out + b * step;
         const T* q = tw;
         for (const T* e = p + row; p < e; p += G, o += G, q += TwStep) {
-            V x[R], y[R];
-            x[0] = loadv(p);
-#pragma GCC unroll 16
-            for (int m = 1; m < R; ++m) {
-                const T* w = q + (m - 1) * G;
-                V c, n;
-                if constexpr (sizeof(T) == 4) {
-                    c = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(w));
-                    n = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(w + B));
-                } else {
-                    c = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(w));
-                    n = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(w + B));
-                }
-                x[m] = HsF::conj_twiddle(loadv(p + m * row), c, n);
-            }
-            if constexpr (ToInter && (R == 5 || R == 7 || R == 11)) {
-                bfly_odd_hs_to_inter<T, R>(x, y);
-            } else {
-                bfly_il<HsF, T, R>(x, y);
-                if constexpr (ToInter) {
-#pragma GCC unroll 16
-                    for (int k = 0; k < R; ++k) y[k] = hs_to_inter(y[k]);
-                }
-            }
+            V y[R];
+            hs_step_at<T, R, ToInter>(p, row, q, y);
 #pragma GCC unroll 16
             for (int k = 0; k < R; ++k) storev(o + k * row, y[k]);
         }
@@ -1523,9 +1534,21 @@ inline void last_split(const T* work, T* dstRe, T* dstIm, int count, const T* tw
     if (count <= 0) return;
     if (blocked<T>(count)) {
         if constexpr (R != 13) {
-            // Half-split steps, each storing its low halves to dstRe and its high halves to dstIm.
-            for (int j = 0; j < count; j += block_size<T>())
-                form_step<HsF, T, R>(work, dstRe, count, tw, j, dstIm);
+            // Half-split steps with running pointers, each storing its low halves to dstRe and
+            // its high halves to dstIm.
+            using V = typename Simd<T>::V;
+            constexpr int B = block_size<T>();
+            const std::ptrdiff_t row = 2 * std::ptrdiff_t(count);
+            const T* q = tw;
+            for (const T *p = work, *e = work + row; p < e; p += 2 * B, dstRe += B, dstIm += B, q += 2 * B * (R - 1)) {
+                V y[R];
+                hs_step_at<T, R, false>(p, row, q, y);
+#pragma GCC unroll 16
+                for (int k = 0; k < R; ++k) {
+                    store_lo(dstRe + std::ptrdiff_t(k) * count, y[k]);
+                    store_hi(dstIm + std::ptrdiff_t(k) * count, y[k]);
+                }
+            }
         } else {
             pass_blocks<T, R, Lay::Block, Out::Split>(work, {dstRe, dstIm}, count, 1, tw);
         }
