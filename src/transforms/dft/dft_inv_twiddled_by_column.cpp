@@ -60,8 +60,8 @@ void hs_blocks_by_column(const T* in, T* out, int count, int nB, const T* tw) {
 
 // Blocks of a Block layout in half-split steps of two layout groups at a time: two independent
 // butterflies to interleave, all loads before the stores (in place allowed), one loop turn for
-// both; the last group of an odd number alone.
-template <class T, int R>
+// both; the last group of an odd number alone. ToInter stores interleaved pairs.
+template <class T, int R, bool ToInter = false>
 void hs_blocks_pairs(const T* in, T* out, int count, int nB, const T* tw) {
     using V = typename Simd<T>::V;
     constexpr int B = block_size<T>();
@@ -88,11 +88,16 @@ void hs_blocks_pairs(const T* in, T* out, int count, int nB, const T* tw) {
             T* dst = o + 2 * std::ptrdiff_t(j);
 #pragma GCC unroll 16
             for (int k = 0; k < R; ++k) {
-                storev(dst + k * row, y[k]);
-                storev(dst + 2 * B + k * row, v[k]);
+                if constexpr (ToInter) {
+                    storev(dst + k * row, hs_to_inter(y[k]));
+                    storev(dst + 2 * B + k * row, hs_to_inter(v[k]));
+                } else {
+                    storev(dst + k * row, y[k]);
+                    storev(dst + 2 * B + k * row, v[k]);
+                }
             }
         }
-        if (j < count) form_step<HsF, T, R>(blk, o, count, tw, j);
+        if (j < count) form_step<HsF, T, R, ToInter>(blk, o, count, tw, j);
     }
 }
 
@@ -101,13 +106,15 @@ void twiddled_by_column(const T* in, T* out, int count, int nBlocks, const T* tw
     // While the blocks fit the first-level data cache (see the forward passes); radix 7 holds
     // twelve twiddle vectors, which pays from five blocks on. Two groups per visit pay for the
     // double-precision radix 3 only (the others run out of registers for the held twiddles).
-    // Other block passes of radix 3 and 4 go two layout groups per loop turn (radix 7 would run
-    // out of registers).
+    // Other block passes of radix 3 and 4, the last one to interleaved pairs too, go two layout
+    // groups per loop turn (radix 7 would run out of registers).
     if (nBlocks >= (R == 7 ? 5 : 2) && count > 0 && blocked<T>(count) &&
         std::int64_t(R) * count * nBlocks * std::int64_t(2 * sizeof(T)) <= 32768)
         hs_blocks_by_column<T, R, R == 3 && sizeof(T) == 8 ? 2 : 1>(in, out, count, nBlocks, tw);
     else if (R != 7 && nBlocks >= 1 && count > 0 && blocked<T>(count))
         hs_blocks_pairs<T, R>(in, out, count, nBlocks, tw);
+    else if (R != 7 && nBlocks == 0 && count > 0 && blocked<T>(count))
+        hs_blocks_pairs<T, R, true>(in, out, count, 1, tw);
     else
         twiddled<T, R>(in, out, count, nBlocks, tw);
 }
