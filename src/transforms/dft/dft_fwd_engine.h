@@ -711,18 +711,54 @@ inline void store_hs_split(double* re, double* im, __m256d v) {
     _mm_storeu_pd(im, _mm256_extractf128_pd(v, 1));
 }
 
-// Blocks of a Block layout in half-split steps.
+// One half-split step of a Block layout with running pointers: the layout group at p (rows rs
+// elements apart), rows 1 .. R - 1 multiplied by the twiddles of that group at q; then the
+// butterfly (run_il<HsForm>, or run_hs_to_il with ToInter) and the R outputs to o. Computes
+// what form_step<Bf, HsForm> computes.
+template <class Bf, bool ToInter, class T>
+QRXS_DFT_INLINE void hs_step_at(const T* p, T* o, std::ptrdiff_t rs, const T* q) {
+    using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
+    constexpr int R = Bf::R, H = sizeof(T) == 4 ? 4 : 2;
+    V x[R], y[R];
+    x[0] = load_il(p);
+#pragma GCC unroll 16
+    for (int j = 1; j < R; ++j) {
+        const T* w = q + (j - 1) * 2 * H;
+        x[j] = twiddle_hs(load_il(p + j * rs), load_both(w), load_both(w + H));
+    }
+    if constexpr (ToInter) Bf::template run_hs_to_il<V>(x, y);
+    else Bf::template run_il<HsForm, V>(x, y);
+#pragma GCC unroll 16
+    for (int r = 0; r < R; ++r) store_il(o + r * rs, y[r]);
+}
+
+// Blocks of a Block layout in half-split steps; a step advances the data by one layout group and
+// the twiddles by the R - 1 rows of that group, so the loop carries no index arithmetic.
 template <class Bf, class T>
 inline void twiddled_blocks_hs(const T* in, T* out, int c, int blocks, const T* tw) {
-    constexpr int H = sizeof(T) == 4 ? 4 : 2;
-    const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;
-    for (int b = 0; b < blocks; ++b)
-        for (int k = 0; k < c; k += H) form_step<Bf, HsForm, T>(in, out, b * size, c, k, tw);
+    constexpr int R = Bf::R, H = sizeof(T) == 4 ? 4 : 2;
+    const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c), size = R * rs;
+    for (int b = 0; b < blocks; ++b) {
+        const T* p = in + b * size;
+        T* o = out + b * size;
+        const T* q = tw;
+        for (const T* e = p + rs; p < e; p += 2 * H, o += 2 * H, q += 2 * H * (R - 1)) hs_step_at<Bf, false>(p, o, rs, q);
+    }
 }
-// One block of a Block layout in half-split steps, stored as interleaved pairs.
+// One block of a Block layout in half-split steps, stored as interleaved pairs. A butterfly
+// with run_hs_to_il (run_il<HsForm> with interleaved outputs, fewer lane permutations) takes it.
 template <class Bf, class T>
 inline void twiddled_block_hs_to_inter(const T* in, T* out, int c, const T* tw) {
+    using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
     constexpr int H = sizeof(T) == 4 ? 4 : 2;
+    if constexpr (requires(const V* x, V* y) { Bf::template run_hs_to_il<V>(x, y); }) {
+        constexpr int R = Bf::R;
+        const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c);
+        const T* q = tw;
+        for (const T* p = in, *e = in + rs; p < e; p += 2 * H, out += 2 * H, q += 2 * H * (R - 1))
+            hs_step_at<Bf, true>(p, out, rs, q);
+        return;
+    }
     for (int k = 0; k < c; k += H)
         form_step<Bf, HsForm, T>(in, 0, c, k, tw, [&](std::ptrdiff_t i, auto y) QRXS_DFT_LAMBDA_INLINE {
             store_il(out + 2 * i, hs_to_inter(y));

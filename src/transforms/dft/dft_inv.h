@@ -1411,68 +1411,96 @@ inline void pass_blocks_il(const T* in, T* out, int count, int nB, const T* tw) 
                                                        nB - b0, tw, cols, ncols);
 }
 
-// A pass from the Block layout to the Block layout (or interleaved pairs), layout group by
-// layout group.
-template <class T, int R, bool ToInter = false>
-inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) {
+// An odd-radix pass (5, 7, 11) from the Block layout to interleaved pairs: bfly_il<HsF, T, R> with
+// the cosine and sine sums brought to interleaved pairs before they are combined, the exchange of
+// the sine sums' halves folded into that one permutation (R lane permutations a step in place of
+// R + (R - 1) / 2). Each output takes the same operation as in the half-split form.
+template <class T, int R>
+inline __attribute__((always_inline)) void bfly_odd_hs_to_inter(const typename Simd<T>::V* x,
+                                                                typename Simd<T>::V* y) {
+    using V = typename Simd<T>::V;
+    constexpr int h = (R - 1) / 2;
+    V s[h + 1], d[h + 1];
+#pragma GCC unroll 16
+    for (int k = 1; k <= h; ++k) {
+        s[k] = vadd(x[k], x[R - k]);
+        d[k] = vsub(x[k], x[R - k]);
+    }
+    V y0 = s[1];
+#pragma GCC unroll 16
+    for (int k = 2; k <= h; ++k) y0 = vadd(y0, s[k]);
+    y[0] = hs_to_inter(vadd(y0, x[0]));
+#pragma GCC unroll 16
+    for (int m = 1; m <= h; ++m) {
+        V a = x[0];
+#pragma GCC unroll 16
+        for (int k = h; k >= 1; --k) a = vfma(splat(cos_r<T, R>(m * k)), s[k], a);
+        V t = vmul(splat(sin_r<T, R>(2 * m)), d[2]);
+#pragma GCC unroll 16
+        for (int k = 1; k <= h; ++k) {
+            if (k == 2) continue;
+            t = vfma(splat(sin_r<T, R>(m * k)), d[k], t);
+        }
+        const V ai = hs_to_inter(a), st = hs_swap_to_inter(t);
+        y[m] = IlF::add_i(ai, st);
+        y[R - m] = sub_i_s<IlF>(ai, st);
+    }
+}
+// One half-split step with running pointers: the layout group at p (rows `row` elements apart),
+// rows 1 .. R - 1 multiplied by the twiddles of that group at q, then the butterfly; with
+// ToInter the outputs are interleaved pairs (radices 5, 7 and 11 through
+// bfly_odd_hs_to_inter). Computes what form_step<HsF> computes.
+template <class T, int R, bool ToInter>
+inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t row, const T* q,
+                                                      typename Simd<T>::V* y) {
+    using V = typename Simd<T>::V;
     constexpr int B = block_size<T>();
-    const std::ptrdiff_t step = 2 * std::ptrdiff_t(R) * count;
-    for (int b = 0; b < nB; ++b)
-        for (int j = 0; j < count; j += B)
-            form_step<HsF, T, R, ToInter>(in + b * step, out + b * step, count, tw, j);
+    V x[R];
+    x[0] = loadv(p);
+#pragma GCC unroll 16
+    for (int m = 1; m < R; ++m) {
+        const T* w = q + (m - 1) * 2 * B;
+        V c, n;
+        if constexpr (sizeof(T) == 4) {
+            c = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(w));
+            n = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(w + B));
+        } else {
+            c = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(w));
+            n = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(w + B));
+        }
+        x[m] = HsF::conj_twiddle(loadv(p + m * row), c, n);
+    }
+    if constexpr (ToInter && (R == 5 || R == 7 || R == 11)) {
+        bfly_odd_hs_to_inter<T, R>(x, y);
+    } else {
+        bfly_il<HsF, T, R>(x, y);
+        if constexpr (ToInter) {
+#pragma GCC unroll 16
+            for (int k = 0; k < R; ++k) y[k] = hs_to_inter(y[k]);
+        }
+    }
 }
 
-// The radix-5 pass from the Block layout to interleaved pairs: bfly_il<HsF, T, 5> with the
-// cosine and sine sums brought to interleaved pairs before they are combined, the exchange of
-// the sine sums' halves folded into that one permutation (five lane permutations a step in
-// place of seven). Each output takes the same operation as in the half-split form.
-template <class T>
-inline __attribute__((always_inline)) void bfly5_hs_to_inter(const typename Simd<T>::V* x,
-                                                             typename Simd<T>::V* y) {
-    using V = typename Simd<T>::V;
-    V s[3], d[3];
-#pragma GCC unroll 2
-    for (int k = 1; k <= 2; ++k) {
-        s[k] = vadd(x[k], x[5 - k]);
-        d[k] = vsub(x[k], x[5 - k]);
-    }
-    y[0] = hs_to_inter(vadd(vadd(s[1], s[2]), x[0]));
-#pragma GCC unroll 2
-    for (int m = 1; m <= 2; ++m) {
-        const V a = hs_to_inter(vfma(splat(cos_r<T, 5>(m)), s[1], vfma(splat(cos_r<T, 5>(2 * m)), s[2], x[0])));
-        const V st = hs_swap_to_inter(vfma(splat(sin_r<T, 5>(m)), d[1], vmul(splat(sin_r<T, 5>(2 * m)), d[2])));
-        y[m] = IlF::add_i(a, st);
-        y[5 - m] = sub_i_s<IlF>(a, st);
-    }
-}
-template <class T>
-inline void pass5_blocks_hs_to_inter(const T* in, T* out, int count, int nB, const T* tw) {
+// A pass from the Block layout to the Block layout (or interleaved pairs), layout group by
+// layout group: a step advances the data by one layout group and the twiddles by the R - 1 rows
+// of that group, so the loop carries no index arithmetic.
+template <class T, int R, bool ToInter = false>
+inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) {
     using V = typename Simd<T>::V;
     constexpr int B = block_size<T>();
-    const std::ptrdiff_t step = 2 * std::ptrdiff_t(5) * count;
-    for (int b = 0; b < nB; ++b)
-        for (int j = 0; j < count; j += B) {
-            const T* src = in + b * step;
-            V x[5], y[5];
-            x[0] = loadv(src + 2 * j);
-#pragma GCC unroll 4
-            for (int m = 1; m < 5; ++m) {
-                V c, n;
-                tw_form<HsF, T>(tw, 5, count, m, j, c, n);
-                x[m] = HsF::conj_twiddle(loadv(src + 2 * (std::ptrdiff_t(m) * count + j)), c, n);
-            }
-            bfly5_hs_to_inter<T>(x, y);
-#pragma GCC unroll 5
-            for (int k = 0; k < 5; ++k) storev(out + b * step + 2 * (std::ptrdiff_t(k) * count + j), y[k]);
+    constexpr std::ptrdiff_t G = 2 * B, TwStep = G * (R - 1);
+    const std::ptrdiff_t row = 2 * std::ptrdiff_t(count), step = R * row;
+    for (int b = 0; b < nB; ++b) {
+        const T* p = in + b * step;
+        T* o = out + b * step;
+        const T* q = tw;
+        for (const T* e = p + row; p < e; p += G, o += G, q += TwStep) {
+            V y[R];
+            hs_step_at<T, R, ToInter>(p, row, q, y);
+#pragma GCC unroll 16
+            for (int k = 0; k < R; ++k) storev(o + k * row, y[k]);
         }
-}
-template <>
-inline void pass_blocks_hs<float, 5, true>(const float* in, float* out, int count, int nB, const float* tw) {
-    pass5_blocks_hs_to_inter<float>(in, out, count, nB, tw);
-}
-template <>
-inline void pass_blocks_hs<double, 5, true>(const double* in, double* out, int count, int nB, const double* tw) {
-    pass5_blocks_hs_to_inter<double>(in, out, count, nB, tw);
+    }
 }
 
 template <class T, int R>
@@ -1506,9 +1534,21 @@ inline void last_split(const T* work, T* dstRe, T* dstIm, int count, const T* tw
     if (count <= 0) return;
     if (blocked<T>(count)) {
         if constexpr (R != 13) {
-            // Half-split steps, each storing its low halves to dstRe and its high halves to dstIm.
-            for (int j = 0; j < count; j += block_size<T>())
-                form_step<HsF, T, R>(work, dstRe, count, tw, j, dstIm);
+            // Half-split steps with running pointers, each storing its low halves to dstRe and
+            // its high halves to dstIm.
+            using V = typename Simd<T>::V;
+            constexpr int B = block_size<T>();
+            const std::ptrdiff_t row = 2 * std::ptrdiff_t(count);
+            const T* q = tw;
+            for (const T *p = work, *e = work + row; p < e; p += 2 * B, dstRe += B, dstIm += B, q += 2 * B * (R - 1)) {
+                V y[R];
+                hs_step_at<T, R, false>(p, row, q, y);
+#pragma GCC unroll 16
+                for (int k = 0; k < R; ++k) {
+                    store_lo(dstRe + std::ptrdiff_t(k) * count, y[k]);
+                    store_hi(dstIm + std::ptrdiff_t(k) * count, y[k]);
+                }
+            }
         } else {
             pass_blocks<T, R, Lay::Block, Out::Split>(work, {dstRe, dstIm}, count, 1, tw);
         }

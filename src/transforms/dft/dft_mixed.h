@@ -249,12 +249,32 @@ struct Driver {
         return groups;
     }
 
+    // A blocked transform of at most kBreadthBytes of data runs pass by pass over the whole work
+    // area instead of depth-first: every block of every record is the same computation in either
+    // order, and the passes take a few long calls in place of many short ones (measured faster up
+    // to this size). The first pass takes the entries of all top-level sub-transforms in the order
+    // of their work areas. False (nothing done) for longer transforms or too many entries.
+    static constexpr int64_t kBreadthBytes = 32768;
+    bool breadth_first(const C* src, const T* re, const T* im, C* W, int N) const {
+        if (int64_t(N) * int64_t(sizeof(C)) > kBreadthBytes) return false;
+        uint32_t E[kGroupEntriesMax];
+        int n = 0;
+        for (int i = 0; i < rec[0].radix; ++i) entries(i, 1, E, n, kGroupEntriesMax);
+        if (n > kGroupEntriesMax) return false;
+        Driver d = *this;
+        d.perm = E;
+        d.first(src, re, im, 0, W, n);
+        for (int k = L; k >= 1; --k) twiddled(k, W, int(N / (int64_t(rec[k].radix) * rec[k].count)));
+        return true;
+    }
+
     // Everything up to the last pass: W then holds the r_0 rows of c_0 values.
     void upto_last(const C* src, const T* re, const T* im, C* W) const {
         const int N = rec[0].radix * rec[0].count;
         if (L == 0) {
             first(src, re, im, 0, W, 1);
         } else if (N > kThreshold) {
+            if (breadth_first(src, re, im, W, N)) return;
             int i = 0;
             if constexpr (!Split) i = top_groups(src, W);
             for (; i < rec[0].radix; ++i)
