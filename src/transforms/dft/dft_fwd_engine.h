@@ -614,6 +614,21 @@ struct HsForm {
 template <class F, class V> inline V add_swapped_mi(V a, V sb) { return fma(sb, F::template alt<V>(1), a); }
 template <class F, class V> inline V sub_swapped_mi(V a, V sb) { return F::sub_swapped(a, sb); }
 
+// Where an odd-radix butterfly's sums go before they are combined: in form F as they are, or with
+// ToIl (F the half-split form, outputs as interleaved pairs) to interleaved pairs, the exchange of
+// the halves of the swapped sums folded into that one permutation. G is the form they combine in.
+template <class F, bool ToIl> struct OddSums {
+    using G = std::conditional_t<ToIl, IlForm, F>;
+    template <class V> [[gnu::always_inline]] static inline V plain(V x) {
+        if constexpr (ToIl) return hs_to_inter(x);
+        else return x;
+    }
+    template <class V> [[gnu::always_inline]] static inline V swapped(V x) {
+        if constexpr (ToIl) return hs_swap_to_inter(x);
+        else return F::swap(x);
+    }
+};
+
 // x·w of the split form: p = x.im·w.im, q = x.re·w.im, then (w.re·x.re - p, w.re·x.im + q);
 // wre and wim hold w.re and w.im at both components.
 inline __m256 twiddle_il(__m256 x, __m256 wre, __m256 wim) {

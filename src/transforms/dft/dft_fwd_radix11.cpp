@@ -45,39 +45,27 @@ struct Bf11 {
             y[j] = cadd(E, O), y[11 - j] = csub(E, O);
         }
     }
-    template <class F, class V> [[gnu::always_inline]] static inline void run_il(const V* x, V* y) {
+    // ToIl: see OddSums (eleven lane permutations in place of sixteen).
+    template <class F, class V, bool ToIl = false> [[gnu::always_inline]] static inline void run_il(const V* x, V* y) {
         using K = K11<typename Lanes<V>::T>;
         using Co = OddCoefficients<11>;
+        using S = OddSums<F, ToIl>;
         V A[6], Bs[6];
-        for (int k = 1; k <= 5; ++k) A[k] = add(x[k], x[11 - k]), Bs[k] = F::swap(sub(x[k], x[11 - k]));
-        y[0] = add(add(add(add(add(A[1], A[2]), A[3]), A[4]), A[5]), x[0]);
+        for (int k = 1; k <= 5; ++k) A[k] = add(x[k], x[11 - k]), Bs[k] = S::swapped(sub(x[k], x[11 - k]));
+        y[0] = S::plain(add(add(add(add(add(A[1], A[2]), A[3]), A[4]), A[5]), x[0]));
 #pragma GCC unroll 5
         for (int j = 1; j <= 5; ++j) {
             V E = x[0];
 #pragma GCC unroll 5
             for (int k = 5; k >= 1; --k) E = fma(cst<V>(K::c[Co::idx(j, k)]), A[k], E);
-            const V O = odd_part_form<11, K, F, V>(Bs, j);
+            E = S::plain(E);
+            const V O = odd_part_form<11, K, typename S::G, V>(Bs, j);
             y[j] = add(E, O), y[11 - j] = sub(E, O);
         }
     }
-    // run_il<HsForm> with its outputs as interleaved pairs: the sums E and the differences are
-    // brought to interleaved pairs before they are combined, the exchange of the differences'
-    // halves folded into that one permutation (eleven lane permutations in place of sixteen).
+    // run_il<HsForm> with its outputs as interleaved pairs.
     template <class V> [[gnu::always_inline]] static inline void run_hs_to_il(const V* x, V* y) {
-        using K = K11<typename Lanes<V>::T>;
-        using Co = OddCoefficients<11>;
-        V A[6], Bs[6];
-        for (int k = 1; k <= 5; ++k) A[k] = add(x[k], x[11 - k]), Bs[k] = hs_swap_to_inter(sub(x[k], x[11 - k]));
-        y[0] = hs_to_inter(add(add(add(add(add(A[1], A[2]), A[3]), A[4]), A[5]), x[0]));
-#pragma GCC unroll 5
-        for (int j = 1; j <= 5; ++j) {
-            V E = x[0];
-#pragma GCC unroll 5
-            for (int k = 5; k >= 1; --k) E = fma(cst<V>(K::c[Co::idx(j, k)]), A[k], E);
-            E = hs_to_inter(E);
-            const V O = odd_part_form<11, K, IlForm, V>(Bs, j);
-            y[j] = add(E, O), y[11 - j] = sub(E, O);
-        }
+        run_il<HsForm, V, true>(x, y);
     }
 };
 

@@ -50,50 +50,33 @@ struct Bf7 {
         y[3] = {add(r3r, t3i), sub(r3i, t3r)};
         y[4] = {sub(r3r, t3i), add(r3i, t3r)};
     }
-    // The same on interleaved pairs: each sum of both components at once, the sine sums then
-    // swapped to (T.im, T.re).
-    template <class F, class V> [[gnu::always_inline]] static inline void run_il(const V* a, V* y) {
+    // The same on one vector a point: each sum of both components at once, the sine sums then
+    // swapped to (T.im, T.re). ToIl: see OddSums (seven lane permutations in place of ten).
+    template <class F, class V, bool ToIl = false> [[gnu::always_inline]] static inline void run_il(const V* a, V* y) {
         using K = K7<typename Lanes<V>::T>;
+        using S = OddSums<F, ToIl>;
+        using G = typename S::G;
         const V c1 = cst<V>(K::c1), c2 = cst<V>(K::c2), c3 = cst<V>(K::c3);
         const V s1 = cst<V>(K::s1), s2 = cst<V>(K::s2), s3 = cst<V>(K::s3);
         const V g1 = add(a[1], a[6]), g2 = add(a[2], a[5]), g3 = add(a[3], a[4]);
         const V d1 = sub(a[1], a[6]), d2 = sub(a[2], a[5]), d3 = sub(a[3], a[4]);
-        y[0] = add(a[0], add(g3, add(g1, g2)));
-        const V r1 = fma(c1, g1, fma(c2, g2, fma(c3, g3, a[0])));
-        const V r2 = fma(c2, g1, fma(c3, g2, fma(c1, g3, a[0])));
-        const V r3 = fma(c3, g1, fma(c1, g2, fma(c2, g3, a[0])));
-        const V t1 = F::swap(fma(s3, d3, fma(s1, d1, mul(s2, d2))));
-        const V t2 = F::swap(fnma(s1, d3, fms(s2, d1, mul(s3, d2))));
-        const V t3 = F::swap(fma(s2, d3, fms(s3, d1, mul(s1, d2))));
-        y[1] = add_swapped_mi<F>(r1, t1);
-        y[6] = sub_swapped_mi<F>(r1, t1);
-        y[2] = add_swapped_mi<F>(r2, t2);
-        y[5] = sub_swapped_mi<F>(r2, t2);
-        y[3] = add_swapped_mi<F>(r3, t3);
-        y[4] = sub_swapped_mi<F>(r3, t3);
+        y[0] = S::plain(add(a[0], add(g3, add(g1, g2))));
+        const V r1 = S::plain(fma(c1, g1, fma(c2, g2, fma(c3, g3, a[0]))));
+        const V r2 = S::plain(fma(c2, g1, fma(c3, g2, fma(c1, g3, a[0]))));
+        const V r3 = S::plain(fma(c3, g1, fma(c1, g2, fma(c2, g3, a[0]))));
+        const V t1 = S::swapped(fma(s3, d3, fma(s1, d1, mul(s2, d2))));
+        const V t2 = S::swapped(fnma(s1, d3, fms(s2, d1, mul(s3, d2))));
+        const V t3 = S::swapped(fma(s2, d3, fms(s3, d1, mul(s1, d2))));
+        y[1] = add_swapped_mi<G>(r1, t1);
+        y[6] = sub_swapped_mi<G>(r1, t1);
+        y[2] = add_swapped_mi<G>(r2, t2);
+        y[5] = sub_swapped_mi<G>(r2, t2);
+        y[3] = add_swapped_mi<G>(r3, t3);
+        y[4] = sub_swapped_mi<G>(r3, t3);
     }
-    // run_il<HsForm> with its outputs as interleaved pairs: the cosine and sine sums are brought
-    // to interleaved pairs before they are combined, the exchange of the sine sums' halves folded
-    // into that one permutation (seven lane permutations in place of ten).
+    // run_il<HsForm> with its outputs as interleaved pairs.
     template <class V> [[gnu::always_inline]] static inline void run_hs_to_il(const V* a, V* y) {
-        using K = K7<typename Lanes<V>::T>;
-        const V c1 = cst<V>(K::c1), c2 = cst<V>(K::c2), c3 = cst<V>(K::c3);
-        const V s1 = cst<V>(K::s1), s2 = cst<V>(K::s2), s3 = cst<V>(K::s3);
-        const V g1 = add(a[1], a[6]), g2 = add(a[2], a[5]), g3 = add(a[3], a[4]);
-        const V d1 = sub(a[1], a[6]), d2 = sub(a[2], a[5]), d3 = sub(a[3], a[4]);
-        y[0] = hs_to_inter(add(a[0], add(g3, add(g1, g2))));
-        const V r1 = hs_to_inter(fma(c1, g1, fma(c2, g2, fma(c3, g3, a[0]))));
-        const V r2 = hs_to_inter(fma(c2, g1, fma(c3, g2, fma(c1, g3, a[0]))));
-        const V r3 = hs_to_inter(fma(c3, g1, fma(c1, g2, fma(c2, g3, a[0]))));
-        const V t1 = hs_swap_to_inter(fma(s3, d3, fma(s1, d1, mul(s2, d2))));
-        const V t2 = hs_swap_to_inter(fnma(s1, d3, fms(s2, d1, mul(s3, d2))));
-        const V t3 = hs_swap_to_inter(fma(s2, d3, fms(s3, d1, mul(s1, d2))));
-        y[1] = add_swapped_mi<IlForm>(r1, t1);
-        y[6] = sub_swapped_mi<IlForm>(r1, t1);
-        y[2] = add_swapped_mi<IlForm>(r2, t2);
-        y[5] = sub_swapped_mi<IlForm>(r2, t2);
-        y[3] = add_swapped_mi<IlForm>(r3, t3);
-        y[4] = sub_swapped_mi<IlForm>(r3, t3);
+        run_il<HsForm, V, true>(a, y);
     }
 };
 

@@ -1215,6 +1215,47 @@ inline __m256d sub_i_s(__m256d a, __m256d st) {
     return vfma(st, F::alt(1.0), a);
 }
 
+// The odd-radix butterfly (R >= 5) in form F. With ToInter (F the half-split form, outputs as
+// interleaved pairs) the cosine and sine sums are brought to interleaved pairs before they are
+// combined, the exchange of the sine sums' halves folded into that one permutation (R lane
+// permutations a step in place of R + (R - 1) / 2); each output takes the same operation.
+template <class F, class T, int R, bool ToInter>
+inline __attribute__((always_inline)) void bfly_odd_il(const typename Simd<T>::V* x, typename Simd<T>::V* y) {
+    using V = typename Simd<T>::V;
+    constexpr int h = (R - 1) / 2;
+    V s[h + 1], d[h + 1];
+#pragma GCC unroll 16
+    for (int k = 1; k <= h; ++k) {
+        s[k] = vadd(x[k], x[R - k]);
+        d[k] = vsub(x[k], x[R - k]);
+    }
+    V y0 = s[1];
+#pragma GCC unroll 16
+    for (int k = 2; k <= h; ++k) y0 = vadd(y0, s[k]);
+    y[0] = ToInter ? hs_to_inter(vadd(y0, x[0])) : vadd(y0, x[0]);
+#pragma GCC unroll 16
+    for (int m = 1; m <= h; ++m) {
+        V a = x[0];
+#pragma GCC unroll 16
+        for (int k = h; k >= 1; --k) a = vfma(splat(cos_r<T, R>(m * k)), s[k], a);
+        V t = vmul(splat(sin_r<T, R>(2 * m)), d[2]);
+#pragma GCC unroll 16
+        for (int k = 1; k <= h; ++k) {
+            if (k == 2) continue;
+            t = vfma(splat(sin_r<T, R>(m * k)), d[k], t);
+        }
+        if constexpr (ToInter) {
+            const V ai = hs_to_inter(a), st = hs_swap_to_inter(t);
+            y[m] = IlF::add_i(ai, st);
+            y[R - m] = sub_i_s<IlF>(ai, st);
+        } else {
+            const V st = F::swap(t);
+            y[m] = F::add_i(a, st);
+            y[R - m] = sub_i_s<F>(a, st);
+        }
+    }
+}
+
 template <class F, class T, int R>
 inline __attribute__((always_inline)) void bfly_il(const typename Simd<T>::V* x,
                                                    typename Simd<T>::V* y) {
@@ -1234,32 +1275,7 @@ inline __attribute__((always_inline)) void bfly_il(const typename Simd<T>::V* x,
         y[1] = F::add_i(q, v);
         y[3] = sub_i_s<F>(q, v);
     } else {
-        constexpr int h = (R - 1) / 2;
-        V s[h + 1], d[h + 1];
-#pragma GCC unroll 16
-        for (int k = 1; k <= h; ++k) {
-            s[k] = vadd(x[k], x[R - k]);
-            d[k] = vsub(x[k], x[R - k]);
-        }
-        V y0 = s[1];
-#pragma GCC unroll 16
-        for (int k = 2; k <= h; ++k) y0 = vadd(y0, s[k]);
-        y[0] = vadd(y0, x[0]);
-#pragma GCC unroll 16
-        for (int m = 1; m <= h; ++m) {
-            V a = x[0];
-#pragma GCC unroll 16
-            for (int k = h; k >= 1; --k) a = vfma(splat(cos_r<T, R>(m * k)), s[k], a);
-            V t = vmul(splat(sin_r<T, R>(2 * m)), d[2]);
-#pragma GCC unroll 16
-            for (int k = 1; k <= h; ++k) {
-                if (k == 2) continue;
-                t = vfma(splat(sin_r<T, R>(m * k)), d[k], t);
-            }
-            const V st = F::swap(t);
-            y[m] = F::add_i(a, st);
-            y[R - m] = sub_i_s<F>(a, st);
-        }
+        bfly_odd_il<F, T, R, false>(x, y);
     }
 }
 
@@ -1411,45 +1427,10 @@ inline void pass_blocks_il(const T* in, T* out, int count, int nB, const T* tw) 
                                                        nB - b0, tw, cols, ncols);
 }
 
-// An odd-radix pass (5, 7, 11) from the Block layout to interleaved pairs: bfly_il<HsF, T, R> with
-// the cosine and sine sums brought to interleaved pairs before they are combined, the exchange of
-// the sine sums' halves folded into that one permutation (R lane permutations a step in place of
-// R + (R - 1) / 2). Each output takes the same operation as in the half-split form.
-template <class T, int R>
-inline __attribute__((always_inline)) void bfly_odd_hs_to_inter(const typename Simd<T>::V* x,
-                                                                typename Simd<T>::V* y) {
-    using V = typename Simd<T>::V;
-    constexpr int h = (R - 1) / 2;
-    V s[h + 1], d[h + 1];
-#pragma GCC unroll 16
-    for (int k = 1; k <= h; ++k) {
-        s[k] = vadd(x[k], x[R - k]);
-        d[k] = vsub(x[k], x[R - k]);
-    }
-    V y0 = s[1];
-#pragma GCC unroll 16
-    for (int k = 2; k <= h; ++k) y0 = vadd(y0, s[k]);
-    y[0] = hs_to_inter(vadd(y0, x[0]));
-#pragma GCC unroll 16
-    for (int m = 1; m <= h; ++m) {
-        V a = x[0];
-#pragma GCC unroll 16
-        for (int k = h; k >= 1; --k) a = vfma(splat(cos_r<T, R>(m * k)), s[k], a);
-        V t = vmul(splat(sin_r<T, R>(2 * m)), d[2]);
-#pragma GCC unroll 16
-        for (int k = 1; k <= h; ++k) {
-            if (k == 2) continue;
-            t = vfma(splat(sin_r<T, R>(m * k)), d[k], t);
-        }
-        const V ai = hs_to_inter(a), st = hs_swap_to_inter(t);
-        y[m] = IlF::add_i(ai, st);
-        y[R - m] = sub_i_s<IlF>(ai, st);
-    }
-}
 // One half-split step with running pointers: the layout group at p (rows `row` elements apart),
 // rows 1 .. R - 1 multiplied by the twiddles of that group at q, then the butterfly; with
 // ToInter the outputs are interleaved pairs (radices 5, 7 and 11 through
-// bfly_odd_hs_to_inter). Computes what form_step<HsF> computes.
+// bfly_odd_il<HsF, T, R, true>). Computes what form_step<HsF> computes.
 template <class T, int R, bool ToInter>
 inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t row, const T* q,
                                                       typename Simd<T>::V* y) {
@@ -1471,7 +1452,7 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
         x[m] = HsF::conj_twiddle(loadv(p + m * row), c, n);
     }
     if constexpr (ToInter && (R == 5 || R == 7 || R == 11)) {
-        bfly_odd_hs_to_inter<T, R>(x, y);
+        bfly_odd_il<HsF, T, R, true>(x, y);
     } else {
         bfly_il<HsF, T, R>(x, y);
         if constexpr (ToInter) {

@@ -75,41 +75,12 @@ template <class V> QRXS_SHORT_INLINE V bcast(const Elem<V>* p) {
     else return _mm256_broadcast_ss(p);
 }
 
-// The radix-5 butterfly of the forward passes (cosine sums from a0 with the second term first;
-// the sine sums with the second product rounded first).
-template <class T> struct K5;
-template <> struct K5<float> {
-    static constexpr float c1 = dftfwd::f32(0x3E9E377Au), c2 = dftfwd::f32(0xBF4F1BBDu);
-    static constexpr float s1 = dftfwd::f32(0x3F737871u), s2 = dftfwd::f32(0x3F167918u);
-};
-template <> struct K5<double> {
-    static constexpr double c1 = dftfwd::f64(0x3FD3C6EF372FE950ull), c2 = dftfwd::f64(0xBFE9E3779B97F4A7ull);
-    static constexpr double s1 = dftfwd::f64(0x3FEE6F0E134454FFull), s2 = dftfwd::f64(0x3FE2CF2304755A5Full);
-};
-struct Bf5 {
-    template <class F, class V> static QRXS_SHORT_INLINE void run_il(const V* a, V* y) {
-        using K = K5<Elem<V>>;
-        const V c1 = cst<V>(K::c1), c2 = cst<V>(K::c2), s1 = cst<V>(K::s1), s2 = cst<V>(K::s2);
-        const V g1 = add(a[1], a[4]), g2 = add(a[2], a[3]);
-        const V d1 = sub(a[1], a[4]), d2 = sub(a[2], a[3]);
-        y[0] = add(a[0], add(g1, g2));
-        const V r1 = fma(c1, g1, fma(c2, g2, a[0]));
-        const V r2 = fma(c2, g1, fma(c1, g2, a[0]));
-        const V i1 = F::swap(fma(s1, d1, mul(s2, d2)));
-        const V i2 = F::swap(fms(s2, d1, mul(s1, d2)));
-        y[1] = fma(i1, F::template alt<V>(1), r1);
-        y[4] = F::sub_swapped(r1, i1);
-        y[2] = fma(i2, F::template alt<V>(1), r2);
-        y[3] = F::sub_swapped(r2, i2);
-    }
-};
-
 // The butterflies and the twiddle product of each direction.
 struct Fwd {
     template <class V> static QRXS_SHORT_INLINE void bf4(const V* x, V* y) { dftfwd::Bf4::run_il<Il, V>(x, y); }
     template <int R, class V> static QRXS_SHORT_INLINE void bf(const V* x, V* y) {
         if constexpr (R == 3) dftfwd::Bf3::run_il<Il, V>(x, y);
-        else Bf5::run_il<Il, V>(x, y);
+        else dftfwd::Bf5::run_il<Il, V>(x, y);
     }
     // x·w: p = x.im·w.im, q = x.re·w.im rounded, then (w.re·x.re - p, w.re·x.im + q) fused.
     template <class V> static QRXS_SHORT_INLINE V twiddle(V x, V wre, V wim) {

@@ -622,21 +622,27 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
 
 // Last pass: one group of span N/4 from the work area into the destination; Dst stores W values
 // of one quarter at point p.
+// One step: the W values at point k of the four quarters, their butterfly with the twiddles of
+// k, the stores. The constant-size routines call it with a constant span, so every offset folds.
+template <class O, bool Inv, class Dst>
+QRXS_FFT_INLINE void last_step(const typename O::T* work, const Dst& dst, const typename O::T* tw, int64_t span,
+                               int64_t k) {
+    Cx<O> q[4];
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        const typename O::T* p = work + 2 * (j * span + k);
+        q[j] = {O::load(p), O::load(p + O::W)};
+    }
+    butterfly<O, Inv>(q, tw + 6 * k);
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) dst(j * span + k, q[j]);
+}
+
 template <class O, bool Inv, class Dst>
 void last_pass(const typename O::T* work, const Dst dst, const typename O::T* tw, int span) {
-    constexpr int W = O::W;
-    #pragma GCC unroll 2
-    for (int k = 0; k < span; k += W) {  // two steps per iteration: the shuffles of one overlap the other's sums
-        Cx<O> q[4];
-        #pragma GCC unroll 8
-        for (int j = 0; j < 4; ++j) {
-            const typename O::T* p = work + 2 * (int64_t(j) * span + k);
-            q[j] = {O::load(p), O::load(p + W)};
-        }
-        butterfly<O, Inv>(q, tw + 6 * k);
-        #pragma GCC unroll 8
-        for (int j = 0; j < 4; ++j) dst(int64_t(j) * span + k, q[j]);
-    }
+    // Two steps per iteration: the shuffles of one overlap the other's sums.
+#pragma GCC unroll 2
+    for (int k = 0; k < span; k += O::W) last_step<O, Inv>(work, dst, tw, span, k);
 }
 
 // Sources of the first stage: `full` reads W consecutive values into a register pair.
@@ -715,14 +721,7 @@ QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* t
     // Last pass: one group of span 32 into the destination.
     const T* last = tw + 48;
 #pragma GCC unroll 4
-    for (int k = 0; k < 32; k += W) {
-        Cx<O> q[4];
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) q[j] = {O::load(work + 64 * j + 2 * k), O::load(work + 64 * j + 2 * k + W)};
-        butterfly<O, Inv>(q, last + 6 * k);
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) dst(32 * j + k, q[j]);
-    }
+    for (int k = 0; k < 32; k += W) last_step<O, Inv>(work, dst, last, 32, k);
 }
 
 template <class O, bool Inv, bool Scaled, class C>
@@ -760,16 +759,8 @@ QRXS_FFT_INLINE void mid_odd_32f(const qrxs32fc* src, const Dst dst, const float
         radix4_pass<O, Inv, true>(work, tw, s, N / (4 * s));
         tw += 6 * s;
     }
-    constexpr int span = N / 4;
 #pragma GCC unroll 2
-    for (int k = 0; k < span; k += 8) {
-        Cx<O> q[4];
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) q[j] = {O::load(work + 2 * (j * span + k)), O::load(work + 2 * (j * span + k) + 8)};
-        butterfly<O, Inv>(q, tw + 6 * k);
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) dst(j * span + k, q[j]);
-    }
+    for (int k = 0; k < N / 4; k += 8) last_step<O, Inv>(work, dst, tw, N / 4, k);
 }
 
 template <int N, bool Inv, bool Scaled>
@@ -802,14 +793,7 @@ QRXS_FFT_INLINE void mid256_32f(const Src src, const Dst dst, const float* tw, f
     // Last pass: one group of span 64 into the destination.
     const float* last = tw + 24 + 6 * 16;
 #pragma GCC unroll 2
-    for (int k = 0; k < 64; k += 8) {
-        Cx<O> q[4];
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) q[j] = {O::load(work + 128 * j + 2 * k), O::load(work + 128 * j + 2 * k + 8)};
-        butterfly<O, Inv>(q, last + 6 * k);
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) dst(64 * j + k, q[j]);
-    }
+    for (int k = 0; k < 64; k += 8) last_step<O, Inv>(work, dst, last, 64, k);
 }
 
 template <bool Inv, bool Scaled>
@@ -853,16 +837,8 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
         radix4_pass<O, Inv, true>(work, tw, 32, 4);  // 128-point level
         tw += 6 * 32;
     }
-    constexpr int span = N / 4;
 #pragma GCC unroll 2
-    for (int k = 0; k < span; k += 4) {
-        Cx<O> q[4];
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) q[j] = {O::load(work + 2 * (j * span + k)), O::load(work + 2 * (j * span + k) + 4)};
-        butterfly<O, Inv>(q, tw + 6 * k);
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) dst(j * span + k, q[j]);
-    }
+    for (int k = 0; k < N / 4; k += 4) last_step<O, Inv>(work, dst, tw, N / 4, k);
 }
 
 template <int N, bool Inv, bool Scaled>
