@@ -763,15 +763,6 @@ QRXS_FFT_INLINE void mid_odd_32f(const qrxs32fc* src, const Dst dst, const float
     for (int k = 0; k < N / 4; k += 8) last_step<O, Inv>(work, dst, tw, N / 4, k);
 }
 
-template <int N, bool Inv, bool Scaled>
-void mid_odd_32fc(const qrxs32fc* src, qrxs32fc* dst, const float* tw, const int32_t* bitRev, float* work,
-                  float scale) {
-    with_interleaved_store<V8f, Scaled>(src, dst, work, scale,
-        [&](auto store, float* area) __attribute__((always_inline)) {
-            mid_odd_32f<N, Inv>(src, store, tw, bitRev, area);
-        });
-}
-
 // 256 points (order 8), single precision: the 4-point stage, the 16-point pass, the span-16
 // level and the last pass in one routine with every size and offset a constant, as mid128 does
 // for 128 points. Same arithmetic as the general path.
@@ -841,13 +832,14 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
     for (int k = 0; k < N / 4; k += 4) last_step<O, Inv>(work, dst, tw, N / 4, k);
 }
 
-template <int N, bool Inv, bool Scaled>
-void mid_odd_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const int32_t* bitRev, double* work,
-                  double scale) {
-    with_interleaved_store<V4d, Scaled>(src, dst, work, scale,
-        [&](auto store, double* area) __attribute__((always_inline)) {
-            mid_odd_64f<N, Inv>(src, store, tw, bitRev, area);
-        });
+// The constant-size odd-order routine of either precision, with the interleaved store.
+template <int N, bool Inv, bool Scaled, class C, class T>
+void mid_odd_interleaved(const C* src, C* dst, const T* tw, const int32_t* bitRev, T* work, T scale) {
+    using O = std::conditional_t<sizeof(T) == 4, V8f, V4d>;
+    with_interleaved_store<O, Scaled>(src, dst, work, scale, [&](auto store, T* area) __attribute__((always_inline)) {
+        if constexpr (sizeof(T) == 4) mid_odd_32f<N, Inv>(src, store, tw, bitRev, area);
+        else mid_odd_64f<N, Inv>(src, store, tw, bitRev, area);
+    });
 }
 
 // Scaled: the last pass multiplies every output by `scale` before it stores it, which gives
@@ -859,10 +851,11 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
     if constexpr (sizeof(T) == 4) {
         if (N == 128) return mid128_interleaved<O, Inv, Scaled>(src, dst, tw, work, scale);
         if (N == 256) return mid256_interleaved_32f<Inv, Scaled>(src, dst, tw, work, scale);
-        if (N == 512 || N == 2048) return (N == 512 ? mid_odd_32fc<512, Inv, Scaled> : mid_odd_32fc<2048, Inv, Scaled>)(src, dst, tw, bitRev, work, scale);
+        if (N == 512) return mid_odd_interleaved<512, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
+        if (N == 2048) return mid_odd_interleaved<2048, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
     } else {
-        if (N == 128) return mid_odd_64fc<128, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
-        if (N == 512) return mid_odd_64fc<512, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
+        if (N == 128) return mid_odd_interleaved<128, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
+        if (N == 512) return mid_odd_interleaved<512, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
     }
     with_interleaved_store<O, Scaled>(src, dst, work, scale,
         [&](auto store, T* area) __attribute__((always_inline)) {
