@@ -4,7 +4,8 @@
 // bit for bit must leave every line the same.
 //   g++ -O2 -std=c++20 -Iinclude tools/dft_fingerprint.cpp -Lbuild/release -lqrxs -o /tmp/dft_fingerprint
 //   LD_LIBRARY_PATH=build/release /tmp/dft_fingerprint > after.txt
-// An optional argument sets the highest length (default 400); QRXS_FP_SPECIAL=1 adds NaNs and
+// An optional argument sets the highest length (default 400), or "long" takes 120 lengths up to
+// 70000 with one flag each; QRXS_FP_SPECIAL=1 adds NaNs and
 // infinities to the inputs (see fingerprint.h).
 #include <cstdint>
 #include <cstdio>
@@ -25,10 +26,11 @@ using InitFn = qrxsStatus (*)(int, int, qrxsHintCode, qrxs8u*, qrxs8u*);
 using SizeFn = qrxsStatus (*)(int, int, qrxsHintCode, int*, int*, int*);
 
 template <class T, bool Split>
-void run(const char* kind, SizeFn getSize, InitFn init, int maxLen) {
+void run(const char* kind, SizeFn getSize, InitFn init, const std::vector<int>& lens, bool allFlags) {
     const int flags[] = {qrxsDivFwdByN, qrxsDivInvByN, qrxsDivBySqrtN, qrxsNoDivByAny};
-    for (int len = 1; len <= maxLen; ++len)
+    for (int len : lens)
         for (int flag : flags) {
+            if (!allFlags && flag != qrxsDivBySqrtN) continue;
             int s = 0, sb = 0, b = 0;
             if (getSize(len, flag, qrxsAlgHintNone, &s, &sb, &b) != 0) {
                 std::printf("%s %d %d getsize-fail\n", kind, len, flag);
@@ -68,11 +70,34 @@ void run(const char* kind, SizeFn getSize, InitFn init, int maxLen) {
 
 }  // namespace
 
+// Long lengths for "long": the benchmark lengths, each radix and blocked layout, primes and
+// pseudo-random composites up to 70000, with one flag each.
+std::vector<int> long_lengths() {
+    std::vector<int> v = {401, 480, 500, 512, 600, 625, 686, 720, 729, 840, 960, 1000, 1001, 1024, 1155,
+                          1156, 1200, 1331, 1500, 1536, 1728, 2000, 2016, 2048, 2187, 2197, 2401, 2500,
+                          3000, 3125, 3600, 4096, 4913, 5000, 6000, 6561, 7200, 8000, 9000, 10000,
+                          10007, 12000, 14641, 15625, 16384, 20000, 24000, 28561, 30000, 32768,
+                          36000, 40000, 48000, 50000, 59136, 60000, 65536, 65537, 69984, 70000};
+    uint64_t s = 12345;
+    while (v.size() < 120) {
+        s ^= s << 13; s ^= s >> 7; s ^= s << 17;
+        int n = 401 + int(s % 69600);
+        // Keep the lengths whose factors are all at most 13 (mixed radix) and a few others.
+        int m = n;
+        for (int p : {2, 3, 5, 7, 11, 13}) while (m % p == 0) m /= p;
+        if (m == 1 || (s >> 20) % 16 == 0) v.push_back(n);
+    }
+    return v;
+}
+
 int main(int argc, char** argv) {
-    const int maxLen = argc > 1 ? std::atoi(argv[1]) : 400;
-    run<float, false>("32fc", qrxsDFTGetSize_C_32fc, qrxsDFTInit_C_32fc, maxLen);
-    run<float, true>("32f", qrxsDFTGetSize_C_32f, qrxsDFTInit_C_32f, maxLen);
-    run<double, false>("64fc", qrxsDFTGetSize_C_64fc, qrxsDFTInit_C_64fc, maxLen);
-    run<double, true>("64f", qrxsDFTGetSize_C_64f, qrxsDFTInit_C_64f, maxLen);
+    std::vector<int> lens;
+    const bool longMode = argc > 1 && std::strcmp(argv[1], "long") == 0;
+    if (longMode) lens = long_lengths();
+    else for (int len = 1, maxLen = argc > 1 ? std::atoi(argv[1]) : 400; len <= maxLen; ++len) lens.push_back(len);
+    run<float, false>("32fc", qrxsDFTGetSize_C_32fc, qrxsDFTInit_C_32fc, lens, !longMode);
+    run<float, true>("32f", qrxsDFTGetSize_C_32f, qrxsDFTInit_C_32f, lens, !longMode);
+    run<double, false>("64fc", qrxsDFTGetSize_C_64fc, qrxsDFTInit_C_64fc, lens, !longMode);
+    run<double, true>("64f", qrxsDFTGetSize_C_64f, qrxsDFTInit_C_64f, lens, !longMode);
     return 0;
 }
