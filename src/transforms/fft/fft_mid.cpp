@@ -717,6 +717,11 @@ QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* t
             stage8_step<O, Inv>(src, work, c0, i, 16, steps);
         }
     }
+    // Interleaved: the 8-point stage's results reach the 32-point pass through the work area
+    // only. Left free to carry them in registers, the compiler spills most of them to the stack;
+    // the 32-point pass's results it carries into the last pass with few spills, and that is the
+    // faster of the two cuts (a cut there too measured 2 % slower, no cut at all 1.5 %).
+    if constexpr (requires { src.p; } && W == 8) asm volatile("" ::: "memory");
     fixed_pass<O, Inv, 8, 4>(work, tw);  // 32-point pass: four groups of span 8
     // Last pass: one group of span 32 into the destination.
     const T* last = tw + 48;
