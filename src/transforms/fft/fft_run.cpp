@@ -134,17 +134,23 @@ Status qrxsFFTInv_CToC_64f(const double* srcRe, const double* srcIm, double* dst
                                               ownsFFTInvMid_C_64f, ownsFFTInvLarge_C_64f);
 }
 
+// The in-place interleaved forms run the same code as their out-of-place twins, inlined here
+// rather than reached by a tail call: the smallest orders are a few dozen instructions.
 Status qrxsFFTFwd_CToC_32fc_I(qrxs32fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return qrxs::qrxsFFTFwd_CToC_32fc(srcDst, srcDst, pSpec, pBuffer);
+    return run_interleaved<false, qrxs32fc, FFTSpec32>(srcDst, srcDst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTFwdOrderTab_CToC_32fc,
+                                                      ownsFFTFwdOrderTabScaled_CToC_32fc, ownsFFTFwdMid_32fc, ownsFFTFwdLarge_32fc);
 }
 Status qrxsFFTInv_CToC_32fc_I(qrxs32fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return qrxs::qrxsFFTInv_CToC_32fc(srcDst, srcDst, pSpec, pBuffer);
+    return run_interleaved<true, qrxs32fc, FFTSpec32>(srcDst, srcDst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTInvOrderTab_CToC_32fc,
+                                                     ownsFFTInvOrderTabScaled_CToC_32fc, ownsFFTInvMid_32fc, ownsFFTInvLarge_32fc);
 }
 Status qrxsFFTFwd_CToC_64fc_I(qrxs64fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return qrxs::qrxsFFTFwd_CToC_64fc(srcDst, srcDst, pSpec, pBuffer);
+    return run_interleaved<false, qrxs64fc, FFTSpec64>(srcDst, srcDst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTFwdOrderTab_CToC_64fc,
+                                                      ownsFFTFwdOrderTabScaled_CToC_64fc, ownsFFTFwdMid_64fc, ownsFFTFwdLarge_64fc);
 }
 Status qrxsFFTInv_CToC_64fc_I(qrxs64fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return qrxs::qrxsFFTInv_CToC_64fc(srcDst, srcDst, pSpec, pBuffer);
+    return run_interleaved<true, qrxs64fc, FFTSpec64>(srcDst, srcDst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTInvOrderTab_CToC_64fc,
+                                                     ownsFFTInvOrderTabScaled_CToC_64fc, ownsFFTInvMid_64fc, ownsFFTInvLarge_64fc);
 }
 Status qrxsFFTFwd_CToC_32f_I(float* re, float* im, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return qrxs::qrxsFFTFwd_CToC_32f(re, im, re, im, pSpec, pBuffer);
