@@ -717,11 +717,6 @@ QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* t
             stage8_step<O, Inv>(src, work, c0, i, 16, steps);
         }
     }
-    // Interleaved: the 8-point stage's results reach the 32-point pass through the work area
-    // only. Left free to carry them in registers, the compiler spills most of them to the stack;
-    // the 32-point pass's results it carries into the last pass with few spills, and that is the
-    // faster of the two cuts (a cut there too measured 2 % slower, no cut at all 1.5 %).
-    if constexpr (requires { src.p; } && W == 8) asm volatile("" ::: "memory");
     fixed_pass<O, Inv, 8, 4>(work, tw);  // 32-point pass: four groups of span 8
     // Last pass: one group of span 32 into the destination.
     const T* last = tw + 48;
@@ -729,10 +724,17 @@ QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* t
     for (int k = 0; k < 32; k += W) last_step<O, Inv>(work, dst, last, 32, k);
 }
 
+// The interleaved form works in an array of its own on the stack, not in the destination or the
+// caller's work area: the compiler then sees every use of the intermediate values, carries most
+// of them from level to level in registers or its own spill slots and drops their stores (6-9 %
+// faster on Zen 3 than the caller's area; kept there, the compiler forwards the 8-point stage's
+// stores into the 32-point pass and spills them anyway, and a compiler barrier between the levels
+// that stops it gained 1-2 % only).
 template <class O, bool Inv, bool Scaled, class C>
 void mid128_interleaved(const C* src, C* dst, const typename O::T* tw, typename O::T* work, typename O::T scale) {
+    alignas(32) typename O::T area[2 * 128];
     with_interleaved_store<O, Scaled>(src, dst, work, scale,
-        [&](auto store, typename O::T* area) __attribute__((always_inline)) {
+        [&](auto store, typename O::T*) __attribute__((always_inline)) {
             mid128<O, Inv>(typename InterleavedSrc<O, C>::Full{src}, store, tw, area);
         });
 }
