@@ -707,9 +707,10 @@ QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* t
     using T = typename O::T;
     constexpr int W = O::W;
     constexpr int steps = 16 / W;  // of the first stage; also the runs between its lanes
-    if constexpr (requires { src.p; } && W == 8) {  // interleaved: the pair steps
+    if constexpr (requires { src.p; } && W == 8) {  // interleaved: the pair steps, last columns first
+        // (in a stack area, see mid128_interleaved; 2-4 % faster than in column order)
 #pragma GCC unroll 4
-        for (int i = 0; i < 4; ++i) stage8_pairs_32fc<Inv>(src.p, work, 4 * i, (i & 1) << 1 | i >> 1, 16, 4);
+        for (int i = 3; i >= 0; --i) stage8_pairs_32fc<Inv>(src.p, work, 4 * i, (i & 1) << 1 | i >> 1, 16, 4);
     } else {
 #pragma GCC unroll 2
         for (int i = 0; i < steps; ++i) {
