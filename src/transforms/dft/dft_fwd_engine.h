@@ -1564,6 +1564,9 @@ inline void run_entries(const typename Lanes<V>::T* re, const typename Lanes<V>:
 
 // Entries a first pass takes as runs of several entries: at most this many.
 inline constexpr int kRunEntriesMax = 512;
+// Points (32 KiB) above which the interleaved double-precision first passes of radix 8 and 16
+// take the runs of several entries.
+inline constexpr int64_t kRunsFromPoints64 = 2048;
 
 // The entries as inverse permutation of the offsets 0 .. n - 1, or false where perm is no
 // permutation of them.
@@ -1653,15 +1656,25 @@ QRXS_DFT_INLINE void run_range_iv(const typename Lanes<V>::T* src, int s, int co
     }
 }
 
-// False (nothing done) where the entries do not have that shape.
-template <class Bf, class V, L lout>
+// False (nothing done) where the entries do not have that shape. single_last: the last
+// transform of each entry of an odd count takes the single form; those are the last `stride`
+// numbers.
+template <class Bf, class V, L lout, bool single_last = false>
 __attribute__((flatten)) inline bool first_pass_runs_iv(const typename Lanes<V>::T* src, int stride,
                                                         typename Lanes<V>::T* work, int count, int nEntries,
                                                         const uint32_t* perm) {
     if (count < 1 || nEntries < 2 || nEntries != stride || nEntries > kRunEntriesMax) return false;
     int32_t inv[kRunEntriesMax];
     if (!invert_entries(perm, nEntries, inv)) return false;
-    run_range_iv<Bf, V, lout, false>(src, stride, count, work, inv, 0, std::ptrdiff_t(count) * stride);
+    const std::ptrdiff_t total = std::ptrdiff_t(count) * stride;
+    if constexpr (single_last) {
+        if (count % 2 == 1) {
+            run_range_iv<Bf, V, lout, false>(src, stride, count, work, inv, 0, total - stride);
+            run_range_iv<Bf, V, lout, true>(src, stride, count, work, inv, total - stride, total);
+            return true;
+        }
+    }
+    run_range_iv<Bf, V, lout, false>(src, stride, count, work, inv, 0, total);
     return true;
 }
 
@@ -1698,10 +1711,19 @@ struct FirstPasses {
             re, im, stride, reinterpret_cast<float*>(work), count, nEntries, perm);
     }
     static void i64(const qrxs64fc* src, int stride, qrxs64fc* work, int count, int nEntries, const uint32_t* perm) {
-        if constexpr (HasIvRun<Bf>)
-            first_pass_iv<Bf, __m256d, first_layout<double, Bf::R>(), single_last_64fc>(
-                reinterpret_cast<const double*>(src), stride, reinterpret_cast<double*>(work), count, nEntries, perm);
-        else
+        if constexpr (HasIvRun<Bf>) {
+            const auto s = reinterpret_cast<const double*>(src);
+            const auto w = reinterpret_cast<double*>(work);
+            constexpr L lout = first_layout<double, Bf::R>();
+            // Runs of entries where the source outgrows the L1 cache: they read it line by line,
+            // where the lane groups of neighbouring entries come back to each line several times
+            // (measured faster from 64 KiB on, slower within the L1 cache).
+            if constexpr (Bf::R >= 8)
+                if (nEntries >= 2 && nEntries == stride && int64_t(stride) * count * Bf::R > kRunsFromPoints64 &&
+                    first_pass_runs_iv<Bf, __m256d, lout, single_last_64fc>(s, stride, w, count, nEntries, perm))
+                    return;
+            first_pass_iv<Bf, __m256d, lout, single_last_64fc>(s, stride, w, count, nEntries, perm);
+        } else
             first_pass<Bf, __m256d, first_layout<double, Bf::R>(), single_last_64fc, false>(
                 reinterpret_cast<const double*>(src), nullptr, stride, reinterpret_cast<double*>(work), count,
                 nEntries, perm);
