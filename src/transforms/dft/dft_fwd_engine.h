@@ -1448,10 +1448,10 @@ QRXS_DFT_INLINE int first_entry_runs(const typename Lanes<V>::T* src, int stride
         if (perm[e] != perm[e - M] + 1) return 0;
     const std::ptrdiff_t step = std::ptrdiff_t(count) * stride, du = std::ptrdiff_t(M) * count;
     const int tSingle = single_last && count % 2 == 1 ? count - 1 : count;
-    // The lane groups of one offset i run one after another, so the source lines they share are
-    // still in the cache for the next group.
-    for (int i = 0; i < M; ++i)
-        for (int b0 = 0; b0 < B; b0 += W) {
+    // (The groups of one offset i one after another, for the source lines they share, measured
+    // no faster: a source beyond the L1 cache takes the runs of several entries instead.)
+    for (int b0 = 0; b0 < B; b0 += W)
+        for (int i = 0; i < M; ++i) {
             const int e0 = b0 * M + i;
             const std::ptrdiff_t in0 = perm[e0], u0 = std::ptrdiff_t(e0) * count;
             for (int t = 0; t < tSingle; ++t)
