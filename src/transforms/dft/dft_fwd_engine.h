@@ -638,6 +638,9 @@ inline __m256d twiddle_il(__m256d x, __m256d wre, __m256d wim) {
     return _mm256_fmaddsub_pd(wre, x, _mm256_mul_pd(IlForm::swap(x), wim));
 }
 // The same on half-split vectors: -p by a sign flip of the low half, then one multiply-add.
+// (The flip must follow the rounding of p: a w.im negated beforehand rounds differently under
+// the directed rounding modes. Forming swap(x) from two half broadcasts and a blend in place of
+// the lane-crossing swap, and interleaving two steps, measured no faster on Zen 3.)
 inline __m256 twiddle_hs(__m256 x, __m256 wre, __m256 wim) {
     const __m256 lo = _mm256_castsi256_ps(_mm256_setr_epi32(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, 0, 0, 0, 0));
     return _mm256_fmadd_ps(wre, x, _mm256_xor_ps(_mm256_mul_ps(HsForm::swap(x), wim), lo));
