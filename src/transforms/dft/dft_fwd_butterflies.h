@@ -48,7 +48,9 @@ struct Bf5 {
         y[3] = {sub(r2.re, i2re), add(r2.im, u2)};
     }
     // The same on one vector a point: the sine sums of both components at once, (u, i) then
-    // swapped to (i, u). ToIl: see OddSums (five lane permutations in place of seven).
+    // swapped to (i, u). ToIl: see OddSums (five lane permutations in place of seven). (Sine
+    // constants of alternating sign would turn the ±1 multiply-adds of the outputs into plain
+    // sums, 3 % faster on Zen 3, but round differently under the directed rounding modes.)
     template <class F, class V, bool ToIl = false> [[gnu::always_inline]] static inline void run_il(const V* a, V* y) {
         using K = K5<typename Lanes<V>::T>;
         using S = OddSums<F, ToIl>;

@@ -638,6 +638,9 @@ inline __m256d twiddle_il(__m256d x, __m256d wre, __m256d wim) {
     return _mm256_fmaddsub_pd(wre, x, _mm256_mul_pd(IlForm::swap(x), wim));
 }
 // The same on half-split vectors: -p by a sign flip of the low half, then one multiply-add.
+// (The flip must follow the rounding of p: a w.im negated beforehand rounds differently under
+// the directed rounding modes. Forming swap(x) from two half broadcasts and a blend in place of
+// the lane-crossing swap, and interleaving two steps, measured no faster on Zen 3.)
 inline __m256 twiddle_hs(__m256 x, __m256 wre, __m256 wim) {
     const __m256 lo = _mm256_castsi256_ps(_mm256_setr_epi32(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, 0, 0, 0, 0));
     return _mm256_fmadd_ps(wre, x, _mm256_xor_ps(_mm256_mul_ps(HsForm::swap(x), wim), lo));
@@ -1448,6 +1451,8 @@ QRXS_DFT_INLINE int first_entry_runs(const typename Lanes<V>::T* src, int stride
         if (perm[e] != perm[e - M] + 1) return 0;
     const std::ptrdiff_t step = std::ptrdiff_t(count) * stride, du = std::ptrdiff_t(M) * count;
     const int tSingle = single_last && count % 2 == 1 ? count - 1 : count;
+    // (The groups of one offset i one after another, for the source lines they share, measured
+    // no faster: a source beyond the L1 cache takes the runs of several entries instead.)
     for (int b0 = 0; b0 < B; b0 += W)
         for (int i = 0; i < M; ++i) {
             const int e0 = b0 * M + i;
@@ -1562,6 +1567,9 @@ inline void run_entries(const typename Lanes<V>::T* re, const typename Lanes<V>:
 
 // Entries a first pass takes as runs of several entries: at most this many.
 inline constexpr int kRunEntriesMax = 512;
+// Points (32 KiB) above which the interleaved double-precision first passes of radix 8 and 16
+// take the runs of several entries.
+inline constexpr int64_t kRunsFromPoints64 = 2048;
 
 // The entries as inverse permutation of the offsets 0 .. n - 1, or false where perm is no
 // permutation of them.
@@ -1651,15 +1659,25 @@ QRXS_DFT_INLINE void run_range_iv(const typename Lanes<V>::T* src, int s, int co
     }
 }
 
-// False (nothing done) where the entries do not have that shape.
-template <class Bf, class V, L lout>
+// False (nothing done) where the entries do not have that shape. single_last: the last
+// transform of each entry of an odd count takes the single form; those are the last `stride`
+// numbers.
+template <class Bf, class V, L lout, bool single_last = false>
 __attribute__((flatten)) inline bool first_pass_runs_iv(const typename Lanes<V>::T* src, int stride,
                                                         typename Lanes<V>::T* work, int count, int nEntries,
                                                         const uint32_t* perm) {
     if (count < 1 || nEntries < 2 || nEntries != stride || nEntries > kRunEntriesMax) return false;
     int32_t inv[kRunEntriesMax];
     if (!invert_entries(perm, nEntries, inv)) return false;
-    run_range_iv<Bf, V, lout, false>(src, stride, count, work, inv, 0, std::ptrdiff_t(count) * stride);
+    const std::ptrdiff_t total = std::ptrdiff_t(count) * stride;
+    if constexpr (single_last) {
+        if (count % 2 == 1) {
+            run_range_iv<Bf, V, lout, false>(src, stride, count, work, inv, 0, total - stride);
+            run_range_iv<Bf, V, lout, true>(src, stride, count, work, inv, total - stride, total);
+            return true;
+        }
+    }
+    run_range_iv<Bf, V, lout, false>(src, stride, count, work, inv, 0, total);
     return true;
 }
 
@@ -1696,10 +1714,19 @@ struct FirstPasses {
             re, im, stride, reinterpret_cast<float*>(work), count, nEntries, perm);
     }
     static void i64(const qrxs64fc* src, int stride, qrxs64fc* work, int count, int nEntries, const uint32_t* perm) {
-        if constexpr (HasIvRun<Bf>)
-            first_pass_iv<Bf, __m256d, first_layout<double, Bf::R>(), single_last_64fc>(
-                reinterpret_cast<const double*>(src), stride, reinterpret_cast<double*>(work), count, nEntries, perm);
-        else
+        if constexpr (HasIvRun<Bf>) {
+            const auto s = reinterpret_cast<const double*>(src);
+            const auto w = reinterpret_cast<double*>(work);
+            constexpr L lout = first_layout<double, Bf::R>();
+            // Runs of entries where the source outgrows the L1 cache: they read it line by line,
+            // where the lane groups of neighbouring entries come back to each line several times
+            // (measured faster from 64 KiB on, slower within the L1 cache).
+            if constexpr (Bf::R >= 8)
+                if (nEntries >= 2 && nEntries == stride && int64_t(stride) * count * Bf::R > kRunsFromPoints64 &&
+                    first_pass_runs_iv<Bf, __m256d, lout, single_last_64fc>(s, stride, w, count, nEntries, perm))
+                    return;
+            first_pass_iv<Bf, __m256d, lout, single_last_64fc>(s, stride, w, count, nEntries, perm);
+        } else
             first_pass<Bf, __m256d, first_layout<double, Bf::R>(), single_last_64fc, false>(
                 reinterpret_cast<const double*>(src), nullptr, stride, reinterpret_cast<double*>(work), count,
                 nEntries, perm);

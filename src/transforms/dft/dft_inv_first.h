@@ -206,11 +206,14 @@ inline void first_pass(const T* re, const T* im, int stride, T* work, int count,
                 return;
             }
         }
-        // Runs of entries measured faster only for single-precision radix 16, where the gathers
-        // weigh most; elsewhere their scattered rows and bookkeeping cost more than they save.
+        // Runs of entries measured faster for single-precision radix 16, where the gathers weigh
+        // most, and for double-precision radix 8 and 16 where the source outgrows the L1 cache
+        // (see dftfwd::kRunsFromPoints64); elsewhere their scattered rows and bookkeeping cost
+        // more than they save.
+        constexpr bool runs = sizeof(T) == 4 ? R == 16 : R >= 8;
         if (R == 16 && nEntries == 1)
             dftfwd::first_pass_iv<Bf1, V, lout, paired_b>(re, stride, work, count, 1, perm);
-        else if (sizeof(T) == 8 || R != 16 ||
+        else if (!runs || (sizeof(T) == 8 && int64_t(stride) * count * R <= dftfwd::kRunsFromPoints64) ||
                  !first_pass_runs_iv<Bf, V, lout, paired_b>(re, stride, work, count, nEntries, perm))
             dftfwd::first_pass_iv<Bf, V, lout, paired_b>(re, stride, work, count, nEntries, perm);
     } else {
