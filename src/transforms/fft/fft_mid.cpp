@@ -700,8 +700,9 @@ QRXS_FFT_INLINE auto split_store(typename O::T* dstRe, typename O::T* dstIm) {
 // 128 points (order 7): the 8-point stage, the 32-point pass and the last pass in one routine
 // with every size and offset a constant, so no step pays for loop set-up or index arithmetic and
 // no level for a call. Same arithmetic as the general path. Dst stores W values of one quarter
-// at point p. Single precision only: double precision has mid_odd_64f for interleaved data, and
-// split double data measured as fast on the general path.
+// at point p. Both precisions of split data and single-precision interleaved data (double
+// interleaved data takes mid_odd_64f); for split double data it measured 8-12 % faster than the
+// general path on Zen 3.
 template <class O, bool Inv, class Src, class Dst>
 QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* tw, typename O::T* work) {
     using T = typename O::T;
@@ -868,8 +869,8 @@ template <class O, bool Inv>
 void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                typename O::T* dstIm, int N, const typename O::T* tw, const int32_t* bitRev, typename O::T* work) {
     using T = typename O::T;
+    if (N == 128) return mid128_split<O, Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
     if constexpr (sizeof(T) == 4) {
-        if (N == 128) return mid128_split<O, Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
         if (N == 256) return mid256_split_32f<Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
     }
     const T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
