@@ -872,6 +872,16 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
         });
 }
 
+// Split double data of 256, 1024 and 2048 points: the general path with N a constant and every
+// level inlined, so the strides, spans and counts fold into the addresses and loop bounds
+// (6-11 % fewer instructions; 7-9 % faster at 256 points, 5 % at 1024, 2 % at 2048).
+template <int N, bool Inv>
+[[gnu::flatten]] void mid_split_fixed_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
+                                          const double* tw, const int32_t* bitRev, double* work) {
+    const double* last = run_to_last<V4d, Inv>(SplitSrc<V4d>{srcRe, srcIm}, N, tw, bitRev, work);
+    last_pass<V4d, Inv>(work, split_store<V4d>(dstRe, dstIm), last, N / 4);
+}
+
 template <class O, bool Inv>
 void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                typename O::T* dstIm, int N, const typename O::T* tw, const int32_t* bitRev, typename O::T* work) {
@@ -882,6 +892,9 @@ void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename 
     } else {
         if (N == 512)
             return mid_odd_64f<512, Inv>(typename SplitSrc<O>::Full{srcRe, srcIm}, split_store<O>(dstRe, dstIm), tw, bitRev, work);
+        if (N == 256) return mid_split_fixed_64f<256, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
+        if (N == 1024) return mid_split_fixed_64f<1024, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
+        if (N == 2048) return mid_split_fixed_64f<2048, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
     }
     const T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
     last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), last, N / 4);
