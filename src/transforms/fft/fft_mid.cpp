@@ -718,7 +718,26 @@ QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* t
             stage8_step<O, Inv>(src, work, c0, i, 16, steps);
         }
     }
-    fixed_pass<O, Inv, 8, 4>(work, tw);  // 32-point pass: four groups of span 8
+    // 32-point pass: four groups of span 8. Single-precision split data (one record) reads the
+    // record at each group as butterfly operands: holding it across the groups, with the split
+    // stage before it, spills (6 % slower); double precision holds its two records (5 % faster).
+    if constexpr (requires { src.p; } || W == 4) {
+        fixed_pass<O, Inv, 8, 4>(work, tw);
+    } else {
+#pragma GCC unroll 4
+        for (int g = 0; g < 4; ++g) {
+            T* p = work + 64 * g;
+            Cx<O> q[4];
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) q[j] = {O::load(p + 16 * j), O::load(p + 16 * j + W)};
+            butterfly<O, Inv>(q, tw);
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                O::store(p + 16 * j, q[j].re);
+                O::store(p + 16 * j + W, q[j].im);
+            }
+        }
+    }
     // Last pass: one group of span 32 into the destination.
     const T* last = tw + 48;
 #pragma GCC unroll 4
