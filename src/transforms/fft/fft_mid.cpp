@@ -821,31 +821,26 @@ void mid256_split_32f(const float* srcRe, const float* srcIm, float* dstRe, floa
     mid256_32f<Inv>(typename SplitSrc<V8f>::Full{srcRe, srcIm}, split_store<V8f>(dstRe, dstIm), tw, work);
 }
 
-// Double-precision odd orders in one block (interleaved data at 128 and 512 points, split data at
-// 512): the 8-point stage (on pairs of columns from interleaved data, stage8_step from split
-// data), the radix-4 levels and the last pass with every size a constant, so no level pays for
-// loop set-up or a call. Same arithmetic and order of levels as the general path
+// Double-precision interleaved odd orders in one block (128 and 512 points): the 8-point stage
+// on pairs of columns, the radix-4 levels and the last pass with every size a constant, so no
+// level pays for loop set-up or a call. Same arithmetic and order of levels as the general path
 // (first_stage8, first_pass, passes, last_pass). Dst stores W values of one quarter at point p.
 // The 32-point level of 128 points is straight-line (fixed_pass); at 512 points radix4_pass,
 // whose two-group steps keep fewer registers live, measured 10 % faster. At 2048 points the pair
 // stage measured no faster than first_stage8, and powers of four in such a routine no faster
 // than the general path: at 256 and 1024 points, with empty asm statements between the levels,
 // the same time with radix4_pass levels and 12 % slower with a straight-line span-16 level.
-// Split data at 512 points: 5 % fewer instructions than the general path and 2-4 % faster.
-template <int N, bool Inv, class Src, class Dst>
-QRXS_FFT_INLINE void mid_odd_64f(const Src src, const Dst dst, const double* tw, const int32_t* bitRev,
+// Split data at 512 points with stage8_step here: 5 % fewer instructions than the general path
+// but 1-3 % slower over random memory layouts; it takes mid_split_fixed_64f.
+template <int N, bool Inv, class Dst>
+QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
                                  double* work) {
     using O = V4d;
     static_assert(N == 128 || N == 512);
     constexpr int shift = stage_shift<8, 4>;
     constexpr int64_t stride = N / 8, S = N / 32;
-    if constexpr (std::is_pointer_v<Src>) {
 #pragma GCC unroll 2
-        for (int64_t i = 0; i < stride / 4; ++i) stage8_pairs_64fc<Inv>(src, work, i * 4, int64_t(bitRev[i] >> shift), stride, S);
-    } else {
-#pragma GCC unroll 2
-        for (int64_t i = 0; i < stride / 4; ++i) stage8_step<O, Inv>(src, work, i * 4, int64_t(bitRev[i] >> shift), stride, S);
-    }
+    for (int64_t i = 0; i < stride / 4; ++i) stage8_pairs_64fc<Inv>(src, work, i * 4, int64_t(bitRev[i] >> shift), stride, S);
     if constexpr (N == 128) {
         fixed_pass<O, Inv, 8, 4>(work, tw);  // 32-point level
         tw += 48;
@@ -891,9 +886,10 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
         });
 }
 
-// Split double data of 256, 1024 and 2048 points: the general path with N a constant and every
-// level inlined, so the strides, spans and counts fold into the addresses and loop bounds
-// (6-11 % fewer instructions; 7-9 % faster at 256 points, 5 % at 1024, 2 % at 2048).
+// Split double data of 256 to 2048 points: the general path with N a constant and every level
+// inlined, so the strides, spans and counts fold into the addresses and loop bounds: 6-11 %
+// fewer instructions; over random memory layouts 10 % faster at 256 points, 3 % at 512, the same
+// time at 1024 and 2048.
 template <int N, bool Inv>
 [[gnu::flatten]] void mid_split_fixed_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
                                           const double* tw, const int32_t* bitRev, double* work) {
@@ -909,8 +905,7 @@ void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename 
     if constexpr (sizeof(T) == 4) {
         if (N == 256) return mid256_split_32f<Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
     } else {
-        if (N == 512)
-            return mid_odd_64f<512, Inv>(typename SplitSrc<O>::Full{srcRe, srcIm}, split_store<O>(dstRe, dstIm), tw, bitRev, work);
+        if (N == 512) return mid_split_fixed_64f<512, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 256) return mid_split_fixed_64f<256, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 1024) return mid_split_fixed_64f<1024, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 2048) return mid_split_fixed_64f<2048, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
