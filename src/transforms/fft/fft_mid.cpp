@@ -700,9 +700,8 @@ QRXS_FFT_INLINE auto split_store(typename O::T* dstRe, typename O::T* dstIm) {
 // 128 points (order 7): the 8-point stage, the 32-point pass and the last pass in one routine
 // with every size and offset a constant, so no step pays for loop set-up or index arithmetic and
 // no level for a call. Same arithmetic as the general path. Dst stores W values of one quarter
-// at point p. Both precisions of split data and single-precision interleaved data (double
-// interleaved data takes mid_odd_64f); for split double data it measured 8-12 % faster than the
-// general path on Zen 3.
+// at point p. Single precision only: double precision has mid_odd_64f for interleaved data and
+// mid_split_fixed_64f for split data (3-5 % faster than this routine, whose stage spills).
 template <class O, bool Inv, class Src, class Dst>
 QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* tw, typename O::T* work) {
     using T = typename O::T;
@@ -830,8 +829,8 @@ void mid256_split_32f(const float* srcRe, const float* srcIm, float* dstRe, floa
 // stage measured no faster than first_stage8, and powers of four in such a routine no faster
 // than the general path: at 256 and 1024 points, with empty asm statements between the levels,
 // the same time with radix4_pass levels and 12 % slower with a straight-line span-16 level.
-// Split data at 512 points with stage8_step here: 5 % fewer instructions than the general path
-// but 1-3 % slower over random memory layouts; it takes mid_split_fixed_64f.
+// Split data at 512 points here (stage8_step for the stage): 5 % fewer instructions than the
+// general path but 1-3 % slower over random memory layouts; it takes mid_split_fixed_64f.
 template <int N, bool Inv, class Dst>
 QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
                                  double* work) {
@@ -886,10 +885,12 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
         });
 }
 
-// Split double data of 256 to 2048 points: the general path with N a constant and every level
+// Split double data of 128 to 2048 points: the general path with N a constant and every level
 // inlined, so the strides, spans and counts fold into the addresses and loop bounds: 6-11 %
-// fewer instructions; over random memory layouts 10 % faster at 256 points, 3 % at 512, the same
-// time at 1024 and 2048.
+// fewer instructions from 256 points; over random memory layouts 12-14 % faster at 128 points,
+// 4-10 % at 256, 3 % at 512, the same time at 1024 and 2048 (where the levels' own work
+// dominates). mid128 at 128 points measured 3-5 % slower, mid_odd_64f's form at 512 (with
+// stage8_step) 6 % slower.
 template <int N, bool Inv>
 [[gnu::flatten]] void mid_split_fixed_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
                                           const double* tw, const int32_t* bitRev, double* work) {
@@ -901,12 +902,13 @@ template <class O, bool Inv>
 void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                typename O::T* dstIm, int N, const typename O::T* tw, const int32_t* bitRev, typename O::T* work) {
     using T = typename O::T;
-    if (N == 128) return mid128_split<O, Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
     if constexpr (sizeof(T) == 4) {
+        if (N == 128) return mid128_split<O, Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
         if (N == 256) return mid256_split_32f<Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
     } else {
-        if (N == 512) return mid_split_fixed_64f<512, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
+        if (N == 128) return mid_split_fixed_64f<128, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 256) return mid_split_fixed_64f<256, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
+        if (N == 512) return mid_split_fixed_64f<512, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 1024) return mid_split_fixed_64f<1024, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 2048) return mid_split_fixed_64f<2048, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
     }
