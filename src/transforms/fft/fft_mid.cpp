@@ -700,8 +700,10 @@ QRXS_FFT_INLINE auto split_store(typename O::T* dstRe, typename O::T* dstIm) {
 // 128 points (order 7): the 8-point stage, the 32-point pass and the last pass in one routine
 // with every size and offset a constant, so no step pays for loop set-up or index arithmetic and
 // no level for a call. Same arithmetic as the general path. Dst stores W values of one quarter
-// at point p. Single precision only: double precision has mid_odd_64f for interleaved data and
-// mid_split_fixed_64f for split data (3-5 % faster than this routine, whose stage spills).
+// at point p. Single-precision interleaved data only: double precision has mid_odd_64f for
+// interleaved data, and split data of either precision takes mid_split_fixed, which measured
+// 3-5 % faster than this routine in double precision and 5-16 % in single (its stage8_step
+// steps spill here).
 template <class O, bool Inv, class Src, class Dst>
 QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* tw, typename O::T* work) {
     using T = typename O::T;
@@ -717,26 +719,7 @@ QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* t
             stage8_step<O, Inv>(src, work, c0, i, 16, steps);
         }
     }
-    // 32-point pass: four groups of span 8. Single-precision split data (one record) reads the
-    // record at each group as butterfly operands: holding it across the groups, with the split
-    // stage before it, spills (6 % slower); double precision holds its two records (5 % faster).
-    if constexpr (requires { src.p; } || W == 4) {
-        fixed_pass<O, Inv, 8, 4>(work, tw);
-    } else {
-#pragma GCC unroll 4
-        for (int g = 0; g < 4; ++g) {
-            T* p = work + 64 * g;
-            Cx<O> q[4];
-#pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) q[j] = {O::load(p + 16 * j), O::load(p + 16 * j + W)};
-            butterfly<O, Inv>(q, tw);
-#pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) {
-                O::store(p + 16 * j, q[j].re);
-                O::store(p + 16 * j + W, q[j].im);
-            }
-        }
-    }
+    fixed_pass<O, Inv, 8, 4>(work, tw);  // 32-point pass: four groups of span 8
     // Last pass: one group of span 32 into the destination.
     const T* last = tw + 48;
 #pragma GCC unroll 4
@@ -749,12 +732,6 @@ void mid128_interleaved(const C* src, C* dst, const typename O::T* tw, typename 
         [&](auto store, typename O::T* area) __attribute__((always_inline)) {
             mid128<O, Inv>(typename InterleavedSrc<O, C>::Full{src}, store, tw, area);
         });
-}
-
-template <class O, bool Inv>
-void mid128_split(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
-                  typename O::T* dstIm, const typename O::T* tw, typename O::T* work) {
-    mid128<O, Inv>(typename SplitSrc<O>::Full{srcRe, srcIm}, split_store<O>(dstRe, dstIm), tw, work);
 }
 
 // Single-precision interleaved odd orders in one block (512 and 2048 points): the 8-point stage
@@ -830,7 +807,7 @@ void mid256_split_32f(const float* srcRe, const float* srcIm, float* dstRe, floa
 // than the general path: at 256 and 1024 points, with empty asm statements between the levels,
 // the same time with radix4_pass levels and 12 % slower with a straight-line span-16 level.
 // Split data at 512 points here (stage8_step for the stage): 5 % fewer instructions than the
-// general path but 1-3 % slower over random memory layouts; it takes mid_split_fixed_64f.
+// general path but 1-3 % slower over random memory layouts; it takes mid_split_fixed.
 template <int N, bool Inv, class Dst>
 QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
                                  double* work) {
@@ -885,32 +862,33 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
         });
 }
 
-// Split double data of 128 to 2048 points: the general path with N a constant and every level
-// inlined, so the strides, spans and counts fold into the addresses and loop bounds: 6-11 %
-// fewer instructions from 256 points; over random memory layouts 12-14 % faster at 128 points,
-// 4-10 % at 256, 3 % at 512, the same time at 1024 and 2048 (where the levels' own work
-// dominates). mid128 at 128 points measured 3-5 % slower, mid_odd_64f's form at 512 (with
-// stage8_step) 6 % slower.
-template <int N, bool Inv>
-[[gnu::flatten]] void mid_split_fixed_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
-                                          const double* tw, const int32_t* bitRev, double* work) {
-    const double* last = run_to_last<V4d, Inv>(SplitSrc<V4d>{srcRe, srcIm}, N, tw, bitRev, work);
-    last_pass<V4d, Inv>(work, split_store<V4d>(dstRe, dstIm), last, N / 4);
+// Split data on the general path with N a constant and every level inlined, so the strides,
+// spans and counts fold into the addresses and loop bounds: double precision from 128 to 2048
+// points, single precision at 128. In double precision 6-11 % fewer instructions from 256
+// points; over random memory layouts 12-14 % faster than before at 128 points (3-5 % faster than
+// mid128), 4-10 % at 256, 3 % at 512 (6 % faster than mid_odd_64f with stage8_step), the same
+// time at 1024 and 2048, where the levels' own work dominates. Single precision at 128 points:
+// 5-16 % faster than mid128.
+template <class O, int N, bool Inv>
+[[gnu::flatten]] void mid_split_fixed(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
+                                      typename O::T* dstIm, const typename O::T* tw, const int32_t* bitRev,
+                                      typename O::T* work) {
+    const typename O::T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
+    last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), last, N / 4);
 }
 
 template <class O, bool Inv>
 void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                typename O::T* dstIm, int N, const typename O::T* tw, const int32_t* bitRev, typename O::T* work) {
     using T = typename O::T;
+    if (N == 128) return mid_split_fixed<O, 128, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
     if constexpr (sizeof(T) == 4) {
-        if (N == 128) return mid128_split<O, Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
         if (N == 256) return mid256_split_32f<Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
     } else {
-        if (N == 128) return mid_split_fixed_64f<128, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
-        if (N == 256) return mid_split_fixed_64f<256, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
-        if (N == 512) return mid_split_fixed_64f<512, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
-        if (N == 1024) return mid_split_fixed_64f<1024, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
-        if (N == 2048) return mid_split_fixed_64f<2048, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
+        if (N == 256) return mid_split_fixed<O, 256, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
+        if (N == 512) return mid_split_fixed<O, 512, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
+        if (N == 1024) return mid_split_fixed<O, 1024, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
+        if (N == 2048) return mid_split_fixed<O, 2048, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
     }
     const T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
     last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), last, N / 4);
