@@ -29,12 +29,12 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
     const int shift = stage_shift<4, 4>;
     const int64_t stride = N / R;
     const int64_t S = N / 16;
-    // Steps go in the order of their output runs (r0 = rev(c0 / W) = i, the reversal being its own
-    // inverse): the stores then run through each lane's region in order and the loads take whole
-    // lines from scattered places, where the other order spreads stores over few cache sets.
-    for (int64_t i = 0; i < stride / 4; ++i) {
-        const int64_t c0 = int64_t(bitRev[i] >> shift) * 4;
-        const int64_t r0 = i;
+    // Beyond 2048 points the steps go in the order of their output runs (r0 = rev(c0 / W) = i, the
+    // reversal being its own inverse): the stores then run through each lane's region in order and
+    // the loads take whole lines from scattered places, where the other order spreads stores over
+    // few cache sets. Up to 2048 points they go in the order of their columns, as in first_stage8
+    // (2-3 % faster at 1024 points, 0-3 % at 256; at 4096 the same or slower).
+    const auto step = [&](int64_t c0, int64_t r0) __attribute__((always_inline)) {
         Cx<O> x[R], y[R];
         #pragma GCC unroll 4
         for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
@@ -53,6 +53,11 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
             O::store(p, re[l]);
             O::store(p + 4, im[l]);
         }
+    };
+    if (N <= 2048) {
+        for (int64_t i = 0; i < stride / 4; ++i) step(i * 4, int64_t(bitRev[i] >> shift));
+    } else {
+        for (int64_t i = 0; i < stride / 4; ++i) step(int64_t(bitRev[i] >> shift) * 4, i);
     }
 }
 
