@@ -868,12 +868,13 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
 }
 
 // Split data on the general path with N a constant and every level inlined, so the strides,
-// spans and counts fold into the addresses and loop bounds: double precision from 128 to 2048
+// spans and counts fold into the addresses and loop bounds: double precision from 128 to 1024
 // points, single precision at 128. In double precision 6-11 % fewer instructions from 256
 // points; over random memory layouts 12-14 % faster than before at 128 points (3-5 % faster than
-// mid128), 4-10 % at 256, 3 % at 512 (6 % faster than mid_odd_64f with stage8_step), the same
-// time at 1024 and 2048, where the levels' own work dominates. Single precision at 128 points:
-// 5-16 % faster than mid128.
+// mid128), 4-10 % at 256, 3 % at 512 (6 % faster than mid_odd_64f with stage8_step), 1-5 % at
+// 1024. At 2048 points (8 % fewer instructions) it measured the same time as the general path,
+// where the blocked levels' own work dominates. Single precision at 128 points: 5-16 % faster
+// than mid128.
 template <class O, int N, bool Inv>
 [[gnu::flatten]] void mid_split_fixed(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                                       typename O::T* dstIm, const typename O::T* tw, const int32_t* bitRev,
@@ -893,7 +894,6 @@ void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename 
         if (N == 256) return mid_split_fixed<O, 256, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 512) return mid_split_fixed<O, 512, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 1024) return mid_split_fixed<O, 1024, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
-        if (N == 2048) return mid_split_fixed<O, 2048, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
     }
     const T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
     last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), last, N / 4);
