@@ -29,12 +29,12 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
     const int shift = stage_shift<4, 4>;
     const int64_t stride = N / R;
     const int64_t S = N / 16;
-    // Steps go in the order of their output runs (r0 = rev(c0 / W) = i, the reversal being its own
-    // inverse): the stores then run through each lane's region in order and the loads take whole
-    // lines from scattered places, where the other order spreads stores over few cache sets.
-    for (int64_t i = 0; i < stride / 4; ++i) {
-        const int64_t c0 = int64_t(bitRev[i] >> shift) * 4;
-        const int64_t r0 = i;
+    // Beyond 2048 points the steps go in the order of their output runs (r0 = rev(c0 / W) = i, the
+    // reversal being its own inverse): the stores then run through each lane's region in order and
+    // the loads take whole lines from scattered places, where the other order spreads stores over
+    // few cache sets. Up to 2048 points they go in the order of their columns, as in first_stage8
+    // (2-3 % faster at 1024 points, 0-3 % at 256; at 4096 the same or slower).
+    const auto step = [&](int64_t c0, int64_t r0) __attribute__((always_inline)) {
         Cx<O> x[R], y[R];
         #pragma GCC unroll 4
         for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
@@ -53,6 +53,11 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
             O::store(p, re[l]);
             O::store(p + 4, im[l]);
         }
+    };
+    if (N <= 2048) {
+        for (int64_t i = 0; i < stride / 4; ++i) step(i * 4, int64_t(bitRev[i] >> shift));
+    } else {
+        for (int64_t i = 0; i < stride / 4; ++i) step(int64_t(bitRev[i] >> shift) * 4, i);
     }
 }
 
@@ -700,8 +705,10 @@ QRXS_FFT_INLINE auto split_store(typename O::T* dstRe, typename O::T* dstIm) {
 // 128 points (order 7): the 8-point stage, the 32-point pass and the last pass in one routine
 // with every size and offset a constant, so no step pays for loop set-up or index arithmetic and
 // no level for a call. Same arithmetic as the general path. Dst stores W values of one quarter
-// at point p. Single precision only: double precision has mid_odd_64f for interleaved data, and
-// split double data measured as fast on the general path.
+// at point p. Single-precision interleaved data only: double precision has mid_odd_64f for
+// interleaved data, and split data of either precision takes mid_split_fixed, which measured
+// 3-5 % faster than this routine in double precision and 5-16 % in single (its stage8_step
+// steps spill here).
 template <class O, bool Inv, class Src, class Dst>
 QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* tw, typename O::T* work) {
     using T = typename O::T;
@@ -738,12 +745,6 @@ void mid128_interleaved(const C* src, C* dst, const typename O::T* tw, typename 
         [&](auto store, typename O::T*) __attribute__((always_inline)) {
             mid128<O, Inv>(typename InterleavedSrc<O, C>::Full{src}, store, tw, area);
         });
-}
-
-template <class O, bool Inv>
-void mid128_split(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
-                  typename O::T* dstIm, const typename O::T* tw, typename O::T* work) {
-    mid128<O, Inv>(typename SplitSrc<O>::Full{srcRe, srcIm}, split_store<O>(dstRe, dstIm), tw, work);
 }
 
 // Single-precision interleaved odd orders in one block (512 and 2048 points): the 8-point stage
@@ -818,6 +819,8 @@ void mid256_split_32f(const float* srcRe, const float* srcIm, float* dstRe, floa
 // stage measured no faster than first_stage8, and powers of four in such a routine no faster
 // than the general path: at 256 and 1024 points, with empty asm statements between the levels,
 // the same time with radix4_pass levels and 12 % slower with a straight-line span-16 level.
+// Split data at 512 points here (stage8_step for the stage): 5 % fewer instructions than the
+// general path but 1-3 % slower over random memory layouts; it takes mid_split_fixed.
 template <int N, bool Inv, class Dst>
 QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
                                  double* work) {
@@ -872,13 +875,33 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
         });
 }
 
+// Split data on the general path with N a constant and every level inlined, so the strides,
+// spans and counts fold into the addresses and loop bounds: double precision from 128 to 1024
+// points, single precision at 128. In double precision 6-11 % fewer instructions from 256
+// points; over random memory layouts 12-14 % faster than before at 128 points (3-5 % faster than
+// mid128), 4-10 % at 256, 3 % at 512 (6 % faster than mid_odd_64f with stage8_step), 1-5 % at
+// 1024. At 2048 points (8 % fewer instructions) it measured the same time as the general path,
+// where the blocked levels' own work dominates. Single precision at 128 points: 5-16 % faster
+// than mid128.
+template <class O, int N, bool Inv>
+[[gnu::flatten]] void mid_split_fixed(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
+                                      typename O::T* dstIm, const typename O::T* tw, const int32_t* bitRev,
+                                      typename O::T* work) {
+    const typename O::T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
+    last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), last, N / 4);
+}
+
 template <class O, bool Inv>
 void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                typename O::T* dstIm, int N, const typename O::T* tw, const int32_t* bitRev, typename O::T* work) {
     using T = typename O::T;
+    if (N == 128) return mid_split_fixed<O, 128, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
     if constexpr (sizeof(T) == 4) {
-        if (N == 128) return mid128_split<O, Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
         if (N == 256) return mid256_split_32f<Inv>(srcRe, srcIm, dstRe, dstIm, tw, work);
+    } else {
+        if (N == 256) return mid_split_fixed<O, 256, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
+        if (N == 512) return mid_split_fixed<O, 512, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
+        if (N == 1024) return mid_split_fixed<O, 1024, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
     }
     const T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
     last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), last, N / 4);
