@@ -449,14 +449,17 @@ QRXS_FFT_INLINE void fixed_pass(typename O::T* data, const typename O::T* tw) {
 // first_stage. Measured slower: the 16-point level in the same sweep with each register holding
 // one value of two of a group's columns (eight data registers, no spills, but a lane insert per
 // load; 10-18 %), the steps in column order up to 1024 points (2-5 %), and the upper halves of
-// the transpose stored as 128-bit halves instead of permuted (2-7 %). The double-precision
-// powers of four are bound by their vector arithmetic and shuffles, not by loads and stores.
+// the transpose stored as 128-bit halves instead of permuted (2-7 %; 12-15 % on Zen 3, whose
+// stores, one 256-bit store a cycle, bind every level there as much as the shuffles do). The
+// double-precision powers of four are bound by their vector arithmetic and shuffles, not by
+// loads and stores.
 template <bool Inv>
 void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev, int N) {
     const int shift = stage_shift<4, 4>;
     const int64_t stride = N / 4;
     const int64_t S = N / 16;
     const __m256d one = _mm256_set1_pd(1.0);
+#pragma GCC unroll 2  // two steps an iteration: 2-5 % faster on Zen 3
     for (int64_t i = 0; i < N / 16; ++i) {
         const int64_t c0 = int64_t(bitRev[i] >> shift) * 4;
 #pragma GCC unroll 2
@@ -571,7 +574,8 @@ const typename O::T* passes(typename O::T* data, int M, const typename O::T* tw,
 }
 
 // Powers of four from this size (16384 points and up) take first_stage16, which does the
-// 16-point pass too; smaller ones the separate 4-point first stage and 16-point pass.
+// 16-point pass too; smaller ones the separate 4-point first stage and 16-point pass (in
+// double precision the fused stage measured 13-27 % slower at 256 to 4096 points on Zen 3).
 constexpr int kFused16From = 8192;
 
 // done16: the first stage has done the 16-point level already (powers of four only).
@@ -645,7 +649,9 @@ QRXS_FFT_INLINE void last_step(const typename O::T* work, const Dst& dst, const 
 
 template <class O, bool Inv, class Dst>
 void last_pass(const typename O::T* work, const Dst dst, const typename O::T* tw, int span) {
-    // Two steps per iteration: the shuffles of one overlap the other's sums.
+    // Two steps per iteration: the shuffles of one overlap the other's sums. (The last two levels
+    // in one sweep, sixteen values a step, spill and measured 20-30 % slower than the span-N/16
+    // pass and this one, double precision, 256 and 1024 points.)
 #pragma GCC unroll 2
     for (int k = 0; k < span; k += O::W) last_step<O, Inv>(work, dst, tw, span, k);
 }

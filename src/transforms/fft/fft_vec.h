@@ -88,7 +88,9 @@ QRXS_FFT_INLINE void butterfly_w(Cx<O> q[4], const typename O::R w[6]) {
 }
 
 // The sums of the butterfly once the quarters 1..3 carry their twiddles. (Some sums as fused
-// x * 1 + y, to share them with the multiply units, measured 3-4 % slower.)
+// x * 1 + y, to share them with the multiply units, measured 3-4 % slower; on Zen 3, whose
+// adds outnumber its multiplies 16 to 12 here, the two sums of A so measured 2-9 % slower per
+// double-precision pass.)
 template <class O, bool Inv>
 QRXS_FFT_INLINE void butterfly_sums(Cx<O> q[4]) {
     const Cx<O> x = q[0], c = q[1], a = q[2], b = q[3];
