@@ -64,6 +64,8 @@ inline __attribute__((always_inline)) void hs_block_pairs(const T* in, std::ptrd
 
 // Blocks taken column group by column group, in runs of blocks that fit the first-level data
 // cache: beyond, coming back for the next group of a cache line would find it evicted.
+// (Two radix-3 passes in a row fused into one, the nine values of a group loaded and stored once
+// and the twiddles loaded per step, measured 5 % slower at N = 2016 on Zen 3.)
 constexpr std::int64_t kByColumnBytes = 16384;
 
 // Groups = 2 takes two layout groups per block visit (one cache line in double precision), the

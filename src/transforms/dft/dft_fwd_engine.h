@@ -784,6 +784,8 @@ inline void twiddled_blocks_hs(const T* in, T* out, int c, int blocks, const T* 
 }
 // One block of a Block layout in half-split steps, stored as interleaved pairs. A butterfly
 // with run_hs_to_il (run_il<HsForm> with interleaved outputs, fewer lane permutations) takes it.
+// (For the double-precision radix 7 on Zen 3, two layout groups a loop turn with their operations
+// interleaved, and addsub with a sign flip in place of the multiply-adds by ±1, measured no faster.)
 template <class Bf, class T>
 inline void twiddled_block_hs_to_inter(const T* in, T* out, int c, const T* tw) {
     using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
