@@ -64,6 +64,8 @@ inline __attribute__((always_inline)) void hs_block_pairs(const T* in, std::ptrd
 
 // Blocks taken column group by column group, in runs of blocks that fit the first-level data
 // cache: beyond, coming back for the next group of a cache line would find it evicted.
+// (Two radix-3 passes in a row fused into one, the nine values of a group loaded and stored once
+// and the twiddles loaded per step, measured 5 % slower at N = 2016 on Zen 3.)
 constexpr std::int64_t kByColumnBytes = 16384;
 
 // Groups = 2 takes two layout groups per block visit (one cache line in double precision), the
@@ -104,8 +106,9 @@ inline __attribute__((always_inline)) void hs_blocks_by_column(const T* in, T* o
 }
 
 // The twiddled pass: several blocks of a Block layout with rows of at most 768 bytes column
-// group by column group (longer rows run long enough column loops of their own, and the general
-// order is as fast or faster), every other case through the general pass. Inlined into the
+// group by column group (longer rows run long enough column loops of their own, and in single
+// precision the general order is as fast or faster), in double precision also longer rows while
+// the blocks fit the first-level data cache; every other case through the general pass. Inlined into the
 // kernel: at the shortest lengths the call levels show.
 template <class Bf, class T>
 inline __attribute__((always_inline)) void twiddled_pass_by_column(const T* in, T* out, int c, int nBlocks, const T* tw) {
@@ -116,10 +119,14 @@ inline __attribute__((always_inline)) void twiddled_pass_by_column(const T* in, 
         hs_block_pairs<Bf, T>(in, 0, c, tw, [&](std::ptrdiff_t i, auto y) __attribute__((always_inline)) {
             store_il(out + 2 * i, hs_to_inter(y));
         });
-    } else if (nBlocks >= 2 && rowBytes <= 768) {
+    } else if (nBlocks >= 2 &&
+               (rowBytes <= 768 || (sizeof(T) == 8 && Bf::R * rowBytes * nBlocks <= 2 * kByColumnBytes))) {
         // Two groups per visit pay for the double-precision radix 3 only (the others run out of
-        // registers for the held twiddles).
-        const int run = int(kByColumnBytes / (Bf::R * rowBytes));
+        // registers for the held twiddles). Double precision also takes longer rows column group
+        // by column group while all the blocks fit the first-level data cache, all of them in one
+        // run, as the inverse passes do (the radix-4 pass of 7 blocks of count 72 in N = 2016:
+        // 5 % faster on Zen 3 than block by block).
+        const int run = rowBytes <= 768 ? int(kByColumnBytes / (Bf::R * rowBytes)) : nBlocks;
         hs_blocks_by_column<Bf, T, Bf::R == 3 && sizeof(T) == 8 ? 2 : 1>(in, out, c, nBlocks, run, tw);
     } else {
         const std::ptrdiff_t size = std::ptrdiff_t(Bf::R) * c;

@@ -650,6 +650,28 @@ inline __m256d twiddle_hs(__m256d x, __m256d wre, __m256d wim) {
     return _mm256_fmadd_pd(wre, x, _mm256_xor_pd(_mm256_mul_pd(HsForm::swap(x), wim), lo));
 }
 
+// twiddle_hs of the vector loaded from p. For the double-precision radix 7 the vector with its
+// halves exchanged is loaded too, as two broadcasts and a blend, in place of the lane-crossing
+// permutation: such a permutation issues on one port of Zen 3, loads and blends on several
+// (the last pass of N = 2016, radix 7 of count 288, 5 to 7 % faster). Dropped for radices 3 and
+// 11 (the long plans, N = 59136, slower by 1 to 2 %; radix 11 runs their last pass from beyond
+// the caches), radix 4 (fewer operations per point, the loads then the limit: 5 % slower) and
+// the inverse passes (N = 59136 slower).
+template <int R> inline __m256 twiddle_hs_at(const float* p, __m256 wre, __m256 wim) {
+    return twiddle_hs(_mm256_loadu_ps(p), wre, wim);
+}
+template <int R> inline __m256d twiddle_hs_at(const double* p, __m256d wre, __m256d wim) {
+    if constexpr (R != 7) {
+        return twiddle_hs(_mm256_loadu_pd(p), wre, wim);
+    } else {
+        const __m256d re = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p));
+        const __m256d im = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p + 2));
+        const __m256d lo = _mm256_castsi256_pd(_mm256_setr_epi64x(INT64_MIN, INT64_MIN, 0, 0));
+        const __m256d swapped = _mm256_blend_pd(im, re, 0xC);
+        return _mm256_fmadd_pd(wre, _mm256_loadu_pd(p), _mm256_xor_pd(_mm256_mul_pd(swapped, wim), lo));
+    }
+}
+
 // The twiddles of row j for the columns of one interleaved step, as (w.re, w.re) and (w.im,
 // w.im) pairs. Single precision: four columns from k, two pairs of the array (k starts a
 // pair); double precision: two single columns k, k + 1.
@@ -701,7 +723,7 @@ QRXS_DFT_INLINE void form_step(const T* in, std::ptrdiff_t base, int c, int k, c
         const T* src = in + 2 * (base + std::ptrdiff_t(j) * c + k);
         if constexpr (std::is_same_v<Form, HsForm>) {
             tw_hs<R>(tw, c, k, j, wre, wim);
-            x[j] = twiddle_hs(load_il(src), wre, wim);
+            x[j] = twiddle_hs_at<R>(src, wre, wim);
         } else {
             tw_il<R>(tw, c, k, j, wre, wim);
             x[j] = twiddle_il(load_il(src), wre, wim);
@@ -742,7 +764,7 @@ QRXS_DFT_INLINE void hs_step_at(const T* p, T* o, std::ptrdiff_t rs, const T* q)
 #pragma GCC unroll 16
     for (int j = 1; j < R; ++j) {
         const T* w = q + (j - 1) * 2 * H;
-        x[j] = twiddle_hs(load_il(p + j * rs), load_both(w), load_both(w + H));
+        x[j] = twiddle_hs_at<R>(p + j * rs, load_both(w), load_both(w + H));
     }
     if constexpr (ToInter) Bf::template run_hs_to_il<V>(x, y);
     else Bf::template run_il<HsForm, V>(x, y);
@@ -765,6 +787,8 @@ inline void twiddled_blocks_hs(const T* in, T* out, int c, int blocks, const T* 
 }
 // One block of a Block layout in half-split steps, stored as interleaved pairs. A butterfly
 // with run_hs_to_il (run_il<HsForm> with interleaved outputs, fewer lane permutations) takes it.
+// (For the double-precision radix 7 on Zen 3, two layout groups a loop turn with their operations
+// interleaved, and addsub with a sign flip in place of the multiply-adds by ±1, measured no faster.)
 template <class Bf, class T>
 inline void twiddled_block_hs_to_inter(const T* in, T* out, int c, const T* tw) {
     using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
