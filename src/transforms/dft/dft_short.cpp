@@ -78,6 +78,16 @@ template <class V> QRXS_SHORT_INLINE V bcast(const Elem<V>* p) {
 // The butterflies and the twiddle product of each direction.
 struct Fwd {
     template <class V> static QRXS_SHORT_INLINE void bf4(const V* x, V* y) { dftfwd::Bf4::run_il<Il, V>(x, y); }
+    // bf4 of one double-precision point set, each point in both halves of a vector: outputs
+    // (y0 | y1) and (y2 | y3). The sums and differences of a half each are the fused multiply-adds
+    // by +-1 of the half signs (exact products, one rounding: the same sums), so no lane moves.
+    static QRXS_SHORT_INLINE void bf4_halves(const __m256d* x, __m256d& y01, __m256d& y23) {
+        const __m256d a = fma(x[2], _mm256_setr_pd(1, 1, -1, -1), x[0]);  // (x0 + x2 | x0 - x2)
+        const __m256d b = fma(x[3], _mm256_setr_pd(1, 1, -1, -1), x[1]);  // (x1 + x3 | d = x1 - x3)
+        const __m256d bs = _mm256_permute_pd(b, 0x6);                      // (x1 + x3 | d.im, d.re)
+        y01 = fma(bs, _mm256_setr_pd(1, 1, 1, -1), a);
+        y23 = fma(bs, _mm256_setr_pd(-1, -1, -1, 1), a);
+    }
     template <int R, class V> static QRXS_SHORT_INLINE void bf(const V* x, V* y) {
         if constexpr (R == 3) dftfwd::Bf3::run_il<Il, V>(x, y);
         else dftfwd::Bf5::run_il<Il, V>(x, y);
@@ -99,6 +109,14 @@ struct Inv {
         y[2] = sub(p, u);
         y[1] = Il::sub_swapped(q, v);
         y[3] = sub_i(q, v);
+    }
+    // bf4 on points in both halves, outputs (y0 | y1) and (y2 | y3) (see Fwd::bf4_halves).
+    static QRXS_SHORT_INLINE void bf4_halves(const __m256d* x, __m256d& y01, __m256d& y23) {
+        const __m256d p = fma(x[2], _mm256_setr_pd(1, 1, -1, -1), x[0]);  // (p | q)
+        const __m256d u = fma(x[3], _mm256_setr_pd(1, 1, -1, -1), x[1]);  // (u | x1 - x3)
+        const __m256d us = _mm256_permute_pd(u, 0x6);                      // (u | v)
+        y01 = fma(us, _mm256_setr_pd(1, 1, -1, 1), p);
+        y23 = fma(us, _mm256_setr_pd(-1, -1, 1, -1), p);
     }
     template <int R, class V> static QRXS_SHORT_INLINE void bf(const V* x, V* y) {
         using T = Elem<V>;
@@ -151,14 +169,18 @@ struct Plan4RS {
 
     // The twiddles of one row for the L columns of a layout group of a twiddle array (double: two
     // real parts, then two imaginary parts; single: four and four), each part at both components
-    // of its column.
+    // of its column. Each part is loaded into both halves and spread within the halves: on Zen 3
+    // that beat one lane-crossing permute of the whole group (vpermpd / vpermps) by 8-14 % at
+    // N = 36, 60 and 100 in both precisions. (A table of the parts already spread, loaded whole,
+    // was 5-11 % faster still, but needs room beyond the plan tables that GetSize reports.)
     static QRXS_SHORT_INLINE void tw_group(const T* w, V& wre, V& wim) {
         if constexpr (dbl) {
-            wre = _mm256_permute4x64_pd(_mm256_loadu_pd(w), 0x50);
-            wim = _mm256_permute4x64_pd(_mm256_loadu_pd(w), 0xFA);
+            wre = _mm256_permute_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(w)), 0xC);
+            wim = _mm256_permute_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(w + 2)), 0xC);
         } else {
-            wre = _mm256_permutevar8x32_ps(_mm256_loadu_ps(w), _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
-            wim = _mm256_permutevar8x32_ps(_mm256_loadu_ps(w), _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
+            const __m256i dup = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+            wre = _mm256_permutevar_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(w)), dup);
+            wim = _mm256_permutevar_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(w + 4)), dup);
         }
     }
 
@@ -179,6 +201,35 @@ struct Plan4RS {
     // precision with two = true the entries e, e + 1).
     template <class U, bool two = false>
     static QRXS_SHORT_INLINE void entries(const T* src, T* W, const T* tw, int e) {
+        // (Double precision taking every entry this way instead of two a vector, which costs
+        // two lane-crossing permutes a stored vector, measured 6 % slower at N = 100.)
+        if constexpr (dbl && sizeof(U) == 16) {
+            // One entry: its 4-point transforms j on whole vectors, columns k, k + 1 in the halves
+            // (the twiddles of both columns from their group), row q to the positions 4q + k, 4q + k + 1.
+            V X[R][2];
+#pragma GCC unroll 8
+            for (int j = 0; j < R; ++j) {
+                V y[4];
+#pragma GCC unroll 4
+                for (int m = 0; m < 4; ++m)
+                    y[m] = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(src + 2 * (e + S * (j + R * m))));
+                D::bf4_halves(y, X[j][0], X[j][1]);
+            }
+#pragma GCC unroll 2
+            for (int k = 0; k < 4; k += 2) {
+                V x[R], out[R];
+                x[0] = X[0][k / 2];
+#pragma GCC unroll 8
+                for (int j = 1; j < R; ++j) {
+                    V wre, wim;
+                    tw_group(tw + tw1_re(j, k), wre, wim);
+                    x[j] = D::twiddle(X[j][k / 2], wre, wim);
+                }
+                D::template bf<R, V>(x, out);
+#pragma GCC unroll 8
+                for (int q = 0; q < R; ++q) _mm256_storeu_pd(W + 2 * (e * C0 + 4 * q + k), out[q]);
+            }
+        } else {
         U X[R][4];
 #pragma GCC unroll 8
         for (int j = 0; j < R; ++j) {
@@ -191,24 +242,7 @@ struct Plan4RS {
             }
             D::template bf4<U>(y, X[j]);
         }
-        if constexpr (dbl && sizeof(U) == 16) {
-            // One entry: its columns k, k + 1 in the halves of a vector (the twiddles of both
-            // columns from their group), row q to the positions 4q + k, 4q + k + 1.
-#pragma GCC unroll 2
-            for (int k = 0; k < 4; k += 2) {
-                V x[R], out[R];
-                x[0] = _mm256_set_m128d(X[0][k + 1], X[0][k]);
-#pragma GCC unroll 8
-                for (int j = 1; j < R; ++j) {
-                    V wre, wim;
-                    tw_group(tw + tw1_re(j, k), wre, wim);
-                    x[j] = D::twiddle(_mm256_set_m128d(X[j][k + 1], X[j][k]), wre, wim);
-                }
-                D::template bf<R, V>(x, out);
-#pragma GCC unroll 8
-                for (int q = 0; q < R; ++q) _mm256_storeu_pd(W + 2 * (e * C0 + 4 * q + k), out[q]);
-            }
-        } else if constexpr (dbl) {
+        if constexpr (dbl) {
             // Columns k, k + 1 of row q: the positions 4q + k, 4q + k + 1 of each block.
 #pragma GCC unroll 2
             for (int k = 0; k < 4; k += 2) {
@@ -276,6 +310,7 @@ struct Plan4RS {
                 _mm256_storeu_pd(d + 3 * C0, _mm256_permute2f128_pd(t1, t3, 0x31));
             }
         }
+        }
     }
 
     // The twiddles of row j for the L columns from k of the radix-S last pass (count 4R, layout
@@ -311,13 +346,17 @@ struct Plan4RS {
     static void run(const DFTSpecHeader<T>* s, const T* src, T* dst, T* W) {
         using H = std::conditional_t<dbl, __m128d, __m128>;
         const T* tw1 = dft_at<const T>(s, s->records[1].twiddles);
-        // Whole vectors of entries (in single precision two in a half vector where four are too
-        // many), then the last entry alone (S is odd).
+        // The last entry alone (S is odd) first, then whole vectors of entries (in single
+        // precision two in a half vector where four are too many). Every step of the last pass
+        // reads a row of each entry; with the half-vector entry (the longest chain of stage one)
+        // done last those steps waited on it: done first, its latency hides under the others
+        // (N = 100 in double 190 -> 148 ns inverse, 162 -> 147 forward, on Zen 3). Ordering the
+        // last pass's steps by the column groups stage one completes first measured neutral.
+        static_assert(S % 2 == 1, "one entry left");
+        entries<H>(src, W, tw1, S - 1);
 #pragma GCC unroll 4
         for (int e = 0; e + L <= S; e += L) entries<V>(src, W, tw1, e);
         if constexpr (!dbl && S % L == 3) entries<H, true>(src, W, tw1, S - 3);
-        static_assert(S % 2 == 1, "one entry left");
-        entries<H>(src, W, tw1, S - 1);
         last(W, dst, dft_at<const T>(s, s->records[0].twiddles));
     }
 };
