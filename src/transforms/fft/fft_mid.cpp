@@ -802,10 +802,17 @@ QRXS_FFT_INLINE void mid256_32f(const Src src, const Dst dst, const float* tw, f
     for (int k = 0; k < 64; k += 8) last_step<O, Inv>(work, dst, last, 64, k);
 }
 
+// The interleaved form works in a 2 KB array on the stack, as mid128_interleaved does: forward
+// 9-10 % faster than in the caller's area or the destination, out of place and in place, inverse
+// the same (paired runs on Zen 3); 8 fewer stores. Dropping mid256_32f's empty asm statements
+// for this form changed neither the code size nor the time. The same stack area for 512 points
+// (mid_odd_32f, 4 KB) measured within the noise (-1 to +3 %) and is not used: its levels are
+// loops, so the compiler drops no stores.
 template <bool Inv, bool Scaled>
 void mid256_interleaved_32f(const qrxs32fc* src, qrxs32fc* dst, const float* tw, float* work, float scale) {
+    alignas(32) float area[2 * 256];
     with_interleaved_store<V8f, Scaled>(src, dst, work, scale,
-        [&](auto store, float* area) __attribute__((always_inline)) {
+        [&](auto store, float*) __attribute__((always_inline)) {
             mid256_32f<Inv>(typename InterleavedSrc<V8f, qrxs32fc>::Full{src}, store, tw, area);
         });
 }
