@@ -459,7 +459,8 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     const int64_t stride = N / 4;
     const int64_t S = N / 16;
     const __m256d one = _mm256_set1_pd(1.0);
-#pragma GCC unroll 2  // two steps an iteration: 2-5 % faster on Zen 3
+    // (Two steps an iteration measured 2-5 % faster as a level on Zen 3 but neutral on the whole
+    // transform.)
     for (int64_t i = 0; i < N / 16; ++i) {
         const int64_t c0 = int64_t(bitRev[i] >> shift) * 4;
 #pragma GCC unroll 2
