@@ -651,9 +651,8 @@ inline __m256d twiddle_hs(__m256d x, __m256d wre, __m256d wim) {
 }
 
 // twiddle_hs of the vector loaded from p. For the double-precision radix 7 the vector with its
-// halves exchanged is loaded too, as two broadcasts and a blend, in place of the lane-crossing
-// permutation: such a permutation issues on one port of Zen 3, loads and blends on several
-// (the last pass of N = 2016, radix 7 of count 288, 5 to 7 % faster). Dropped for radices 3 and
+// halves exchanged is loaded too (load_halves_swapped) in place of the lane-crossing
+// permutation (the last pass of N = 2016, radix 7 of count 288, 5 to 7 % faster). Dropped for radices 3 and
 // 11 (the long plans, N = 59136, slower by 1 to 2 %; radix 11 runs their last pass from beyond
 // the caches), radix 4 (fewer operations per point, the loads then the limit: 5 % slower) and
 // the inverse passes (N = 59136 slower).
@@ -664,11 +663,8 @@ template <int R> inline __m256d twiddle_hs_at(const double* p, __m256d wre, __m2
     if constexpr (R != 7) {
         return twiddle_hs(_mm256_loadu_pd(p), wre, wim);
     } else {
-        const __m256d re = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p));
-        const __m256d im = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p + 2));
         const __m256d lo = _mm256_castsi256_pd(_mm256_setr_epi64x(INT64_MIN, INT64_MIN, 0, 0));
-        const __m256d swapped = _mm256_blend_pd(im, re, 0xC);
-        return _mm256_fmadd_pd(wre, _mm256_loadu_pd(p), _mm256_xor_pd(_mm256_mul_pd(swapped, wim), lo));
+        return _mm256_fmadd_pd(wre, _mm256_loadu_pd(p), _mm256_xor_pd(_mm256_mul_pd(load_halves_swapped(p), wim), lo));
     }
 }
 

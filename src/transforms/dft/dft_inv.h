@@ -1453,11 +1453,8 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
             // The row with its halves exchanged loaded too, as in the forward radix-7 passes;
             // measured only for the last pass here (the other passes of N = 59136 slower).
             const T* r = p + m * row;
-            const __m256d re = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(r));
-            const __m256d im = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(r + 2));
             const __m256d hi = _mm256_castsi256_pd(_mm256_setr_epi64x(0, 0, INT64_MIN, INT64_MIN));
-            const __m256d swapped = _mm256_blend_pd(im, re, 0xC);
-            x[m] = _mm256_fmadd_pd(c, loadv(r), _mm256_xor_pd(_mm256_mul_pd(swapped, n), hi));
+            x[m] = _mm256_fmadd_pd(c, loadv(r), _mm256_xor_pd(_mm256_mul_pd(load_halves_swapped(r), n), hi));
         } else {
             x[m] = HsF::conj_twiddle(loadv(p + m * row), c, n);
         }

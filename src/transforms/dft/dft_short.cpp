@@ -230,86 +230,86 @@ struct Plan4RS {
                 for (int q = 0; q < R; ++q) _mm256_storeu_pd(W + 2 * (e * C0 + 4 * q + k), out[q]);
             }
         } else {
-        U X[R][4];
+            U X[R][4];
 #pragma GCC unroll 8
-        for (int j = 0; j < R; ++j) {
-            U y[4];
+            for (int j = 0; j < R; ++j) {
+                U y[4];
 #pragma GCC unroll 4
-            for (int m = 0; m < 4; ++m) {
-                const T* p = src + 2 * (e + S * (j + R * m));
-                if constexpr (two) y[m] = _mm_loadu_ps(p);
-                else y[m] = load<U>(p);
+                for (int m = 0; m < 4; ++m) {
+                    const T* p = src + 2 * (e + S * (j + R * m));
+                    if constexpr (two) y[m] = _mm_loadu_ps(p);
+                    else y[m] = load<U>(p);
+                }
+                D::template bf4<U>(y, X[j]);
             }
-            D::template bf4<U>(y, X[j]);
-        }
-        if constexpr (dbl) {
-            // Columns k, k + 1 of row q: the positions 4q + k, 4q + k + 1 of each block.
+            if constexpr (dbl) {
+                // Columns k, k + 1 of row q: the positions 4q + k, 4q + k + 1 of each block.
 #pragma GCC unroll 2
-            for (int k = 0; k < 4; k += 2) {
-                U out[2][R];
-                column<U>(X, tw, k, out[0]);
-                column<U>(X, tw, k + 1, out[1]);
+                for (int k = 0; k < 4; k += 2) {
+                    U out[2][R];
+                    column<U>(X, tw, k, out[0]);
+                    column<U>(X, tw, k + 1, out[1]);
+#pragma GCC unroll 8
+                    for (int q = 0; q < R; ++q) {
+                        T* p = W + 2 * (e * C0 + 4 * q + k);
+                        _mm256_storeu_pd(p, _mm256_permute2f128_pd(out[0][q], out[1][q], 0x20));
+                        _mm256_storeu_pd(p + 2 * C0, _mm256_permute2f128_pd(out[0][q], out[1][q], 0x31));
+                    }
+                }
+            } else if constexpr (two) {
+                // Two entries: row q of columns 0 .. 3 (entries e | e + 1 in each) to the positions
+                // 4q .. 4q + 3 of both blocks.
+                U out[4][R];
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k) column<U>(X, tw, k, out[k]);
+                auto pd = [](__m128 v) __attribute__((always_inline)) { return _mm_castps_pd(v); };
 #pragma GCC unroll 8
                 for (int q = 0; q < R; ++q) {
-                    T* p = W + 2 * (e * C0 + 4 * q + k);
-                    _mm256_storeu_pd(p, _mm256_permute2f128_pd(out[0][q], out[1][q], 0x20));
-                    _mm256_storeu_pd(p + 2 * C0, _mm256_permute2f128_pd(out[0][q], out[1][q], 0x31));
+                    double* d = reinterpret_cast<double*>(W + 2 * (e * C0 + 4 * q));
+                    const __m128d a0 = pd(out[0][q]), a1 = pd(out[1][q]), a2 = pd(out[2][q]), a3 = pd(out[3][q]);
+                    _mm256_storeu_pd(d, _mm256_set_m128d(_mm_unpacklo_pd(a2, a3), _mm_unpacklo_pd(a0, a1)));
+                    _mm256_storeu_pd(d + C0, _mm256_set_m128d(_mm_unpackhi_pd(a2, a3), _mm_unpackhi_pd(a0, a1)));
+                }
+            } else if constexpr (sizeof(U) == 16) {
+                // One entry (the low pair of each vector): its four columns in one vector, row q to the
+                // positions 4q .. 4q + 3.
+                auto cols = [&](int j) __attribute__((always_inline)) {
+                    auto pd = [](__m128 v) __attribute__((always_inline)) { return _mm_castps_pd(v); };
+                    const __m128d lo = _mm_unpacklo_pd(pd(X[j][0]), pd(X[j][1]));
+                    const __m128d hi = _mm_unpacklo_pd(pd(X[j][2]), pd(X[j][3]));
+                    return _mm256_castpd_ps(_mm256_set_m128d(hi, lo));
+                };
+                V x[R], out[R];
+                x[0] = cols(0);
+#pragma GCC unroll 8
+                for (int j = 1; j < R; ++j) {
+                    V wre, wim;
+                    tw_group(tw + tw1_re(j, 0), wre, wim);
+                    x[j] = D::twiddle(cols(j), wre, wim);
+                }
+                D::template bf<R, V>(x, out);
+#pragma GCC unroll 8
+                for (int q = 0; q < R; ++q) _mm256_storeu_ps(W + 2 * (e * C0 + 4 * q), out[q]);
+            } else {
+                // The four columns of row q: the positions 4q .. 4q + 3 of each block.
+                U out[4][R];
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k) column<U>(X, tw, k, out[k]);
+#pragma GCC unroll 8
+                for (int q = 0; q < R; ++q) {
+                    // The pairs (entries e .. e + 3 of column k) transposed to the four columns of each entry.
+                    auto pd = [](__m256 v) __attribute__((always_inline)) { return _mm256_castps_pd(v); };
+                    const __m256d t0 = _mm256_unpacklo_pd(pd(out[0][q]), pd(out[1][q]));
+                    const __m256d t1 = _mm256_unpackhi_pd(pd(out[0][q]), pd(out[1][q]));
+                    const __m256d t2 = _mm256_unpacklo_pd(pd(out[2][q]), pd(out[3][q]));
+                    const __m256d t3 = _mm256_unpackhi_pd(pd(out[2][q]), pd(out[3][q]));
+                    double* d = reinterpret_cast<double*>(W + 2 * (e * C0 + 4 * q));
+                    _mm256_storeu_pd(d, _mm256_permute2f128_pd(t0, t2, 0x20));
+                    _mm256_storeu_pd(d + C0, _mm256_permute2f128_pd(t1, t3, 0x20));
+                    _mm256_storeu_pd(d + 2 * C0, _mm256_permute2f128_pd(t0, t2, 0x31));
+                    _mm256_storeu_pd(d + 3 * C0, _mm256_permute2f128_pd(t1, t3, 0x31));
                 }
             }
-        } else if constexpr (two) {
-            // Two entries: row q of columns 0 .. 3 (entries e | e + 1 in each) to the positions
-            // 4q .. 4q + 3 of both blocks.
-            U out[4][R];
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k) column<U>(X, tw, k, out[k]);
-            auto pd = [](__m128 v) __attribute__((always_inline)) { return _mm_castps_pd(v); };
-#pragma GCC unroll 8
-            for (int q = 0; q < R; ++q) {
-                double* d = reinterpret_cast<double*>(W + 2 * (e * C0 + 4 * q));
-                const __m128d a0 = pd(out[0][q]), a1 = pd(out[1][q]), a2 = pd(out[2][q]), a3 = pd(out[3][q]);
-                _mm256_storeu_pd(d, _mm256_set_m128d(_mm_unpacklo_pd(a2, a3), _mm_unpacklo_pd(a0, a1)));
-                _mm256_storeu_pd(d + C0, _mm256_set_m128d(_mm_unpackhi_pd(a2, a3), _mm_unpackhi_pd(a0, a1)));
-            }
-        } else if constexpr (sizeof(U) == 16) {
-            // One entry (the low pair of each vector): its four columns in one vector, row q to the
-            // positions 4q .. 4q + 3.
-            auto cols = [&](int j) __attribute__((always_inline)) {
-                auto pd = [](__m128 v) __attribute__((always_inline)) { return _mm_castps_pd(v); };
-                const __m128d lo = _mm_unpacklo_pd(pd(X[j][0]), pd(X[j][1]));
-                const __m128d hi = _mm_unpacklo_pd(pd(X[j][2]), pd(X[j][3]));
-                return _mm256_castpd_ps(_mm256_set_m128d(hi, lo));
-            };
-            V x[R], out[R];
-            x[0] = cols(0);
-#pragma GCC unroll 8
-            for (int j = 1; j < R; ++j) {
-                V wre, wim;
-                tw_group(tw + tw1_re(j, 0), wre, wim);
-                x[j] = D::twiddle(cols(j), wre, wim);
-            }
-            D::template bf<R, V>(x, out);
-#pragma GCC unroll 8
-            for (int q = 0; q < R; ++q) _mm256_storeu_ps(W + 2 * (e * C0 + 4 * q), out[q]);
-        } else {
-            // The four columns of row q: the positions 4q .. 4q + 3 of each block.
-            U out[4][R];
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k) column<U>(X, tw, k, out[k]);
-#pragma GCC unroll 8
-            for (int q = 0; q < R; ++q) {
-                // The pairs (entries e .. e + 3 of column k) transposed to the four columns of each entry.
-                auto pd = [](__m256 v) __attribute__((always_inline)) { return _mm256_castps_pd(v); };
-                const __m256d t0 = _mm256_unpacklo_pd(pd(out[0][q]), pd(out[1][q]));
-                const __m256d t1 = _mm256_unpackhi_pd(pd(out[0][q]), pd(out[1][q]));
-                const __m256d t2 = _mm256_unpacklo_pd(pd(out[2][q]), pd(out[3][q]));
-                const __m256d t3 = _mm256_unpackhi_pd(pd(out[2][q]), pd(out[3][q]));
-                double* d = reinterpret_cast<double*>(W + 2 * (e * C0 + 4 * q));
-                _mm256_storeu_pd(d, _mm256_permute2f128_pd(t0, t2, 0x20));
-                _mm256_storeu_pd(d + C0, _mm256_permute2f128_pd(t1, t3, 0x20));
-                _mm256_storeu_pd(d + 2 * C0, _mm256_permute2f128_pd(t0, t2, 0x31));
-                _mm256_storeu_pd(d + 3 * C0, _mm256_permute2f128_pd(t1, t3, 0x31));
-            }
-        }
         }
     }
 

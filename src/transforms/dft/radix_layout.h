@@ -49,6 +49,12 @@ inline __m256 hs_swap_to_inter(__m256 v) {
     return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(4, 0, 5, 1, 6, 2, 7, 3));
 }
 inline __m256d hs_swap_to_inter(__m256d v) { return _mm256_permute4x64_pd(v, 0x72); }
+// The four doubles at p with their 128-bit halves exchanged, as two broadcasts and a blend: on
+// Zen 3 a lane-crossing permutation issues on one port, loads and blends on several.
+inline __m256d load_halves_swapped(const double* p) {
+    return _mm256_blend_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p + 2)),
+                           _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)), 0xC);
+}
 
 enum class DFTWorkLayout : uint8_t { Interleaved, Block4, Block2 };
 

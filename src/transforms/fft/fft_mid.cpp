@@ -720,18 +720,11 @@ template <class O, bool Inv, class Src, class Dst>
 QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* tw, typename O::T* work) {
     using T = typename O::T;
     constexpr int W = O::W;
-    constexpr int steps = 16 / W;  // of the first stage; also the runs between its lanes
-    if constexpr (requires { src.p; } && W == 8) {  // interleaved: the pair steps, last columns first
-        // (in a stack area, see mid128_interleaved; 2-4 % faster than in column order)
+    static_assert(W == 8, "single precision");
+    // The pair steps of the 8-point stage, last columns first (in a stack area, see
+    // mid128_interleaved; 2-4 % faster than in column order).
 #pragma GCC unroll 4
-        for (int i = 3; i >= 0; --i) stage8_pairs_32fc<Inv>(src.p, work, 4 * i, (i & 1) << 1 | i >> 1, 16, 4);
-    } else {
-#pragma GCC unroll 2
-        for (int i = 0; i < steps; ++i) {
-            const int c0 = W == 8 ? i * 8 : ((i & 1) << 1 | i >> 1) * 4;  // reversed over the step bits
-            stage8_step<O, Inv>(src, work, c0, i, 16, steps);
-        }
-    }
+    for (int i = 3; i >= 0; --i) stage8_pairs_32fc<Inv>(src.p, work, 4 * i, (i & 1) << 1 | i >> 1, 16, 4);
     fixed_pass<O, Inv, 8, 4>(work, tw);  // 32-point pass: four groups of span 8
     // Last pass: one group of span 32 into the destination.
     const T* last = tw + 48;

@@ -91,23 +91,39 @@ inline Status run_split(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, cons
     return Success;
 }
 
-}  // namespace
-
-Status qrxsFFTFwd_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+// The interleaved runs of each direction and precision, for the out-of-place and the in-place
+// entries alike (inlined into both: a tail call from the in-place entry cost the smallest orders,
+// a few dozen instructions, 5-8 %).
+inline Status fwd_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_interleaved<false, qrxs32fc, FFTSpec32>(src, dst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTFwdOrderTab_CToC_32fc,
                                                       ownsFFTFwdOrderTabScaled_CToC_32fc, ownsFFTFwdMid_32fc, ownsFFTFwdLarge_32fc);
 }
-Status qrxsFFTInv_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return run_interleaved<true, qrxs32fc, FFTSpec32>(src, dst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTInvOrderTab_CToC_32fc,
-                                                     ownsFFTInvOrderTabScaled_CToC_32fc, ownsFFTInvMid_32fc, ownsFFTInvLarge_32fc);
-}
-Status qrxsFFTFwd_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+inline Status fwd_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_interleaved<false, qrxs64fc, FFTSpec64>(src, dst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTFwdOrderTab_CToC_64fc,
                                                       ownsFFTFwdOrderTabScaled_CToC_64fc, ownsFFTFwdMid_64fc, ownsFFTFwdLarge_64fc);
 }
-Status qrxsFFTInv_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+inline Status inv_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return run_interleaved<true, qrxs32fc, FFTSpec32>(src, dst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTInvOrderTab_CToC_32fc,
+                                                     ownsFFTInvOrderTabScaled_CToC_32fc, ownsFFTInvMid_32fc, ownsFFTInvLarge_32fc);
+}
+inline Status inv_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_interleaved<true, qrxs64fc, FFTSpec64>(src, dst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTInvOrderTab_CToC_64fc,
                                                      ownsFFTInvOrderTabScaled_CToC_64fc, ownsFFTInvMid_64fc, ownsFFTInvLarge_64fc);
+}
+
+}  // namespace
+
+Status qrxsFFTFwd_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return fwd_32fc(src, dst, pSpec, pBuffer);
+}
+Status qrxsFFTInv_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return inv_32fc(src, dst, pSpec, pBuffer);
+}
+Status qrxsFFTFwd_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return fwd_64fc(src, dst, pSpec, pBuffer);
+}
+Status qrxsFFTInv_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+    return inv_64fc(src, dst, pSpec, pBuffer);
 }
 Status qrxsFFTFwd_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const qrxsFFTSpec* pSpec,
                            qrxs8u* pBuffer) {
@@ -134,23 +150,17 @@ Status qrxsFFTInv_CToC_64f(const double* srcRe, const double* srcIm, double* dst
                                               ownsFFTInvMid_C_64f, ownsFFTInvLarge_C_64f);
 }
 
-// The in-place interleaved forms run the same code as their out-of-place twins, inlined here
-// rather than reached by a tail call: the smallest orders are a few dozen instructions.
 Status qrxsFFTFwd_CToC_32fc_I(qrxs32fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return run_interleaved<false, qrxs32fc, FFTSpec32>(srcDst, srcDst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTFwdOrderTab_CToC_32fc,
-                                                      ownsFFTFwdOrderTabScaled_CToC_32fc, ownsFFTFwdMid_32fc, ownsFFTFwdLarge_32fc);
+    return fwd_32fc(srcDst, srcDst, pSpec, pBuffer);
 }
 Status qrxsFFTInv_CToC_32fc_I(qrxs32fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return run_interleaved<true, qrxs32fc, FFTSpec32>(srcDst, srcDst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTInvOrderTab_CToC_32fc,
-                                                     ownsFFTInvOrderTabScaled_CToC_32fc, ownsFFTInvMid_32fc, ownsFFTInvLarge_32fc);
+    return inv_32fc(srcDst, srcDst, pSpec, pBuffer);
 }
 Status qrxsFFTFwd_CToC_64fc_I(qrxs64fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return run_interleaved<false, qrxs64fc, FFTSpec64>(srcDst, srcDst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTFwdOrderTab_CToC_64fc,
-                                                      ownsFFTFwdOrderTabScaled_CToC_64fc, ownsFFTFwdMid_64fc, ownsFFTFwdLarge_64fc);
+    return fwd_64fc(srcDst, srcDst, pSpec, pBuffer);
 }
 Status qrxsFFTInv_CToC_64fc_I(qrxs64fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return run_interleaved<true, qrxs64fc, FFTSpec64>(srcDst, srcDst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTInvOrderTab_CToC_64fc,
-                                                     ownsFFTInvOrderTabScaled_CToC_64fc, ownsFFTInvMid_64fc, ownsFFTInvLarge_64fc);
+    return inv_64fc(srcDst, srcDst, pSpec, pBuffer);
 }
 Status qrxsFFTFwd_CToC_32f_I(float* re, float* im, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return qrxs::qrxsFFTFwd_CToC_32f(re, im, re, im, pSpec, pBuffer);
