@@ -1,6 +1,7 @@
 // The short plans that run as one fused routine (4, 3, 5, 4, 5, 5 and 4, 3, 3: N = 60, 100 and
 // 36) give the bits of the general passes strung as the interleaved driver strings them, in both
-// precisions and directions, out of place and in place.
+// precisions and directions, out of place and in place; also as the half-length plan of a real
+// spec of 2N points, whose twiddles come from its 2N-point table.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -51,6 +52,45 @@ TYPED_TEST(DFTShort, FusedRoutineGivesTheBitsOfThePasses) {
                 qrxsStatus st;
                 const auto got = transform(s, inv, x, inPlace, &st, 8);
                 ASSERT_EQ(st, qrxsSuccess);
+                EXPECT_EQ(std::memcmp(got.data(), want.data(), N * sizeof(C)), 0)
+                    << "N " << N << " inv " << inv << " in place " << inPlace;
+            }
+        }
+    }
+}
+
+// A real spec of even length 2N plans the complex transform of N points with the twiddles of its
+// 2N-point table; the fused routine run on that plan gives the bits of the passes with its tables.
+TYPED_TEST(DFTShort, HalfLengthPlanOfARealSpec) {
+    using K = TypeParam;
+    using T = typename K::E;
+    using C = typename K::C;
+    using H = qrxs::DFTSpecHeader<T>;
+    using Q = std::conditional_t<K::dbl, qrxs64fc, qrxs32fc>;
+    for (int N : {36, 60, 100}) {
+        int s = 0, b = 0, w = 0;
+        const auto getSize = K::dbl ? qrxsDFTGetSize_R_64f : qrxsDFTGetSize_R_32f;
+        const auto init = K::dbl ? qrxsDFTInit_R_64f : qrxsDFTInit_R_32f;
+        ASSERT_EQ(getSize(2 * N, qrxsNoDivByAny, qrxsAlgHintNone, &s, &b, &w), qrxsSuccess);
+        std::vector<qrxs8u> spec(s), buf(b), work(w + 64);
+        ASSERT_EQ(init(2 * N, qrxsNoDivByAny, qrxsAlgHintNone, spec.data(), buf.data()), qrxsSuccess);
+        const H* h = qrxs::dft_spec_at<const H>(spec.data());
+        ASSERT_TRUE(h->isMixedRadix && h->lastRecord == 1 && h->records[1].count == 4);
+        ASSERT_EQ(h->records[0].radix * h->records[1].radix * 4, N);
+        uint8_t* wb = qrxs::dft_spec_at<uint8_t>(work.data());
+        const auto x = to_kind<K>(random_signal(N, unsigned(N) + 5));
+        for (bool inv : {false, true}) {
+            std::vector<C> want(N);
+            if (inv) general_passes<T, true>(h, x.data(), want.data());
+            else general_passes<T, false>(h, x.data(), want.data());
+            for (bool inPlace : {false, true}) {
+                std::vector<C> got(x);
+                const Q* src = reinterpret_cast<const Q*>(inPlace ? got.data() : x.data());
+                Q* dst = reinterpret_cast<Q*>(got.data());
+                bool done;
+                if constexpr (K::dbl) done = (inv ? qrxs::ownsDFTInvShort_64fc : qrxs::ownsDFTFwdShort_64fc)(h, src, dst, wb);
+                else done = (inv ? qrxs::ownsDFTInvShort_32fc : qrxs::ownsDFTFwdShort_32fc)(h, src, dst, wb);
+                ASSERT_TRUE(done);
                 EXPECT_EQ(std::memcmp(got.data(), want.data(), N * sizeof(C)), 0)
                     << "N " << N << " inv " << inv << " in place " << inPlace;
             }

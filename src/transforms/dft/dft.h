@@ -62,6 +62,11 @@ uint8_t* ownsDFTPlanMixedRadix_32f(DFTSpec_32f* spec, int n, const float* twiddl
 uint8_t* ownsDFTPlanMixedRadix_64f(DFTSpec_64f* spec, int n, const double* twiddles, int T,
                                    uint8_t* cursor);
 
+// The twiddle array of one pass of radix r and count columns as the plan builder lays it out:
+// W(j, col) = twiddles[j·col·step] of the T-point table. out holds 2·r·count values.
+void ownsDFTPassTwiddles_64f(double* out, const double* twiddles, int64_t step, int r, int count,
+                             bool realOdd);
+
 // Direct table of length n: n pairs (cos 2πk/n, -sin 2πk/n) taken with step T/n from the
 // T-point table, then 2n indices 2·(i mod n). Built at mem rounded up to 64; returns the
 // address just past it.

@@ -270,6 +270,11 @@ uint8_t* ownsDFTPlanMixedRadix_32f(DFTSpec_32f* spec, int n, const float* twiddl
     return plan_mixed<float>(spec, n, twiddles, T, cursor, ownsDFTDirectTable_32f);
 }
 
+void ownsDFTPassTwiddles_64f(double* out, const double* twiddles, int64_t step, int r, int count,
+                             bool realOdd) {
+    fill_twiddles(out, twiddles, step, r, count, realOdd);
+}
+
 uint8_t* ownsDFTPlanMixedRadix_64f(DFTSpec_64f* spec, int n, const double* twiddles, int T,
                                    uint8_t* cursor) {
     return plan_mixed<double>(spec, n, twiddles, T, cursor, ownsDFTDirectTable_64f);

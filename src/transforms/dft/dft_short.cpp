@@ -159,29 +159,47 @@ struct Plan4RS {
     static constexpr int C0 = 4 * R;        // count of the last pass
     static constexpr int L = dbl ? 2 : 4;   // complex values (entries, columns) of a vector
 
-    // The real part of w(j, k) of the radix-R pass (count 4: one layout group of four columns in
-    // single precision, two groups of two in double precision; the imaginary parts one group
-    // half on).
-    static constexpr int tw1_re(int j, int k) {
-        return dbl ? (k / 2) * (R - 1) * 4 + (j - 1) * 4 + k % 2 : (j - 1) * 8 + k;
-    }
-    static constexpr int tw1_im = dbl ? 2 : 4;
+    // The real part of w(j, k) of the radix-R pass in single precision (count 4: one layout group
+    // of four columns; the imaginary parts four on).
+    static constexpr int tw1_re(int j, int k) { return (j - 1) * 8 + k; }
+    static constexpr int tw1_im = 4;
 
-    // The twiddles of one row for the L columns of a layout group of a twiddle array (double: two
-    // real parts, then two imaginary parts; single: four and four), each part at both components
-    // of its column. Each part is loaded into both halves and spread within the halves: on Zen 3
-    // that beat one lane-crossing permute of the whole group (vpermpd / vpermps) by 8-14 % at
-    // N = 36, 60 and 100 in both precisions. (A table of the parts already spread, loaded whole,
-    // was 5-11 % faster still, but needs room beyond the plan tables that GetSize reports.)
+    // The twiddles of one row for the four columns of a single-precision layout group (four real
+    // parts, then four imaginary parts), each part at both components of its column: loaded into
+    // both halves and spread within them. On Zen 3 that beat one lane-crossing permute of the
+    // group (vpermps) by 8-14 % at N = 36, 60 and 100.
     static QRXS_SHORT_INLINE void tw_group(const T* w, V& wre, V& wim) {
-        if constexpr (dbl) {
-            wre = _mm256_permute_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(w)), 0xC);
-            wim = _mm256_permute_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(w + 2)), 0xC);
-        } else {
-            const __m256i dup = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-            wre = _mm256_permutevar_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(w)), dup);
-            wim = _mm256_permutevar_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(w + 4)), dup);
-        }
+        const __m256i dup = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+        wre = _mm256_permutevar_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(w)), dup);
+        wim = _mm256_permutevar_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(w + 4)), dup);
+    }
+
+    // Double precision reads its twiddles from a spread table (spread_table below): for each
+    // group of two columns and each row a vector of the real parts and one of the imaginary
+    // parts, each part at both components of its column; the last pass's groups first, then
+    // those of the radix-R pass. Loading them whole instead of spreading the pass arrays' groups
+    // within the halves was 5-11 % faster at N = 36, 60 and 100 on Zen 3.
+    static constexpr int kSpreadFirst = (S - 1) * C0 * 4;
+    static constexpr int kSpreadValues = kSpreadFirst + (R - 1) * 16;
+    static constexpr int spread_last(int j, int k) { return ((k / 2) * (S - 1) + j - 1) * 8; }
+    static constexpr int spread_first(int j, int k) { return kSpreadFirst + ((k / 2) * (R - 1) + j - 1) * 8; }
+    static QRXS_SHORT_INLINE void tw_spread(const T* w, V& wre, V& wim) {
+        wre = _mm256_load_pd(w);
+        wim = _mm256_load_pd(w + 4);
+    }
+    // Writes the spread table from the pass twiddle arrays tw0 (last pass) and tw1 (radix-R
+    // pass), whose groups of two columns hold two real parts, then two imaginary parts.
+    static void fill_spread(const T* tw0, const T* tw1, T* out) {
+        auto spread = [](const T* g, T* d) {
+            for (int c = 0; c < 2; ++c) {
+                d[2 * c] = d[2 * c + 1] = g[c];
+                d[4 + 2 * c] = d[4 + 2 * c + 1] = g[2 + c];
+            }
+        };
+        for (int k = 0; k < C0; k += 2)
+            for (int j = 1; j < S; ++j) spread(tw0 + (k / 2) * (S - 1) * 4 + (j - 1) * 4, out + spread_last(j, k));
+        for (int k = 0; k < 4; k += 2)
+            for (int j = 1; j < R; ++j) spread(tw1 + (k / 2) * (R - 1) * 4 + (j - 1) * 4, out + spread_first(j, k));
     }
 
     // Column col of the radix-R pass from the outputs X of the 4-point butterflies.
@@ -197,39 +215,42 @@ struct Plan4RS {
         D::template bf<R, U>(x, out);
     }
 
-    // Stage one for the entries e .. e + lanes - 1 of U (a half vector: entry e alone, or in single
-    // precision with two = true the entries e, e + 1).
+    // Stage one in double precision, for entry e: its 4-point transforms j on whole vectors,
+    // columns k, k + 1 in the halves (the twiddles of both columns from their group), row q to the
+    // positions 4q + k, 4q + k + 1. (Two entries a vector, as single precision takes four, cost
+    // two lane-crossing permutes a stored vector to turn entries into columns: 1-3 % slower at
+    // N = 36, 60, 100 on Zen 3 with the spread table, 6 % slower before.)
+    static QRXS_SHORT_INLINE void entry(const T* src, T* W, const T* spread, int e) {
+        V X[R][2];
+#pragma GCC unroll 8
+        for (int j = 0; j < R; ++j) {
+            V y[4];
+#pragma GCC unroll 4
+            for (int m = 0; m < 4; ++m)
+                y[m] = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(src + 2 * (e + S * (j + R * m))));
+            D::bf4_halves(y, X[j][0], X[j][1]);
+        }
+#pragma GCC unroll 2
+        for (int k = 0; k < 4; k += 2) {
+            V x[R], out[R];
+            x[0] = X[0][k / 2];
+#pragma GCC unroll 8
+            for (int j = 1; j < R; ++j) {
+                V wre, wim;
+                tw_spread(spread + spread_first(j, k), wre, wim);
+                x[j] = D::twiddle(X[j][k / 2], wre, wim);
+            }
+            D::template bf<R, V>(x, out);
+#pragma GCC unroll 8
+            for (int q = 0; q < R; ++q) _mm256_storeu_pd(W + 2 * (e * C0 + 4 * q + k), out[q]);
+        }
+    }
+
+    // Stage one in single precision for the entries e .. e + lanes - 1 of U (a half vector: entry
+    // e alone, or with two = true the entries e, e + 1).
     template <class U, bool two = false>
     static QRXS_SHORT_INLINE void entries(const T* src, T* W, const T* tw, int e) {
-        // (Double precision taking every entry this way instead of two a vector, which costs
-        // two lane-crossing permutes a stored vector, measured 6 % slower at N = 100.)
-        if constexpr (dbl && sizeof(U) == 16) {
-            // One entry: its 4-point transforms j on whole vectors, columns k, k + 1 in the halves
-            // (the twiddles of both columns from their group), row q to the positions 4q + k, 4q + k + 1.
-            V X[R][2];
-#pragma GCC unroll 8
-            for (int j = 0; j < R; ++j) {
-                V y[4];
-#pragma GCC unroll 4
-                for (int m = 0; m < 4; ++m)
-                    y[m] = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(src + 2 * (e + S * (j + R * m))));
-                D::bf4_halves(y, X[j][0], X[j][1]);
-            }
-#pragma GCC unroll 2
-            for (int k = 0; k < 4; k += 2) {
-                V x[R], out[R];
-                x[0] = X[0][k / 2];
-#pragma GCC unroll 8
-                for (int j = 1; j < R; ++j) {
-                    V wre, wim;
-                    tw_group(tw + tw1_re(j, k), wre, wim);
-                    x[j] = D::twiddle(X[j][k / 2], wre, wim);
-                }
-                D::template bf<R, V>(x, out);
-#pragma GCC unroll 8
-                for (int q = 0; q < R; ++q) _mm256_storeu_pd(W + 2 * (e * C0 + 4 * q + k), out[q]);
-            }
-        } else {
+        {
             U X[R][4];
 #pragma GCC unroll 8
             for (int j = 0; j < R; ++j) {
@@ -242,21 +263,7 @@ struct Plan4RS {
                 }
                 D::template bf4<U>(y, X[j]);
             }
-            if constexpr (dbl) {
-                // Columns k, k + 1 of row q: the positions 4q + k, 4q + k + 1 of each block.
-#pragma GCC unroll 2
-                for (int k = 0; k < 4; k += 2) {
-                    U out[2][R];
-                    column<U>(X, tw, k, out[0]);
-                    column<U>(X, tw, k + 1, out[1]);
-#pragma GCC unroll 8
-                    for (int q = 0; q < R; ++q) {
-                        T* p = W + 2 * (e * C0 + 4 * q + k);
-                        _mm256_storeu_pd(p, _mm256_permute2f128_pd(out[0][q], out[1][q], 0x20));
-                        _mm256_storeu_pd(p + 2 * C0, _mm256_permute2f128_pd(out[0][q], out[1][q], 0x31));
-                    }
-                }
-            } else if constexpr (two) {
+            if constexpr (two) {
                 // Two entries: row q of columns 0 .. 3 (entries e | e + 1 in each) to the positions
                 // 4q .. 4q + 3 of both blocks.
                 U out[4][R];
@@ -313,16 +320,11 @@ struct Plan4RS {
         }
     }
 
-    // The twiddles of row j for the L columns from k of the radix-S last pass (count 4R, layout
-    // groups of L / 2 columns in double, L in single precision), each part at both components of
-    // its column.
-    static QRXS_SHORT_INLINE void tw0(const T* tw, int j, int k, V& wre, V& wim) {
-        if constexpr (dbl) tw_group(tw + (k / 2) * (S - 1) * 4 + (j - 1) * 4, wre, wim);
-        else tw_group(tw + (k / 4) * (S - 1) * 8 + (j - 1) * 8, wre, wim);
-    }
-
-    // The radix-S last pass, L columns a step. Each step reads its S rows before it stores, so
-    // out may be W.
+    // The radix-S last pass, L columns a step, the twiddles of row j for the L columns from k from
+    // the spread table in double precision, from the pass array tw (count 4R, layout groups of
+    // four columns) in single precision. Each step reads its S rows before it stores, so out may
+    // be W. (The steps as a loop, one or two a step, measured 5-15 % slower in double precision
+    // at N = 36, 60 and 100 on Zen 3.)
     static QRXS_SHORT_INLINE void last(const T* W, T* out, const T* tw) {
 #pragma GCC unroll 16
         for (int k = 0; k < C0; k += L) {
@@ -331,7 +333,8 @@ struct Plan4RS {
 #pragma GCC unroll 4
             for (int j = 1; j < S; ++j) {
                 V wre, wim;
-                tw0(tw, j, k, wre, wim);
+                if constexpr (dbl) tw_spread(tw + spread_last(j, k), wre, wim);
+                else tw_group(tw + (k / 4) * (S - 1) * 8 + (j - 1) * 8, wre, wim);
                 x[j] = D::twiddle(load<V>(W + 2 * (j * C0 + k)), wre, wim);
             }
             D::template bf<S, V>(x, y);
@@ -343,27 +346,86 @@ struct Plan4RS {
         }
     }
 
-    static void run(const DFTSpecHeader<T>* s, const T* src, T* dst, T* W) {
-        using H = std::conditional_t<dbl, __m128d, __m128>;
-        const T* tw1 = dft_at<const T>(s, s->records[1].twiddles);
-        // The last entry alone (S is odd) first, then whole vectors of entries (in single
-        // precision two in a half vector where four are too many). Every step of the last pass
-        // reads a row of each entry; with the half-vector entry (the longest chain of stage one)
-        // done last those steps waited on it: done first, its latency hides under the others
-        // (N = 100 in double 190 -> 148 ns inverse, 162 -> 147 forward, on Zen 3). Ordering the
-        // last pass's steps by the column groups stage one completes first measured neutral.
-        static_assert(S % 2 == 1, "one entry left");
-        entries<H>(src, W, tw1, S - 1);
+    // spread: the spread table in double precision.
+    static void run(const DFTSpecHeader<T>* s, const T* src, T* dst, T* W, const T* spread) {
+        if constexpr (dbl) {
+            // The last entry first, then the others one a loop step: the loop keeps one entry's
+            // values in the registers (4 spilled vectors at N = 100 instead of 18-28 with the
+            // entries unrolled, whose forward form then ran 5-10 % slower than the inverse).
+            // The entries unrolled in pairs or all in order e = 0 .. S - 1, or the pair loop not
+            // unrolled, measured 2-20 % slower at N = 100 on Zen 3.
+            entry(src, W, spread, S - 1);
+#pragma GCC unroll 1
+            for (int e = 0; e < S - 1; ++e) entry(src, W, spread, e);
+            last(W, dst, spread);
+        } else {
+            const T* tw1 = dft_at<const T>(s, s->records[1].twiddles);
+            // The last entry alone (S is odd) first, then whole vectors of entries (two in a half
+            // vector where four are too many). Every step of the last pass reads a row of each
+            // entry; with the half-vector entry (the longest chain of stage one) done last those
+            // steps waited on it: done first, its latency hides under the others (N = 100 in
+            // double, when it ran the same way, 190 -> 148 ns inverse, 162 -> 147 forward, on
+            // Zen 3). Ordering the last pass's steps by the column groups stage one completes
+            // first measured neutral.
+            static_assert(S % 2 == 1, "one entry left");
+            entries<__m128>(src, W, tw1, S - 1);
 #pragma GCC unroll 4
-        for (int e = 0; e + L <= S; e += L) entries<V>(src, W, tw1, e);
-        if constexpr (!dbl && S % L == 3) entries<H, true>(src, W, tw1, S - 3);
-        last(W, dst, dft_at<const T>(s, s->records[0].twiddles));
+            for (int e = 0; e + L <= S; e += L) entries<V>(src, W, tw1, e);
+            if constexpr (S % L == 3) entries<__m128, true>(src, W, tw1, S - 3);
+            last(W, dst, dft_at<const T>(s, s->records[0].twiddles));
+        }
     }
 };
 
-#undef QRXS_SHORT_INLINE
+// The double-precision spread table of the plan 4, R, S from the T-point table (T = N for a
+// complex transform, 2N for the half-length plan of a real one of even length): the twiddle
+// table and the pass arrays come from the routines Init uses for the plan tables, so the values
+// are the same bits. Only N and T decide them (the hint does not), and the inverse reads the
+// same values. (The two values of T give equal tables; each is built from its own T all the same.)
+template <int R, int S>
+struct SpreadTable {
+    using P = Plan4RS<Fwd, double, R, S>;
+    static constexpr int N = 4 * R * S;
+    alignas(64) double v[P::kSpreadValues];
+    explicit SpreadTable(int T) {
+        alignas(64) uint8_t wbuf[16 * 2 * N + 64];
+        double tw0[2 * S * 4 * R], tw1[2 * R * 4];
+        const double* w = ownsDFTTwiddles_64f(T, wbuf) - 2 * T;
+        ownsDFTPassTwiddles_64f(tw0, w, T / N, S, 4 * R, false);
+        ownsDFTPassTwiddles_64f(tw1, w, int64_t(S) * (T / N), R, 4, false);
+        P::fill_spread(tw0, tw1, v);
+    }
+};
+
+// The process-wide spread table for the transform length T, built on first use; null for a T
+// that has no such plan.
+template <int R, int S>
+const double* spread_table(int T) {
+    constexpr int N = 4 * R * S;
+    if (T == N) {
+        static const SpreadTable<R, S> t(N);
+        return t.v;
+    }
+    if (T == 2 * N) {
+        static const SpreadTable<R, S> t(2 * N);
+        return t.v;
+    }
+    return nullptr;
+}
+
 
 // Plans 4, 3, 5, 4, 5, 5 and 4, 3, 3.
+template <class D, class T, int R, int S>
+QRXS_SHORT_INLINE bool run_plan(const DFTSpecHeader<T>* s, const T* in, T* out, T* W) {
+    const T* spread = nullptr;
+    if constexpr (sizeof(T) == 8) {
+        spread = spread_table<R, S>(s->len);
+        if (!spread) return false;
+    }
+    Plan4RS<D, T, R, S>::run(s, in, out, W, spread);
+    return true;
+}
+
 template <class D, class T, class C>
 bool run_short(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
     const DFTFactorRecord* r = s->records;
@@ -378,15 +440,11 @@ bool run_short(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer)
     T* W = src == dst ? reinterpret_cast<T*>(buffer) : out;
     if (S == 5) {
         if (perm[3] != 3 || perm[4] != 4) return false;
-        if (R == 3) Plan4RS<D, T, 3, 5>::run(s, in, out, W);
-        else if (R == 5) Plan4RS<D, T, 5, 5>::run(s, in, out, W);
-        else return false;
-        return true;
+        if (R == 3) return run_plan<D, T, 3, 5>(s, in, out, W);
+        if (R == 5) return run_plan<D, T, 5, 5>(s, in, out, W);
+        return false;
     }
-    if (S == 3 && R == 3) {
-        Plan4RS<D, T, 3, 3>::run(s, in, out, W);
-        return true;
-    }
+    if (S == 3 && R == 3) return run_plan<D, T, 3, 3>(s, in, out, W);
     return false;
 }
 
@@ -406,5 +464,7 @@ bool ownsDFTInvShort_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* d
 }
 
 }  // namespace qrxs
+
+#undef QRXS_SHORT_INLINE
 
 #pragma GCC diagnostic pop
