@@ -1,9 +1,11 @@
 // The short plans that run as one fused routine (4, 3, 5, 4, 5, 5 and 4, 3, 3: N = 60, 100 and
 // 36) give the bits of the general passes strung as the interleaved driver strings them, in both
-// precisions and directions, out of place and in place; also as the half-length plan of a real
-// spec of 2N points, whose twiddles come from its 2N-point table.
+// precisions and directions, out of place and in place, with the twiddles Init computes in each
+// rounding mode; also as the half-length plan of a real spec of 2N points, whose twiddles come
+// from its 2N-point table.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cstring>
 
 #include "dft_support.h"
@@ -35,25 +37,35 @@ TYPED_TEST(DFTShort, FusedRoutineGivesTheBitsOfThePasses) {
     using T = typename K::E;
     using C = typename K::C;
     for (int N : {36, 60, 100}) {
-        Spec<K> s(N, qrxsNoDivByAny);
-        ASSERT_EQ(s.status, qrxsSuccess);
-        const auto* h = qrxs::dft_spec_at<const qrxs::DFTSpecHeader<T>>(s.p());
-        // The plan the routine serves: first radix 4, a twiddled pass of count 4, the last pass.
-        ASSERT_TRUE(h->isMixedRadix && h->lastRecord == 1);
-        ASSERT_EQ(h->records[2].radix, 4);
-        ASSERT_EQ(h->records[1].count, 4);
-        ASSERT_EQ(h->records[0].radix * h->records[1].radix * 4, N);
-        const auto x = to_kind<K>(random_signal(N, unsigned(N) + 3));
-        for (bool inv : {false, true}) {
-            std::vector<C> want(N);
-            if (inv) general_passes<T, true>(h, x.data(), want.data());
-            else general_passes<T, false>(h, x.data(), want.data());
-            for (bool inPlace : {false, true}) {
-                qrxsStatus st;
-                const auto got = transform(s, inv, x, inPlace, &st, 8);
-                ASSERT_EQ(st, qrxsSuccess);
-                EXPECT_EQ(std::memcmp(got.data(), want.data(), N * sizeof(C)), 0)
-                    << "N " << N << " inv " << inv << " in place " << inPlace;
+        // Init in each rounding mode (the twiddles it computes differ; the transform runs to nearest).
+        std::vector<T> nearest;
+        for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+            std::fesetround(mode);
+            Spec<K> s(N, qrxsNoDivByAny);
+            std::fesetround(FE_TONEAREST);
+            ASSERT_EQ(s.status, qrxsSuccess);
+            const auto* h = qrxs::dft_spec_at<const qrxs::DFTSpecHeader<T>>(s.p());
+            // The plan the routine serves: first radix 4, a twiddled pass of count 4, the last pass.
+            ASSERT_TRUE(h->isMixedRadix && h->lastRecord == 1);
+            ASSERT_EQ(h->records[2].radix, 4);
+            ASSERT_EQ(h->records[1].count, 4);
+            ASSERT_EQ(h->records[0].radix * h->records[1].radix * 4, N);
+            const T* tw0 = qrxs::dft_at<const T>(h, h->records[0].twiddles);
+            const std::vector<T> own(tw0, tw0 + 2 * N);
+            if (mode == FE_TONEAREST) nearest = own;
+            else EXPECT_NE(own, nearest) << "N " << N << " mode " << mode;
+            const auto x = to_kind<K>(random_signal(N, unsigned(N) + 3));
+            for (bool inv : {false, true}) {
+                std::vector<C> want(N);
+                if (inv) general_passes<T, true>(h, x.data(), want.data());
+                else general_passes<T, false>(h, x.data(), want.data());
+                for (bool inPlace : {false, true}) {
+                    qrxsStatus st;
+                    const auto got = transform(s, inv, x, inPlace, &st, 8);
+                    ASSERT_EQ(st, qrxsSuccess);
+                    EXPECT_EQ(std::memcmp(got.data(), want.data(), N * sizeof(C)), 0)
+                        << "N " << N << " mode " << mode << " inv " << inv << " in place " << inPlace;
+                }
             }
         }
     }

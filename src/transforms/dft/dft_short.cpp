@@ -379,50 +379,98 @@ struct Plan4RS {
 
 // The double-precision spread table of the plan 4, R, S from the T-point table (T = N for a
 // complex transform, 2N for the half-length plan of a real one of even length): the twiddle
-// table and the pass arrays come from the routines Init uses for the plan tables, so the values
-// are the same bits. Only N and T decide them (the hint does not), and the inverse reads the
-// same values. (The two values of T give equal tables; each is built from its own T all the same.)
+// table and the pass arrays come from the routines Init uses for the plan tables, built to
+// nearest, so the values are those of a plan Init built to nearest. Besides N and T they depend
+// only on the rounding mode Init ran in (not on the hint, nor on flush-to-zero: no value or
+// intermediate of these angles is subnormal; the inverse reads the same values), so the table
+// keeps a few places where the arrays built in each directed mode differ, and a plan whose
+// arrays differ from these there spreads its own twiddles instead. (The two values of T give
+// equal tables; each is built from its own T all the same.)
 template <int R, int S>
 struct SpreadTable {
     using P = Plan4RS<Fwd, double, R, S>;
     static constexpr int N = 4 * R * S;
+    // Values of the two pass arrays (last pass, radix-R pass), one after the other.
+    static constexpr int kTw0 = 2 * 4 * R * (S - 1), kTw = kTw0 + 2 * 4 * (R - 1);
     alignas(64) double v[P::kSpreadValues];
-    explicit SpreadTable(int T) {
+    // Check c: the value want[c] at index at[c] of the array in[c] (0 last pass, 1 radix-R pass),
+    // one for each directed mode (a mode whose arrays are this table's repeats check 0).
+    uint64_t want[3];
+    int in[3], at[3];
+
+    static uint64_t bits(double x) { return __builtin_bit_cast(uint64_t, x); }
+    // The pass arrays built with MXCSR = csr (the caller's MXCSR, flags included, put back).
+    [[gnu::noinline]] static void pass_arrays(int T, unsigned csr, double* tw) {
+        const unsigned saved = _mm_getcsr();
+        _mm_setcsr(csr);
         alignas(64) uint8_t wbuf[16 * 2 * N + 64];
-        double tw0[2 * S * 4 * R], tw1[2 * R * 4];
         const double* w = ownsDFTTwiddles_64f(T, wbuf) - 2 * T;
-        ownsDFTPassTwiddles_64f(tw0, w, T / N, S, 4 * R, false);
-        ownsDFTPassTwiddles_64f(tw1, w, int64_t(S) * (T / N), R, 4, false);
-        P::fill_spread(tw0, tw1, v);
+        ownsDFTPassTwiddles_64f(tw, w, T / N, S, 4 * R, false);
+        ownsDFTPassTwiddles_64f(tw + kTw0, w, int64_t(S) * (T / N), R, 4, false);
+        _mm_setcsr(saved);
+    }
+    explicit SpreadTable(int T) {
+        double tw[kTw], other[kTw];
+        pass_arrays(T, 0x1F80, tw);  // to nearest, every exception masked
+        P::fill_spread(tw, tw + kTw0, v);
+        constexpr unsigned kDirected[3] = {0x2000, 0x4000, 0x6000};  // down, up, toward zero
+        for (int c = 0; c < 3; ++c) {
+            pass_arrays(T, 0x1F80 | kDirected[c], other);
+            int i = 0;
+            while (i < kTw && bits(other[i]) == bits(tw[i])) ++i;
+            if (i == kTw) i = 0;
+            in[c] = i >= kTw0;
+            at[c] = i >= kTw0 ? i - kTw0 : i;
+            want[c] = bits(tw[i]);
+        }
+    }
+    // Whether the pass arrays tw0, tw1 of a plan are this table's values.
+    QRXS_SHORT_INLINE bool holds(const double* tw0, const double* tw1) const {
+        uint64_t d = 0;
+#pragma GCC unroll 3
+        for (int c = 0; c < 3; ++c) d |= bits((in[c] ? tw1 : tw0)[at[c]]) ^ want[c];
+        return d == 0;
     }
 };
 
 // The process-wide spread table for the transform length T, built on first use; null for a T
 // that has no such plan.
 template <int R, int S>
-const double* spread_table(int T) {
+QRXS_SHORT_INLINE const SpreadTable<R, S>* spread_table(int T) {
     constexpr int N = 4 * R * S;
     if (T == N) {
         static const SpreadTable<R, S> t(N);
-        return t.v;
+        return &t;
     }
     if (T == 2 * N) {
         static const SpreadTable<R, S> t(2 * N);
-        return t.v;
+        return &t;
     }
     return nullptr;
 }
 
+// A plan whose twiddles are not those of the process-wide table: its own spread on the stack.
+template <class D, int R, int S>
+[[gnu::noinline]] void run_own_spread(const DFTSpec_64f* s, const double* in, double* out, double* W,
+                                      const double* tw0, const double* tw1) {
+    using P = Plan4RS<D, double, R, S>;
+    alignas(64) double spread[P::kSpreadValues];
+    P::fill_spread(tw0, tw1, spread);
+    P::run(s, in, out, W, spread);
+}
 
 // Plans 4, 3, 5, 4, 5, 5 and 4, 3, 3.
 template <class D, class T, int R, int S>
 QRXS_SHORT_INLINE bool run_plan(const DFTSpecHeader<T>* s, const T* in, T* out, T* W) {
-    const T* spread = nullptr;
     if constexpr (sizeof(T) == 8) {
-        spread = spread_table<R, S>(s->len);
-        if (!spread) return false;
+        const T* tw0 = dft_at<const T>(s, s->records[0].twiddles);
+        const T* tw1 = dft_at<const T>(s, s->records[1].twiddles);
+        const SpreadTable<R, S>* t = spread_table<R, S>(s->len);
+        if (t && t->holds(tw0, tw1)) Plan4RS<D, T, R, S>::run(s, in, out, W, t->v);
+        else run_own_spread<D, R, S>(s, in, out, W, tw0, tw1);
+    } else {
+        Plan4RS<D, T, R, S>::run(s, in, out, W, nullptr);
     }
-    Plan4RS<D, T, R, S>::run(s, in, out, W, spread);
     return true;
 }
 
