@@ -346,34 +346,35 @@ struct Plan4RS {
         }
     }
 
-    // spread: the spread table in double precision.
-    static void run(const DFTSpecHeader<T>* s, const T* src, T* dst, T* W, const T* spread) {
-        if constexpr (dbl) {
-            // The last entry first, then the others one a loop step: the loop keeps one entry's
-            // values in the registers (4 spilled vectors at N = 100 instead of 18-28 with the
-            // entries unrolled, whose forward form then ran 5-10 % slower than the inverse).
-            // The entries unrolled in pairs or all in order e = 0 .. S - 1, or the pair loop not
-            // unrolled, measured 2-20 % slower at N = 100 on Zen 3.
-            entry(src, W, spread, S - 1);
+    // Double precision, with the spread table.
+    static void run(const T* src, T* dst, T* W, const T* spread) {
+        // The last entry first, then the others one a loop step: the loop keeps one entry's
+        // values in the registers (4 spilled vectors at N = 100 instead of 18-28 with the
+        // entries unrolled, whose forward form then ran 5-10 % slower than the inverse).
+        // The entries unrolled in pairs or all in order e = 0 .. S - 1, or the pair loop not
+        // unrolled, measured 2-20 % slower at N = 100 on Zen 3.
+        entry(src, W, spread, S - 1);
 #pragma GCC unroll 1
-            for (int e = 0; e < S - 1; ++e) entry(src, W, spread, e);
-            last(W, dst, spread);
-        } else {
-            const T* tw1 = dft_at<const T>(s, s->records[1].twiddles);
-            // The last entry alone (S is odd) first, then whole vectors of entries (two in a half
-            // vector where four are too many). Every step of the last pass reads a row of each
-            // entry; with the half-vector entry (the longest chain of stage one) done last those
-            // steps waited on it: done first, its latency hides under the others (N = 100 in
-            // double, when it ran the same way, 190 -> 148 ns inverse, 162 -> 147 forward, on
-            // Zen 3). Ordering the last pass's steps by the column groups stage one completes
-            // first measured neutral.
-            static_assert(S % 2 == 1, "one entry left");
-            entries<__m128>(src, W, tw1, S - 1);
+        for (int e = 0; e < S - 1; ++e) entry(src, W, spread, e);
+        last(W, dst, spread);
+    }
+
+    // Single precision.
+    static void run(const DFTSpecHeader<T>* s, const T* src, T* dst, T* W) {
+        const T* tw1 = dft_at<const T>(s, s->records[1].twiddles);
+        // The last entry alone (S is odd) first, then whole vectors of entries (two in a half
+        // vector where four are too many). Every step of the last pass reads a row of each
+        // entry; with the half-vector entry (the longest chain of stage one) done last those
+        // steps waited on it: done first, its latency hides under the others (N = 100 in
+        // double, when it ran the same way, 190 -> 148 ns inverse, 162 -> 147 forward, on
+        // Zen 3). Ordering the last pass's steps by the column groups stage one completes
+        // first measured neutral.
+        static_assert(S % 2 == 1, "one entry left");
+        entries<__m128>(src, W, tw1, S - 1);
 #pragma GCC unroll 4
-            for (int e = 0; e + L <= S; e += L) entries<V>(src, W, tw1, e);
-            if constexpr (S % L == 3) entries<__m128, true>(src, W, tw1, S - 3);
-            last(W, dst, dft_at<const T>(s, s->records[0].twiddles));
-        }
+        for (int e = 0; e + L <= S; e += L) entries<V>(src, W, tw1, e);
+        if constexpr (S % L == 3) entries<__m128, true>(src, W, tw1, S - 3);
+        last(W, dst, dft_at<const T>(s, s->records[0].twiddles));
     }
 };
 
@@ -451,12 +452,12 @@ QRXS_SHORT_INLINE const SpreadTable<R, S>* spread_table(int T) {
 
 // A plan whose twiddles are not those of the process-wide table: its own spread on the stack.
 template <class D, int R, int S>
-[[gnu::noinline]] void run_own_spread(const DFTSpec_64f* s, const double* in, double* out, double* W,
-                                      const double* tw0, const double* tw1) {
+[[gnu::noinline]] void run_own_spread(const double* in, double* out, double* W, const double* tw0,
+                                      const double* tw1) {
     using P = Plan4RS<D, double, R, S>;
     alignas(64) double spread[P::kSpreadValues];
     P::fill_spread(tw0, tw1, spread);
-    P::run(s, in, out, W, spread);
+    P::run(in, out, W, spread);
 }
 
 // Plans 4, 3, 5, 4, 5, 5 and 4, 3, 3.
@@ -466,10 +467,10 @@ QRXS_SHORT_INLINE bool run_plan(const DFTSpecHeader<T>* s, const T* in, T* out, 
         const T* tw0 = dft_at<const T>(s, s->records[0].twiddles);
         const T* tw1 = dft_at<const T>(s, s->records[1].twiddles);
         const SpreadTable<R, S>* t = spread_table<R, S>(s->len);
-        if (t && t->holds(tw0, tw1)) Plan4RS<D, T, R, S>::run(s, in, out, W, t->v);
-        else run_own_spread<D, R, S>(s, in, out, W, tw0, tw1);
+        if (t && t->holds(tw0, tw1)) Plan4RS<D, T, R, S>::run(in, out, W, t->v);
+        else run_own_spread<D, R, S>(in, out, W, tw0, tw1);
     } else {
-        Plan4RS<D, T, R, S>::run(s, in, out, W, nullptr);
+        Plan4RS<D, T, R, S>::run(s, in, out, W);
     }
     return true;
 }
