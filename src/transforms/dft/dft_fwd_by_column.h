@@ -65,7 +65,8 @@ inline __attribute__((always_inline)) void hs_block_pairs(const T* in, std::ptrd
 // Blocks taken column group by column group, in runs of blocks that fit the first-level data
 // cache: beyond, coming back for the next group of a cache line would find it evicted.
 // (Two radix-3 passes in a row fused into one, the nine values of a group loaded and stored once
-// and the twiddles loaded per step, measured 5 % slower at N = 2016 on Zen 3.)
+// and the twiddles loaded per step, measured 5 % slower at N = 2016 on Zen 3; 8 and 32 KiB runs
+// measured the same as 16 KiB there.)
 constexpr std::int64_t kByColumnBytes = 16384;
 
 // Groups = 2 takes two layout groups per block visit (one cache line in double precision), the
@@ -122,10 +123,14 @@ inline __attribute__((always_inline)) void twiddled_pass_by_column(const T* in, 
     } else if (nBlocks >= 2 &&
                (rowBytes <= 768 || (sizeof(T) == 8 && Bf::R * rowBytes * nBlocks <= 2 * kByColumnBytes))) {
         // Two groups per visit pay for the double-precision radix 3 only (the others run out of
-        // registers for the held twiddles). Double precision also takes longer rows column group
-        // by column group while all the blocks fit the first-level data cache, all of them in one
-        // run, as the inverse passes do (the radix-4 pass of 7 blocks of count 72 in N = 2016:
-        // 5 % faster on Zen 3 than block by block).
+        // registers for the held twiddles). (Double precision in split form, two layout groups a
+        // visit with the rows gathered from their 128-bit halves, so that neither the twiddle
+        // products nor the butterfly permute lanes: the radix-4 pass of N = 2016 13 % faster on
+        // its own but no faster in the whole transform, the radix 3 5 % slower; a software
+        // prefetch of the rows a few blocks ahead, 1 to 3 % slower.) Double precision also takes
+        // longer rows column group by column group while all the blocks fit the first-level data
+        // cache, all of them in one run, as the inverse passes do (the radix-4 pass of 7 blocks of
+        // count 72 in N = 2016: 5 % faster on Zen 3 than block by block).
         const int run = rowBytes <= 768 ? int(kByColumnBytes / (Bf::R * rowBytes)) : nBlocks;
         hs_blocks_by_column<Bf, T, Bf::R == 3 && sizeof(T) == 8 ? 2 : 1>(in, out, c, nBlocks, run, tw);
     } else {

@@ -784,7 +784,8 @@ inline void twiddled_blocks_hs(const T* in, T* out, int c, int blocks, const T* 
 // One block of a Block layout in half-split steps, stored as interleaved pairs. A butterfly
 // with run_hs_to_il (run_il<HsForm> with interleaved outputs, fewer lane permutations) takes it.
 // (For the double-precision radix 7 on Zen 3, two layout groups a loop turn with their operations
-// interleaved, and addsub with a sign flip in place of the multiply-adds by ±1, measured no faster.)
+// interleaved, and addsub with a sign flip in place of the multiply-adds by ±1, measured no faster;
+// two layout groups a step in split form, the rows gathered from their 128-bit halves, 2 % slower.)
 template <class Bf, class T>
 inline void twiddled_block_hs_to_inter(const T* in, T* out, int c, const T* tw) {
     using V = std::conditional_t<sizeof(T) == 4, __m256, __m256d>;
@@ -1397,6 +1398,8 @@ template <int R> struct ScatterIv<R, L::Block2> {
     static QRXS_DFT_INLINE void store(double* w, const A& a, int q, const IV<__m256d>* y, int n) {
         auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return w + 2 * (a.dst(l) * R + q); };
         // re: the real parts of outputs q, q + 1 of lane 0 | lane 1; im: the imaginary parts.
+        // (Four 128-bit stores of their halves in place of the two lane permutations: the radix-8
+        // first pass of N = 2016 slower on Zen 3.)
         const __m256d re = _mm256_unpacklo_pd(y[0].v, y[1].v), im = _mm256_unpackhi_pd(y[0].v, y[1].v);
         _mm256_storeu_pd(at(0), _mm256_permute2f128_pd(re, im, 0x20));
         if (n > 1) _mm256_storeu_pd(at(1), _mm256_permute2f128_pd(re, im, 0x31));

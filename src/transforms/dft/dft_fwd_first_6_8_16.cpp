@@ -126,7 +126,9 @@ struct Bf8 {
     }
 };
 
-// Paired radix 8 of the interleaved double-precision pass.
+// Paired radix 8 of the interleaved double-precision pass. (The twiddled radix-3 pass of count 8
+// that follows it at N = 2016 fused into it, the three transforms of an entry pair held for the
+// radix-3 steps of their columns, so the work area is written once: 6 % slower on Zen 3.)
 struct Bf8Paired {
     static constexpr int R = 8;
     template <class In, class Z> static void body(const In& x, Z* X) {

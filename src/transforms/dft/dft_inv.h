@@ -1451,7 +1451,9 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
         }
         if constexpr (sizeof(T) == 8 && R == 7 && ToInter) {
             // The row with its halves exchanged loaded too, as in the forward radix-7 passes;
-            // measured only for the last pass here (the other passes of N = 59136 slower).
+            // measured only for the last pass here (the other passes of N = 59136 slower). (The last
+            // pass in split form, two layout groups a step with the rows gathered from their
+            // halves: no faster in the whole transform of N = 2016.)
             const T* r = p + m * row;
             const __m256d hi = _mm256_castsi256_pd(_mm256_setr_epi64x(0, 0, INT64_MIN, INT64_MIN));
             x[m] = _mm256_fmadd_pd(c, loadv(r), _mm256_xor_pd(_mm256_mul_pd(load_halves_swapped(r), n), hi));

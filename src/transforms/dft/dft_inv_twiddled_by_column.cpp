@@ -105,7 +105,8 @@ template <class T, int R>
 void twiddled_by_column(const T* in, T* out, int count, int nBlocks, const T* tw) {
     // While the blocks fit the first-level data cache (see the forward passes); radix 7 holds
     // twelve twiddle vectors, which pays from five blocks on. Two groups per visit pay for the
-    // double-precision radix 3 only (the others run out of registers for the held twiddles).
+    // double-precision radix 3 only (the others run out of registers for the held twiddles; the
+    // double-precision radix 4 in split form, as tried for the forward pass, was no faster).
     // Other block passes of radix 3 and 4, the last one to interleaved pairs too, go two layout
     // groups per loop turn (radix 7 would run out of registers).
     if (nBlocks >= (R == 7 ? 5 : 2) && count > 0 && blocked<T>(count) &&

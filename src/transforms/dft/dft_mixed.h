@@ -253,7 +253,7 @@ struct Driver {
     // area instead of depth-first: every block of every record is the same computation in either
     // order, and the passes take a few long calls in place of many short ones (measured faster up
     // to this size: the work area stays in a 512 KiB L2 cache, and the first pass reads the whole
-    // source in one sweep; on Zen 3 a 16 KiB limit, N = 2016 then depth-first, measured 4 %
+    // source in one sweep; on Zen 3 a 16 KiB limit, N = 2016 then depth-first, measured 4 to 10 %
     // slower). The first pass takes the entries of all top-level sub-transforms in the order of
     // their work areas. False (nothing done) for longer transforms or too many entries.
     static constexpr int64_t kBreadthBytes = 262144;
