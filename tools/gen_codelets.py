@@ -1265,6 +1265,20 @@ def pair_body(g, outs, prec, batch=1, split=False, lazy=False):
             return
         if split and wide:
             e = f"codelet_simd::load_pairs(srcRe + {j}, srcIm + {j})"
+        elif split and prec == "d" and (j % 2 == 0 and j + 1 in by_pos or j % 2 == 1 and j - 1 in by_pos):
+            # Split double precision: two neighbours from one 128-bit load of each array, paired
+            # by unpacking (half the loads of one scalar per part; the stores below have the
+            # same widths and places, so a run in place forwards each store to the next load).
+            a, b = (i, by_pos[j + 1]) if j % 2 == 0 else (by_pos[j - 1], i)
+            if a in done:
+                return
+            done.update((a, b))
+            j0 = g.nodes[a][1]
+            lines.append(f"    const __m128d r{j0} = _mm_loadu_pd(srcRe + {j0});")
+            lines.append(f"    const __m128d i{j0} = _mm_loadu_pd(srcIm + {j0});")
+            lines.append(f"    const __m128d {v(a)} = _mm_unpacklo_pd(r{j0}, i{j0});")
+            lines.append(f"    const __m128d {v(b)} = _mm_unpackhi_pd(r{j0}, i{j0});")
+            return
         elif split:
             if prec == "f":
                 e = f"_mm_unpacklo_ps(_mm_load_ss(srcRe + {j}), _mm_load_ss(srcIm + {j}))"
@@ -1337,6 +1351,13 @@ def pair_body(g, outs, prec, batch=1, split=False, lazy=False):
             return
         if split and wide:
             lines.append(f"    codelet_simd::store_pairs(dstRe + {k}, dstIm + {k}, {val});")
+        elif split and prec == "d" and k % 2 == 1 and k - 1 in out_at:
+            return
+        elif split and prec == "d" and k % 2 == 0 and k + 1 in out_at:
+            # Split double precision: two neighbours to one 128-bit store in each array.
+            w = v(out_at[k + 1])
+            lines.append(f"    _mm_storeu_pd(dstRe + {k}, _mm_unpacklo_pd({val}, {w}));")
+            lines.append(f"    _mm_storeu_pd(dstIm + {k}, _mm_unpackhi_pd({val}, {w}));")
         elif split:
             if prec == "f":
                 lines.append(f"    _mm_store_ss(dstRe + {k}, {val});")
