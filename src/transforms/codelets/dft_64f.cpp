@@ -11,14 +11,15 @@
 
 namespace qrxs {
 
-void ownsDFTFwdLen1_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTFwdLen1_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const double v0r = srcRe[0];
     const double v0i = srcIm[0];
     dstRe[0] = v0r;
     dstIm[0] = v0i;
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen2_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTFwdLen2_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const double v0r = srcRe[0];
     const double v0i = srcIm[0];
     const double v1r = srcRe[1];
@@ -31,9 +32,10 @@ void ownsDFTFwdLen2_CToC_64f(const double* srcRe, const double* srcIm, double* d
     dstIm[0] = v2i;
     dstRe[1] = v3r;
     dstIm[1] = v3i;
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen3_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTFwdLen3_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -54,9 +56,10 @@ void ownsDFTFwdLen3_CToC_64f(const double* srcRe, const double* srcIm, double* d
     _mm_storeu_pd(dstIm + 0, _mm_unpackhi_pd(v5, v9));
     _mm_store_sd(dstRe + 2, v10);
     _mm_storeh_pd(dstIm + 2, v10);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen4_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTFwdLen4_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const double v0r = srcRe[0];
     const double v0i = srcIm[0];
     const double v1r = srcRe[1];
@@ -89,9 +92,10 @@ void ownsDFTFwdLen4_CToC_64f(const double* srcRe, const double* srcIm, double* d
     dstIm[2] = v11i;
     dstRe[3] = v12r;
     dstIm[3] = v12i;
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen5_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTFwdLen5_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -133,9 +137,10 @@ void ownsDFTFwdLen5_CToC_64f(const double* srcRe, const double* srcIm, double* d
     _mm_storeu_pd(dstIm + 2, _mm_unpackhi_pd(v23, v24));
     _mm_store_sd(dstRe + 4, v17);
     _mm_storeh_pd(dstIm + 4, v17);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen6_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTFwdLen6_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -179,9 +184,10 @@ void ownsDFTFwdLen6_CToC_64f(const double* srcRe, const double* srcIm, double* d
     _mm_storeu_pd(dstIm + 2, _mm_unpackhi_pd(v26, v23));
     _mm_storeu_pd(dstRe + 4, _mm_unpacklo_pd(v24, v27));
     _mm_storeu_pd(dstIm + 4, _mm_unpackhi_pd(v24, v27));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen7_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTFwdLen7_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -248,9 +254,10 @@ void ownsDFTFwdLen7_CToC_64f(const double* srcRe, const double* srcIm, double* d
     _mm_storeu_pd(dstIm + 4, _mm_unpackhi_pd(v42, v33));
     _mm_store_sd(dstRe + 6, v24);
     _mm_storeh_pd(dstIm + 6, v24);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen8_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTFwdLen8_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -312,9 +319,10 @@ void ownsDFTFwdLen8_CToC_64f(const double* srcRe, const double* srcIm, double* d
     _mm_storeu_pd(dstIm + 4, _mm_unpackhi_pd(v29, v38));
     _mm_storeu_pd(dstRe + 6, _mm_unpacklo_pd(v30, v40));
     _mm_storeu_pd(dstIm + 6, _mm_unpackhi_pd(v30, v40));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen9_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTFwdLen9_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -411,9 +419,10 @@ void ownsDFTFwdLen9_CToC_64f(const double* srcRe, const double* srcIm, double* d
     _mm_storeu_pd(dstIm + 6, _mm_unpackhi_pd(v52, v60));
     _mm_store_sd(dstRe + 8, v68);
     _mm_storeh_pd(dstIm + 8, v68);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen10_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTFwdLen10_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -500,9 +509,10 @@ void ownsDFTFwdLen10_CToC_64f(const double* srcRe, const double* srcIm, double* 
     _mm_storeu_pd(dstIm + 6, _mm_unpackhi_pd(v52, v55));
     _mm_storeu_pd(dstRe + 8, _mm_unpacklo_pd(v56, v59));
     _mm_storeu_pd(dstIm + 8, _mm_unpackhi_pd(v56, v59));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen11_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTFwdLen11_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -631,9 +641,10 @@ void ownsDFTFwdLen11_CToC_64f(const double* srcRe, const double* srcIm, double* 
     _mm_storeu_pd(dstIm + 8, _mm_unpackhi_pd(v64, v51));
     _mm_store_sd(dstRe + 10, v38);
     _mm_storeh_pd(dstIm + 10, v38);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen12_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTFwdLen12_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -732,9 +743,10 @@ void ownsDFTFwdLen12_CToC_64f(const double* srcRe, const double* srcIm, double* 
     _mm_storeu_pd(dstIm + 8, _mm_unpackhi_pd(v66, v50));
     _mm_storeu_pd(dstRe + 10, _mm_unpacklo_pd(v60, v70));
     _mm_storeu_pd(dstIm + 10, _mm_unpackhi_pd(v60, v70));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen13_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTFwdLen13_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -913,9 +925,10 @@ void ownsDFTFwdLen13_CToC_64f(const double* srcRe, const double* srcIm, double* 
     _mm_storeu_pd(dstIm + 10, _mm_unpackhi_pd(v81, v64));
     _mm_store_sd(dstRe + 12, v47);
     _mm_storeh_pd(dstIm + 12, v47);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen14_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTFwdLen14_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -1053,9 +1066,10 @@ void ownsDFTFwdLen14_CToC_64f(const double* srcRe, const double* srcIm, double* 
     _mm_storeu_pd(dstIm + 10, _mm_unpackhi_pd(v92, v95));
     _mm_storeu_pd(dstRe + 12, _mm_unpacklo_pd(v96, v99));
     _mm_storeu_pd(dstIm + 12, _mm_unpackhi_pd(v96, v99));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen15_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTFwdLen15_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -1209,9 +1223,10 @@ void ownsDFTFwdLen15_CToC_64f(const double* srcRe, const double* srcIm, double* 
     _mm_storeu_pd(dstIm + 12, _mm_unpackhi_pd(v93, v105));
     _mm_store_sd(dstRe + 14, v114);
     _mm_storeh_pd(dstIm + 14, v114);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen16_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTFwdLen16_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m256d v0 = _mm256_loadu_pd(srcRe + 0);
     const __m256d v1 = _mm256_loadu_pd(srcIm + 0);
     const __m256d v2 = _mm256_loadu_pd(srcRe + 4);
@@ -1295,18 +1310,20 @@ void ownsDFTFwdLen16_CToC_64f(const double* srcRe, const double* srcIm, double* 
     _mm256_storeu_pd(dstRe + 12, v60);
     const __m256d v61 = _mm256_add_pd(v49, v52);
     _mm256_storeu_pd(dstIm + 12, v61);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen1Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTFwdLen1Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const double v0r = srcRe[0];
     const double v0i = srcIm[0];
     const double v1r = scale * v0r;
     const double v1i = scale * v0i;
     dstRe[0] = v1r;
     dstIm[0] = v1i;
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen2Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTFwdLen2Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const double v0r = srcRe[0];
     const double v0i = srcIm[0];
     const double v1r = srcRe[1];
@@ -1323,9 +1340,10 @@ void ownsDFTFwdLen2Scaled_CToC_64f(const double* srcRe, const double* srcIm, dou
     dstIm[0] = v4i;
     dstRe[1] = v5r;
     dstIm[1] = v5i;
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen3Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTFwdLen3Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -1350,9 +1368,10 @@ void ownsDFTFwdLen3Scaled_CToC_64f(const double* srcRe, const double* srcIm, dou
     _mm_storeu_pd(dstIm + 0, _mm_unpackhi_pd(v7, v12));
     _mm_store_sd(dstRe + 2, v13);
     _mm_storeh_pd(dstIm + 2, v13);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen4Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTFwdLen4Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const double v0r = srcRe[0];
     const double v0i = srcIm[0];
     const double v1r = srcRe[1];
@@ -1393,9 +1412,10 @@ void ownsDFTFwdLen4Scaled_CToC_64f(const double* srcRe, const double* srcIm, dou
     dstIm[2] = v15i;
     dstRe[3] = v16r;
     dstIm[3] = v16i;
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen5Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTFwdLen5Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -1443,9 +1463,10 @@ void ownsDFTFwdLen5Scaled_CToC_64f(const double* srcRe, const double* srcIm, dou
     _mm_storeu_pd(dstIm + 2, _mm_unpackhi_pd(v28, v29));
     _mm_store_sd(dstRe + 4, v22);
     _mm_storeh_pd(dstIm + 4, v22);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen6Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTFwdLen6Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -1496,9 +1517,10 @@ void ownsDFTFwdLen6Scaled_CToC_64f(const double* srcRe, const double* srcIm, dou
     _mm_storeu_pd(dstIm + 2, _mm_unpackhi_pd(v32, v29));
     _mm_storeu_pd(dstRe + 4, _mm_unpacklo_pd(v30, v33));
     _mm_storeu_pd(dstIm + 4, _mm_unpackhi_pd(v30, v33));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen7Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTFwdLen7Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -1573,9 +1595,10 @@ void ownsDFTFwdLen7Scaled_CToC_64f(const double* srcRe, const double* srcIm, dou
     _mm_storeu_pd(dstIm + 4, _mm_unpackhi_pd(v49, v40));
     _mm_store_sd(dstRe + 6, v31);
     _mm_storeh_pd(dstIm + 6, v31);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen8Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTFwdLen8Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -1646,9 +1669,10 @@ void ownsDFTFwdLen8Scaled_CToC_64f(const double* srcRe, const double* srcIm, dou
     _mm_storeu_pd(dstIm + 4, _mm_unpackhi_pd(v45, v46));
     _mm_storeu_pd(dstRe + 6, _mm_unpacklo_pd(v47, v48));
     _mm_storeu_pd(dstIm + 6, _mm_unpackhi_pd(v47, v48));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen9Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTFwdLen9Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -1755,9 +1779,10 @@ void ownsDFTFwdLen9Scaled_CToC_64f(const double* srcRe, const double* srcIm, dou
     _mm_storeu_pd(dstIm + 6, _mm_unpackhi_pd(v61, v69));
     _mm_store_sd(dstRe + 8, v77);
     _mm_storeh_pd(dstIm + 8, v77);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen10Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTFwdLen10Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -1855,9 +1880,10 @@ void ownsDFTFwdLen10Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     _mm_storeu_pd(dstIm + 6, _mm_unpackhi_pd(v62, v65));
     _mm_storeu_pd(dstRe + 8, _mm_unpacklo_pd(v66, v69));
     _mm_storeu_pd(dstIm + 8, _mm_unpackhi_pd(v66, v69));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen11Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTFwdLen11Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -1998,9 +2024,10 @@ void ownsDFTFwdLen11Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     _mm_storeu_pd(dstIm + 8, _mm_unpackhi_pd(v75, v62));
     _mm_store_sd(dstRe + 10, v49);
     _mm_storeh_pd(dstIm + 10, v49);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen12Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTFwdLen12Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -2112,9 +2139,10 @@ void ownsDFTFwdLen12Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     _mm_storeu_pd(dstIm + 8, _mm_unpackhi_pd(v78, v62));
     _mm_storeu_pd(dstRe + 10, _mm_unpacklo_pd(v72, v82));
     _mm_storeu_pd(dstIm + 10, _mm_unpackhi_pd(v72, v82));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen13Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTFwdLen13Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -2307,9 +2335,10 @@ void ownsDFTFwdLen13Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     _mm_storeu_pd(dstIm + 10, _mm_unpackhi_pd(v94, v77));
     _mm_store_sd(dstRe + 12, v60);
     _mm_storeh_pd(dstIm + 12, v60);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen14Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTFwdLen14Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -2462,9 +2491,10 @@ void ownsDFTFwdLen14Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     _mm_storeu_pd(dstIm + 10, _mm_unpackhi_pd(v106, v109));
     _mm_storeu_pd(dstRe + 12, _mm_unpacklo_pd(v110, v113));
     _mm_storeu_pd(dstIm + 12, _mm_unpackhi_pd(v110, v113));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen15Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTFwdLen15Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -2634,9 +2664,10 @@ void ownsDFTFwdLen15Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     _mm_storeu_pd(dstIm + 12, _mm_unpackhi_pd(v108, v120));
     _mm_store_sd(dstRe + 14, v129);
     _mm_storeh_pd(dstIm + 14, v129);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen16Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTFwdLen16Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m256d v0 = _mm256_set1_pd(scale);
     const __m256d v1 = _mm256_loadu_pd(srcRe + 0);
     const __m256d v2 = _mm256_loadu_pd(srcIm + 0);
@@ -2729,9 +2760,10 @@ void ownsDFTFwdLen16Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     _mm256_storeu_pd(dstRe + 12, v69);
     const __m256d v70 = _mm256_add_pd(v58, v61);
     _mm256_storeu_pd(dstIm + 12, v70);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen3_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTInvLen3_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -2751,9 +2783,10 @@ void ownsDFTInvLen3_CToC_64f(const double* srcRe, const double* srcIm, double* d
     _mm_storeu_pd(dstIm + 0, _mm_unpackhi_pd(v5, v8));
     _mm_store_sd(dstRe + 2, v9);
     _mm_storeh_pd(dstIm + 2, v9);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen4_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTInvLen4_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const double v0r = srcRe[0];
     const double v0i = srcIm[0];
     const double v1r = srcRe[1];
@@ -2786,9 +2819,10 @@ void ownsDFTInvLen4_CToC_64f(const double* srcRe, const double* srcIm, double* d
     dstIm[2] = v11i;
     dstRe[3] = v12r;
     dstIm[3] = v12i;
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen5_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTInvLen5_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -2830,9 +2864,10 @@ void ownsDFTInvLen5_CToC_64f(const double* srcRe, const double* srcIm, double* d
     _mm_storeu_pd(dstIm + 2, _mm_unpackhi_pd(v23, v24));
     _mm_store_sd(dstRe + 4, v17);
     _mm_storeh_pd(dstIm + 4, v17);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen6_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTInvLen6_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -2874,9 +2909,10 @@ void ownsDFTInvLen6_CToC_64f(const double* srcRe, const double* srcIm, double* d
     _mm_storeu_pd(dstIm + 2, _mm_unpackhi_pd(v24, v21));
     _mm_storeu_pd(dstRe + 4, _mm_unpacklo_pd(v22, v25));
     _mm_storeu_pd(dstIm + 4, _mm_unpackhi_pd(v22, v25));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen7_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTInvLen7_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -2943,9 +2979,10 @@ void ownsDFTInvLen7_CToC_64f(const double* srcRe, const double* srcIm, double* d
     _mm_storeu_pd(dstIm + 4, _mm_unpackhi_pd(v42, v33));
     _mm_store_sd(dstRe + 6, v24);
     _mm_storeh_pd(dstIm + 6, v24);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen8_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTInvLen8_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -3007,9 +3044,10 @@ void ownsDFTInvLen8_CToC_64f(const double* srcRe, const double* srcIm, double* d
     _mm_storeu_pd(dstIm + 4, _mm_unpackhi_pd(v29, v38));
     _mm_storeu_pd(dstRe + 6, _mm_unpacklo_pd(v30, v40));
     _mm_storeu_pd(dstIm + 6, _mm_unpackhi_pd(v30, v40));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen9_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTInvLen9_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -3100,9 +3138,10 @@ void ownsDFTInvLen9_CToC_64f(const double* srcRe, const double* srcIm, double* d
     _mm_storeu_pd(dstIm + 6, _mm_unpackhi_pd(v48, v55));
     _mm_store_sd(dstRe + 8, v62);
     _mm_storeh_pd(dstIm + 8, v62);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen10_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTInvLen10_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -3189,9 +3228,10 @@ void ownsDFTInvLen10_CToC_64f(const double* srcRe, const double* srcIm, double* 
     _mm_storeu_pd(dstIm + 6, _mm_unpackhi_pd(v52, v55));
     _mm_storeu_pd(dstRe + 8, _mm_unpacklo_pd(v56, v59));
     _mm_storeu_pd(dstIm + 8, _mm_unpackhi_pd(v56, v59));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen11_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTInvLen11_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -3320,9 +3360,10 @@ void ownsDFTInvLen11_CToC_64f(const double* srcRe, const double* srcIm, double* 
     _mm_storeu_pd(dstIm + 8, _mm_unpackhi_pd(v64, v51));
     _mm_store_sd(dstRe + 10, v38);
     _mm_storeh_pd(dstIm + 10, v38);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen12_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTInvLen12_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -3418,9 +3459,10 @@ void ownsDFTInvLen12_CToC_64f(const double* srcRe, const double* srcIm, double* 
     _mm_storeu_pd(dstIm + 8, _mm_unpackhi_pd(v62, v46));
     _mm_storeu_pd(dstRe + 10, _mm_unpacklo_pd(v56, v66));
     _mm_storeu_pd(dstIm + 10, _mm_unpackhi_pd(v56, v66));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen13_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTInvLen13_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -3599,9 +3641,10 @@ void ownsDFTInvLen13_CToC_64f(const double* srcRe, const double* srcIm, double* 
     _mm_storeu_pd(dstIm + 10, _mm_unpackhi_pd(v81, v64));
     _mm_store_sd(dstRe + 12, v47);
     _mm_storeh_pd(dstIm + 12, v47);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen14_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTInvLen14_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -3739,9 +3782,10 @@ void ownsDFTInvLen14_CToC_64f(const double* srcRe, const double* srcIm, double* 
     _mm_storeu_pd(dstIm + 10, _mm_unpackhi_pd(v92, v95));
     _mm_storeu_pd(dstRe + 12, _mm_unpacklo_pd(v96, v99));
     _mm_storeu_pd(dstIm + 12, _mm_unpackhi_pd(v96, v99));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen15_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTInvLen15_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
     const __m128d v0 = _mm_unpacklo_pd(r0, i0);
@@ -3891,9 +3935,10 @@ void ownsDFTInvLen15_CToC_64f(const double* srcRe, const double* srcIm, double* 
     _mm_storeu_pd(dstIm + 12, _mm_unpackhi_pd(v91, v101));
     _mm_store_sd(dstRe + 14, v109);
     _mm_storeh_pd(dstIm + 14, v109);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen16_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTInvLen16_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m256d v0 = _mm256_loadu_pd(srcRe + 0);
     const __m256d v1 = _mm256_loadu_pd(srcIm + 0);
     const __m256d v2 = _mm256_loadu_pd(srcRe + 4);
@@ -3977,9 +4022,10 @@ void ownsDFTInvLen16_CToC_64f(const double* srcRe, const double* srcIm, double* 
     _mm256_storeu_pd(dstRe + 12, v60);
     const __m256d v61 = _mm256_sub_pd(v49, v52);
     _mm256_storeu_pd(dstIm + 12, v61);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen3Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTInvLen3Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -4003,9 +4049,10 @@ void ownsDFTInvLen3Scaled_CToC_64f(const double* srcRe, const double* srcIm, dou
     _mm_storeu_pd(dstIm + 0, _mm_unpackhi_pd(v7, v11));
     _mm_store_sd(dstRe + 2, v12);
     _mm_storeh_pd(dstIm + 2, v12);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen4Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTInvLen4Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const double v0r = srcRe[0];
     const double v0i = srcIm[0];
     const double v1r = srcRe[1];
@@ -4046,9 +4093,10 @@ void ownsDFTInvLen4Scaled_CToC_64f(const double* srcRe, const double* srcIm, dou
     dstIm[2] = v15i;
     dstRe[3] = v16r;
     dstIm[3] = v16i;
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen5Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTInvLen5Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -4096,9 +4144,10 @@ void ownsDFTInvLen5Scaled_CToC_64f(const double* srcRe, const double* srcIm, dou
     _mm_storeu_pd(dstIm + 2, _mm_unpackhi_pd(v28, v29));
     _mm_store_sd(dstRe + 4, v22);
     _mm_storeh_pd(dstIm + 4, v22);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen6Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTInvLen6Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -4147,9 +4196,10 @@ void ownsDFTInvLen6Scaled_CToC_64f(const double* srcRe, const double* srcIm, dou
     _mm_storeu_pd(dstIm + 2, _mm_unpackhi_pd(v30, v27));
     _mm_storeu_pd(dstRe + 4, _mm_unpacklo_pd(v28, v31));
     _mm_storeu_pd(dstIm + 4, _mm_unpackhi_pd(v28, v31));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen7Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTInvLen7Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -4224,9 +4274,10 @@ void ownsDFTInvLen7Scaled_CToC_64f(const double* srcRe, const double* srcIm, dou
     _mm_storeu_pd(dstIm + 4, _mm_unpackhi_pd(v49, v40));
     _mm_store_sd(dstRe + 6, v31);
     _mm_storeh_pd(dstIm + 6, v31);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen8Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTInvLen8Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -4297,9 +4348,10 @@ void ownsDFTInvLen8Scaled_CToC_64f(const double* srcRe, const double* srcIm, dou
     _mm_storeu_pd(dstIm + 4, _mm_unpackhi_pd(v45, v46));
     _mm_storeu_pd(dstRe + 6, _mm_unpacklo_pd(v47, v48));
     _mm_storeu_pd(dstIm + 6, _mm_unpackhi_pd(v47, v48));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen9Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTInvLen9Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -4400,9 +4452,10 @@ void ownsDFTInvLen9Scaled_CToC_64f(const double* srcRe, const double* srcIm, dou
     _mm_storeu_pd(dstIm + 6, _mm_unpackhi_pd(v57, v64));
     _mm_store_sd(dstRe + 8, v71);
     _mm_storeh_pd(dstIm + 8, v71);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen10Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTInvLen10Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -4500,9 +4553,10 @@ void ownsDFTInvLen10Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     _mm_storeu_pd(dstIm + 6, _mm_unpackhi_pd(v62, v65));
     _mm_storeu_pd(dstRe + 8, _mm_unpacklo_pd(v66, v69));
     _mm_storeu_pd(dstIm + 8, _mm_unpackhi_pd(v66, v69));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen11Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTInvLen11Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -4643,9 +4697,10 @@ void ownsDFTInvLen11Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     _mm_storeu_pd(dstIm + 8, _mm_unpackhi_pd(v75, v62));
     _mm_store_sd(dstRe + 10, v49);
     _mm_storeh_pd(dstIm + 10, v49);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen12Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTInvLen12Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -4754,9 +4809,10 @@ void ownsDFTInvLen12Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     _mm_storeu_pd(dstIm + 8, _mm_unpackhi_pd(v74, v58));
     _mm_storeu_pd(dstRe + 10, _mm_unpacklo_pd(v68, v78));
     _mm_storeu_pd(dstIm + 10, _mm_unpackhi_pd(v68, v78));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen13Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTInvLen13Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -4949,9 +5005,10 @@ void ownsDFTInvLen13Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     _mm_storeu_pd(dstIm + 10, _mm_unpackhi_pd(v94, v77));
     _mm_store_sd(dstRe + 12, v60);
     _mm_storeh_pd(dstIm + 12, v60);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen14Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTInvLen14Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -5104,9 +5161,10 @@ void ownsDFTInvLen14Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     _mm_storeu_pd(dstIm + 10, _mm_unpackhi_pd(v106, v109));
     _mm_storeu_pd(dstRe + 12, _mm_unpacklo_pd(v110, v113));
     _mm_storeu_pd(dstIm + 12, _mm_unpackhi_pd(v110, v113));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen15Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTInvLen15Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d r0 = _mm_loadu_pd(srcRe + 0);
     const __m128d i0 = _mm_loadu_pd(srcIm + 0);
@@ -5272,9 +5330,10 @@ void ownsDFTInvLen15Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     _mm_storeu_pd(dstIm + 12, _mm_unpackhi_pd(v106, v116));
     _mm_store_sd(dstRe + 14, v124);
     _mm_storeh_pd(dstIm + 14, v124);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen16Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTInvLen16Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m256d v0 = _mm256_set1_pd(scale);
     const __m256d v1 = _mm256_loadu_pd(srcRe + 0);
     const __m256d v2 = _mm256_loadu_pd(srcIm + 0);
@@ -5367,6 +5426,7 @@ void ownsDFTInvLen16Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     _mm256_storeu_pd(dstRe + 12, v69);
     const __m256d v70 = _mm256_sub_pd(v58, v61);
     _mm256_storeu_pd(dstIm + 12, v70);
+    return qrxsSuccess;
 }
 
 }  // namespace qrxs
