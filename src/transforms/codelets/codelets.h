@@ -13,8 +13,10 @@
 //  - reads exactly N elements of each source array and writes exactly N elements of each
 //    destination array; every input is read before the first output is written, so a
 //    destination may equal its source (split: dstRe == srcRe and dstIm == srcIm).
-//  - no alignment is required; checks nothing, returns nothing, keeps no state, touches the
-//    floating-point environment in no way (it computes in the caller's rounding mode).
+//  - no alignment is required; checks nothing, keeps no state, touches the floating-point
+//    environment in no way (it computes in the caller's rounding mode). A complex codelet
+//    returns qrxsSuccess, so that a run function can end in a jump to it; a real one returns
+//    nothing.
 //
 // Tables: the inverse tables hold the forward codelets at lengths 1 and 2 (those transforms are
 // their own inverses). Complex order tables have 7 entries (1..64 points; entries 5 and 6 are
@@ -47,15 +49,15 @@
 namespace qrxs {
 
 // Split complex: (srcRe, srcIm, dstRe, dstIm[, scale]).
-using CodeletC_32f = void (*)(const float*, const float*, float*, float*);
-using CodeletCScaled_32f = void (*)(const float*, const float*, float*, float*, float);
-using CodeletC_64f = void (*)(const double*, const double*, double*, double*);
-using CodeletCScaled_64f = void (*)(const double*, const double*, double*, double*, double);
+using CodeletC_32f = qrxsStatus (*)(const float*, const float*, float*, float*);
+using CodeletCScaled_32f = qrxsStatus (*)(const float*, const float*, float*, float*, float);
+using CodeletC_64f = qrxsStatus (*)(const double*, const double*, double*, double*);
+using CodeletCScaled_64f = qrxsStatus (*)(const double*, const double*, double*, double*, double);
 // Interleaved complex: (src, dst[, scale]).
-using Codelet_32fc = void (*)(const qrxs32fc*, qrxs32fc*);
-using CodeletScaled_32fc = void (*)(const qrxs32fc*, qrxs32fc*, float);
-using Codelet_64fc = void (*)(const qrxs64fc*, qrxs64fc*);
-using CodeletScaled_64fc = void (*)(const qrxs64fc*, qrxs64fc*, double);
+using Codelet_32fc = qrxsStatus (*)(const qrxs32fc*, qrxs32fc*);
+using CodeletScaled_32fc = qrxsStatus (*)(const qrxs32fc*, qrxs32fc*, float);
+using Codelet_64fc = qrxsStatus (*)(const qrxs64fc*, qrxs64fc*);
+using CodeletScaled_64fc = qrxsStatus (*)(const qrxs64fc*, qrxs64fc*, double);
 // Real, forward RToPerm or inverse PermToR: (src, dst[, scale]).
 using CodeletR_32f = void (*)(const float*, float*);
 using CodeletRScaled_32f = void (*)(const float*, float*, float);

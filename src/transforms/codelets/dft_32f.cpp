@@ -11,14 +11,15 @@
 
 namespace qrxs {
 
-void ownsDFTFwdLen1_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTFwdLen1_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const float v0r = srcRe[0];
     const float v0i = srcIm[0];
     dstRe[0] = v0r;
     dstIm[0] = v0i;
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen2_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTFwdLen2_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const float v0r = srcRe[0];
     const float v0i = srcIm[0];
     const float v1r = srcRe[1];
@@ -31,9 +32,10 @@ void ownsDFTFwdLen2_CToC_32f(const float* srcRe, const float* srcIm, float* dstR
     dstIm[0] = v2i;
     dstRe[1] = v3r;
     dstIm[1] = v3i;
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen3_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTFwdLen3_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -54,9 +56,10 @@ void ownsDFTFwdLen3_CToC_32f(const float* srcRe, const float* srcIm, float* dstR
     _mm_store_ss(dstIm + 1, _mm_movehdup_ps(v9));
     _mm_store_ss(dstRe + 2, v10);
     _mm_store_ss(dstIm + 2, _mm_movehdup_ps(v10));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen4_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTFwdLen4_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const float v0r = srcRe[0];
     const float v0i = srcIm[0];
     const float v1r = srcRe[1];
@@ -89,9 +92,10 @@ void ownsDFTFwdLen4_CToC_32f(const float* srcRe, const float* srcIm, float* dstR
     dstIm[2] = v11i;
     dstRe[3] = v12r;
     dstIm[3] = v12i;
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen5_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTFwdLen5_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -133,9 +137,10 @@ void ownsDFTFwdLen5_CToC_32f(const float* srcRe, const float* srcIm, float* dstR
     _mm_store_ss(dstIm + 3, _mm_movehdup_ps(v24));
     _mm_store_ss(dstRe + 4, v17);
     _mm_store_ss(dstIm + 4, _mm_movehdup_ps(v17));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen6_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTFwdLen6_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -179,9 +184,10 @@ void ownsDFTFwdLen6_CToC_32f(const float* srcRe, const float* srcIm, float* dstR
     _mm_store_ss(dstIm + 4, _mm_movehdup_ps(v24));
     _mm_store_ss(dstRe + 5, v27);
     _mm_store_ss(dstIm + 5, _mm_movehdup_ps(v27));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen7_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTFwdLen7_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -248,9 +254,10 @@ void ownsDFTFwdLen7_CToC_32f(const float* srcRe, const float* srcIm, float* dstR
     _mm_store_ss(dstIm + 5, _mm_movehdup_ps(v33));
     _mm_store_ss(dstRe + 6, v24);
     _mm_store_ss(dstIm + 6, _mm_movehdup_ps(v24));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen8_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTFwdLen8_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -309,9 +316,10 @@ void ownsDFTFwdLen8_CToC_32f(const float* srcRe, const float* srcIm, float* dstR
     _mm_store_ss(dstIm + 6, _mm_movehdup_ps(v30));
     _mm_store_ss(dstRe + 7, v38);
     _mm_store_ss(dstIm + 7, _mm_movehdup_ps(v38));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen9_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTFwdLen9_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -408,9 +416,10 @@ void ownsDFTFwdLen9_CToC_32f(const float* srcRe, const float* srcIm, float* dstR
     _mm_store_ss(dstIm + 7, _mm_movehdup_ps(v60));
     _mm_store_ss(dstRe + 8, v68);
     _mm_store_ss(dstIm + 8, _mm_movehdup_ps(v68));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen10_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTFwdLen10_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -497,9 +506,10 @@ void ownsDFTFwdLen10_CToC_32f(const float* srcRe, const float* srcIm, float* dst
     _mm_store_ss(dstIm + 8, _mm_movehdup_ps(v56));
     _mm_store_ss(dstRe + 9, v59);
     _mm_store_ss(dstIm + 9, _mm_movehdup_ps(v59));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen11_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTFwdLen11_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -628,9 +638,10 @@ void ownsDFTFwdLen11_CToC_32f(const float* srcRe, const float* srcIm, float* dst
     _mm_store_ss(dstIm + 9, _mm_movehdup_ps(v51));
     _mm_store_ss(dstRe + 10, v38);
     _mm_store_ss(dstIm + 10, _mm_movehdup_ps(v38));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen12_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTFwdLen12_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -729,9 +740,10 @@ void ownsDFTFwdLen12_CToC_32f(const float* srcRe, const float* srcIm, float* dst
     _mm_store_ss(dstIm + 10, _mm_movehdup_ps(v60));
     _mm_store_ss(dstRe + 11, v70);
     _mm_store_ss(dstIm + 11, _mm_movehdup_ps(v70));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen13_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTFwdLen13_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -910,9 +922,10 @@ void ownsDFTFwdLen13_CToC_32f(const float* srcRe, const float* srcIm, float* dst
     _mm_store_ss(dstIm + 11, _mm_movehdup_ps(v64));
     _mm_store_ss(dstRe + 12, v47);
     _mm_store_ss(dstIm + 12, _mm_movehdup_ps(v47));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen14_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTFwdLen14_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -1050,9 +1063,10 @@ void ownsDFTFwdLen14_CToC_32f(const float* srcRe, const float* srcIm, float* dst
     _mm_store_ss(dstIm + 12, _mm_movehdup_ps(v96));
     _mm_store_ss(dstRe + 13, v99);
     _mm_store_ss(dstIm + 13, _mm_movehdup_ps(v99));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen15_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTFwdLen15_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -1206,9 +1220,10 @@ void ownsDFTFwdLen15_CToC_32f(const float* srcRe, const float* srcIm, float* dst
     _mm_store_ss(dstIm + 13, _mm_movehdup_ps(v105));
     _mm_store_ss(dstRe + 14, v114);
     _mm_store_ss(dstIm + 14, _mm_movehdup_ps(v114));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen16_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTFwdLen16_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_loadu_ps(srcRe + 0);
     const __m128 v1 = _mm_loadu_ps(srcIm + 0);
     const __m128 v2 = _mm_loadu_ps(srcRe + 4);
@@ -1292,18 +1307,20 @@ void ownsDFTFwdLen16_CToC_32f(const float* srcRe, const float* srcIm, float* dst
     _mm_storeu_ps(dstRe + 12, v60);
     const __m128 v61 = _mm_add_ps(v49, v52);
     _mm_storeu_ps(dstIm + 12, v61);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen1Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTFwdLen1Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const float v0r = srcRe[0];
     const float v0i = srcIm[0];
     const float v1r = scale * v0r;
     const float v1i = scale * v0i;
     dstRe[0] = v1r;
     dstIm[0] = v1i;
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen2Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTFwdLen2Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const float v0r = srcRe[0];
     const float v0i = srcIm[0];
     const float v1r = srcRe[1];
@@ -1320,9 +1337,10 @@ void ownsDFTFwdLen2Scaled_CToC_32f(const float* srcRe, const float* srcIm, float
     dstIm[0] = v4i;
     dstRe[1] = v5r;
     dstIm[1] = v5i;
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen3Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTFwdLen3Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -1347,9 +1365,10 @@ void ownsDFTFwdLen3Scaled_CToC_32f(const float* srcRe, const float* srcIm, float
     _mm_store_ss(dstIm + 1, _mm_movehdup_ps(v12));
     _mm_store_ss(dstRe + 2, v13);
     _mm_store_ss(dstIm + 2, _mm_movehdup_ps(v13));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen4Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTFwdLen4Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const float v0r = srcRe[0];
     const float v0i = srcIm[0];
     const float v1r = srcRe[1];
@@ -1390,9 +1409,10 @@ void ownsDFTFwdLen4Scaled_CToC_32f(const float* srcRe, const float* srcIm, float
     dstIm[2] = v15i;
     dstRe[3] = v16r;
     dstIm[3] = v16i;
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen5Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTFwdLen5Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -1440,9 +1460,10 @@ void ownsDFTFwdLen5Scaled_CToC_32f(const float* srcRe, const float* srcIm, float
     _mm_store_ss(dstIm + 3, _mm_movehdup_ps(v29));
     _mm_store_ss(dstRe + 4, v22);
     _mm_store_ss(dstIm + 4, _mm_movehdup_ps(v22));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen6Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTFwdLen6Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -1493,9 +1514,10 @@ void ownsDFTFwdLen6Scaled_CToC_32f(const float* srcRe, const float* srcIm, float
     _mm_store_ss(dstIm + 4, _mm_movehdup_ps(v30));
     _mm_store_ss(dstRe + 5, v33);
     _mm_store_ss(dstIm + 5, _mm_movehdup_ps(v33));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen7Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTFwdLen7Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -1570,9 +1592,10 @@ void ownsDFTFwdLen7Scaled_CToC_32f(const float* srcRe, const float* srcIm, float
     _mm_store_ss(dstIm + 5, _mm_movehdup_ps(v40));
     _mm_store_ss(dstRe + 6, v31);
     _mm_store_ss(dstIm + 6, _mm_movehdup_ps(v31));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen8Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTFwdLen8Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -1640,9 +1663,10 @@ void ownsDFTFwdLen8Scaled_CToC_32f(const float* srcRe, const float* srcIm, float
     _mm_store_ss(dstIm + 6, _mm_movehdup_ps(v45));
     _mm_store_ss(dstRe + 7, v46);
     _mm_store_ss(dstIm + 7, _mm_movehdup_ps(v46));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen9Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTFwdLen9Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -1749,9 +1773,10 @@ void ownsDFTFwdLen9Scaled_CToC_32f(const float* srcRe, const float* srcIm, float
     _mm_store_ss(dstIm + 7, _mm_movehdup_ps(v69));
     _mm_store_ss(dstRe + 8, v77);
     _mm_store_ss(dstIm + 8, _mm_movehdup_ps(v77));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen10Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTFwdLen10Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -1849,9 +1874,10 @@ void ownsDFTFwdLen10Scaled_CToC_32f(const float* srcRe, const float* srcIm, floa
     _mm_store_ss(dstIm + 8, _mm_movehdup_ps(v66));
     _mm_store_ss(dstRe + 9, v69);
     _mm_store_ss(dstIm + 9, _mm_movehdup_ps(v69));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen11Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTFwdLen11Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -1992,9 +2018,10 @@ void ownsDFTFwdLen11Scaled_CToC_32f(const float* srcRe, const float* srcIm, floa
     _mm_store_ss(dstIm + 9, _mm_movehdup_ps(v62));
     _mm_store_ss(dstRe + 10, v49);
     _mm_store_ss(dstIm + 10, _mm_movehdup_ps(v49));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen12Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTFwdLen12Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -2106,9 +2133,10 @@ void ownsDFTFwdLen12Scaled_CToC_32f(const float* srcRe, const float* srcIm, floa
     _mm_store_ss(dstIm + 10, _mm_movehdup_ps(v72));
     _mm_store_ss(dstRe + 11, v82);
     _mm_store_ss(dstIm + 11, _mm_movehdup_ps(v82));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen13Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTFwdLen13Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -2301,9 +2329,10 @@ void ownsDFTFwdLen13Scaled_CToC_32f(const float* srcRe, const float* srcIm, floa
     _mm_store_ss(dstIm + 11, _mm_movehdup_ps(v77));
     _mm_store_ss(dstRe + 12, v60);
     _mm_store_ss(dstIm + 12, _mm_movehdup_ps(v60));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen14Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTFwdLen14Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -2456,9 +2485,10 @@ void ownsDFTFwdLen14Scaled_CToC_32f(const float* srcRe, const float* srcIm, floa
     _mm_store_ss(dstIm + 12, _mm_movehdup_ps(v110));
     _mm_store_ss(dstRe + 13, v113);
     _mm_store_ss(dstIm + 13, _mm_movehdup_ps(v113));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen15Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTFwdLen15Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -2628,9 +2658,10 @@ void ownsDFTFwdLen15Scaled_CToC_32f(const float* srcRe, const float* srcIm, floa
     _mm_store_ss(dstIm + 13, _mm_movehdup_ps(v120));
     _mm_store_ss(dstRe + 14, v129);
     _mm_store_ss(dstIm + 14, _mm_movehdup_ps(v129));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen16Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTFwdLen16Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 v0 = _mm_set1_ps(scale);
     const __m128 v1 = _mm_loadu_ps(srcRe + 0);
     const __m128 v2 = _mm_loadu_ps(srcIm + 0);
@@ -2723,9 +2754,10 @@ void ownsDFTFwdLen16Scaled_CToC_32f(const float* srcRe, const float* srcIm, floa
     _mm_storeu_ps(dstRe + 12, v69);
     const __m128 v70 = _mm_mul_ps(v0, v62);
     _mm_storeu_ps(dstIm + 12, v70);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen3_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTInvLen3_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -2745,9 +2777,10 @@ void ownsDFTInvLen3_CToC_32f(const float* srcRe, const float* srcIm, float* dstR
     _mm_store_ss(dstIm + 1, _mm_movehdup_ps(v8));
     _mm_store_ss(dstRe + 2, v9);
     _mm_store_ss(dstIm + 2, _mm_movehdup_ps(v9));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen4_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTInvLen4_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const float v0r = srcRe[0];
     const float v0i = srcIm[0];
     const float v1r = srcRe[1];
@@ -2780,9 +2813,10 @@ void ownsDFTInvLen4_CToC_32f(const float* srcRe, const float* srcIm, float* dstR
     dstIm[2] = v11i;
     dstRe[3] = v12r;
     dstIm[3] = v12i;
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen5_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTInvLen5_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -2824,9 +2858,10 @@ void ownsDFTInvLen5_CToC_32f(const float* srcRe, const float* srcIm, float* dstR
     _mm_store_ss(dstIm + 3, _mm_movehdup_ps(v24));
     _mm_store_ss(dstRe + 4, v17);
     _mm_store_ss(dstIm + 4, _mm_movehdup_ps(v17));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen6_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTInvLen6_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -2868,9 +2903,10 @@ void ownsDFTInvLen6_CToC_32f(const float* srcRe, const float* srcIm, float* dstR
     _mm_store_ss(dstIm + 4, _mm_movehdup_ps(v22));
     _mm_store_ss(dstRe + 5, v25);
     _mm_store_ss(dstIm + 5, _mm_movehdup_ps(v25));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen7_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTInvLen7_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -2937,9 +2973,10 @@ void ownsDFTInvLen7_CToC_32f(const float* srcRe, const float* srcIm, float* dstR
     _mm_store_ss(dstIm + 5, _mm_movehdup_ps(v33));
     _mm_store_ss(dstRe + 6, v24);
     _mm_store_ss(dstIm + 6, _mm_movehdup_ps(v24));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen8_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTInvLen8_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -2998,9 +3035,10 @@ void ownsDFTInvLen8_CToC_32f(const float* srcRe, const float* srcIm, float* dstR
     _mm_store_ss(dstIm + 6, _mm_movehdup_ps(v30));
     _mm_store_ss(dstRe + 7, v38);
     _mm_store_ss(dstIm + 7, _mm_movehdup_ps(v38));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen9_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTInvLen9_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -3091,9 +3129,10 @@ void ownsDFTInvLen9_CToC_32f(const float* srcRe, const float* srcIm, float* dstR
     _mm_store_ss(dstIm + 7, _mm_movehdup_ps(v55));
     _mm_store_ss(dstRe + 8, v62);
     _mm_store_ss(dstIm + 8, _mm_movehdup_ps(v62));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen10_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTInvLen10_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -3180,9 +3219,10 @@ void ownsDFTInvLen10_CToC_32f(const float* srcRe, const float* srcIm, float* dst
     _mm_store_ss(dstIm + 8, _mm_movehdup_ps(v56));
     _mm_store_ss(dstRe + 9, v59);
     _mm_store_ss(dstIm + 9, _mm_movehdup_ps(v59));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen11_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTInvLen11_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -3311,9 +3351,10 @@ void ownsDFTInvLen11_CToC_32f(const float* srcRe, const float* srcIm, float* dst
     _mm_store_ss(dstIm + 9, _mm_movehdup_ps(v51));
     _mm_store_ss(dstRe + 10, v38);
     _mm_store_ss(dstIm + 10, _mm_movehdup_ps(v38));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen12_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTInvLen12_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -3409,9 +3450,10 @@ void ownsDFTInvLen12_CToC_32f(const float* srcRe, const float* srcIm, float* dst
     _mm_store_ss(dstIm + 10, _mm_movehdup_ps(v56));
     _mm_store_ss(dstRe + 11, v66);
     _mm_store_ss(dstIm + 11, _mm_movehdup_ps(v66));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen13_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTInvLen13_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -3590,9 +3632,10 @@ void ownsDFTInvLen13_CToC_32f(const float* srcRe, const float* srcIm, float* dst
     _mm_store_ss(dstIm + 11, _mm_movehdup_ps(v64));
     _mm_store_ss(dstRe + 12, v47);
     _mm_store_ss(dstIm + 12, _mm_movehdup_ps(v47));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen14_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTInvLen14_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -3730,9 +3773,10 @@ void ownsDFTInvLen14_CToC_32f(const float* srcRe, const float* srcIm, float* dst
     _mm_store_ss(dstIm + 12, _mm_movehdup_ps(v96));
     _mm_store_ss(dstRe + 13, v99);
     _mm_store_ss(dstIm + 13, _mm_movehdup_ps(v99));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen15_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTInvLen15_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
     const __m128 v2 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 2), _mm_load_ss(srcIm + 2));
@@ -3882,9 +3926,10 @@ void ownsDFTInvLen15_CToC_32f(const float* srcRe, const float* srcIm, float* dst
     _mm_store_ss(dstIm + 13, _mm_movehdup_ps(v101));
     _mm_store_ss(dstRe + 14, v109);
     _mm_store_ss(dstIm + 14, _mm_movehdup_ps(v109));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen16_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsDFTInvLen16_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m128 v0 = _mm_loadu_ps(srcRe + 0);
     const __m128 v1 = _mm_loadu_ps(srcIm + 0);
     const __m128 v2 = _mm_loadu_ps(srcRe + 4);
@@ -3968,9 +4013,10 @@ void ownsDFTInvLen16_CToC_32f(const float* srcRe, const float* srcIm, float* dst
     _mm_storeu_ps(dstRe + 12, v60);
     const __m128 v61 = _mm_sub_ps(v49, v52);
     _mm_storeu_ps(dstIm + 12, v61);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen3Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTInvLen3Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -3994,9 +4040,10 @@ void ownsDFTInvLen3Scaled_CToC_32f(const float* srcRe, const float* srcIm, float
     _mm_store_ss(dstIm + 1, _mm_movehdup_ps(v11));
     _mm_store_ss(dstRe + 2, v12);
     _mm_store_ss(dstIm + 2, _mm_movehdup_ps(v12));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen4Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTInvLen4Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const float v0r = srcRe[0];
     const float v0i = srcIm[0];
     const float v1r = srcRe[1];
@@ -4037,9 +4084,10 @@ void ownsDFTInvLen4Scaled_CToC_32f(const float* srcRe, const float* srcIm, float
     dstIm[2] = v15i;
     dstRe[3] = v16r;
     dstIm[3] = v16i;
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen5Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTInvLen5Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -4087,9 +4135,10 @@ void ownsDFTInvLen5Scaled_CToC_32f(const float* srcRe, const float* srcIm, float
     _mm_store_ss(dstIm + 3, _mm_movehdup_ps(v29));
     _mm_store_ss(dstRe + 4, v22);
     _mm_store_ss(dstIm + 4, _mm_movehdup_ps(v22));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen6Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTInvLen6Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -4138,9 +4187,10 @@ void ownsDFTInvLen6Scaled_CToC_32f(const float* srcRe, const float* srcIm, float
     _mm_store_ss(dstIm + 4, _mm_movehdup_ps(v28));
     _mm_store_ss(dstRe + 5, v31);
     _mm_store_ss(dstIm + 5, _mm_movehdup_ps(v31));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen7Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTInvLen7Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -4215,9 +4265,10 @@ void ownsDFTInvLen7Scaled_CToC_32f(const float* srcRe, const float* srcIm, float
     _mm_store_ss(dstIm + 5, _mm_movehdup_ps(v40));
     _mm_store_ss(dstRe + 6, v31);
     _mm_store_ss(dstIm + 6, _mm_movehdup_ps(v31));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen8Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTInvLen8Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -4285,9 +4336,10 @@ void ownsDFTInvLen8Scaled_CToC_32f(const float* srcRe, const float* srcIm, float
     _mm_store_ss(dstIm + 6, _mm_movehdup_ps(v45));
     _mm_store_ss(dstRe + 7, v46);
     _mm_store_ss(dstIm + 7, _mm_movehdup_ps(v46));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen9Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTInvLen9Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -4388,9 +4440,10 @@ void ownsDFTInvLen9Scaled_CToC_32f(const float* srcRe, const float* srcIm, float
     _mm_store_ss(dstIm + 7, _mm_movehdup_ps(v64));
     _mm_store_ss(dstRe + 8, v71);
     _mm_store_ss(dstIm + 8, _mm_movehdup_ps(v71));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen10Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTInvLen10Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -4488,9 +4541,10 @@ void ownsDFTInvLen10Scaled_CToC_32f(const float* srcRe, const float* srcIm, floa
     _mm_store_ss(dstIm + 8, _mm_movehdup_ps(v66));
     _mm_store_ss(dstRe + 9, v69);
     _mm_store_ss(dstIm + 9, _mm_movehdup_ps(v69));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen11Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTInvLen11Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -4631,9 +4685,10 @@ void ownsDFTInvLen11Scaled_CToC_32f(const float* srcRe, const float* srcIm, floa
     _mm_store_ss(dstIm + 9, _mm_movehdup_ps(v62));
     _mm_store_ss(dstRe + 10, v49);
     _mm_store_ss(dstIm + 10, _mm_movehdup_ps(v49));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen12Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTInvLen12Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -4742,9 +4797,10 @@ void ownsDFTInvLen12Scaled_CToC_32f(const float* srcRe, const float* srcIm, floa
     _mm_store_ss(dstIm + 10, _mm_movehdup_ps(v68));
     _mm_store_ss(dstRe + 11, v78);
     _mm_store_ss(dstIm + 11, _mm_movehdup_ps(v78));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen13Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTInvLen13Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -4937,9 +4993,10 @@ void ownsDFTInvLen13Scaled_CToC_32f(const float* srcRe, const float* srcIm, floa
     _mm_store_ss(dstIm + 11, _mm_movehdup_ps(v77));
     _mm_store_ss(dstRe + 12, v60);
     _mm_store_ss(dstIm + 12, _mm_movehdup_ps(v60));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen14Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTInvLen14Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -5092,9 +5149,10 @@ void ownsDFTInvLen14Scaled_CToC_32f(const float* srcRe, const float* srcIm, floa
     _mm_store_ss(dstIm + 12, _mm_movehdup_ps(v110));
     _mm_store_ss(dstRe + 13, v113);
     _mm_store_ss(dstIm + 13, _mm_movehdup_ps(v113));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen15Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTInvLen15Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 0), _mm_load_ss(srcIm + 0));
     const __m128 v1 = _mm_unpacklo_ps(_mm_load_ss(srcRe + 1), _mm_load_ss(srcIm + 1));
@@ -5260,9 +5318,10 @@ void ownsDFTInvLen15Scaled_CToC_32f(const float* srcRe, const float* srcIm, floa
     _mm_store_ss(dstIm + 13, _mm_movehdup_ps(v116));
     _mm_store_ss(dstRe + 14, v124);
     _mm_store_ss(dstIm + 14, _mm_movehdup_ps(v124));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen16Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsDFTInvLen16Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m128 v0 = _mm_set1_ps(scale);
     const __m128 v1 = _mm_loadu_ps(srcRe + 0);
     const __m128 v2 = _mm_loadu_ps(srcIm + 0);
@@ -5355,6 +5414,7 @@ void ownsDFTInvLen16Scaled_CToC_32f(const float* srcRe, const float* srcIm, floa
     _mm_storeu_ps(dstRe + 12, v69);
     const __m128 v70 = _mm_mul_ps(v0, v62);
     _mm_storeu_ps(dstIm + 12, v70);
+    return qrxsSuccess;
 }
 
 }  // namespace qrxs

@@ -10,14 +10,15 @@
 
 namespace qrxs {
 
-void ownsDFTFwdLen1_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTFwdLen1_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
     _mm_store_sd(reinterpret_cast<double*>(d + 0), _mm_castps_pd(v0));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen2_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTFwdLen2_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -26,9 +27,10 @@ void ownsDFTFwdLen2_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const __m128 v3 = _mm_sub_ps(v0, v1);
     _mm_store_sd(reinterpret_cast<double*>(d + 0), _mm_castps_pd(v2));
     _mm_store_sd(reinterpret_cast<double*>(d + 2), _mm_castps_pd(v3));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen3_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTFwdLen3_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -47,9 +49,10 @@ void ownsDFTFwdLen3_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 0), _mm_castps_pd(v5));
     _mm_store_sd(reinterpret_cast<double*>(d + 2), _mm_castps_pd(v8));
     _mm_store_sd(reinterpret_cast<double*>(d + 4), _mm_castps_pd(v9));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen4_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTFwdLen4_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 a = _mm_loadu_ps(s), b = _mm_loadu_ps(s + 4);
@@ -60,9 +63,10 @@ void ownsDFTFwdLen4_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const __m128 y01 = _mm_fmadd_ps(k, Q, P), y23 = _mm_fnmadd_ps(k, Q, P);
     _mm_storeu_ps(d, y01);
     _mm_storeu_ps(d + 4, y23);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen5_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTFwdLen5_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -101,9 +105,10 @@ void ownsDFTFwdLen5_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 4), _mm_castps_pd(v23));
     _mm_store_sd(reinterpret_cast<double*>(d + 6), _mm_castps_pd(v24));
     _mm_store_sd(reinterpret_cast<double*>(d + 8), _mm_castps_pd(v17));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen6_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTFwdLen6_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -141,9 +146,10 @@ void ownsDFTFwdLen6_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 6), _mm_castps_pd(v21));
     _mm_store_sd(reinterpret_cast<double*>(d + 8), _mm_castps_pd(v22));
     _mm_store_sd(reinterpret_cast<double*>(d + 10), _mm_castps_pd(v25));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen7_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTFwdLen7_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -205,9 +211,10 @@ void ownsDFTFwdLen7_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 8), _mm_castps_pd(v42));
     _mm_store_sd(reinterpret_cast<double*>(d + 10), _mm_castps_pd(v33));
     _mm_store_sd(reinterpret_cast<double*>(d + 12), _mm_castps_pd(v24));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen8_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTFwdLen8_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -260,9 +267,10 @@ void ownsDFTFwdLen8_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 10), _mm_castps_pd(v36));
     _mm_store_sd(reinterpret_cast<double*>(d + 12), _mm_castps_pd(v30));
     _mm_store_sd(reinterpret_cast<double*>(d + 14), _mm_castps_pd(v38));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen9_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTFwdLen9_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -346,9 +354,10 @@ void ownsDFTFwdLen9_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 12), _mm_castps_pd(v48));
     _mm_store_sd(reinterpret_cast<double*>(d + 14), _mm_castps_pd(v55));
     _mm_store_sd(reinterpret_cast<double*>(d + 16), _mm_castps_pd(v62));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen10_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTFwdLen10_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -427,9 +436,10 @@ void ownsDFTFwdLen10_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 14), _mm_castps_pd(v55));
     _mm_store_sd(reinterpret_cast<double*>(d + 16), _mm_castps_pd(v56));
     _mm_store_sd(reinterpret_cast<double*>(d + 18), _mm_castps_pd(v59));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen11_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTFwdLen11_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -549,9 +559,10 @@ void ownsDFTFwdLen11_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 16), _mm_castps_pd(v64));
     _mm_store_sd(reinterpret_cast<double*>(d + 18), _mm_castps_pd(v51));
     _mm_store_sd(reinterpret_cast<double*>(d + 20), _mm_castps_pd(v38));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen12_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTFwdLen12_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -637,9 +648,10 @@ void ownsDFTFwdLen12_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 18), _mm_castps_pd(v46));
     _mm_store_sd(reinterpret_cast<double*>(d + 20), _mm_castps_pd(v56));
     _mm_store_sd(reinterpret_cast<double*>(d + 22), _mm_castps_pd(v66));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen13_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTFwdLen13_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -801,9 +813,10 @@ void ownsDFTFwdLen13_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 20), _mm_castps_pd(v78));
     _mm_store_sd(reinterpret_cast<double*>(d + 22), _mm_castps_pd(v62));
     _mm_store_sd(reinterpret_cast<double*>(d + 24), _mm_castps_pd(v46));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen14_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTFwdLen14_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -929,9 +942,10 @@ void ownsDFTFwdLen14_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 22), _mm_castps_pd(v95));
     _mm_store_sd(reinterpret_cast<double*>(d + 24), _mm_castps_pd(v96));
     _mm_store_sd(reinterpret_cast<double*>(d + 26), _mm_castps_pd(v99));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen15_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTFwdLen15_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -1068,9 +1082,10 @@ void ownsDFTFwdLen15_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 24), _mm_castps_pd(v91));
     _mm_store_sd(reinterpret_cast<double*>(d + 26), _mm_castps_pd(v101));
     _mm_store_sd(reinterpret_cast<double*>(d + 28), _mm_castps_pd(v109));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen16_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTFwdLen16_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m256 v0 = _mm256_loadu_ps(s + 0);
@@ -1125,18 +1140,20 @@ void ownsDFTFwdLen16_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm256_storeu_ps(d + 8, v36);
     _mm256_storeu_ps(d + 16, v37);
     _mm256_storeu_ps(d + 24, v38);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen1Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTFwdLen1Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
     const __m128 v1 = _mm_mul_ps(vs, v0);
     _mm_store_sd(reinterpret_cast<double*>(d + 0), _mm_castps_pd(v1));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen2Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTFwdLen2Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -1148,9 +1165,10 @@ void ownsDFTFwdLen2Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
     const __m128 v5 = _mm_mul_ps(vs, v3);
     _mm_store_sd(reinterpret_cast<double*>(d + 0), _mm_castps_pd(v4));
     _mm_store_sd(reinterpret_cast<double*>(d + 2), _mm_castps_pd(v5));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen3Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTFwdLen3Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -1173,9 +1191,10 @@ void ownsDFTFwdLen3Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
     _mm_store_sd(reinterpret_cast<double*>(d + 0), _mm_castps_pd(v10));
     _mm_store_sd(reinterpret_cast<double*>(d + 2), _mm_castps_pd(v11));
     _mm_store_sd(reinterpret_cast<double*>(d + 4), _mm_castps_pd(v12));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen4Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTFwdLen4Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 a = _mm_loadu_ps(s), b = _mm_loadu_ps(s + 4);
@@ -1187,9 +1206,10 @@ void ownsDFTFwdLen4Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
     const __m128 vs = _mm_set1_ps(scale);
     _mm_storeu_ps(d, _mm_mul_ps(vs, y01));
     _mm_storeu_ps(d + 4, _mm_mul_ps(vs, y23));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen5Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTFwdLen5Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -1234,9 +1254,10 @@ void ownsDFTFwdLen5Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
     _mm_store_sd(reinterpret_cast<double*>(d + 4), _mm_castps_pd(v27));
     _mm_store_sd(reinterpret_cast<double*>(d + 6), _mm_castps_pd(v28));
     _mm_store_sd(reinterpret_cast<double*>(d + 8), _mm_castps_pd(v29));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen6Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTFwdLen6Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -1283,9 +1304,10 @@ void ownsDFTFwdLen6Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
     _mm_store_sd(reinterpret_cast<double*>(d + 6), _mm_castps_pd(v23));
     _mm_store_sd(reinterpret_cast<double*>(d + 8), _mm_castps_pd(v26));
     _mm_store_sd(reinterpret_cast<double*>(d + 10), _mm_castps_pd(v31));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen7Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTFwdLen7Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -1355,9 +1377,10 @@ void ownsDFTFwdLen7Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
     _mm_store_sd(reinterpret_cast<double*>(d + 8), _mm_castps_pd(v47));
     _mm_store_sd(reinterpret_cast<double*>(d + 10), _mm_castps_pd(v48));
     _mm_store_sd(reinterpret_cast<double*>(d + 12), _mm_castps_pd(v49));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen8Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTFwdLen8Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -1419,9 +1442,10 @@ void ownsDFTFwdLen8Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
     _mm_store_sd(reinterpret_cast<double*>(d + 10), _mm_castps_pd(v44));
     _mm_store_sd(reinterpret_cast<double*>(d + 12), _mm_castps_pd(v45));
     _mm_store_sd(reinterpret_cast<double*>(d + 14), _mm_castps_pd(v46));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen9Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTFwdLen9Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -1515,9 +1539,10 @@ void ownsDFTFwdLen9Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
     _mm_store_sd(reinterpret_cast<double*>(d + 12), _mm_castps_pd(v69));
     _mm_store_sd(reinterpret_cast<double*>(d + 14), _mm_castps_pd(v70));
     _mm_store_sd(reinterpret_cast<double*>(d + 16), _mm_castps_pd(v71));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen10Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTFwdLen10Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -1609,9 +1634,10 @@ void ownsDFTFwdLen10Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float s
     _mm_store_sd(reinterpret_cast<double*>(d + 14), _mm_castps_pd(v61));
     _mm_store_sd(reinterpret_cast<double*>(d + 16), _mm_castps_pd(v64));
     _mm_store_sd(reinterpret_cast<double*>(d + 18), _mm_castps_pd(v69));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen11Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTFwdLen11Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -1743,9 +1769,10 @@ void ownsDFTFwdLen11Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float s
     _mm_store_sd(reinterpret_cast<double*>(d + 16), _mm_castps_pd(v99));
     _mm_store_sd(reinterpret_cast<double*>(d + 18), _mm_castps_pd(v100));
     _mm_store_sd(reinterpret_cast<double*>(d + 20), _mm_castps_pd(v101));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen12Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTFwdLen12Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -1844,9 +1871,10 @@ void ownsDFTFwdLen12Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float s
     _mm_store_sd(reinterpret_cast<double*>(d + 18), _mm_castps_pd(v76));
     _mm_store_sd(reinterpret_cast<double*>(d + 20), _mm_castps_pd(v77));
     _mm_store_sd(reinterpret_cast<double*>(d + 22), _mm_castps_pd(v78));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen13Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTFwdLen13Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -2022,9 +2050,10 @@ void ownsDFTFwdLen13Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float s
     _mm_store_sd(reinterpret_cast<double*>(d + 20), _mm_castps_pd(v137));
     _mm_store_sd(reinterpret_cast<double*>(d + 22), _mm_castps_pd(v138));
     _mm_store_sd(reinterpret_cast<double*>(d + 24), _mm_castps_pd(v139));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen14Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTFwdLen14Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -2168,9 +2197,10 @@ void ownsDFTFwdLen14Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float s
     _mm_store_sd(reinterpret_cast<double*>(d + 22), _mm_castps_pd(v105));
     _mm_store_sd(reinterpret_cast<double*>(d + 24), _mm_castps_pd(v108));
     _mm_store_sd(reinterpret_cast<double*>(d + 26), _mm_castps_pd(v114));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen15Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTFwdLen15Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -2323,9 +2353,10 @@ void ownsDFTFwdLen15Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float s
     _mm_store_sd(reinterpret_cast<double*>(d + 24), _mm_castps_pd(v122));
     _mm_store_sd(reinterpret_cast<double*>(d + 26), _mm_castps_pd(v123));
     _mm_store_sd(reinterpret_cast<double*>(d + 28), _mm_castps_pd(v124));
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen16Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTFwdLen16Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m256 vs = _mm256_set1_ps(scale);
@@ -2385,9 +2416,10 @@ void ownsDFTFwdLen16Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float s
     _mm256_storeu_ps(d + 8, v40);
     _mm256_storeu_ps(d + 16, v41);
     _mm256_storeu_ps(d + 24, v42);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen3_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTInvLen3_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -2406,9 +2438,10 @@ void ownsDFTInvLen3_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 0), _mm_castps_pd(v5));
     _mm_store_sd(reinterpret_cast<double*>(d + 2), _mm_castps_pd(v8));
     _mm_store_sd(reinterpret_cast<double*>(d + 4), _mm_castps_pd(v9));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen4_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTInvLen4_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 a = _mm_loadu_ps(s), b = _mm_loadu_ps(s + 4);
@@ -2419,9 +2452,10 @@ void ownsDFTInvLen4_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const __m128 y01 = _mm_fmadd_ps(k, Q, P), y23 = _mm_fnmadd_ps(k, Q, P);
     _mm_storeu_ps(d, y01);
     _mm_storeu_ps(d + 4, y23);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen5_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTInvLen5_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -2460,9 +2494,10 @@ void ownsDFTInvLen5_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 4), _mm_castps_pd(v23));
     _mm_store_sd(reinterpret_cast<double*>(d + 6), _mm_castps_pd(v24));
     _mm_store_sd(reinterpret_cast<double*>(d + 8), _mm_castps_pd(v17));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen6_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTInvLen6_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -2500,9 +2535,10 @@ void ownsDFTInvLen6_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 6), _mm_castps_pd(v21));
     _mm_store_sd(reinterpret_cast<double*>(d + 8), _mm_castps_pd(v22));
     _mm_store_sd(reinterpret_cast<double*>(d + 10), _mm_castps_pd(v25));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen7_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTInvLen7_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -2564,9 +2600,10 @@ void ownsDFTInvLen7_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 8), _mm_castps_pd(v42));
     _mm_store_sd(reinterpret_cast<double*>(d + 10), _mm_castps_pd(v33));
     _mm_store_sd(reinterpret_cast<double*>(d + 12), _mm_castps_pd(v24));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen8_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTInvLen8_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -2619,9 +2656,10 @@ void ownsDFTInvLen8_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 10), _mm_castps_pd(v36));
     _mm_store_sd(reinterpret_cast<double*>(d + 12), _mm_castps_pd(v30));
     _mm_store_sd(reinterpret_cast<double*>(d + 14), _mm_castps_pd(v38));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen9_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTInvLen9_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -2705,9 +2743,10 @@ void ownsDFTInvLen9_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 12), _mm_castps_pd(v48));
     _mm_store_sd(reinterpret_cast<double*>(d + 14), _mm_castps_pd(v55));
     _mm_store_sd(reinterpret_cast<double*>(d + 16), _mm_castps_pd(v62));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen10_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTInvLen10_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -2786,9 +2825,10 @@ void ownsDFTInvLen10_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 14), _mm_castps_pd(v55));
     _mm_store_sd(reinterpret_cast<double*>(d + 16), _mm_castps_pd(v56));
     _mm_store_sd(reinterpret_cast<double*>(d + 18), _mm_castps_pd(v59));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen11_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTInvLen11_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -2908,9 +2948,10 @@ void ownsDFTInvLen11_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 16), _mm_castps_pd(v64));
     _mm_store_sd(reinterpret_cast<double*>(d + 18), _mm_castps_pd(v51));
     _mm_store_sd(reinterpret_cast<double*>(d + 20), _mm_castps_pd(v38));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen12_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTInvLen12_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -2996,9 +3037,10 @@ void ownsDFTInvLen12_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 18), _mm_castps_pd(v46));
     _mm_store_sd(reinterpret_cast<double*>(d + 20), _mm_castps_pd(v56));
     _mm_store_sd(reinterpret_cast<double*>(d + 22), _mm_castps_pd(v66));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen13_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTInvLen13_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -3160,9 +3202,10 @@ void ownsDFTInvLen13_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 20), _mm_castps_pd(v78));
     _mm_store_sd(reinterpret_cast<double*>(d + 22), _mm_castps_pd(v62));
     _mm_store_sd(reinterpret_cast<double*>(d + 24), _mm_castps_pd(v46));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen14_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTInvLen14_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -3288,9 +3331,10 @@ void ownsDFTInvLen14_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 22), _mm_castps_pd(v95));
     _mm_store_sd(reinterpret_cast<double*>(d + 24), _mm_castps_pd(v96));
     _mm_store_sd(reinterpret_cast<double*>(d + 26), _mm_castps_pd(v99));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen15_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTInvLen15_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 v0 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(s + 0)));
@@ -3427,9 +3471,10 @@ void ownsDFTInvLen15_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm_store_sd(reinterpret_cast<double*>(d + 24), _mm_castps_pd(v91));
     _mm_store_sd(reinterpret_cast<double*>(d + 26), _mm_castps_pd(v101));
     _mm_store_sd(reinterpret_cast<double*>(d + 28), _mm_castps_pd(v109));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen16_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsDFTInvLen16_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m256 v0 = _mm256_loadu_ps(s + 0);
@@ -3484,9 +3529,10 @@ void ownsDFTInvLen16_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm256_storeu_ps(d + 8, v36);
     _mm256_storeu_ps(d + 16, v37);
     _mm256_storeu_ps(d + 24, v38);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen3Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTInvLen3Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -3509,9 +3555,10 @@ void ownsDFTInvLen3Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
     _mm_store_sd(reinterpret_cast<double*>(d + 0), _mm_castps_pd(v10));
     _mm_store_sd(reinterpret_cast<double*>(d + 2), _mm_castps_pd(v11));
     _mm_store_sd(reinterpret_cast<double*>(d + 4), _mm_castps_pd(v12));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen4Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTInvLen4Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 a = _mm_loadu_ps(s), b = _mm_loadu_ps(s + 4);
@@ -3523,9 +3570,10 @@ void ownsDFTInvLen4Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
     const __m128 vs = _mm_set1_ps(scale);
     _mm_storeu_ps(d, _mm_mul_ps(vs, y01));
     _mm_storeu_ps(d + 4, _mm_mul_ps(vs, y23));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen5Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTInvLen5Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -3570,9 +3618,10 @@ void ownsDFTInvLen5Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
     _mm_store_sd(reinterpret_cast<double*>(d + 4), _mm_castps_pd(v27));
     _mm_store_sd(reinterpret_cast<double*>(d + 6), _mm_castps_pd(v28));
     _mm_store_sd(reinterpret_cast<double*>(d + 8), _mm_castps_pd(v29));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen6Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTInvLen6Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -3619,9 +3668,10 @@ void ownsDFTInvLen6Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
     _mm_store_sd(reinterpret_cast<double*>(d + 6), _mm_castps_pd(v23));
     _mm_store_sd(reinterpret_cast<double*>(d + 8), _mm_castps_pd(v26));
     _mm_store_sd(reinterpret_cast<double*>(d + 10), _mm_castps_pd(v31));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen7Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTInvLen7Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -3691,9 +3741,10 @@ void ownsDFTInvLen7Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
     _mm_store_sd(reinterpret_cast<double*>(d + 8), _mm_castps_pd(v47));
     _mm_store_sd(reinterpret_cast<double*>(d + 10), _mm_castps_pd(v48));
     _mm_store_sd(reinterpret_cast<double*>(d + 12), _mm_castps_pd(v49));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen8Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTInvLen8Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -3755,9 +3806,10 @@ void ownsDFTInvLen8Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
     _mm_store_sd(reinterpret_cast<double*>(d + 10), _mm_castps_pd(v44));
     _mm_store_sd(reinterpret_cast<double*>(d + 12), _mm_castps_pd(v45));
     _mm_store_sd(reinterpret_cast<double*>(d + 14), _mm_castps_pd(v46));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen9Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTInvLen9Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -3851,9 +3903,10 @@ void ownsDFTInvLen9Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float sc
     _mm_store_sd(reinterpret_cast<double*>(d + 12), _mm_castps_pd(v69));
     _mm_store_sd(reinterpret_cast<double*>(d + 14), _mm_castps_pd(v70));
     _mm_store_sd(reinterpret_cast<double*>(d + 16), _mm_castps_pd(v71));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen10Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTInvLen10Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -3945,9 +3998,10 @@ void ownsDFTInvLen10Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float s
     _mm_store_sd(reinterpret_cast<double*>(d + 14), _mm_castps_pd(v61));
     _mm_store_sd(reinterpret_cast<double*>(d + 16), _mm_castps_pd(v64));
     _mm_store_sd(reinterpret_cast<double*>(d + 18), _mm_castps_pd(v69));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen11Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTInvLen11Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -4079,9 +4133,10 @@ void ownsDFTInvLen11Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float s
     _mm_store_sd(reinterpret_cast<double*>(d + 16), _mm_castps_pd(v99));
     _mm_store_sd(reinterpret_cast<double*>(d + 18), _mm_castps_pd(v100));
     _mm_store_sd(reinterpret_cast<double*>(d + 20), _mm_castps_pd(v101));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen12Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTInvLen12Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -4180,9 +4235,10 @@ void ownsDFTInvLen12Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float s
     _mm_store_sd(reinterpret_cast<double*>(d + 18), _mm_castps_pd(v76));
     _mm_store_sd(reinterpret_cast<double*>(d + 20), _mm_castps_pd(v77));
     _mm_store_sd(reinterpret_cast<double*>(d + 22), _mm_castps_pd(v78));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen13Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTInvLen13Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -4358,9 +4414,10 @@ void ownsDFTInvLen13Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float s
     _mm_store_sd(reinterpret_cast<double*>(d + 20), _mm_castps_pd(v137));
     _mm_store_sd(reinterpret_cast<double*>(d + 22), _mm_castps_pd(v138));
     _mm_store_sd(reinterpret_cast<double*>(d + 24), _mm_castps_pd(v139));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen14Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTInvLen14Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -4503,9 +4560,10 @@ void ownsDFTInvLen14Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float s
     _mm_store_sd(reinterpret_cast<double*>(d + 22), _mm_castps_pd(v105));
     _mm_store_sd(reinterpret_cast<double*>(d + 24), _mm_castps_pd(v108));
     _mm_store_sd(reinterpret_cast<double*>(d + 26), _mm_castps_pd(v113));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen15Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTInvLen15Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m128 vs = _mm_set1_ps(scale);
@@ -4658,9 +4716,10 @@ void ownsDFTInvLen15Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float s
     _mm_store_sd(reinterpret_cast<double*>(d + 24), _mm_castps_pd(v122));
     _mm_store_sd(reinterpret_cast<double*>(d + 26), _mm_castps_pd(v123));
     _mm_store_sd(reinterpret_cast<double*>(d + 28), _mm_castps_pd(v124));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen16Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsDFTInvLen16Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m256 vs = _mm256_set1_ps(scale);
@@ -4720,6 +4779,7 @@ void ownsDFTInvLen16Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float s
     _mm256_storeu_ps(d + 8, v40);
     _mm256_storeu_ps(d + 16, v41);
     _mm256_storeu_ps(d + 24, v42);
+    return qrxsSuccess;
 }
 
 }  // namespace qrxs

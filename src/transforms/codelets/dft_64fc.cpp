@@ -10,14 +10,15 @@
 
 namespace qrxs {
 
-void ownsDFTFwdLen1_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTFwdLen1_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
     _mm_storeu_pd(d + 0, v0);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen2_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTFwdLen2_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -26,9 +27,10 @@ void ownsDFTFwdLen2_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const __m128d v3 = _mm_sub_pd(v0, v1);
     _mm_storeu_pd(d + 0, v2);
     _mm_storeu_pd(d + 2, v3);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen3_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTFwdLen3_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -47,9 +49,10 @@ void ownsDFTFwdLen3_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 0, v5);
     _mm_storeu_pd(d + 2, v8);
     _mm_storeu_pd(d + 4, v9);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen4_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTFwdLen4_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -70,9 +73,10 @@ void ownsDFTFwdLen4_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 2, v10);
     _mm_storeu_pd(d + 4, v11);
     _mm_storeu_pd(d + 6, v12);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen5_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTFwdLen5_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -111,9 +115,10 @@ void ownsDFTFwdLen5_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 4, v23);
     _mm_storeu_pd(d + 6, v24);
     _mm_storeu_pd(d + 8, v17);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen6_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTFwdLen6_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -151,9 +156,10 @@ void ownsDFTFwdLen6_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 6, v21);
     _mm_storeu_pd(d + 8, v22);
     _mm_storeu_pd(d + 10, v25);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen7_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTFwdLen7_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -215,9 +221,10 @@ void ownsDFTFwdLen7_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 8, v42);
     _mm_storeu_pd(d + 10, v33);
     _mm_storeu_pd(d + 12, v24);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen8_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTFwdLen8_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -282,9 +289,10 @@ void ownsDFTFwdLen8_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 10, v55);
     _mm_storeu_pd(d + 12, v63);
     _mm_storeu_pd(d + 14, v71);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen9_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTFwdLen9_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -368,9 +376,10 @@ void ownsDFTFwdLen9_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 12, v48);
     _mm_storeu_pd(d + 14, v55);
     _mm_storeu_pd(d + 16, v62);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen10_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTFwdLen10_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -449,9 +458,10 @@ void ownsDFTFwdLen10_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 14, v55);
     _mm_storeu_pd(d + 16, v56);
     _mm_storeu_pd(d + 18, v59);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen11_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTFwdLen11_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -571,9 +581,10 @@ void ownsDFTFwdLen11_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 16, v64);
     _mm_storeu_pd(d + 18, v51);
     _mm_storeu_pd(d + 20, v38);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen12_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTFwdLen12_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -659,9 +670,10 @@ void ownsDFTFwdLen12_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 18, v46);
     _mm_storeu_pd(d + 20, v56);
     _mm_storeu_pd(d + 22, v66);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen13_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTFwdLen13_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -823,9 +835,10 @@ void ownsDFTFwdLen13_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 20, v78);
     _mm_storeu_pd(d + 22, v62);
     _mm_storeu_pd(d + 24, v46);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen14_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTFwdLen14_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -951,9 +964,10 @@ void ownsDFTFwdLen14_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 22, v95);
     _mm_storeu_pd(d + 24, v96);
     _mm_storeu_pd(d + 26, v99);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen15_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTFwdLen15_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -1090,9 +1104,10 @@ void ownsDFTFwdLen15_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 24, v91);
     _mm_storeu_pd(d + 26, v101);
     _mm_storeu_pd(d + 28, v109);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen16_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTFwdLen16_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m256d v0 = _mm256_loadu_pd(s + 0);
@@ -1190,18 +1205,20 @@ void ownsDFTFwdLen16_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm256_storeu_pd(d + 12, v74);
     _mm256_storeu_pd(d + 20, v75);
     _mm256_storeu_pd(d + 28, v76);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen1Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTFwdLen1Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
     const __m128d v0 = _mm_loadu_pd(s + 0);
     const __m128d v1 = _mm_mul_pd(vs, v0);
     _mm_storeu_pd(d + 0, v1);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen2Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTFwdLen2Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -1213,9 +1230,10 @@ void ownsDFTFwdLen2Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double s
     const __m128d v5 = _mm_mul_pd(vs, v3);
     _mm_storeu_pd(d + 0, v4);
     _mm_storeu_pd(d + 2, v5);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen3Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTFwdLen3Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -1238,9 +1256,10 @@ void ownsDFTFwdLen3Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double s
     _mm_storeu_pd(d + 0, v10);
     _mm_storeu_pd(d + 2, v11);
     _mm_storeu_pd(d + 4, v12);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen4Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTFwdLen4Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -1266,9 +1285,10 @@ void ownsDFTFwdLen4Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double s
     _mm_storeu_pd(d + 2, v14);
     _mm_storeu_pd(d + 4, v15);
     _mm_storeu_pd(d + 6, v16);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen5Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTFwdLen5Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -1313,9 +1333,10 @@ void ownsDFTFwdLen5Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double s
     _mm_storeu_pd(d + 4, v27);
     _mm_storeu_pd(d + 6, v28);
     _mm_storeu_pd(d + 8, v29);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen6Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTFwdLen6Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -1360,9 +1381,10 @@ void ownsDFTFwdLen6Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double s
     _mm_storeu_pd(d + 6, v29);
     _mm_storeu_pd(d + 8, v30);
     _mm_storeu_pd(d + 10, v31);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen7Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTFwdLen7Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -1432,9 +1454,10 @@ void ownsDFTFwdLen7Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double s
     _mm_storeu_pd(d + 8, v47);
     _mm_storeu_pd(d + 10, v48);
     _mm_storeu_pd(d + 12, v49);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen8Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTFwdLen8Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -1510,9 +1533,10 @@ void ownsDFTFwdLen8Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double s
     _mm_storeu_pd(d + 10, v67);
     _mm_storeu_pd(d + 12, v56);
     _mm_storeu_pd(d + 14, v68);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen9Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTFwdLen9Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -1606,9 +1630,10 @@ void ownsDFTFwdLen9Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double s
     _mm_storeu_pd(d + 12, v69);
     _mm_storeu_pd(d + 14, v70);
     _mm_storeu_pd(d + 16, v71);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen10Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTFwdLen10Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -1698,9 +1723,10 @@ void ownsDFTFwdLen10Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double 
     _mm_storeu_pd(d + 14, v67);
     _mm_storeu_pd(d + 16, v68);
     _mm_storeu_pd(d + 18, v69);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen11Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTFwdLen11Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -1832,9 +1858,10 @@ void ownsDFTFwdLen11Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double 
     _mm_storeu_pd(d + 16, v99);
     _mm_storeu_pd(d + 18, v100);
     _mm_storeu_pd(d + 20, v101);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen12Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTFwdLen12Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -1933,9 +1960,10 @@ void ownsDFTFwdLen12Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double 
     _mm_storeu_pd(d + 18, v76);
     _mm_storeu_pd(d + 20, v77);
     _mm_storeu_pd(d + 22, v78);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen13Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTFwdLen13Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -2111,9 +2139,10 @@ void ownsDFTFwdLen13Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double 
     _mm_storeu_pd(d + 20, v137);
     _mm_storeu_pd(d + 22, v138);
     _mm_storeu_pd(d + 24, v139);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen14Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTFwdLen14Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -2254,9 +2283,10 @@ void ownsDFTFwdLen14Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double 
     _mm_storeu_pd(d + 22, v111);
     _mm_storeu_pd(d + 24, v112);
     _mm_storeu_pd(d + 26, v113);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen15Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTFwdLen15Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -2409,9 +2439,10 @@ void ownsDFTFwdLen15Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double 
     _mm_storeu_pd(d + 24, v122);
     _mm_storeu_pd(d + 26, v123);
     _mm_storeu_pd(d + 28, v124);
+    return qrxsSuccess;
 }
 
-void ownsDFTFwdLen16Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTFwdLen16Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m256d vs = _mm256_set1_pd(scale);
@@ -2518,9 +2549,10 @@ void ownsDFTFwdLen16Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double 
     _mm256_storeu_pd(d + 12, v80);
     _mm256_storeu_pd(d + 20, v81);
     _mm256_storeu_pd(d + 28, v82);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen3_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTInvLen3_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -2539,9 +2571,10 @@ void ownsDFTInvLen3_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 0, v5);
     _mm_storeu_pd(d + 2, v8);
     _mm_storeu_pd(d + 4, v9);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen4_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTInvLen4_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -2562,9 +2595,10 @@ void ownsDFTInvLen4_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 2, v10);
     _mm_storeu_pd(d + 4, v11);
     _mm_storeu_pd(d + 6, v12);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen5_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTInvLen5_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -2603,9 +2637,10 @@ void ownsDFTInvLen5_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 4, v23);
     _mm_storeu_pd(d + 6, v24);
     _mm_storeu_pd(d + 8, v17);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen6_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTInvLen6_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -2643,9 +2678,10 @@ void ownsDFTInvLen6_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 6, v21);
     _mm_storeu_pd(d + 8, v22);
     _mm_storeu_pd(d + 10, v25);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen7_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTInvLen7_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -2707,9 +2743,10 @@ void ownsDFTInvLen7_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 8, v42);
     _mm_storeu_pd(d + 10, v33);
     _mm_storeu_pd(d + 12, v24);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen8_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTInvLen8_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -2774,9 +2811,10 @@ void ownsDFTInvLen8_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 10, v55);
     _mm_storeu_pd(d + 12, v63);
     _mm_storeu_pd(d + 14, v71);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen9_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTInvLen9_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -2860,9 +2898,10 @@ void ownsDFTInvLen9_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 12, v48);
     _mm_storeu_pd(d + 14, v55);
     _mm_storeu_pd(d + 16, v62);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen10_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTInvLen10_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -2941,9 +2980,10 @@ void ownsDFTInvLen10_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 14, v55);
     _mm_storeu_pd(d + 16, v56);
     _mm_storeu_pd(d + 18, v59);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen11_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTInvLen11_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -3063,9 +3103,10 @@ void ownsDFTInvLen11_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 16, v64);
     _mm_storeu_pd(d + 18, v51);
     _mm_storeu_pd(d + 20, v38);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen12_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTInvLen12_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -3151,9 +3192,10 @@ void ownsDFTInvLen12_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 18, v46);
     _mm_storeu_pd(d + 20, v56);
     _mm_storeu_pd(d + 22, v66);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen13_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTInvLen13_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -3315,9 +3357,10 @@ void ownsDFTInvLen13_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 20, v78);
     _mm_storeu_pd(d + 22, v62);
     _mm_storeu_pd(d + 24, v46);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen14_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTInvLen14_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -3443,9 +3486,10 @@ void ownsDFTInvLen14_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 22, v95);
     _mm_storeu_pd(d + 24, v96);
     _mm_storeu_pd(d + 26, v99);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen15_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTInvLen15_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d v0 = _mm_loadu_pd(s + 0);
@@ -3582,9 +3626,10 @@ void ownsDFTInvLen15_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm_storeu_pd(d + 24, v91);
     _mm_storeu_pd(d + 26, v101);
     _mm_storeu_pd(d + 28, v109);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen16_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsDFTInvLen16_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m256d v0 = _mm256_loadu_pd(s + 0);
@@ -3682,9 +3727,10 @@ void ownsDFTInvLen16_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm256_storeu_pd(d + 12, v74);
     _mm256_storeu_pd(d + 20, v75);
     _mm256_storeu_pd(d + 28, v76);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen3Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTInvLen3Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -3707,9 +3753,10 @@ void ownsDFTInvLen3Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double s
     _mm_storeu_pd(d + 0, v10);
     _mm_storeu_pd(d + 2, v11);
     _mm_storeu_pd(d + 4, v12);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen4Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTInvLen4Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -3735,9 +3782,10 @@ void ownsDFTInvLen4Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double s
     _mm_storeu_pd(d + 2, v14);
     _mm_storeu_pd(d + 4, v15);
     _mm_storeu_pd(d + 6, v16);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen5Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTInvLen5Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -3782,9 +3830,10 @@ void ownsDFTInvLen5Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double s
     _mm_storeu_pd(d + 4, v27);
     _mm_storeu_pd(d + 6, v28);
     _mm_storeu_pd(d + 8, v29);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen6Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTInvLen6Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -3829,9 +3878,10 @@ void ownsDFTInvLen6Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double s
     _mm_storeu_pd(d + 6, v29);
     _mm_storeu_pd(d + 8, v30);
     _mm_storeu_pd(d + 10, v31);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen7Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTInvLen7Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -3901,9 +3951,10 @@ void ownsDFTInvLen7Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double s
     _mm_storeu_pd(d + 8, v47);
     _mm_storeu_pd(d + 10, v48);
     _mm_storeu_pd(d + 12, v49);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen8Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTInvLen8Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -3979,9 +4030,10 @@ void ownsDFTInvLen8Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double s
     _mm_storeu_pd(d + 10, v67);
     _mm_storeu_pd(d + 12, v56);
     _mm_storeu_pd(d + 14, v68);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen9Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTInvLen9Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -4075,9 +4127,10 @@ void ownsDFTInvLen9Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double s
     _mm_storeu_pd(d + 12, v69);
     _mm_storeu_pd(d + 14, v70);
     _mm_storeu_pd(d + 16, v71);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen10Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTInvLen10Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -4167,9 +4220,10 @@ void ownsDFTInvLen10Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double 
     _mm_storeu_pd(d + 14, v67);
     _mm_storeu_pd(d + 16, v68);
     _mm_storeu_pd(d + 18, v69);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen11Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTInvLen11Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -4301,9 +4355,10 @@ void ownsDFTInvLen11Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double 
     _mm_storeu_pd(d + 16, v99);
     _mm_storeu_pd(d + 18, v100);
     _mm_storeu_pd(d + 20, v101);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen12Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTInvLen12Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -4402,9 +4457,10 @@ void ownsDFTInvLen12Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double 
     _mm_storeu_pd(d + 18, v76);
     _mm_storeu_pd(d + 20, v77);
     _mm_storeu_pd(d + 22, v78);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen13Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTInvLen13Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -4580,9 +4636,10 @@ void ownsDFTInvLen13Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double 
     _mm_storeu_pd(d + 20, v137);
     _mm_storeu_pd(d + 22, v138);
     _mm_storeu_pd(d + 24, v139);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen14Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTInvLen14Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -4723,9 +4780,10 @@ void ownsDFTInvLen14Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double 
     _mm_storeu_pd(d + 22, v111);
     _mm_storeu_pd(d + 24, v112);
     _mm_storeu_pd(d + 26, v113);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen15Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTInvLen15Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m128d vs = _mm_set1_pd(scale);
@@ -4878,9 +4936,10 @@ void ownsDFTInvLen15Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double 
     _mm_storeu_pd(d + 24, v122);
     _mm_storeu_pd(d + 26, v123);
     _mm_storeu_pd(d + 28, v124);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen16Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsDFTInvLen16Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m256d vs = _mm256_set1_pd(scale);
@@ -4987,6 +5046,7 @@ void ownsDFTInvLen16Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double 
     _mm256_storeu_pd(d + 12, v80);
     _mm256_storeu_pd(d + 20, v81);
     _mm256_storeu_pd(d + 28, v82);
+    return qrxsSuccess;
 }
 
 }  // namespace qrxs

@@ -9,7 +9,7 @@
 
 namespace qrxs {
 
-void ownsFFTFwdOrder5_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsFFTFwdOrder5_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     __m256 v0, v22;
     codelet_simd::load_pairs8(srcRe + 0, srcIm + 0, v0, v22);
     __m256 v1, v23;
@@ -117,9 +117,10 @@ void ownsFFTFwdOrder5_CToC_32f(const float* srcRe, const float* srcIm, float* ds
     codelet_simd::store_pairs8(dstRe + 8, dstIm + 8, v76, v82);
     codelet_simd::store_pairs8(dstRe + 16, dstIm + 16, v74, v83);
     codelet_simd::store_pairs8(dstRe + 24, dstIm + 24, v77, v80);
+    return qrxsSuccess;
 }
 
-void ownsFFTFwdOrder6_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsFFTFwdOrder6_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m256 v4r = _mm256_loadu_ps(srcRe + 32);
     const __m256 v4i = _mm256_loadu_ps(srcIm + 32);
     const __m256 v0r = _mm256_loadu_ps(srcRe + 0);
@@ -317,9 +318,10 @@ void ownsFFTFwdOrder6_CToC_32f(const float* srcRe, const float* srcIm, float* ds
     const __m256 v97i = _mm256_sub_ps(v86i, v80r);
     _mm256_storeu_ps(dstRe + 40, v97r);
     _mm256_storeu_ps(dstIm + 40, v97i);
+    return qrxsSuccess;
 }
 
-void ownsFFTFwdOrder5Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsFFTFwdOrder5Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m256 vs = _mm256_set1_ps(scale);
     __m256 v0, v22;
     codelet_simd::load_pairs8(srcRe + 0, srcIm + 0, v0, v22);
@@ -438,9 +440,10 @@ void ownsFFTFwdOrder5Scaled_CToC_32f(const float* srcRe, const float* srcIm, flo
     codelet_simd::store_pairs8(dstRe + 8, dstIm + 8, v88, v89);
     codelet_simd::store_pairs8(dstRe + 16, dstIm + 16, v78, v90);
     codelet_simd::store_pairs8(dstRe + 24, dstIm + 24, v91, v84);
+    return qrxsSuccess;
 }
 
-void ownsFFTFwdOrder6Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsFFTFwdOrder6Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m256 vs = _mm256_set1_ps(scale);
     const __m256 v4r = _mm256_loadu_ps(srcRe + 32);
     const __m256 v4i = _mm256_loadu_ps(srcIm + 32);
@@ -657,9 +660,10 @@ void ownsFFTFwdOrder6Scaled_CToC_32f(const float* srcRe, const float* srcIm, flo
     const __m256 v105i = _mm256_xor_ps(k24, v95i);
     _mm256_storeu_ps(dstRe + 48, v105r);
     _mm256_storeu_ps(dstIm + 48, v105i);
+    return qrxsSuccess;
 }
 
-void ownsFFTInvOrder5_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsFFTInvOrder5_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     __m256 v0, v22;
     codelet_simd::load_pairs8(srcRe + 0, srcIm + 0, v0, v22);
     __m256 v1, v23;
@@ -767,9 +771,10 @@ void ownsFFTInvOrder5_CToC_32f(const float* srcRe, const float* srcIm, float* ds
     codelet_simd::store_pairs8(dstRe + 8, dstIm + 8, v76, v82);
     codelet_simd::store_pairs8(dstRe + 16, dstIm + 16, v74, v83);
     codelet_simd::store_pairs8(dstRe + 24, dstIm + 24, v77, v80);
+    return qrxsSuccess;
 }
 
-void ownsFFTInvOrder6_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+qrxsStatus ownsFFTInvOrder6_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     const __m256 v4r = _mm256_loadu_ps(srcRe + 32);
     const __m256 v4i = _mm256_loadu_ps(srcIm + 32);
     const __m256 v0r = _mm256_loadu_ps(srcRe + 0);
@@ -967,9 +972,10 @@ void ownsFFTInvOrder6_CToC_32f(const float* srcRe, const float* srcIm, float* ds
     const __m256 v97i = _mm256_add_ps(v86i, v80r);
     _mm256_storeu_ps(dstRe + 40, v97r);
     _mm256_storeu_ps(dstIm + 40, v97i);
+    return qrxsSuccess;
 }
 
-void ownsFFTInvOrder5Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsFFTInvOrder5Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m256 vs = _mm256_set1_ps(scale);
     __m256 v0, v22;
     codelet_simd::load_pairs8(srcRe + 0, srcIm + 0, v0, v22);
@@ -1088,9 +1094,10 @@ void ownsFFTInvOrder5Scaled_CToC_32f(const float* srcRe, const float* srcIm, flo
     codelet_simd::store_pairs8(dstRe + 8, dstIm + 8, v88, v89);
     codelet_simd::store_pairs8(dstRe + 16, dstIm + 16, v78, v90);
     codelet_simd::store_pairs8(dstRe + 24, dstIm + 24, v91, v84);
+    return qrxsSuccess;
 }
 
-void ownsFFTInvOrder6Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
+qrxsStatus ownsFFTInvOrder6Scaled_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, float scale) {
     const __m256 vs = _mm256_set1_ps(scale);
     const __m256 v4r = _mm256_loadu_ps(srcRe + 32);
     const __m256 v4i = _mm256_loadu_ps(srcIm + 32);
@@ -1307,6 +1314,7 @@ void ownsFFTInvOrder6Scaled_CToC_32f(const float* srcRe, const float* srcIm, flo
     const __m256 v105i = _mm256_xor_ps(k24, v95i);
     _mm256_storeu_ps(dstRe + 48, v105r);
     _mm256_storeu_ps(dstIm + 48, v105i);
+    return qrxsSuccess;
 }
 
 }  // namespace qrxs

@@ -8,7 +8,7 @@
 
 namespace qrxs {
 
-void ownsFFTFwdOrder5_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsFFTFwdOrder5_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m256 v0 = _mm256_loadu_ps(s + 0);
@@ -122,9 +122,10 @@ void ownsFFTFwdOrder5_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm256_storeu_ps(d + 40, v83);
     _mm256_storeu_ps(d + 48, v77);
     _mm256_storeu_ps(d + 56, v80);
+    return qrxsSuccess;
 }
 
-void ownsFFTFwdOrder6_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsFFTFwdOrder6_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m256 v0 = _mm256_loadu_ps(s + 0);
@@ -380,9 +381,10 @@ void ownsFFTFwdOrder6_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm256_storeu_ps(d + 88, v197);
     _mm256_storeu_ps(d + 104, v191);
     _mm256_storeu_ps(d + 120, v194);
+    return qrxsSuccess;
 }
 
-void ownsFFTFwdOrder5Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsFFTFwdOrder5Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m256 vs = _mm256_set1_ps(scale);
@@ -502,9 +504,10 @@ void ownsFFTFwdOrder5Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float 
     _mm256_storeu_ps(d + 40, v87);
     _mm256_storeu_ps(d + 48, v81);
     _mm256_storeu_ps(d + 56, v84);
+    return qrxsSuccess;
 }
 
-void ownsFFTFwdOrder6Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsFFTFwdOrder6Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m256 vs = _mm256_set1_ps(scale);
@@ -770,9 +773,10 @@ void ownsFFTFwdOrder6Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float 
     _mm256_storeu_ps(d + 88, v205);
     _mm256_storeu_ps(d + 104, v199);
     _mm256_storeu_ps(d + 120, v202);
+    return qrxsSuccess;
 }
 
-void ownsFFTInvOrder5_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsFFTInvOrder5_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m256 v0 = _mm256_loadu_ps(s + 0);
@@ -886,9 +890,10 @@ void ownsFFTInvOrder5_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm256_storeu_ps(d + 40, v83);
     _mm256_storeu_ps(d + 48, v77);
     _mm256_storeu_ps(d + 56, v80);
+    return qrxsSuccess;
 }
 
-void ownsFFTInvOrder6_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
+qrxsStatus ownsFFTInvOrder6_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m256 v0 = _mm256_loadu_ps(s + 0);
@@ -1144,9 +1149,10 @@ void ownsFFTInvOrder6_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst) {
     _mm256_storeu_ps(d + 88, v197);
     _mm256_storeu_ps(d + 104, v191);
     _mm256_storeu_ps(d + 120, v194);
+    return qrxsSuccess;
 }
 
-void ownsFFTInvOrder5Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsFFTInvOrder5Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m256 vs = _mm256_set1_ps(scale);
@@ -1266,9 +1272,10 @@ void ownsFFTInvOrder5Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float 
     _mm256_storeu_ps(d + 40, v87);
     _mm256_storeu_ps(d + 48, v81);
     _mm256_storeu_ps(d + 56, v84);
+    return qrxsSuccess;
 }
 
-void ownsFFTInvOrder6Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
+qrxsStatus ownsFFTInvOrder6Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float scale) {
     const float* s = reinterpret_cast<const float*>(src);
     float* d = reinterpret_cast<float*>(dst);
     const __m256 vs = _mm256_set1_ps(scale);
@@ -1534,6 +1541,7 @@ void ownsFFTInvOrder6Scaled_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, float 
     _mm256_storeu_ps(d + 88, v205);
     _mm256_storeu_ps(d + 104, v199);
     _mm256_storeu_ps(d + 120, v202);
+    return qrxsSuccess;
 }
 
 }  // namespace qrxs

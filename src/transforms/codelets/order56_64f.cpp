@@ -7,7 +7,7 @@
 
 namespace qrxs {
 
-void ownsFFTFwdOrder5_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsFFTFwdOrder5_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m256d v0 = _mm256_loadu_pd(srcRe + 0);
     const __m256d v1 = _mm256_loadu_pd(srcIm + 0);
     const __m256d v2 = _mm256_loadu_pd(srcRe + 8);
@@ -197,9 +197,10 @@ void ownsFFTFwdOrder5_CToC_64f(const double* srcRe, const double* srcIm, double*
     _mm256_storeu_pd(dstRe + 20, v144);
     const __m256d v145 = _mm256_sub_pd(v116, v129);
     _mm256_storeu_pd(dstIm + 20, codelet_simd::neg(v145));
+    return qrxsSuccess;
 }
 
-void ownsFFTFwdOrder6_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsFFTFwdOrder6_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m256d v0 = _mm256_loadu_pd(srcRe + 0);
     const __m256d v1 = _mm256_loadu_pd(srcIm + 0);
     const __m256d v2 = _mm256_loadu_pd(srcRe + 8);
@@ -635,9 +636,10 @@ void ownsFFTFwdOrder6_CToC_64f(const double* srcRe, const double* srcIm, double*
     _mm256_storeu_pd(dstRe + 44, v342);
     const __m256d v343 = _mm256_sub_pd(v314, v327);
     _mm256_storeu_pd(dstIm + 44, codelet_simd::neg(v343));
+    return qrxsSuccess;
 }
 
-void ownsFFTFwdOrder5Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsFFTFwdOrder5Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m256d v0 = _mm256_set1_pd(scale);
     const __m256d v1 = _mm256_loadu_pd(srcRe + 0);
     const __m256d v2 = _mm256_loadu_pd(srcIm + 0);
@@ -844,9 +846,10 @@ void ownsFFTFwdOrder5Scaled_CToC_64f(const double* srcRe, const double* srcIm, d
     _mm256_storeu_pd(dstRe + 28, codelet_simd::neg(v161));
     const __m256d v162 = _mm256_mul_pd(v0, v142);
     _mm256_storeu_pd(dstIm + 28, v162);
+    return qrxsSuccess;
 }
 
-void ownsFFTFwdOrder6Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsFFTFwdOrder6Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m256d v0 = _mm256_set1_pd(scale);
     const __m256d v1 = _mm256_loadu_pd(srcRe + 0);
     const __m256d v2 = _mm256_loadu_pd(srcIm + 0);
@@ -1315,9 +1318,10 @@ void ownsFFTFwdOrder6Scaled_CToC_64f(const double* srcRe, const double* srcIm, d
     _mm256_storeu_pd(dstRe + 60, codelet_simd::neg(v375));
     const __m256d v376 = _mm256_mul_pd(v0, v356);
     _mm256_storeu_pd(dstIm + 60, v376);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen32_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTInvLen32_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m256d v0 = _mm256_loadu_pd(srcRe + 0);
     const __m256d v1 = _mm256_loadu_pd(srcIm + 0);
     const __m256d v2 = _mm256_loadu_pd(srcRe + 8);
@@ -1507,9 +1511,10 @@ void ownsDFTInvLen32_CToC_64f(const double* srcRe, const double* srcIm, double* 
     _mm256_storeu_pd(dstRe + 20, codelet_simd::neg(v144));
     const __m256d v145 = _mm256_add_pd(v116, v129);
     _mm256_storeu_pd(dstIm + 20, v145);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen64_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
+qrxsStatus ownsDFTInvLen64_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm) {
     const __m256d v0 = _mm256_loadu_pd(srcRe + 0);
     const __m256d v1 = _mm256_loadu_pd(srcIm + 0);
     const __m256d v2 = _mm256_loadu_pd(srcRe + 8);
@@ -1945,9 +1950,10 @@ void ownsDFTInvLen64_CToC_64f(const double* srcRe, const double* srcIm, double* 
     _mm256_storeu_pd(dstRe + 44, codelet_simd::neg(v342));
     const __m256d v343 = _mm256_add_pd(v314, v327);
     _mm256_storeu_pd(dstIm + 44, v343);
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen32Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTInvLen32Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m256d v0 = _mm256_set1_pd(scale);
     const __m256d v1 = _mm256_loadu_pd(srcRe + 0);
     const __m256d v2 = _mm256_loadu_pd(srcIm + 0);
@@ -2154,9 +2160,10 @@ void ownsDFTInvLen32Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     _mm256_storeu_pd(dstRe + 28, v161);
     const __m256d v162 = _mm256_mul_pd(v0, v142);
     _mm256_storeu_pd(dstIm + 28, codelet_simd::neg(v162));
+    return qrxsSuccess;
 }
 
-void ownsDFTInvLen64Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
+qrxsStatus ownsDFTInvLen64Scaled_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, double scale) {
     const __m256d v0 = _mm256_set1_pd(scale);
     const __m256d v1 = _mm256_loadu_pd(srcRe + 0);
     const __m256d v2 = _mm256_loadu_pd(srcIm + 0);
@@ -2625,6 +2632,7 @@ void ownsDFTInvLen64Scaled_CToC_64f(const double* srcRe, const double* srcIm, do
     _mm256_storeu_pd(dstRe + 60, v375);
     const __m256d v376 = _mm256_mul_pd(v0, v356);
     _mm256_storeu_pd(dstIm + 60, codelet_simd::neg(v376));
+    return qrxsSuccess;
 }
 
 }  // namespace qrxs

@@ -8,7 +8,7 @@
 
 namespace qrxs {
 
-void ownsFFTFwdOrder5_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsFFTFwdOrder5_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m256d v0 = _mm256_loadu_pd(s + 0);
@@ -217,9 +217,10 @@ void ownsFFTFwdOrder5_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm256_storeu_pd(d + 44, v163);
     _mm256_storeu_pd(d + 52, v157);
     _mm256_storeu_pd(d + 60, v160);
+    return qrxsSuccess;
 }
 
-void ownsFFTFwdOrder6_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsFFTFwdOrder6_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m256d v4 = _mm256_loadu_pd(s + 64);
@@ -699,9 +700,10 @@ void ownsFFTFwdOrder6_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm256_storeu_pd(d + 60, v386);
     const __m256d v387 = _mm256_fmsubadd_pd(v376, k2, v385);
     _mm256_storeu_pd(d + 92, v387);
+    return qrxsSuccess;
 }
 
-void ownsFFTFwdOrder5Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsFFTFwdOrder5Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m256d vs = _mm256_set1_pd(scale);
@@ -920,9 +922,10 @@ void ownsFFTFwdOrder5Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double
     _mm256_storeu_pd(d + 44, v171);
     _mm256_storeu_pd(d + 52, v165);
     _mm256_storeu_pd(d + 60, v168);
+    return qrxsSuccess;
 }
 
-void ownsFFTFwdOrder6Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsFFTFwdOrder6Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m256d vs = _mm256_set1_pd(scale);
@@ -1420,9 +1423,10 @@ void ownsFFTFwdOrder6Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double
     _mm256_storeu_pd(d + 60, v402);
     const __m256d v403 = _mm256_fmsubadd_pd(v392, k3, v401);
     _mm256_storeu_pd(d + 92, v403);
+    return qrxsSuccess;
 }
 
-void ownsFFTInvOrder5_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsFFTInvOrder5_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m256d v0 = _mm256_loadu_pd(s + 0);
@@ -1631,9 +1635,10 @@ void ownsFFTInvOrder5_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm256_storeu_pd(d + 44, v163);
     _mm256_storeu_pd(d + 52, v157);
     _mm256_storeu_pd(d + 60, v160);
+    return qrxsSuccess;
 }
 
-void ownsFFTInvOrder6_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
+qrxsStatus ownsFFTInvOrder6_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m256d v4 = _mm256_loadu_pd(s + 64);
@@ -2113,9 +2118,10 @@ void ownsFFTInvOrder6_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst) {
     _mm256_storeu_pd(d + 60, v386);
     const __m256d v387 = _mm256_addsub_pd(v376, v385);
     _mm256_storeu_pd(d + 92, v387);
+    return qrxsSuccess;
 }
 
-void ownsFFTInvOrder5Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsFFTInvOrder5Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m256d vs = _mm256_set1_pd(scale);
@@ -2334,9 +2340,10 @@ void ownsFFTInvOrder5Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double
     _mm256_storeu_pd(d + 44, v171);
     _mm256_storeu_pd(d + 52, v165);
     _mm256_storeu_pd(d + 60, v168);
+    return qrxsSuccess;
 }
 
-void ownsFFTInvOrder6Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
+qrxsStatus ownsFFTInvOrder6Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double scale) {
     const double* s = reinterpret_cast<const double*>(src);
     double* d = reinterpret_cast<double*>(dst);
     const __m256d vs = _mm256_set1_pd(scale);
@@ -2834,6 +2841,7 @@ void ownsFFTInvOrder6Scaled_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, double
     _mm256_storeu_pd(d + 60, v402);
     const __m256d v403 = _mm256_addsub_pd(v392, v401);
     _mm256_storeu_pd(d + 92, v403);
+    return qrxsSuccess;
 }
 
 }  // namespace qrxs

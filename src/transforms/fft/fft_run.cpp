@@ -38,7 +38,7 @@ template <bool Inv, class C, class H, class Mid, class Large>
     return Success;
 }
 
-template <bool Inv, class C, class H, class Tab, class TabScaled, class Mid, class Large>
+template <bool Inv, bool InPlace, class C, class H, class Tab, class TabScaled, class Mid, class Large>
 inline Status run_interleaved(const C* src, C* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer, int id,
                               const Tab* tab, const TabScaled* tabScaled, Mid mid, Large large) {
     if (!pSpec) return ErrNullPtr;
@@ -48,9 +48,14 @@ inline Status run_interleaved(const C* src, C* dst, const qrxsFFTSpec* pSpec, qr
     if (!pBuffer && h->workSize > 0) return ErrNullPtr;
     const int order = h->order;
     if (order > 6) return run_interleaved_mid<Inv>(src, dst, h, pBuffer, mid, large);
-    if ((Inv ? h->invScaled : h->fwdScaled) != 0) tabScaled[order](src, dst, h->scale);
-    else tab[order](src, dst);
-    return Success;
+    // The codelet returns Success: the run ends in a jump to it (a call and a return fewer,
+    // 5-20 % at orders 0-3), the unscaled one on the straight path (a taken branch fewer, up
+    // to 10 %). A tree of compares with direct calls in place of the table lost 15-20 %.
+    if ((Inv ? h->invScaled : h->fwdScaled) == 0) [[likely]] {
+        if (InPlace && order == 0) return Success;  // one point in place: nothing to do
+        return tab[order](src, dst);
+    }
+    return tabScaled[order](src, dst, h->scale);
 }
 
 template <bool Inv, class T, class H, class Mid, class Large>
@@ -76,7 +81,7 @@ template <bool Inv, class T, class H, class Mid, class Large>
     return Success;
 }
 
-template <bool Inv, class T, class H, class Tab, class TabScaled, class Mid, class Large>
+template <bool Inv, bool InPlace, class T, class H, class Tab, class TabScaled, class Mid, class Large>
 inline Status run_split(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, const qrxsFFTSpec* pSpec,
                         qrxs8u* pBuffer, int id, const Tab* tab, const TabScaled* tabScaled, Mid mid, Large large) {
     if (!pSpec) return ErrNullPtr;
@@ -86,93 +91,124 @@ inline Status run_split(const T* srcRe, const T* srcIm, T* dstRe, T* dstIm, cons
     if (!pBuffer && h->workSize > 0) return ErrNullPtr;
     const int order = h->order;
     if (order > 6) return run_split_mid<Inv>(srcRe, srcIm, dstRe, dstIm, h, pBuffer, mid, large);
-    if ((Inv ? h->invScaled : h->fwdScaled) != 0) tabScaled[order](srcRe, srcIm, dstRe, dstIm, h->scale);
-    else tab[order](srcRe, srcIm, dstRe, dstIm);
-    return Success;
+    // The codelet returns Success: the run ends in a jump to it.
+    if ((Inv ? h->invScaled : h->fwdScaled) == 0) [[likely]] {
+        if (InPlace && order == 0) return Success;  // one point in place: nothing to do
+        return tab[order](srcRe, srcIm, dstRe, dstIm);
+    }
+    return tabScaled[order](srcRe, srcIm, dstRe, dstIm, h->scale);
 }
 
-// The interleaved runs of each direction and precision, for the out-of-place and the in-place
+// The runs of each direction, precision and layout, for the out-of-place and the in-place
 // entries alike (inlined into both: a tail call from the in-place entry cost the smallest orders,
-// a few dozen instructions, 5-8 %).
+// a few dozen instructions, 5-8 %, in the split layout 5-10 %).
+template <bool InPlace>
 inline Status fwd_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return run_interleaved<false, qrxs32fc, FFTSpec32>(src, dst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTFwdOrderTab_CToC_32fc,
-                                                      ownsFFTFwdOrderTabScaled_CToC_32fc, ownsFFTFwdMid_32fc, ownsFFTFwdLarge_32fc);
+    return run_interleaved<false, InPlace, qrxs32fc, FFTSpec32>(
+        src, dst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTFwdOrderTab_CToC_32fc, ownsFFTFwdOrderTabScaled_CToC_32fc,
+        ownsFFTFwdMid_32fc, ownsFFTFwdLarge_32fc);
 }
+template <bool InPlace>
 inline Status fwd_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return run_interleaved<false, qrxs64fc, FFTSpec64>(src, dst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTFwdOrderTab_CToC_64fc,
-                                                      ownsFFTFwdOrderTabScaled_CToC_64fc, ownsFFTFwdMid_64fc, ownsFFTFwdLarge_64fc);
+    return run_interleaved<false, InPlace, qrxs64fc, FFTSpec64>(
+        src, dst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTFwdOrderTab_CToC_64fc, ownsFFTFwdOrderTabScaled_CToC_64fc,
+        ownsFFTFwdMid_64fc, ownsFFTFwdLarge_64fc);
 }
+template <bool InPlace>
 inline Status inv_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return run_interleaved<true, qrxs32fc, FFTSpec32>(src, dst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTInvOrderTab_CToC_32fc,
-                                                     ownsFFTInvOrderTabScaled_CToC_32fc, ownsFFTInvMid_32fc, ownsFFTInvLarge_32fc);
+    return run_interleaved<true, InPlace, qrxs32fc, FFTSpec32>(
+        src, dst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTInvOrderTab_CToC_32fc, ownsFFTInvOrderTabScaled_CToC_32fc,
+        ownsFFTInvMid_32fc, ownsFFTInvLarge_32fc);
 }
+template <bool InPlace>
 inline Status inv_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return run_interleaved<true, qrxs64fc, FFTSpec64>(src, dst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTInvOrderTab_CToC_64fc,
-                                                     ownsFFTInvOrderTabScaled_CToC_64fc, ownsFFTInvMid_64fc, ownsFFTInvLarge_64fc);
+    return run_interleaved<true, InPlace, qrxs64fc, FFTSpec64>(
+        src, dst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTInvOrderTab_CToC_64fc, ownsFFTInvOrderTabScaled_CToC_64fc,
+        ownsFFTInvMid_64fc, ownsFFTInvLarge_64fc);
+}
+template <bool InPlace>
+inline Status fwd_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const qrxsFFTSpec* pSpec,
+                      qrxs8u* pBuffer) {
+    return run_split<false, InPlace, float, FFTSpec32>(
+        srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer, kFFTIdC32f, ownsFFTFwdOrderTab_CToC_32f,
+        ownsFFTFwdOrderTabScaled_CToC_32f, ownsFFTFwdMid_C_32f, ownsFFTFwdLarge_C_32f);
+}
+template <bool InPlace>
+inline Status inv_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const qrxsFFTSpec* pSpec,
+                      qrxs8u* pBuffer) {
+    return run_split<true, InPlace, float, FFTSpec32>(
+        srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer, kFFTIdC32f, ownsFFTInvOrderTab_CToC_32f,
+        ownsFFTInvOrderTabScaled_CToC_32f, ownsFFTInvMid_C_32f, ownsFFTInvLarge_C_32f);
+}
+template <bool InPlace>
+inline Status fwd_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, const qrxsFFTSpec* pSpec,
+                      qrxs8u* pBuffer) {
+    return run_split<false, InPlace, double, FFTSpec64>(
+        srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer, kFFTIdC64f, ownsFFTFwdOrderTab_CToC_64f,
+        ownsFFTFwdOrderTabScaled_CToC_64f, ownsFFTFwdMid_C_64f, ownsFFTFwdLarge_C_64f);
+}
+template <bool InPlace>
+inline Status inv_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm, const qrxsFFTSpec* pSpec,
+                      qrxs8u* pBuffer) {
+    return run_split<true, InPlace, double, FFTSpec64>(
+        srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer, kFFTIdC64f, ownsFFTInvOrderTab_CToC_64f,
+        ownsFFTInvOrderTabScaled_CToC_64f, ownsFFTInvMid_C_64f, ownsFFTInvLarge_C_64f);
 }
 
 }  // namespace
 
 Status qrxsFFTFwd_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return fwd_32fc(src, dst, pSpec, pBuffer);
+    return fwd_32fc<false>(src, dst, pSpec, pBuffer);
 }
 Status qrxsFFTInv_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return inv_32fc(src, dst, pSpec, pBuffer);
+    return inv_32fc<false>(src, dst, pSpec, pBuffer);
 }
 Status qrxsFFTFwd_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return fwd_64fc(src, dst, pSpec, pBuffer);
+    return fwd_64fc<false>(src, dst, pSpec, pBuffer);
 }
 Status qrxsFFTInv_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return inv_64fc(src, dst, pSpec, pBuffer);
+    return inv_64fc<false>(src, dst, pSpec, pBuffer);
 }
 Status qrxsFFTFwd_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const qrxsFFTSpec* pSpec,
                            qrxs8u* pBuffer) {
-    return run_split<false, float, FFTSpec32>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer, kFFTIdC32f,
-                                              ownsFFTFwdOrderTab_CToC_32f, ownsFFTFwdOrderTabScaled_CToC_32f,
-                                              ownsFFTFwdMid_C_32f, ownsFFTFwdLarge_C_32f);
+    return fwd_32f<false>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer);
 }
 Status qrxsFFTInv_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const qrxsFFTSpec* pSpec,
                            qrxs8u* pBuffer) {
-    return run_split<true, float, FFTSpec32>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer, kFFTIdC32f,
-                                             ownsFFTInvOrderTab_CToC_32f, ownsFFTInvOrderTabScaled_CToC_32f,
-                                             ownsFFTInvMid_C_32f, ownsFFTInvLarge_C_32f);
+    return inv_32f<false>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer);
 }
 Status qrxsFFTFwd_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
                            const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return run_split<false, double, FFTSpec64>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer, kFFTIdC64f,
-                                               ownsFFTFwdOrderTab_CToC_64f, ownsFFTFwdOrderTabScaled_CToC_64f,
-                                               ownsFFTFwdMid_C_64f, ownsFFTFwdLarge_C_64f);
+    return fwd_64f<false>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer);
 }
 Status qrxsFFTInv_CToC_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
                            const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return run_split<true, double, FFTSpec64>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer, kFFTIdC64f,
-                                              ownsFFTInvOrderTab_CToC_64f, ownsFFTInvOrderTabScaled_CToC_64f,
-                                              ownsFFTInvMid_C_64f, ownsFFTInvLarge_C_64f);
+    return inv_64f<false>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer);
 }
 
 Status qrxsFFTFwd_CToC_32fc_I(qrxs32fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return fwd_32fc(srcDst, srcDst, pSpec, pBuffer);
+    return fwd_32fc<true>(srcDst, srcDst, pSpec, pBuffer);
 }
 Status qrxsFFTInv_CToC_32fc_I(qrxs32fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return inv_32fc(srcDst, srcDst, pSpec, pBuffer);
+    return inv_32fc<true>(srcDst, srcDst, pSpec, pBuffer);
 }
 Status qrxsFFTFwd_CToC_64fc_I(qrxs64fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return fwd_64fc(srcDst, srcDst, pSpec, pBuffer);
+    return fwd_64fc<true>(srcDst, srcDst, pSpec, pBuffer);
 }
 Status qrxsFFTInv_CToC_64fc_I(qrxs64fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return inv_64fc(srcDst, srcDst, pSpec, pBuffer);
+    return inv_64fc<true>(srcDst, srcDst, pSpec, pBuffer);
 }
 Status qrxsFFTFwd_CToC_32f_I(float* re, float* im, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return qrxs::qrxsFFTFwd_CToC_32f(re, im, re, im, pSpec, pBuffer);
+    return fwd_32f<true>(re, im, re, im, pSpec, pBuffer);
 }
 Status qrxsFFTInv_CToC_32f_I(float* re, float* im, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return qrxs::qrxsFFTInv_CToC_32f(re, im, re, im, pSpec, pBuffer);
+    return inv_32f<true>(re, im, re, im, pSpec, pBuffer);
 }
 Status qrxsFFTFwd_CToC_64f_I(double* re, double* im, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return qrxs::qrxsFFTFwd_CToC_64f(re, im, re, im, pSpec, pBuffer);
+    return fwd_64f<true>(re, im, re, im, pSpec, pBuffer);
 }
 Status qrxsFFTInv_CToC_64f_I(double* re, double* im, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
-    return qrxs::qrxsFFTInv_CToC_64f(re, im, re, im, pSpec, pBuffer);
+    return inv_64f<true>(re, im, re, im, pSpec, pBuffer);
 }
 
 }  // namespace qrxs
