@@ -300,7 +300,8 @@ QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]) {
 // first_stage4_32f below calls the two.
 // CN, when not 0, is N as a constant: every offset is then a constant and the step order's
 // reversal is computed rather than read from bitRev (the steps stay a loop: unrolled, they
-// measured no faster).
+// measured no faster). At 1024 points a constant N, with its stage and 16-point pass, takes
+// 190 fewer address instructions but measured 7-9 % slower over the whole transform.
 template <bool Inv, int CN = 0, class Src>
 QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const int32_t* bitRev, int N) {
     using O = V8f;
@@ -368,6 +369,9 @@ QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const in
     }
 }
 
+// (Each value loaded once into a register, as the 256-point last pass does, measured 3-6 %
+// slower at 256 points and 1-2 % at 1024, though it halves this pass's loads; at 256 points
+// the same in the span-16 level measured within the noise.)
 template <bool Inv, class Src>
 QRXS_FFT_INLINE void pass16_pairs_steps_32f(float* work, const __m256 w[6], int N) {
     using O = V8f;
