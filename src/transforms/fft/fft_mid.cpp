@@ -371,7 +371,10 @@ QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const in
 
 // (Each value loaded once into a register, as the 256-point last pass does, measured 3-6 %
 // slower at 256 points and 1-2 % at 1024, though it halves this pass's loads; at 256 points
-// the same in the span-16 level measured within the noise.)
+// the same in the span-16 level measured within the noise. Values and twiddles both loaded
+// into registers per step, quarter by quarter as in the last pass: interleaved forward 5-12 %
+// faster in one build and the same in another with this routine's code unchanged, inverse
+// 5-7 % slower, split forward 10 % slower.)
 template <bool Inv, class Src>
 QRXS_FFT_INLINE void pass16_pairs_steps_32f(float* work, const __m256 w[6], int N) {
     using O = V8f;
@@ -642,9 +645,10 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
 // quarter, each twiddled as soon as it is in. Left to itself the compiler takes many of them as
 // memory operands of both products that use them, so each is read twice (at 256 points 29
 // loads a step instead of 14), and the interleaved 256-point inverse measured 6-7 % slower
-// without it (forward the same; the split form 3-5 % faster without it, forward). At
-// 128 and 512 points, where the steps are inlined among the other levels, it spilled and
-// measured 2-4 % slower; in last_pass (1024 points and up) the compiler loads once already.
+// without it (forward 1-3 %; the split form 3-5 % faster without it, forward). At 128 and
+// 512 points, where the steps are inlined among the other levels, it spilled and measured
+// 2-4 % slower, at 2048 points 1-5 % slower; in last_pass (1024 points and up) the compiler
+// loads once already.
 template <class O, bool Inv, bool RegLoad = false, class Dst>
 QRXS_FFT_INLINE void last_step(const typename O::T* work, const Dst& dst, const typename O::T* tw, int64_t span,
                                int64_t k) {
