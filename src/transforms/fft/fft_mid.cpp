@@ -300,7 +300,8 @@ QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]) {
 // first_stage4_32f below calls the two.
 // CN, when not 0, is N as a constant: every offset is then a constant and the step order's
 // reversal is computed rather than read from bitRev (the steps stay a loop: unrolled, they
-// measured no faster).
+// measured no faster). At 1024 points a constant N, with its stage and 16-point pass, takes
+// 190 fewer address instructions but measured 7-9 % slower over the whole transform.
 template <bool Inv, int CN = 0, class Src>
 QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const int32_t* bitRev, int N) {
     using O = V8f;
@@ -368,6 +369,12 @@ QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const in
     }
 }
 
+// (Each value loaded once into a register, as the 256-point last pass does, measured 3-6 %
+// slower at 256 points and 1-2 % at 1024, though it halves this pass's loads; at 256 points
+// the same in the span-16 level measured within the noise. Values and twiddles both loaded
+// into registers per step, quarter by quarter as in the last pass: interleaved forward 5-12 %
+// faster in one build and the same in another with this routine's code unchanged, inverse
+// 5-7 % slower, split forward 10 % slower.)
 template <bool Inv, class Src>
 QRXS_FFT_INLINE void pass16_pairs_steps_32f(float* work, const __m256 w[6], int N) {
     using O = V8f;
@@ -634,16 +641,40 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
 // of one quarter at point p.
 // One step: the W values at point k of the four quarters, their butterfly with the twiddles of
 // k, the stores. The constant-size routines call it with a constant span, so every offset folds.
-template <class O, bool Inv, class Dst>
+// RegLoad (single precision): every value and twiddle loaded once into a register, quarter by
+// quarter, each twiddled as soon as it is in. Left to itself the compiler takes many of them as
+// memory operands of both products that use them, so each is read twice (at 256 points 29
+// loads a step instead of 14), and the interleaved 256-point inverse measured 6-7 % slower
+// without it (forward 1-3 %; the split form 3-5 % faster without it, forward). At 128 and
+// 512 points, where the steps are inlined among the other levels, it spilled and measured
+// 2-4 % slower, at 2048 points 1-5 % slower; in last_pass (1024 points and up) the compiler
+// loads once already.
+template <class O, bool Inv, bool RegLoad = false, class Dst>
 QRXS_FFT_INLINE void last_step(const typename O::T* work, const Dst& dst, const typename O::T* tw, int64_t span,
                                int64_t k) {
+    using T = typename O::T;
+    constexpr int W = O::W;
     Cx<O> q[4];
+    if constexpr (RegLoad && sizeof(T) == 4) {
+        const T* rec = tw + 6 * k;
+        const auto ld = [](const T* p) __attribute__((always_inline)) { return reg_load(p); };
+        const auto quarter = [&](int j) __attribute__((always_inline)) {
+            const T* p = work + 2 * (j * span + k);
+            return Cx<O>{ld(p), ld(p + W)};
+        };
+        q[0] = quarter(0);
+        q[2] = twiddle<O, Inv>(quarter(2), ld(rec), ld(rec + W));
+        q[3] = twiddle<O, Inv>(quarter(3), ld(rec + 4 * W), ld(rec + 5 * W));
+        q[1] = twiddle<O, Inv>(quarter(1), ld(rec + 2 * W), ld(rec + 3 * W));
+        butterfly_sums<O, Inv>(q);
+    } else {
 #pragma GCC unroll 4
-    for (int j = 0; j < 4; ++j) {
-        const typename O::T* p = work + 2 * (j * span + k);
-        q[j] = {O::load(p), O::load(p + O::W)};
+        for (int j = 0; j < 4; ++j) {
+            const T* p = work + 2 * (j * span + k);
+            q[j] = {O::load(p), O::load(p + W)};
+        }
+        butterfly<O, Inv>(q, tw + 6 * k);
     }
-    butterfly<O, Inv>(q, tw + 6 * k);
 #pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) dst(j * span + k, q[j]);
 }
@@ -775,7 +806,7 @@ QRXS_FFT_INLINE void mid_odd_32f(const qrxs32fc* src, const Dst dst, const float
 // 256 points (order 8), single precision: the 4-point stage, the 16-point pass, the span-16
 // level and the last pass in one routine with every size and offset a constant, as mid128 does
 // for 128 points. Same arithmetic as the general path.
-template <bool Inv, class Src, class Dst>
+template <bool Inv, bool RegLoad = false, class Src, class Dst>
 QRXS_FFT_INLINE void mid256_32f(const Src src, const Dst dst, const float* tw, float* work) {
     using O = V8f;
     __m256 w[6];
@@ -793,7 +824,7 @@ QRXS_FFT_INLINE void mid256_32f(const Src src, const Dst dst, const float* tw, f
     // Last pass: one group of span 64 into the destination.
     const float* last = tw + 24 + 6 * 16;
 #pragma GCC unroll 2
-    for (int k = 0; k < 64; k += 8) last_step<O, Inv>(work, dst, last, 64, k);
+    for (int k = 0; k < 64; k += 8) last_step<O, Inv, RegLoad>(work, dst, last, 64, k);
 }
 
 // The interleaved form works in a 2 KB array on the stack, as mid128_interleaved does: forward
@@ -807,7 +838,7 @@ void mid256_interleaved_32f(const qrxs32fc* src, qrxs32fc* dst, const float* tw,
     alignas(32) float area[2 * 256];
     with_interleaved_store<V8f, Scaled>(src, dst, work, scale,
         [&](auto store, float*) __attribute__((always_inline)) {
-            mid256_32f<Inv>(typename InterleavedSrc<V8f, qrxs32fc>::Full{src}, store, tw, area);
+            mid256_32f<Inv, true>(typename InterleavedSrc<V8f, qrxs32fc>::Full{src}, store, tw, area);
         });
 }
 

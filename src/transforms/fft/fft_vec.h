@@ -60,6 +60,14 @@ struct V4d {
     }
 };
 
+// A load the compiler must keep in a register: it cannot fold it into the instructions that
+// use the value, each of which would read memory again.
+QRXS_FFT_INLINE __m256 reg_load(const float* p) {
+    __m256 v = _mm256_loadu_ps(p);
+    asm("" : "+x"(v));
+    return v;
+}
+
 template <class O>
 struct Cx {
     typename O::R re, im;
