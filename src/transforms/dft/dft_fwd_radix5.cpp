@@ -30,45 +30,69 @@ template <class T> struct Hs5 {
             x[j] = twiddle_hs(load_il(p + j * rs), load_both(w), load_both(w + H));
         }
     }
-    // One step; store(r, y) puts output row r.
-    template <class Store>
-    [[gnu::always_inline]] static inline void step(const T* p, std::ptrdiff_t rs, const T* q, Store&& store) {
-        V x[5], y[5];
-        load_twiddled(p, rs, q, x);
-        Bf5::run_il<HsForm, V>(x, y);
-#pragma GCC unroll 5
-        for (int r = 0; r < 5; ++r) store(r, y[r]);
+    // The n steps of one block from the layout group at p, software-pipelined: the rows of the
+    // next group are loaded and multiplied while the butterfly of this one runs, so the
+    // scheduler holds independent work (about 8 % a pass on Zen 3 for the blocks, 15 % for the
+    // pass to interleaved pairs). Two steps a loop turn, so the loaded rows change registers
+    // without copies. A step reads only its own columns: in place, the early loads are safe.
+    // run(x) finishes the next step from its multiplied rows. (Running the pipeline on from one
+    // block into the next, for the short blocks of the first radix-5 pass, measured no faster.)
+    template <class Run>
+    [[gnu::always_inline]] static inline void pipelined(const T* p, std::ptrdiff_t rs, const T* q, int n, Run&& run) {
+        V a[5], b[5];
+        load_twiddled(p, rs, q, a);
+        const T* last = p + std::ptrdiff_t(n - 1) * G;
+        for (; p + G < last; p += 2 * G, q += 2 * TwStep) {
+            load_twiddled(p + G, rs, q + TwStep, b);
+            run(a);
+            load_twiddled(p + 2 * G, rs, q + 2 * TwStep, a);
+            run(b);
+        }
+        if (p < last) {
+            load_twiddled(p + G, rs, q + TwStep, b);
+            run(a);
+            run(b);
+        } else {
+            run(a);
+        }
     }
 
     // Blocks of c columns, Block layout in and out.
     static void blocks(const T* in, T* out, int c, int nBlocks, const T* tw) {
         const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c), size = 5 * rs;
         for (int b = 0; b < nBlocks; ++b) {
-            const T* p = in + b * size;
             T* o = out + b * size;
-            const T* q = tw;
-            for (const T* e = p + rs; p < e; p += G, o += G, q += TwStep)
-                step(p, rs, q, [&](int r, V y) [[gnu::always_inline]] { store_il(o + r * rs, y); });
+            pipelined(in + b * size, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
+                V y[5];
+                Bf5::run_il<HsForm, V>(x, y);
+#pragma GCC unroll 5
+                for (int r = 0; r < 5; ++r) store_il(o + r * rs, y[r]);
+                o += G;
+            });
         }
     }
     // One block to interleaved pairs.
     static void to_inter(const T* in, T* out, int c, const T* tw) {
         const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c);
-        const T* q = tw;
-        for (const T* p = in, *e = in + rs; p < e; p += G, out += G, q += TwStep) {
-            V x[5], y[5];
-            load_twiddled(p, rs, q, x);
+        pipelined(in, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
+            V y[5];
             Bf5::run_hs_to_il<V>(x, y);
 #pragma GCC unroll 5
             for (int r = 0; r < 5; ++r) store_il(out + r * rs, y[r]);
-        }
+            out += G;
+        });
     }
     // One block to split arrays: the low half of an output row to re, the high half to im.
     static void to_split(const T* in, T* re, T* im, int c, const T* tw) {
         const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c);
-        const T* q = tw;
-        for (const T* p = in, *e = in + rs; p < e; p += G, re += H, im += H, q += TwStep)
-            step(p, rs, q, [&](int r, V y) [[gnu::always_inline]] { store_hs_split(re + r * c, im + r * c, y); });
+        pipelined(in, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
+            V y[5];
+            Bf5::run_il<HsForm, V>(x, y);
+#pragma GCC unroll 5
+            for (int r = 0; r < 5; ++r) store_hs_split(re + r * c, im + r * c, y[r]);
+            re += H;
+            im += H;
+        });
     }
 };
 

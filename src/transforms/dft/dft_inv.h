@@ -1432,11 +1432,10 @@ inline void pass_blocks_il(const T* in, T* out, int count, int nB, const T* tw) 
 // ToInter the outputs are interleaved pairs (radices 5, 7 and 11 through
 // bfly_odd_il<HsF, T, R, true>). Computes what form_step<HsF> computes.
 template <class T, int R, bool ToInter>
-inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t row, const T* q,
-                                                      typename Simd<T>::V* y) {
+inline __attribute__((always_inline)) void hs_load_at(const T* p, std::ptrdiff_t row, const T* q,
+                                                      typename Simd<T>::V* x) {
     using V = typename Simd<T>::V;
     constexpr int B = block_size<T>();
-    V x[R];
     x[0] = loadv(p);
 #pragma GCC unroll 16
     for (int m = 1; m < R; ++m) {
@@ -1459,6 +1458,9 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
             x[m] = HsF::conj_twiddle(loadv(p + m * row), c, n);
         }
     }
+}
+template <class T, int R, bool ToInter>
+inline __attribute__((always_inline)) void hs_bfly_at(const typename Simd<T>::V* x, typename Simd<T>::V* y) {
     if constexpr (ToInter && (R == 5 || R == 7 || R == 11)) {
         bfly_odd_il<HsF, T, R, true>(x, y);
     } else {
@@ -1467,6 +1469,41 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
 #pragma GCC unroll 16
             for (int k = 0; k < R; ++k) y[k] = hs_to_inter(y[k]);
         }
+    }
+}
+template <class T, int R, bool ToInter>
+inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t row, const T* q,
+                                                      typename Simd<T>::V* y) {
+    typename Simd<T>::V x[R];
+    hs_load_at<T, R, ToInter>(p, row, q, x);
+    hs_bfly_at<T, R, ToInter>(x, y);
+}
+
+// The n half-split steps of one block from the layout group at p, software-pipelined: the rows
+// of the next group are loaded and multiplied while the butterfly of this one runs, so the
+// scheduler holds independent work (radix 5: about 8 % a pass on Zen 3, more for the pass to
+// interleaved pairs). Two steps a loop turn, so the loaded rows change registers without
+// copies. A step reads only its own columns: in place, the early loads are safe.
+// run(x) finishes the next step from its multiplied rows.
+template <class T, int R, bool ToInter, class Run>
+inline __attribute__((always_inline)) void hs_pipelined(const T* p, std::ptrdiff_t row, const T* q, int n, Run&& run) {
+    using V = typename Simd<T>::V;
+    constexpr std::ptrdiff_t G = 2 * block_size<T>(), TwStep = G * (R - 1);
+    V a[R], b[R];
+    hs_load_at<T, R, ToInter>(p, row, q, a);
+    const T* last = p + std::ptrdiff_t(n - 1) * G;
+    for (; p + G < last; p += 2 * G, q += 2 * TwStep) {
+        hs_load_at<T, R, ToInter>(p + G, row, q + TwStep, b);
+        run(a);
+        hs_load_at<T, R, ToInter>(p + 2 * G, row, q + 2 * TwStep, a);
+        run(b);
+    }
+    if (p < last) {
+        hs_load_at<T, R, ToInter>(p + G, row, q + TwStep, b);
+        run(a);
+        run(b);
+    } else {
+        run(a);
     }
 }
 
@@ -1483,6 +1520,16 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
         const T* p = in + b * step;
         T* o = out + b * step;
         const T* q = tw;
+        if constexpr (R == 5) {
+            hs_pipelined<T, R, ToInter>(p, row, q, int(count / B), [&](const V* x) __attribute__((always_inline)) {
+                V y[R];
+                hs_bfly_at<T, R, ToInter>(x, y);
+#pragma GCC unroll 16
+                for (int k = 0; k < R; ++k) storev(o + k * row, y[k]);
+                o += G;
+            });
+            continue;
+        }
         for (const T* e = p + row; p < e; p += G, o += G, q += TwStep) {
             V y[R];
             hs_step_at<T, R, ToInter>(p, row, q, y);
