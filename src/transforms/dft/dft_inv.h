@@ -1205,6 +1205,13 @@ struct HsF {
         return _mm256_fmadd_pd(c, z, _mm256_xor_pd(_mm256_mul_pd(swap(z), n), hi));
     }
 };
+// The high half of a vector negated (exact).
+inline __m256 neg_high(__m256 x) {
+    return _mm256_xor_ps(x, _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, 0, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN)));
+}
+inline __m256d neg_high(__m256d x) {
+    return _mm256_xor_pd(x, _mm256_castsi256_pd(_mm256_setr_epi64x(0, 0, INT64_MIN, INT64_MIN)));
+}
 // sub_i(a, t) from st = (t.im, t.re): st·(1, -1) + a.
 template <class F>
 inline __m256 sub_i_s(__m256 a, __m256 st) {
@@ -1248,6 +1255,13 @@ inline __attribute__((always_inline)) void bfly_odd_il(const typename Simd<T>::V
             const V ai = hs_to_inter(a), st = hs_swap_to_inter(t);
             y[m] = IlF::add_i(ai, st);
             y[R - m] = sub_i_s<IlF>(ai, st);
+        } else if constexpr (R == 5 && std::is_same_v<F, HsF>) {
+            // a ∓ (t.im | -t.re): the high half's sign flipped after its rounding, then a plain
+            // difference and sum, the same roundings as the ±1 multiply-adds, with fewer
+            // operations on the multiply pipes.
+            const V nt = neg_high(F::swap(t));
+            y[m] = vsub(a, nt);
+            y[R - m] = vadd(a, nt);
         } else {
             const V st = F::swap(t);
             y[m] = F::add_i(a, st);
@@ -1576,6 +1590,20 @@ inline void last_split(const T* work, T* dstRe, T* dstIm, int count, const T* tw
             constexpr int B = block_size<T>();
             const std::ptrdiff_t row = 2 * std::ptrdiff_t(count);
             const T* q = tw;
+            if constexpr (R == 5) {
+                hs_pipelined<T, R, false>(work, row, q, int(count / B), [&](const V* x) __attribute__((always_inline)) {
+                    V y[R];
+                    hs_bfly_at<T, R, false>(x, y);
+#pragma GCC unroll 16
+                    for (int k = 0; k < R; ++k) {
+                        store_lo(dstRe + std::ptrdiff_t(k) * count, y[k]);
+                        store_hi(dstIm + std::ptrdiff_t(k) * count, y[k]);
+                    }
+                    dstRe += B;
+                    dstIm += B;
+                });
+                return;
+            }
             for (const T *p = work, *e = work + row; p < e; p += 2 * B, dstRe += B, dstIm += B, q += 2 * B * (R - 1)) {
                 V y[R];
                 hs_step_at<T, R, false>(p, row, q, y);
