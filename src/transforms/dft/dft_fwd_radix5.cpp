@@ -37,19 +37,21 @@ template <class T> struct Hs5 {
     // without copies. A step reads only its own columns: in place, the early loads are safe.
     // run(x) finishes the next step from its multiplied rows. (Running the pipeline on from one
     // block into the next, for the short blocks of the first radix-5 pass, measured no faster.)
+    // dp, dq: the data and twiddle advance of a step (one step a block: a block, no twiddles).
     template <class Run>
-    [[gnu::always_inline]] static inline void pipelined(const T* p, std::ptrdiff_t rs, const T* q, int n, Run&& run) {
+    [[gnu::always_inline]] static inline void pipelined(const T* p, std::ptrdiff_t rs, const T* q, int n, Run&& run,
+                                                        std::ptrdiff_t dp = G, std::ptrdiff_t dq = TwStep) {
         V a[5], b[5];
         load_twiddled(p, rs, q, a);
-        const T* last = p + std::ptrdiff_t(n - 1) * G;
-        for (; p + G < last; p += 2 * G, q += 2 * TwStep) {
-            load_twiddled(p + G, rs, q + TwStep, b);
+        const T* last = p + std::ptrdiff_t(n - 1) * dp;
+        for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
+            load_twiddled(p + dp, rs, q + dq, b);
             run(a);
-            load_twiddled(p + 2 * G, rs, q + 2 * TwStep, a);
+            load_twiddled(p + 2 * dp, rs, q + 2 * dq, a);
             run(b);
         }
         if (p < last) {
-            load_twiddled(p + G, rs, q + TwStep, b);
+            load_twiddled(p + dp, rs, q + dq, b);
             run(a);
             run(b);
         } else {
@@ -60,6 +62,18 @@ template <class T> struct Hs5 {
     // Blocks of c columns, Block layout in and out.
     static void blocks(const T* in, T* out, int c, int nBlocks, const T* tw) {
         const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c), size = 5 * rs;
+        if (c == H) {
+            // One step a block: the pipeline runs over the blocks (restarted in every block, it
+            // measured 20 % slower than unpipelined steps).
+            pipelined(in, rs, tw, nBlocks, [&](const V* x) [[gnu::always_inline]] {
+                V y[5];
+                Bf5::run_il<HsForm, V>(x, y);
+#pragma GCC unroll 5
+                for (int r = 0; r < 5; ++r) store_il(out + r * rs, y[r]);
+                out += size;
+            }, size, 0);
+            return;
+        }
         for (int b = 0; b < nBlocks; ++b) {
             T* o = out + b * size;
             pipelined(in + b * size, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {

@@ -1498,22 +1498,24 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
 // scheduler holds independent work (radix 5: about 8 % a pass on Zen 3, more for the pass to
 // interleaved pairs). Two steps a loop turn, so the loaded rows change registers without
 // copies. A step reads only its own columns: in place, the early loads are safe.
-// run(x) finishes the next step from its multiplied rows.
+// run(x) finishes the next step from its multiplied rows. dp, dq: the data and twiddle advance
+// of a step (for one step a block: a block, no twiddles).
 template <class T, int R, bool ToInter, class Run>
-inline __attribute__((always_inline)) void hs_pipelined(const T* p, std::ptrdiff_t row, const T* q, int n, Run&& run) {
+inline __attribute__((always_inline)) void hs_pipelined(const T* p, std::ptrdiff_t row, const T* q, int n, Run&& run,
+                                                        std::ptrdiff_t dp = 2 * block_size<T>(),
+                                                        std::ptrdiff_t dq = 2 * block_size<T>() * (R - 1)) {
     using V = typename Simd<T>::V;
-    constexpr std::ptrdiff_t G = 2 * block_size<T>(), TwStep = G * (R - 1);
     V a[R], b[R];
     hs_load_at<T, R, ToInter>(p, row, q, a);
-    const T* last = p + std::ptrdiff_t(n - 1) * G;
-    for (; p + G < last; p += 2 * G, q += 2 * TwStep) {
-        hs_load_at<T, R, ToInter>(p + G, row, q + TwStep, b);
+    const T* last = p + std::ptrdiff_t(n - 1) * dp;
+    for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
+        hs_load_at<T, R, ToInter>(p + dp, row, q + dq, b);
         run(a);
-        hs_load_at<T, R, ToInter>(p + 2 * G, row, q + 2 * TwStep, a);
+        hs_load_at<T, R, ToInter>(p + 2 * dp, row, q + 2 * dq, a);
         run(b);
     }
     if (p < last) {
-        hs_load_at<T, R, ToInter>(p + G, row, q + TwStep, b);
+        hs_load_at<T, R, ToInter>(p + dp, row, q + dq, b);
         run(a);
         run(b);
     } else {
@@ -1530,6 +1532,20 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
     constexpr int B = block_size<T>();
     constexpr std::ptrdiff_t G = 2 * B, TwStep = G * (R - 1);
     const std::ptrdiff_t row = 2 * std::ptrdiff_t(count), step = R * row;
+    if constexpr (R == 5) {
+        if (count == B) {
+            // One step a block: the pipeline runs over the blocks (restarted in every block, it
+            // measured slower than unpipelined steps).
+            hs_pipelined<T, R, ToInter>(in, row, tw, nB, [&](const V* x) __attribute__((always_inline)) {
+                V y[R];
+                hs_bfly_at<T, R, ToInter>(x, y);
+#pragma GCC unroll 16
+                for (int k = 0; k < R; ++k) storev(out + k * row, y[k]);
+                out += step;
+            }, step, 0);
+            return;
+        }
+    }
     for (int b = 0; b < nB; ++b) {
         const T* p = in + b * step;
         T* o = out + b * step;
