@@ -36,7 +36,10 @@ template <class T> struct Hs5 {
     // pass to interleaved pairs). Two steps a loop turn, so the loaded rows change registers
     // without copies. A step reads only its own columns: in place, the early loads are safe.
     // run(x) finishes the next step from its multiplied rows. (Running the pipeline on from one
-    // block into the next, for the short blocks of the first radix-5 pass, measured no faster.)
+    // block into the next, for the short blocks of the first radix-5 pass, measured no faster;
+    // software prefetches of the rows ahead at N = 10000 and, in the pass to interleaved pairs,
+    // the rows loaded with their halves exchanged as radix 7 does measured slower; the ±1
+    // multiply-adds of the interleaved outputs as a sign flip and addsub, no faster.)
     // dp, dq: the data and twiddle advance of a step (one step a block: a block, no twiddles).
     template <class Run>
     [[gnu::always_inline]] static inline void pipelined(const T* p, std::ptrdiff_t rs, const T* q, int n, Run&& run,
