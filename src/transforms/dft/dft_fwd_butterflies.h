@@ -27,6 +27,14 @@ template <> struct K5<double> {
     static constexpr double s1 = f64(0x3FEE6F0E134454FFull), s2 = f64(0x3FE2CF2304755A5Full);
 };
 
+// The high half of a vector negated (exact).
+inline __m256 neg_high(__m256 x) {
+    return _mm256_xor_ps(x, _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, 0, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN)));
+}
+inline __m256d neg_high(__m256d x) {
+    return _mm256_xor_pd(x, _mm256_castsi256_pd(_mm256_setr_epi64x(0, 0, INT64_MIN, INT64_MIN)));
+}
+
 // The radix-5 butterfly, also taken by the fused short plans.
 struct Bf5 {
     static constexpr int R = 5;
@@ -63,6 +71,17 @@ struct Bf5 {
         const V r2 = S::plain(fma(c2, g1, fma(c1, g2, a[0])));
         const V i1 = S::swapped(fma(s1, d1, mul(s2, d2)));
         const V i2 = S::swapped(fms(s2, d1, mul(s1, d2)));
+        if constexpr (std::is_same_v<G, HsForm>) {
+            // r ± (I.re | -u): the high half's sign flipped after its rounding, then a plain sum
+            // and difference, the same roundings as the ±1 multiply-adds, four fewer operations
+            // a step on the multiply pipes.
+            const V n1 = neg_high(i1), n2 = neg_high(i2);
+            y[1] = add(r1, n1);
+            y[4] = sub(r1, n1);
+            y[2] = add(r2, n2);
+            y[3] = sub(r2, n2);
+            return;
+        }
         y[1] = add_swapped_mi<G>(r1, i1);
         y[4] = sub_swapped_mi<G>(r1, i1);
         y[2] = add_swapped_mi<G>(r2, i2);

@@ -30,45 +30,86 @@ template <class T> struct Hs5 {
             x[j] = twiddle_hs(load_il(p + j * rs), load_both(w), load_both(w + H));
         }
     }
-    // One step; store(r, y) puts output row r.
-    template <class Store>
-    [[gnu::always_inline]] static inline void step(const T* p, std::ptrdiff_t rs, const T* q, Store&& store) {
-        V x[5], y[5];
-        load_twiddled(p, rs, q, x);
-        Bf5::run_il<HsForm, V>(x, y);
-#pragma GCC unroll 5
-        for (int r = 0; r < 5; ++r) store(r, y[r]);
+    // The n steps of one block from the layout group at p, software-pipelined: the rows of the
+    // next group are loaded and multiplied while the butterfly of this one runs, so the
+    // scheduler holds independent work (about 8 % a pass on Zen 3 for the blocks, 15 % for the
+    // pass to interleaved pairs). Two steps a loop turn, so the loaded rows change registers
+    // without copies. A step reads only its own columns: in place, the early loads are safe.
+    // run(x) finishes the next step from its multiplied rows. (Running the pipeline on from one
+    // block into the next, for the short blocks of the first radix-5 pass, measured no faster;
+    // software prefetches of the rows ahead at N = 10000 and, in the pass to interleaved pairs,
+    // the rows loaded with their halves exchanged as radix 7 does measured slower; the ±1
+    // multiply-adds of the interleaved outputs as a sign flip and addsub, no faster.)
+    // dp, dq: the data and twiddle advance of a step (one step a block: a block, no twiddles).
+    template <class Run>
+    [[gnu::always_inline]] static inline void pipelined(const T* p, std::ptrdiff_t rs, const T* q, int n, Run&& run,
+                                                        std::ptrdiff_t dp = G, std::ptrdiff_t dq = TwStep) {
+        V a[5], b[5];
+        load_twiddled(p, rs, q, a);
+        const T* last = p + std::ptrdiff_t(n - 1) * dp;
+        for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
+            load_twiddled(p + dp, rs, q + dq, b);
+            run(a);
+            load_twiddled(p + 2 * dp, rs, q + 2 * dq, a);
+            run(b);
+        }
+        if (p < last) {
+            load_twiddled(p + dp, rs, q + dq, b);
+            run(a);
+            run(b);
+        } else {
+            run(a);
+        }
     }
 
     // Blocks of c columns, Block layout in and out.
     static void blocks(const T* in, T* out, int c, int nBlocks, const T* tw) {
         const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c), size = 5 * rs;
+        if (c == H) {
+            // One step a block: the pipeline runs over the blocks (restarted in every block, it
+            // measured 20 % slower than unpipelined steps).
+            pipelined(in, rs, tw, nBlocks, [&](const V* x) [[gnu::always_inline]] {
+                V y[5];
+                Bf5::run_il<HsForm, V>(x, y);
+#pragma GCC unroll 5
+                for (int r = 0; r < 5; ++r) store_il(out + r * rs, y[r]);
+                out += size;
+            }, size, 0);
+            return;
+        }
         for (int b = 0; b < nBlocks; ++b) {
-            const T* p = in + b * size;
             T* o = out + b * size;
-            const T* q = tw;
-            for (const T* e = p + rs; p < e; p += G, o += G, q += TwStep)
-                step(p, rs, q, [&](int r, V y) [[gnu::always_inline]] { store_il(o + r * rs, y); });
+            pipelined(in + b * size, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
+                V y[5];
+                Bf5::run_il<HsForm, V>(x, y);
+#pragma GCC unroll 5
+                for (int r = 0; r < 5; ++r) store_il(o + r * rs, y[r]);
+                o += G;
+            });
         }
     }
     // One block to interleaved pairs.
     static void to_inter(const T* in, T* out, int c, const T* tw) {
         const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c);
-        const T* q = tw;
-        for (const T* p = in, *e = in + rs; p < e; p += G, out += G, q += TwStep) {
-            V x[5], y[5];
-            load_twiddled(p, rs, q, x);
+        pipelined(in, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
+            V y[5];
             Bf5::run_hs_to_il<V>(x, y);
 #pragma GCC unroll 5
             for (int r = 0; r < 5; ++r) store_il(out + r * rs, y[r]);
-        }
+            out += G;
+        });
     }
     // One block to split arrays: the low half of an output row to re, the high half to im.
     static void to_split(const T* in, T* re, T* im, int c, const T* tw) {
         const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c);
-        const T* q = tw;
-        for (const T* p = in, *e = in + rs; p < e; p += G, re += H, im += H, q += TwStep)
-            step(p, rs, q, [&](int r, V y) [[gnu::always_inline]] { store_hs_split(re + r * c, im + r * c, y); });
+        pipelined(in, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
+            V y[5];
+            Bf5::run_il<HsForm, V>(x, y);
+#pragma GCC unroll 5
+            for (int r = 0; r < 5; ++r) store_hs_split(re + r * c, im + r * c, y[r]);
+            re += H;
+            im += H;
+        });
     }
 };
 

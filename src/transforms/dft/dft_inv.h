@@ -1205,6 +1205,13 @@ struct HsF {
         return _mm256_fmadd_pd(c, z, _mm256_xor_pd(_mm256_mul_pd(swap(z), n), hi));
     }
 };
+// The high half of a vector negated (exact).
+inline __m256 neg_high(__m256 x) {
+    return _mm256_xor_ps(x, _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, 0, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN)));
+}
+inline __m256d neg_high(__m256d x) {
+    return _mm256_xor_pd(x, _mm256_castsi256_pd(_mm256_setr_epi64x(0, 0, INT64_MIN, INT64_MIN)));
+}
 // sub_i(a, t) from st = (t.im, t.re): st·(1, -1) + a.
 template <class F>
 inline __m256 sub_i_s(__m256 a, __m256 st) {
@@ -1248,6 +1255,13 @@ inline __attribute__((always_inline)) void bfly_odd_il(const typename Simd<T>::V
             const V ai = hs_to_inter(a), st = hs_swap_to_inter(t);
             y[m] = IlF::add_i(ai, st);
             y[R - m] = sub_i_s<IlF>(ai, st);
+        } else if constexpr (R == 5 && std::is_same_v<F, HsF>) {
+            // a ∓ (t.im | -t.re): the high half's sign flipped after its rounding, then a plain
+            // difference and sum, the same roundings as the ±1 multiply-adds, with fewer
+            // operations on the multiply pipes.
+            const V nt = neg_high(F::swap(t));
+            y[m] = vsub(a, nt);
+            y[R - m] = vadd(a, nt);
         } else {
             const V st = F::swap(t);
             y[m] = F::add_i(a, st);
@@ -1432,11 +1446,10 @@ inline void pass_blocks_il(const T* in, T* out, int count, int nB, const T* tw) 
 // ToInter the outputs are interleaved pairs (radices 5, 7 and 11 through
 // bfly_odd_il<HsF, T, R, true>). Computes what form_step<HsF> computes.
 template <class T, int R, bool ToInter>
-inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t row, const T* q,
-                                                      typename Simd<T>::V* y) {
+inline __attribute__((always_inline)) void hs_load_at(const T* p, std::ptrdiff_t row, const T* q,
+                                                      typename Simd<T>::V* x) {
     using V = typename Simd<T>::V;
     constexpr int B = block_size<T>();
-    V x[R];
     x[0] = loadv(p);
 #pragma GCC unroll 16
     for (int m = 1; m < R; ++m) {
@@ -1461,6 +1474,9 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
             x[m] = HsF::conj_twiddle(loadv(p + m * row), c, n);
         }
     }
+}
+template <class T, int R, bool ToInter>
+inline __attribute__((always_inline)) void hs_bfly_at(const typename Simd<T>::V* x, typename Simd<T>::V* y) {
     if constexpr (ToInter && (R == 5 || R == 7 || R == 11)) {
         bfly_odd_il<HsF, T, R, true>(x, y);
     } else {
@@ -1469,6 +1485,43 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
 #pragma GCC unroll 16
             for (int k = 0; k < R; ++k) y[k] = hs_to_inter(y[k]);
         }
+    }
+}
+template <class T, int R, bool ToInter>
+inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t row, const T* q,
+                                                      typename Simd<T>::V* y) {
+    typename Simd<T>::V x[R];
+    hs_load_at<T, R, ToInter>(p, row, q, x);
+    hs_bfly_at<T, R, ToInter>(x, y);
+}
+
+// The n half-split steps of one block from the layout group at p, software-pipelined: the rows
+// of the next group are loaded and multiplied while the butterfly of this one runs, so the
+// scheduler holds independent work (radix 5: about 8 % a pass on Zen 3, more for the pass to
+// interleaved pairs). Two steps a loop turn, so the loaded rows change registers without
+// copies. A step reads only its own columns: in place, the early loads are safe.
+// run(x) finishes the next step from its multiplied rows. dp, dq: the data and twiddle advance
+// of a step (for one step a block: a block, no twiddles).
+template <class T, int R, bool ToInter, class Run>
+inline __attribute__((always_inline)) void hs_pipelined(const T* p, std::ptrdiff_t row, const T* q, int n, Run&& run,
+                                                        std::ptrdiff_t dp = 2 * block_size<T>(),
+                                                        std::ptrdiff_t dq = 2 * block_size<T>() * (R - 1)) {
+    using V = typename Simd<T>::V;
+    V a[R], b[R];
+    hs_load_at<T, R, ToInter>(p, row, q, a);
+    const T* last = p + std::ptrdiff_t(n - 1) * dp;
+    for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
+        hs_load_at<T, R, ToInter>(p + dp, row, q + dq, b);
+        run(a);
+        hs_load_at<T, R, ToInter>(p + 2 * dp, row, q + 2 * dq, a);
+        run(b);
+    }
+    if (p < last) {
+        hs_load_at<T, R, ToInter>(p + dp, row, q + dq, b);
+        run(a);
+        run(b);
+    } else {
+        run(a);
     }
 }
 
@@ -1481,10 +1534,34 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
     constexpr int B = block_size<T>();
     constexpr std::ptrdiff_t G = 2 * B, TwStep = G * (R - 1);
     const std::ptrdiff_t row = 2 * std::ptrdiff_t(count), step = R * row;
+    if constexpr (R == 5) {
+        if (count == B) {
+            // One step a block: the pipeline runs over the blocks (restarted in every block, it
+            // measured slower than unpipelined steps).
+            hs_pipelined<T, R, ToInter>(in, row, tw, nB, [&](const V* x) __attribute__((always_inline)) {
+                V y[R];
+                hs_bfly_at<T, R, ToInter>(x, y);
+#pragma GCC unroll 16
+                for (int k = 0; k < R; ++k) storev(out + k * row, y[k]);
+                out += step;
+            }, step, 0);
+            return;
+        }
+    }
     for (int b = 0; b < nB; ++b) {
         const T* p = in + b * step;
         T* o = out + b * step;
         const T* q = tw;
+        if constexpr (R == 5) {
+            hs_pipelined<T, R, ToInter>(p, row, q, int(count / B), [&](const V* x) __attribute__((always_inline)) {
+                V y[R];
+                hs_bfly_at<T, R, ToInter>(x, y);
+#pragma GCC unroll 16
+                for (int k = 0; k < R; ++k) storev(o + k * row, y[k]);
+                o += G;
+            });
+            continue;
+        }
         for (const T* e = p + row; p < e; p += G, o += G, q += TwStep) {
             V y[R];
             hs_step_at<T, R, ToInter>(p, row, q, y);
@@ -1531,6 +1608,20 @@ inline void last_split(const T* work, T* dstRe, T* dstIm, int count, const T* tw
             constexpr int B = block_size<T>();
             const std::ptrdiff_t row = 2 * std::ptrdiff_t(count);
             const T* q = tw;
+            if constexpr (R == 5) {
+                hs_pipelined<T, R, false>(work, row, q, int(count / B), [&](const V* x) __attribute__((always_inline)) {
+                    V y[R];
+                    hs_bfly_at<T, R, false>(x, y);
+#pragma GCC unroll 16
+                    for (int k = 0; k < R; ++k) {
+                        store_lo(dstRe + std::ptrdiff_t(k) * count, y[k]);
+                        store_hi(dstIm + std::ptrdiff_t(k) * count, y[k]);
+                    }
+                    dstRe += B;
+                    dstIm += B;
+                });
+                return;
+            }
             for (const T *p = work, *e = work + row; p < e; p += 2 * B, dstRe += B, dstIm += B, q += 2 * B * (R - 1)) {
                 V y[R];
                 hs_step_at<T, R, false>(p, row, q, y);
