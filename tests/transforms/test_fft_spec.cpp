@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -325,6 +326,71 @@ TEST(FFTTables, TwiddleBlocks) {
     std::vector<float> s12(1100);
     qrxs::ownsFFTSinTable_32f(12, s12.data());
     check_twiddles<float>(12, s12.data(), 12);
+}
+
+// The static lane-ordered twiddle table of the interleaved double-precision transform holds,
+// bit for bit, the twiddle blocks Init writes to nearest into a spec of that order, lanes 1 and 2
+// of every block of four exchanged, and is given only for twiddles that hold those values:
+// from order 11 not for those of an Init in a directed rounding mode. The orders without a table
+// give nullptr.
+TEST(FFTTables, LaneOrderedTwiddlesAreTheSpecsWithLanesExchanged) {
+    const int modes[4] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+    for (int order = 7; order <= 13; ++order) {
+        SpecMem m[4];
+        const double* tw[4];
+        for (int j = 0; j < 4; ++j) {
+            std::fesetround(modes[j]);
+            m[j] = K64fc::make(order, 8);
+            std::fesetround(FE_TONEAREST);
+            ASSERT_NE(m[j].p, nullptr);
+            tw[j] = reinterpret_cast<const qrxs::FFTSpec64*>(m[j].p)->twiddles;
+        }
+        std::fesetround(FE_UPWARD);  // the table is built to nearest whatever the mode of its first use
+        const double* lt = qrxs::ownsFFTLaneTwiddles_64fc(order, tw[0]);
+        std::fesetround(FE_TONEAREST);
+        if (order < qrxs::kFFTLaneTwMin || order > qrxs::kFFTLaneTwMax) {
+            EXPECT_EQ(lt, nullptr) << order;
+            continue;
+        }
+        ASSERT_NE(lt, nullptr) << order;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(lt) % 64, 0u);
+        std::size_t n = 0;
+        for (int s = order % 2 ? 5 : 4; s <= order; s += 2) n += 6 * ((std::size_t(1) << s) / 4);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t from = (i & ~std::size_t(3)) | (i % 4 == 1 ? 2 : i % 4 == 2 ? 1 : i % 4);
+            ASSERT_EQ(std::memcmp(lt + i, tw[0] + from, sizeof(double)), 0) << order << " " << i;
+        }
+        for (int j = 1; j < 4; ++j) {
+            const bool same = std::memcmp(tw[j], tw[0], n * sizeof(double)) == 0;
+            EXPECT_EQ(qrxs::ownsFFTLaneTwiddles_64fc(order, tw[j]), same ? lt : nullptr) << order << " " << j;
+        }
+    }
+}
+
+// A double-precision spec built in any rounding mode, run to nearest: the interleaved result is
+// bit for bit the split one (the split path reads every twiddle from its spec), out of place and
+// in place.
+TEST(FFTInit, InterleavedDoubleFollowsTheSpecOfAnyRoundingMode) {
+    for (int order : {9, 10, 11, 12}) {
+        const std::size_t N = std::size_t(1) << order;
+        const auto x = random_signal(N, 7u + unsigned(order));
+        std::vector<std::complex<double>> in(N), a(N), b(N);
+        for (std::size_t i = 0; i < N; ++i) in[i] = std::complex<double>(double(x[i].real()), double(x[i].imag()));
+        for (int mode : {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+            std::fesetround(mode);
+            SpecMem c = K64fc::make(order, 8), s = K64f::make(order, 8);
+            std::fesetround(FE_TONEAREST);
+            ASSERT_TRUE(c.p && s.p);
+            for (bool inv : {false, true}) {
+                ASSERT_EQ(K64fc::run(inv, in.data(), a.data(), N, c.p, c.work.data()), qrxsSuccess);
+                ASSERT_EQ(K64f::run(inv, in.data(), b.data(), N, s.p, s.work.data()), qrxsSuccess);
+                EXPECT_EQ(std::memcmp(a.data(), b.data(), N * sizeof(a[0])), 0) << order << " " << mode << " " << inv;
+                std::vector<std::complex<double>> d = in;
+                ASSERT_EQ(K64fc::run_inplace(inv, d.data(), N, c.p, c.work.data()), qrxsSuccess);
+                EXPECT_EQ(std::memcmp(d.data(), b.data(), N * sizeof(d[0])), 0) << order << " " << mode << " " << inv;
+            }
+        }
+    }
 }
 
 // Every twiddle is the table entry its angle selects, with its sign: checked on a synthetic

@@ -79,6 +79,15 @@ double* ownsFFTSinTable_64f(int order, double* dst);
 int32_t* ownsFFTBitRevTable(int order, int32_t* dst);
 float* ownsFFTTwiddles_32f(int order, const float* sinTable, int tableOrder, float* dst);
 double* ownsFFTTwiddles_64f(int order, const double* sinTable, int tableOrder, double* dst);
+// The twiddle blocks Init lays out for the interleaved double-precision complex transform of
+// 2^order points, with the lanes of every block of four in the order 0, 2, 1, 3: a read-only
+// table in static storage, built on first use to nearest by ownsFFTTwiddles_64f from the sine
+// table Init takes for that order, so every value is bit for bit the one an Init to nearest
+// writes. Returns it for orders kFFTLaneTwMin .. kFFTLaneTwMax (8, 16 and 32 KB) when the twiddles
+// `specTwiddles` Init wrote hold its values (those of an Init in a directed rounding mode may not,
+// from order 11; a few positions tell), else nullptr.
+inline constexpr int kFFTLaneTwMin = 9, kFFTLaneTwMax = 11;
+const double* ownsFFTLaneTwiddles_64fc(int order, const double* specTwiddles);
 
 // Radix-4 passes in place over `count` groups of 4*span values (span a multiple of 8 single,
 // 4 double); every group reads the same twiddle level (6*span values).
@@ -104,6 +113,14 @@ void ownsFFTFwdMid_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double*
                         const int32_t* bitRevTable, double* work);
 void ownsFFTInvMid_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* twiddles,
                         const int32_t* bitRevTable, double* work);
+// The complex transform's interleaved double-precision drivers: as ownsFFT*Mid_64fc, but where
+// ownsFFTLaneTwiddles_64fc has a table for N they take it in place of `twiddles` and keep the
+// work area's runs of four in the same lane order, so the last pass interleaves its outputs with
+// in-lane unpacks and no lane-crossing permute.
+void ownsFFTFwdMidLanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* twiddles,
+                             const int32_t* bitRevTable, double* work);
+void ownsFFTInvMidLanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* twiddles,
+                             const int32_t* bitRevTable, double* work);
 void ownsFFTFwdMid_C_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
                          int N, const double* twiddles, const int32_t* bitRevTable, double* work);
 void ownsFFTInvMid_C_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,

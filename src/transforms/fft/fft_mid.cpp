@@ -6,6 +6,13 @@
 // r of the work area; every later pass combines four runs of span s (holding the sub-transforms
 // of phases 0, 2, 1, 3) into one run of 4s. Runs up to one block (16 KB of data) are done pass
 // after pass; larger ones quarter by quarter, so all but the combining passes stay in L1.
+//
+// Lane order: the complex transform's interleaved double-precision drivers at the orders of
+// ownsFFTLaneTwiddles_64fc (Lanes = true below) hold every run of four points in the lanes
+// (0, 2, 1, 3), and read twiddle blocks in the same order from that static table. The passes work
+// lane by lane and do not see it; the first stages place their outputs so at no cost, and the last
+// pass then interleaves real and imaginary parts with two in-lane unpacks per quarter and no
+// lane-crossing permute.
 #include <type_traits>
 
 #include "transforms/fft/fft_vec.h"
@@ -107,6 +114,9 @@ QRXS_FFT_INLINE void stage8_step(const Src& src, typename O::T* work, int64_t c0
 
 template <bool Inv>
 QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]);  // with the 4-point stage below
+template <bool Inv, bool Lanes>
+QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_t c0, int64_t r0, int64_t stride,
+                                       int64_t S);  // with the 4-point stage below
 
 // One step of the single-precision 8-point first stage from interleaved data: the columns
 // c0 .. c0 + 3 in one register per value, (re, im) pairs as loaded, so no deinterleaving precedes
@@ -167,7 +177,7 @@ QRXS_FFT_INLINE void stage8_pairs_32fc(const qrxs32fc* src, float* work, int64_t
 // run through the source in order; beyond, in the order of their output runs, as in first_stage
 // (the order of the columns there spreads the stores over few cache sets and measured far slower).
 // Single-precision interleaved sources take the pair steps, beyond 2048 points two per source line.
-template <class O, bool Inv, class Src>
+template <class O, bool Inv, bool Lanes, class Src>
 void first_stage8(const Src src, typename O::T* work, const int32_t* bitRev, int N) {
     constexpr int W = O::W;
     const int shift = stage_shift<8, W>;
@@ -183,6 +193,13 @@ void first_stage8(const Src src, typename O::T* work, const int32_t* bitRev, int
                 stage8_pairs_32fc<Inv>(src.p, work, c0 + 4, i + N / 64, stride, N / 32);
             }
         }
+        return;
+    }
+    if constexpr (Lanes) {
+        // Double-precision interleaved source in the lane order (up to 2048 points only): the pair
+        // steps, in the order of their columns (at 2048 points 0-3 % faster than stage8_step).
+        for (int64_t i = 0; i < N / 32; ++i)
+            stage8_pairs_64fc<Inv, true>(src.p, work, 4 * i, int64_t(bitRev[i] >> shift), stride, S);
         return;
     }
     if (N <= 2048) {
@@ -460,7 +477,8 @@ QRXS_FFT_INLINE void fixed_pass(typename O::T* data, const typename O::T* tw) {
 // stores, one 256-bit store a cycle, bind every level there as much as the shuffles do). The
 // double-precision powers of four are bound by their vector arithmetic and shuffles, not by
 // loads and stores.
-template <bool Inv>
+// Lanes: each run in the lane order (0, 2, 1, 3), by pairing other outputs in the unpacks.
+template <bool Inv, bool Lanes>
 void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev, int N) {
     const int shift = stage_shift<4, 4>;
     const int64_t stride = N / 4;
@@ -482,8 +500,9 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
             const __m256d vmi = _mm256_fmsubadd_pd(v, one, qs);  // v - i q
             const __m256d vpi = _mm256_fmaddsub_pd(v, one, qs);  // v + i q
             const __m256d y1 = Inv ? vpi : vmi, y3 = Inv ? vmi : vpi;
-            const __m256d re01 = _mm256_unpacklo_pd(y0, y1), re23 = _mm256_unpacklo_pd(y2, y3);
-            const __m256d im01 = _mm256_unpackhi_pd(y0, y1), im23 = _mm256_unpackhi_pd(y2, y3);
+            // re01 | re23: the low lanes of the runs (0, 1 | 2, 3), or in the lane order (0, 2 | 1, 3).
+            const __m256d re01 = _mm256_unpacklo_pd(y0, Lanes ? y2 : y1), re23 = _mm256_unpacklo_pd(Lanes ? y1 : y2, y3);
+            const __m256d im01 = _mm256_unpackhi_pd(y0, Lanes ? y2 : y1), im23 = _mm256_unpackhi_pd(Lanes ? y1 : y2, y3);
             double* a = work + 8 * (i + (h ? S : 0));          // column c0 + 2h
             double* b = work + 8 * (i + (h ? 3 * S : 2 * S));  // column c0 + 2h + 1
             _mm256_storeu_pd(a, _mm256_permute2f128_pd(re01, re23, 0x20));
@@ -517,7 +536,8 @@ QRXS_FFT_INLINE void dft4_pairs_64f(const __m256d x0, const __m256d x1, const __
 // or, so every result is the same rounding of the same operands. Half the registers of
 // stage8_step's four-column form, and no deinterleaving at the loads; the unpacks of the
 // transpose separate the parts. Column c0 + v goes to run r0 + rev(v) * S, as in stage8_step.
-template <bool Inv>
+// Lanes: each run of four in the lane order (0, 2, 1, 3).
+template <bool Inv, bool Lanes>
 QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_t c0, int64_t r0, int64_t stride,
                                        int64_t S) {
     const __m256d h = _mm256_set1_pd(0.7071067811865476);
@@ -553,8 +573,11 @@ QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_
         double* pb = work + 16 * (r0 + (hh ? 3 * S : 2 * S));  // column c0 + 2hh + 1
 #pragma GCC unroll 2
         for (int g = 0; g < 2; ++g) {  // outputs 4g .. 4g + 3: e[2g], o[2g], e[2g + 1], o[2g + 1]
-            const __m256d re01 = _mm256_unpacklo_pd(e[2 * g], o[2 * g]), re23 = _mm256_unpacklo_pd(e[2 * g + 1], o[2 * g + 1]);
-            const __m256d im01 = _mm256_unpackhi_pd(e[2 * g], o[2 * g]), im23 = _mm256_unpackhi_pd(e[2 * g + 1], o[2 * g + 1]);
+            // In the lane order the low lanes pair outputs 4g, 4g + 2 (e) and 4g + 1, 4g + 3 (o).
+            const __m256d a0 = e[2 * g], a1 = Lanes ? e[2 * g + 1] : o[2 * g];
+            const __m256d a2 = Lanes ? o[2 * g] : e[2 * g + 1], a3 = o[2 * g + 1];
+            const __m256d re01 = _mm256_unpacklo_pd(a0, a1), re23 = _mm256_unpacklo_pd(a2, a3);
+            const __m256d im01 = _mm256_unpackhi_pd(a0, a1), im23 = _mm256_unpackhi_pd(a2, a3);
             _mm256_storeu_pd(pa + 8 * g, _mm256_permute2f128_pd(re01, re23, 0x20));
             _mm256_storeu_pd(pa + 8 * g + 4, _mm256_permute2f128_pd(im01, im23, 0x20));
             _mm256_storeu_pd(pb + 8 * g, _mm256_permute2f128_pd(re01, re23, 0x31));
@@ -602,19 +625,20 @@ const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw
 }
 
 // Everything up to the last pass; returns the last level's twiddles.
-template <class O, bool Inv, class Src>
+// Lanes: runs in the lane order (interleaved double precision; tw then in the same order).
+template <class O, bool Inv, bool Lanes = false, class Src>
 const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw, const int32_t* bitRev,
                                  typename O::T* work) {
     using T = typename O::T;
-    const bool fused16 = power_of_four(N) && N >= kFused16From;
+    const bool fused16 = !Lanes && power_of_four(N) && N >= kFused16From;  // (its twiddles by index)
     if (!power_of_four(N)) {
-        first_stage8<O, Inv>(src.full, work, bitRev, N);
+        first_stage8<O, Inv, Lanes>(src.full, work, bitRev, N);
     } else if (fused16) {
         first_stage16<O, Inv>(src.full, work, bitRev, N, tw);
     } else if constexpr (O::W == 8) {
         first_stage4_32f<Inv>(src.full, work, bitRev, N, tw);
     } else if constexpr (std::is_same_v<Src, InterleavedSrc<V4d, qrxs64fc>>) {
-        first_stage4_64fc<Inv>(src.full.p, work, bitRev, N);
+        first_stage4_64fc<Inv, Lanes>(src.full.p, work, bitRev, N);
     } else {
         first_stage<O, 4, Inv>(src.full, work, bitRev, N);
     }
@@ -712,10 +736,23 @@ struct SplitSrc {
     Full full{re, im};
 };
 
+// The interleaved store of W outputs; Lanes: double-precision lanes holding points (0, 2, 1, 3),
+// so the unpacks alone give (re, im) of points 0, 1 and 2, 3.
+template <class O, bool Lanes>
+QRXS_FFT_INLINE void store_out(typename O::T* p, typename O::R re, typename O::R im) {
+    if constexpr (Lanes) {
+        static_assert(O::W == 4, "lane order: double precision");
+        _mm256_storeu_pd(p, _mm256_unpacklo_pd(re, im));
+        _mm256_storeu_pd(p + 4, _mm256_unpackhi_pd(re, im));
+    } else {
+        O::store_interleaved(p, re, im);
+    }
+}
+
 // Calls run(store, area) with the store of interleaved outputs (each multiplied by `scale` when
-// Scaled) and the work area: the destination when it is 32-byte aligned and not the source, else
-// `work`.
-template <class O, bool Scaled, class C, class Run>
+// Scaled; in the lane order when Lanes) and the work area: the destination when it is 32-byte
+// aligned and not the source, else `work`.
+template <class O, bool Scaled, bool Lanes = false, class C, class Run>
 QRXS_FFT_INLINE void with_interleaved_store(const C* src, C* dst, typename O::T* work, typename O::T scale, Run run) {
     using T = typename O::T;
     T* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<T*>(dst)
@@ -724,10 +761,10 @@ QRXS_FFT_INLINE void with_interleaved_store(const C* src, C* dst, typename O::T*
     if constexpr (Scaled) {
         typename O::R sv;
         if constexpr (sizeof(T) == 4) sv = _mm256_set1_ps(scale); else sv = _mm256_set1_pd(scale);
-        run([d, sv](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, O::mul(v.re, sv), O::mul(v.im, sv)); },
+        run([d, sv](int64_t p, const Cx<O>& v) { store_out<O, Lanes>(d + 2 * p, O::mul(v.re, sv), O::mul(v.im, sv)); },
             area);
     } else {
-        run([d](int64_t p, const Cx<O>& v) { O::store_interleaved(d + 2 * p, v.re, v.im); }, area);
+        run([d](int64_t p, const Cx<O>& v) { store_out<O, Lanes>(d + 2 * p, v.re, v.im); }, area);
     }
 }
 
@@ -859,7 +896,8 @@ void mid256_split_32f(const float* srcRe, const float* srcIm, float* dstRe, floa
 // the same time with radix4_pass levels and 12 % slower with a straight-line span-16 level.
 // Split data at 512 points here (stage8_step for the stage): 5 % fewer instructions than the
 // general path but 1-3 % slower over random memory layouts; it takes mid_split_fixed.
-template <int N, bool Inv, class Dst>
+// Lanes: runs and tw in the lane order.
+template <int N, bool Inv, bool Lanes, class Dst>
 QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
                                  double* work) {
     using O = V4d;
@@ -867,7 +905,8 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
     constexpr int shift = stage_shift<8, 4>;
     constexpr int64_t stride = N / 8, S = N / 32;
 #pragma GCC unroll 2
-    for (int64_t i = 0; i < stride / 4; ++i) stage8_pairs_64fc<Inv>(src, work, i * 4, int64_t(bitRev[i] >> shift), stride, S);
+    for (int64_t i = 0; i < stride / 4; ++i)
+        stage8_pairs_64fc<Inv, Lanes>(src, work, i * 4, int64_t(bitRev[i] >> shift), stride, S);
     if constexpr (N == 128) {
         fixed_pass<O, Inv, 8, 4>(work, tw);  // 32-point level
         tw += 48;
@@ -882,12 +921,12 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
 }
 
 // The constant-size odd-order routine of either precision, with the interleaved store.
-template <int N, bool Inv, bool Scaled, class C, class T>
+template <int N, bool Inv, bool Scaled, bool Lanes = false, class C, class T>
 void mid_odd_interleaved(const C* src, C* dst, const T* tw, const int32_t* bitRev, T* work, T scale) {
     using O = std::conditional_t<sizeof(T) == 4, V8f, V4d>;
-    with_interleaved_store<O, Scaled>(src, dst, work, scale, [&](auto store, T* area) __attribute__((always_inline)) {
+    with_interleaved_store<O, Scaled, Lanes>(src, dst, work, scale, [&](auto store, T* area) __attribute__((always_inline)) {
         if constexpr (sizeof(T) == 4) mid_odd_32f<N, Inv>(src, store, tw, bitRev, area);
-        else mid_odd_64f<N, Inv>(src, store, tw, bitRev, area);
+        else mid_odd_64f<N, Inv, Lanes>(src, store, tw, bitRev, area);
     });
 }
 
@@ -910,6 +949,25 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
         [&](auto store, T* area) __attribute__((always_inline)) {
             const T* last = run_to_last<O, Inv>(InterleavedSrc<O, C>{src}, N, tw, bitRev, area);
             last_pass<O, Inv>(area, store, last, N / 4);
+        });
+}
+
+// The complex transform's interleaved double-precision driver: from 512 to 2048 points the lane
+// order with the static twiddle table (`tw` unread), else mid_interleaved. (256 points on this
+// general path in the lane order, with a 4 KB table, measured 2-9 % faster on Zen 3; that order
+// is left to its constant-size routine, which can take the table and Lanes the same way. From
+// 4096 points the table would be 64 KB and more.)
+template <bool Inv>
+void mid_lanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* bitRev,
+                    double* work) {
+    if (N < (1 << kFFTLaneTwMin) || N > (1 << kFFTLaneTwMax)) return mid_interleaved<V4d, Inv>(src, dst, N, tw, bitRev, work);
+    const double* lt = ownsFFTLaneTwiddles_64fc(__builtin_ctz(unsigned(N)), tw);
+    if (!lt) return mid_interleaved<V4d, Inv>(src, dst, N, tw, bitRev, work);
+    if (N == 512) return mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, bitRev, work, 1.0);
+    with_interleaved_store<V4d, false, true>(src, dst, work, 1.0,
+        [&](auto store, double* area) __attribute__((always_inline)) {
+            const double* last = run_to_last<V4d, Inv, true>(InterleavedSrc<V4d, qrxs64fc>{src}, N, lt, bitRev, area);
+            last_pass<V4d, Inv>(area, store, last, N / 4);  // (four steps an iteration: -3 to +1 %)
         });
 }
 
@@ -977,6 +1035,14 @@ void ownsFFTFwdMid_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double*
 void ownsFFTInvMid_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* br,
                         double* work) {
     mid_interleaved<V4d, true>(src, dst, N, tw, br, work);
+}
+void ownsFFTFwdMidLanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* br,
+                             double* work) {
+    mid_lanes_64fc<false>(src, dst, N, tw, br, work);
+}
+void ownsFFTInvMidLanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* br,
+                             double* work) {
+    mid_lanes_64fc<true>(src, dst, N, tw, br, work);
 }
 void ownsFFTFwdMidScaled_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* br,
                               float* work, float scale) {

@@ -112,7 +112,7 @@ template <bool InPlace>
 inline Status fwd_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_interleaved<false, InPlace, qrxs64fc, FFTSpec64>(
         src, dst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTFwdOrderTab_CToC_64fc, ownsFFTFwdOrderTabScaled_CToC_64fc,
-        ownsFFTFwdMid_64fc, ownsFFTFwdLarge_64fc);
+        ownsFFTFwdMidLanes_64fc, ownsFFTFwdLarge_64fc);
 }
 template <bool InPlace>
 inline Status inv_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
@@ -124,7 +124,7 @@ template <bool InPlace>
 inline Status inv_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_interleaved<true, InPlace, qrxs64fc, FFTSpec64>(
         src, dst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTInvOrderTab_CToC_64fc, ownsFFTInvOrderTabScaled_CToC_64fc,
-        ownsFFTInvMid_64fc, ownsFFTInvLarge_64fc);
+        ownsFFTInvMidLanes_64fc, ownsFFTInvLarge_64fc);
 }
 template <bool InPlace>
 inline Status fwd_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const qrxsFFTSpec* pSpec,

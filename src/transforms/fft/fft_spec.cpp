@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 #include "elementary/scalar_math.h"
 #include "elementary/vecmath.h"
@@ -364,6 +365,90 @@ float* ownsFFTTwiddles_32f(int order, const float* sinTable, int tableOrder, flo
 }
 double* ownsFFTTwiddles_64f(int order, const double* sinTable, int tableOrder, double* dst) {
     return build_twiddles(order, sinTable, tableOrder, dst);
+}
+
+namespace {
+
+// The sine table Init takes for `order` (the constant one up to order 10, else computed into
+// `table`, 64-byte aligned as in the caller's buffer) in the rounding mode in force.
+template <int Order>
+[[gnu::noinline]] const double* lane_sine_table(double* table) {
+    if constexpr (Order <= 10) {
+        (void)table;
+        return ownsFFTSin1024_64f;
+    } else {
+        ownsFFTSinTable_64f(Order, table);
+        return table;
+    }
+}
+
+// The lane-ordered twiddle blocks of one order, built by the constructor to nearest whatever the
+// caller's rounding mode (the full MXCSR, flags too, restored after): Init's sine table and
+// twiddle builder, then lanes 1 and 2 of every block of four exchanged (every level's blocks hold
+// four values of k each). From order 11 the sine table, and so Init's twiddles, depend on the
+// rounding mode Init ran in: for each directed mode whose table differs, `at` holds one position
+// of Init's layout where that mode's twiddle differs from this table's (each twiddle is an
+// entry of the sine table with its sign, and the entries are distinct, so the twiddle whose
+// magnitude is the first differing entry differs too), and a table of Init matches only if its
+// values there are this table's.
+template <int Order>
+struct LaneTwiddles64 {
+    static constexpr int kTable = Order > 10 ? (1 << (Order - 2)) + 8 : 1;
+    alignas(64) double v[2 << Order];
+    int64_t at[3];
+    int count = 0;
+    LaneTwiddles64() {
+        const unsigned saved = _mm_getcsr();
+        _mm_setcsr(saved & ~0x6000u);  // round to nearest
+        alignas(64) double table[kTable], other[kTable];
+        const double* sine = lane_sine_table<Order>(table);
+        ownsFFTTwiddles_64f(Order, sine, Order > 10 ? Order : 10, v);
+        const int64_t Q = Order > 10 ? int64_t(1) << (Order - 2) : 0;
+        int64_t n = 0;  // values of all levels
+        for (int s = (Order % 2 == 0) ? 4 : 5; s <= Order; s += 2) n += 6 * ((int64_t(1) << s) / 4);
+        for (unsigned mode : {0x2000u, 0x4000u, 0x6000u}) {  // down, up, toward zero
+            if (Order <= 10) break;
+            _mm_setcsr((saved & ~0x6000u) | mode);
+            const double* alt = lane_sine_table<Order>(other);
+            _mm_setcsr(saved & ~0x6000u);
+            int64_t i = 0;
+            while (i <= Q && std::memcmp(alt + i, sine + i, sizeof(double)) == 0) ++i;
+            if (i > Q) continue;
+            for (int64_t p = 0; p < n; ++p)
+                if (std::fabs(v[p]) == sine[i]) {
+                    at[count++] = p;
+                    break;
+                }
+        }
+        _mm_setcsr(saved);
+        for (int64_t i = 0; i < n; i += 4) std::swap(v[i + 1], v[i + 2]);
+    }
+    // Init's twiddles `tw` are this table's (in Init's lane order).
+    bool matches(const double* tw) const {
+        for (int j = 0; j < count; ++j) {
+            const int64_t p = at[j], q = (p & ~int64_t(3)) | (p % 4 == 1 ? 2 : p % 4 == 2 ? 1 : p % 4);
+            if (std::memcmp(tw + p, v + q, sizeof(double)) != 0) return false;
+        }
+        return true;
+    }
+};
+
+template <int Order>
+const double* lane_twiddles(const double* tw) {
+    static const LaneTwiddles64<Order> t;  // built once, on first use, under the compiler's thread-safe guard
+    return t.matches(tw) ? t.v : nullptr;
+}
+
+}  // namespace
+
+const double* ownsFFTLaneTwiddles_64fc(int order, const double* specTwiddles) {
+    static_assert(kFFTLaneTwMin == 9 && kFFTLaneTwMax == 11);
+    switch (order) {
+        case 9: return lane_twiddles<9>(specTwiddles);
+        case 10: return lane_twiddles<10>(specTwiddles);
+        case 11: return lane_twiddles<11>(specTwiddles);
+        default: return nullptr;
+    }
 }
 
 #define QRXS_FFT_GETSIZE(name, layout, dbl)                                                        \
