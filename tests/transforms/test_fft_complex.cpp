@@ -2,6 +2,8 @@
 // split against interleaved, alignment, work buffer, spec read-only, validation, threads.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -10,6 +12,7 @@
 #include "fft_support.h"
 #include "support/fpstate.h"
 #include "support/guarded.h"
+#include "transforms/fft/fft.h"
 
 using namespace fft_test;
 
@@ -38,6 +41,69 @@ template <class K>
 double rms_bound(int order) {
     const double eps = K::dbl ? 0x1p-53 : 0x1p-24;
     return eps * (2.0 + 1.0 * order);
+}
+
+// Double-precision interleaved data of 128 and 256 points runs with a process-wide lane-ordered
+// copy of the twiddles built to nearest; a spec whose twiddles differ from it (were Init in a
+// directed rounding mode to write other values) must run on its own. The split form reads its
+// spec's own twiddles: with both specs built in initMode, the interleaved result must be the
+// split one bit for bit, forward and inverse, scaled and not, out of place and in place (run to
+// nearest).
+void lane_ordered_matches_split(int order, int initMode) {
+    using Ki = Kind<double, false>;
+    using Ks = Kind<double, true>;
+    using C = std::complex<double>;
+    const std::size_t N = std::size_t(1) << order;
+    const auto x = to_kind<Ki>(random_signal(N, 31 + order));
+    for (int flag : {1, 2}) {
+        std::fesetround(initMode);
+        SpecMem mi = Ki::make(order, flag), ms = Ks::make(order, flag);
+        std::fesetround(FE_TONEAREST);
+        ASSERT_NE(mi.p, nullptr);
+        ASSERT_NE(ms.p, nullptr);
+        // The copy serves exactly the specs whose twiddles are those Init writes to nearest.
+        SpecMem mn = Ki::make(order, flag);
+        ASSERT_NE(mn.p, nullptr);
+        const double* own = reinterpret_cast<const qrxs::FFTSpec64*>(mi.p)->twiddles;
+        const double* nearest = reinterpret_cast<const qrxs::FFTSpec64*>(mn.p)->twiddles;
+        EXPECT_EQ(qrxs::ownsFFTLaneTwiddles_64fc(order, own) != nullptr, std::memcmp(own, nearest, 2 * N * sizeof(double)) == 0)
+            << "order " << order << " mode " << initMode << " flag " << flag;
+        for (bool inv : {false, true}) {
+            std::vector<C> want(N), got(N), ip(x);
+            ASSERT_EQ(Ks::run(inv, x.data(), want.data(), N, ms.p, ms.work.data()), qrxsSuccess);
+            ASSERT_EQ(Ki::run(inv, x.data(), got.data(), N, mi.p, mi.work.data()), qrxsSuccess);
+            ASSERT_EQ(Ki::run_inplace(inv, ip.data(), N, mi.p, mi.work.data()), qrxsSuccess);
+            EXPECT_EQ(std::memcmp(got.data(), want.data(), N * sizeof(C)), 0)
+                << "order " << order << " mode " << initMode << " flag " << flag << " inv " << inv;
+            EXPECT_EQ(std::memcmp(ip.data(), want.data(), N * sizeof(C)), 0)
+                << "in place, order " << order << " mode " << initMode << " flag " << flag << " inv " << inv;
+        }
+    }
+}
+
+// The first use of the lane-ordered copy made inside a directed rounding mode (on data of a spec
+// built to nearest) must still build it to nearest. These cases come first in the file, and
+// ctest runs each in a process of its own, so each builds the copy in its own mode.
+class FFTLaneOrderFirstUse : public ::testing::TestWithParam<int> {};
+TEST_P(FFTLaneOrderFirstUse, InADirectedModeBuildsTheCopyToNearest) {
+    using Ki = Kind<double, false>;
+    using C = std::complex<double>;
+    for (int order : {7, 8}) {
+        SpecMem m = Ki::make(order, 8);
+        ASSERT_NE(m.p, nullptr);
+        std::vector<C> x(std::size_t(1) << order, C(1, -1)), y(x.size());
+        std::fesetround(GetParam());
+        const qrxsStatus st = Ki::run(false, x.data(), y.data(), x.size(), m.p, m.work.data());
+        std::fesetround(FE_TONEAREST);
+        ASSERT_EQ(st, qrxsSuccess);
+    }
+    for (int order : {7, 8}) lane_ordered_matches_split(order, FE_TONEAREST);
+}
+INSTANTIATE_TEST_SUITE_P(Modes, FFTLaneOrderFirstUse, ::testing::Values(FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO));
+
+TEST(FFTComplexLaneOrder, SpecsInitInEachRoundingMode) {
+    for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO})
+        for (int order : {7, 8}) lane_ordered_matches_split(order, mode);
 }
 
 // Every order and flag, forward and inverse, against the reference on the rounded input.
@@ -268,28 +334,37 @@ TYPED_TEST(FFTComplex, ValidationOrder) {
     EXPECT_EQ(y[0], C(1));  // scaled by 1/64: 64 ones sum to 64
 }
 
+// The threads start together before any other run of the order in this process, so a table the
+// library fills on first use is raced for; the single-threaded run after them is the reference.
 TYPED_TEST(FFTComplex, OneSpecAcrossEightThreads) {
     using K = TypeParam;
-    const int order = 12;
-    const std::size_t N = std::size_t(1) << order;
-    SpecMem m = K::make(order, 2);
-    const auto x = to_kind<K>(random_signal(N, 11));
-    std::vector<typename K::C> want(N);
-    ASSERT_EQ(K::run(false, x.data(), want.data(), N, m.p, m.work.data()), qrxsSuccess);
-    std::vector<int> bad(8, 0);
-    std::vector<std::thread> th;
-    for (int t = 0; t < 8; ++t)
-        th.emplace_back([&, t] {
-            std::vector<unsigned char> work(m.workSize);
-            std::vector<typename K::C> y(N);
-            for (int rep = 0; rep < 20; ++rep) {
-                if (K::run(false, x.data(), y.data(), N, m.p, work.data()) != qrxsSuccess ||
-                    std::memcmp(y.data(), want.data(), N * sizeof(y[0])) != 0)
-                    ++bad[t];
-            }
-        });
-    for (auto& t : th) t.join();
-    for (int t = 0; t < 8; ++t) EXPECT_EQ(bad[t], 0) << "thread " << t;
+    for (int order : {8, 12}) {
+        const std::size_t N = std::size_t(1) << order;
+        SpecMem m = K::make(order, 2);
+        const auto x = to_kind<K>(random_signal(N, 11));
+        std::vector<std::vector<typename K::C>> got(8, std::vector<typename K::C>(20 * N));
+        std::vector<int> failed(8, 0);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> th;
+        for (int t = 0; t < 8; ++t)
+            th.emplace_back([&, t] {
+                std::vector<unsigned char> work(m.workSize);
+                ready.fetch_add(1);
+                while (ready.load() < 8) {
+                }
+                for (int rep = 0; rep < 20; ++rep)
+                    if (K::run(false, x.data(), got[t].data() + rep * N, N, m.p, work.data()) != qrxsSuccess) ++failed[t];
+            });
+        for (auto& t : th) t.join();
+        std::vector<typename K::C> want(N);
+        ASSERT_EQ(K::run(false, x.data(), want.data(), N, m.p, m.work.data()), qrxsSuccess);
+        for (int t = 0; t < 8; ++t) {
+            EXPECT_EQ(failed[t], 0) << "order " << order << " thread " << t;
+            for (int rep = 0; rep < 20; ++rep)
+                EXPECT_EQ(std::memcmp(got[t].data() + rep * N, want.data(), N * sizeof(want[0])), 0)
+                    << "order " << order << " thread " << t << " run " << rep;
+        }
+    }
 }
 
 }  // namespace

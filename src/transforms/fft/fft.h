@@ -83,10 +83,10 @@ double* ownsFFTTwiddles_64f(int order, const double* sinTable, int tableOrder, d
 // 2^order points, with the lanes of every block of four in the order 0, 2, 1, 3: a read-only
 // table in static storage, built on first use to nearest by ownsFFTTwiddles_64f from the sine
 // table Init takes for that order, so every value is bit for bit the one an Init to nearest
-// writes. Returns it for orders kFFTLaneTwMin .. kFFTLaneTwMax (8, 16 and 32 KB) when the twiddles
+// writes. Returns it for orders kFFTLaneTwMin .. kFFTLaneTwMax (2, 4, 8, 16 and 32 KB) when the twiddles
 // `specTwiddles` Init wrote hold its values (those of an Init in a directed rounding mode may not,
 // from order 11; a few positions tell), else nullptr.
-inline constexpr int kFFTLaneTwMin = 9, kFFTLaneTwMax = 11;
+inline constexpr int kFFTLaneTwMin = 7, kFFTLaneTwMax = 11;
 const double* ownsFFTLaneTwiddles_64fc(int order, const double* specTwiddles);
 
 // Radix-4 passes in place over `count` groups of 4*span values (span a multiple of 8 single,

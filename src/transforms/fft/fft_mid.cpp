@@ -15,6 +15,7 @@
 // lane-crossing permute.
 #include <type_traits>
 
+#include "frame/fpenv.h"
 #include "transforms/fft/fft_vec.h"
 
 namespace qrxs {
@@ -780,8 +781,8 @@ QRXS_FFT_INLINE auto split_store(typename O::T* dstRe, typename O::T* dstIm) {
 // 128 points (order 7): the 8-point stage, the 32-point pass and the last pass in one routine
 // with every size and offset a constant, so no step pays for loop set-up or index arithmetic and
 // no level for a call. Same arithmetic as the general path. Dst stores W values of one quarter
-// at point p. Single-precision interleaved data only: double precision has mid_odd_64f for
-// interleaved data, and split data of either precision takes mid_split_fixed, which measured
+// at point p. Single-precision interleaved data only: double precision has mid_lane_ordered_64fc
+// for interleaved data, and split data of either precision takes mid_split_fixed, which measured
 // 3-5 % faster than this routine in double precision and 5-16 % in single (its stage8_step
 // steps spill here).
 template <class O, bool Inv, class Src, class Dst>
@@ -885,12 +886,12 @@ void mid256_split_32f(const float* srcRe, const float* srcIm, float* dstRe, floa
     mid256_32f<Inv>(typename SplitSrc<V8f>::Full{srcRe, srcIm}, split_store<V8f>(dstRe, dstIm), tw, work);
 }
 
-// Double-precision interleaved odd orders in one block (128 and 512 points): the 8-point stage
-// on pairs of columns, the radix-4 levels and the last pass with every size a constant, so no
-// level pays for loop set-up or a call. Same arithmetic and order of levels as the general path
-// (first_stage8, first_pass, passes, last_pass). Dst stores W values of one quarter at point p.
-// The 32-point level of 128 points is straight-line (fixed_pass); at 512 points radix4_pass,
-// whose two-group steps keep fewer registers live, measured 10 % faster. At 2048 points the pair
+// Double-precision interleaved data of 512 points in one block: the 8-point stage on pairs of
+// columns, the radix-4 levels and the last pass with every size a constant, so no level pays for
+// loop set-up or a call. Same arithmetic and order of levels as the general path (first_stage8,
+// first_pass, passes, last_pass). Dst stores W values of one quarter at point p. The 32-point
+// level is radix4_pass, whose two-group steps keep fewer registers live: 10 % faster than a
+// straight-line one (fixed_pass; 128 points have mid_lane_ordered_64fc). At 2048 points the pair
 // stage measured no faster than first_stage8, and powers of four in such a routine no faster
 // than the general path: at 256 and 1024 points, with empty asm statements between the levels,
 // the same time with radix4_pass levels and 12 % slower with a straight-line span-16 level.
@@ -901,23 +902,106 @@ template <int N, bool Inv, bool Lanes, class Dst>
 QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
                                  double* work) {
     using O = V4d;
-    static_assert(N == 128 || N == 512);
+    static_assert(N == 512);
     constexpr int shift = stage_shift<8, 4>;
     constexpr int64_t stride = N / 8, S = N / 32;
 #pragma GCC unroll 2
     for (int64_t i = 0; i < stride / 4; ++i)
         stage8_pairs_64fc<Inv, Lanes>(src, work, i * 4, int64_t(bitRev[i] >> shift), stride, S);
-    if constexpr (N == 128) {
-        fixed_pass<O, Inv, 8, 4>(work, tw);  // 32-point level
-        tw += 48;
-    } else {
-        radix4_pass<O, Inv>(work, tw, 8, N / 32);  // 32-point level
-        tw += 48;
-        radix4_pass<O, Inv, true>(work, tw, 32, 4);  // 128-point level
-        tw += 6 * 32;
-    }
+    radix4_pass<O, Inv>(work, tw, 8, N / 32);  // 32-point level
+    tw += 48;
+    radix4_pass<O, Inv, true>(work, tw, 32, 4);  // 128-point level
+    tw += 6 * 32;
 #pragma GCC unroll 2
     for (int k = 0; k < N / 4; k += 4) last_step<O, Inv>(work, dst, tw, N / 4, k);
+}
+
+// One butterfly of a radix-4 level of span Span in place at p, with the record w in registers.
+template <class O, bool Inv, int Span>
+QRXS_FFT_INLINE void group_butterfly(typename O::T* p, const typename O::R w[6]) {
+    constexpr int W = O::W;
+    Cx<O> q[4];
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) q[j] = {O::load(p + 2 * Span * j), O::load(p + 2 * Span * j + W)};
+    butterfly_w<O, Inv>(q, w);
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        O::store(p + 2 * Span * j, q[j].re);
+        O::store(p + 2 * Span * j + W, q[j].im);
+    }
+}
+
+// The record-outer sweep of radix4_pass with the span and the count constants, two groups a
+// step: the same arithmetic in the same order, with no set-up and constant offsets. The unroll
+// pragmas sit on the quarter loops of group_butterfly, not on the group loop: without them the
+// quarters stayed in a stack array and the 256-point transform ran at half speed.
+template <class O, bool Inv, int Span, int Count>
+QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T* tw) {
+    using T = typename O::T;
+    constexpr int W = O::W;
+    static_assert(Count % 2 == 0);
+    for (int k = 0; k < Span; k += W) {
+        const T* rec = tw + 6 * k;
+        const typename O::R w[6] = {O::load(rec),         O::load(rec + W),     O::load(rec + 2 * W),
+                                    O::load(rec + 3 * W), O::load(rec + 4 * W), O::load(rec + 5 * W)};
+        for (int g = 0; g < Count; g += 2) {
+            group_butterfly<O, Inv, Span>(data + 8 * Span * g + 2 * k, w);
+            group_butterfly<O, Inv, Span>(data + 8 * Span * (g + 1) + 2 * k, w);
+        }
+    }
+}
+
+// Double-precision interleaved data of 128 and 256 points in the lane order (0, 2, 1, 3), with
+// the twiddles of ownsFFTLaneTwiddles_64fc (see the top of this file): the 8-point
+// stage (128) or the 4-point stage (256), the radix-4 levels and the last pass, with every size
+// a constant. Same arithmetic and order of levels as the general path. On Zen 3 1-4 % faster at
+// 128 points than the same routine in the natural lane order with a straight-line 32-point level
+// (fixed_pass), which it replaced, and 10-14 % faster than the general path at 256
+// (the last pass alone about 25 % faster without its lane-crossing permutes; the constant-size
+// levels 2-4 % on the whole transform). Measured slower at 256 points: the 4-point stage and the
+// 16-point level in one sweep on (re, im) pairs, two groups a step with the twiddles broadcast
+// and no transpose before the level's sums (12 %: its 16 data registers spill), the 4-point
+// stage inlined (1-3 %), a stack array for the work area (the same time at both sizes).
+template <int N, bool Inv, bool Scaled>
+void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const int32_t* bitRev, double* work,
+                           double scale) {
+    using O = V4d;
+    static_assert(N == 128 || N == 256);
+    double* area = ((reinterpret_cast<std::uintptr_t>(dst) & 31) == 0 && dst != src) ? reinterpret_cast<double*>(dst)
+                                                                                      : work;
+    double* d = reinterpret_cast<double*>(dst);
+    const __m256d sv = _mm256_set1_pd(scale);
+    // Lanes (p, p + 2, p + 1, p + 3): the low unpack holds points p, p + 1, the high p + 2, p + 3.
+    const auto store = [d, sv](int64_t p, const Cx<O>& v) __attribute__((always_inline)) {
+        __m256d re = v.re, im = v.im;
+        if constexpr (Scaled) {
+            re = _mm256_mul_pd(re, sv);
+            im = _mm256_mul_pd(im, sv);
+        }
+        _mm256_storeu_pd(d + 2 * p, _mm256_unpacklo_pd(re, im));
+        _mm256_storeu_pd(d + 2 * p + 4, _mm256_unpackhi_pd(re, im));
+    };
+    if constexpr (N == 128) {
+        constexpr int shift = stage_shift<8, 4>;
+#pragma GCC unroll 2
+        for (int64_t i = 0; i < 4; ++i) stage8_pairs_64fc<Inv, true>(src, area, i * 4, int64_t(bitRev[i] >> shift), 16, 4);
+        record_outer_pass<O, Inv, 8, 4>(area, tw);  // 32-point level
+        tw += 48;
+    } else {
+        first_stage4_64fc<Inv, true>(src, area, bitRev, 256);
+        record_outer_pass<O, Inv, 4, 16>(area, tw);  // 16-point level
+        tw += 24;
+        record_outer_pass<O, Inv, 16, 4>(area, tw);  // 64-point level
+        tw += 96;
+    }
+    if constexpr (N == 128) {  // two steps an iteration (1-4 % faster here, 1 % slower at 256 points)
+        for (int k = 0; k < N / 4; k += 8) {
+            last_step<O, Inv>(area, store, tw, N / 4, k);
+            last_step<O, Inv>(area, store, tw, N / 4, k + 4);
+        }
+    } else {
+        for (int k = 0; k < N / 4; k += 4) last_step<O, Inv>(area, store, tw, N / 4, k);
+    }
 }
 
 // The constant-size odd-order routine of either precision, with the interleaved store.
@@ -942,7 +1026,16 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
         if (N == 512) return mid_odd_interleaved<512, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
         if (N == 2048) return mid_odd_interleaved<2048, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
     } else {
-        if (N == 128) return mid_odd_interleaved<128, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
+        // 128 and 256 points with the lane-ordered static twiddle table; a spec whose twiddles
+        // differ from it takes the general path below.
+        if (N == 128) {
+            if (const double* lane = ownsFFTLaneTwiddles_64fc(7, tw))
+                return mid_lane_ordered_64fc<128, Inv, Scaled>(src, dst, lane, bitRev, work, scale);
+        }
+        if (N == 256) {
+            if (const double* lane = ownsFFTLaneTwiddles_64fc(8, tw))
+                return mid_lane_ordered_64fc<256, Inv, Scaled>(src, dst, lane, bitRev, work, scale);
+        }
         if (N == 512) return mid_odd_interleaved<512, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
     }
     with_interleaved_store<O, Scaled>(src, dst, work, scale,
@@ -953,14 +1046,13 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
 }
 
 // The complex transform's interleaved double-precision driver: from 512 to 2048 points the lane
-// order with the static twiddle table (`tw` unread), else mid_interleaved. (256 points on this
-// general path in the lane order, with a 4 KB table, measured 2-9 % faster on Zen 3; that order
-// is left to its constant-size routine, which can take the table and Lanes the same way. From
-// 4096 points the table would be 64 KB and more.)
+// order with the static twiddle table (`tw` unread), else mid_interleaved, whose constant-size
+// routines of 128 and 256 points take the table too. (From 4096 points the table would be 64 KB
+// and more.)
 template <bool Inv>
 void mid_lanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* bitRev,
                     double* work) {
-    if (N < (1 << kFFTLaneTwMin) || N > (1 << kFFTLaneTwMax)) return mid_interleaved<V4d, Inv>(src, dst, N, tw, bitRev, work);
+    if (N < 512 || N > (1 << kFFTLaneTwMax)) return mid_interleaved<V4d, Inv>(src, dst, N, tw, bitRev, work);
     const double* lt = ownsFFTLaneTwiddles_64fc(__builtin_ctz(unsigned(N)), tw);
     if (!lt) return mid_interleaved<V4d, Inv>(src, dst, N, tw, bitRev, work);
     if (N == 512) return mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, bitRev, work, 1.0);

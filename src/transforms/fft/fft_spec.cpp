@@ -399,7 +399,7 @@ struct LaneTwiddles64 {
     int count = 0;
     LaneTwiddles64() {
         const unsigned saved = _mm_getcsr();
-        _mm_setcsr(saved & ~0x6000u);  // round to nearest
+        _mm_setcsr(0x1F80);  // to nearest, every exception masked
         alignas(64) double table[kTable], other[kTable];
         const double* sine = lane_sine_table<Order>(table);
         ownsFFTTwiddles_64f(Order, sine, Order > 10 ? Order : 10, v);
@@ -408,9 +408,9 @@ struct LaneTwiddles64 {
         for (int s = (Order % 2 == 0) ? 4 : 5; s <= Order; s += 2) n += 6 * ((int64_t(1) << s) / 4);
         for (unsigned mode : {0x2000u, 0x4000u, 0x6000u}) {  // down, up, toward zero
             if (Order <= 10) break;
-            _mm_setcsr((saved & ~0x6000u) | mode);
+            _mm_setcsr(0x1F80 | mode);
             const double* alt = lane_sine_table<Order>(other);
-            _mm_setcsr(saved & ~0x6000u);
+            _mm_setcsr(0x1F80);
             int64_t i = 0;
             while (i <= Q && std::memcmp(alt + i, sine + i, sizeof(double)) == 0) ++i;
             if (i > Q) continue;
@@ -442,8 +442,10 @@ const double* lane_twiddles(const double* tw) {
 }  // namespace
 
 const double* ownsFFTLaneTwiddles_64fc(int order, const double* specTwiddles) {
-    static_assert(kFFTLaneTwMin == 9 && kFFTLaneTwMax == 11);
+    static_assert(kFFTLaneTwMin == 7 && kFFTLaneTwMax == 11);
     switch (order) {
+        case 7: return lane_twiddles<7>(specTwiddles);
+        case 8: return lane_twiddles<8>(specTwiddles);
         case 9: return lane_twiddles<9>(specTwiddles);
         case 10: return lane_twiddles<10>(specTwiddles);
         case 11: return lane_twiddles<11>(specTwiddles);
