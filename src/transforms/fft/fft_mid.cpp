@@ -436,6 +436,21 @@ void first_stage4_32f(const Src src, float* work, const int32_t* bitRev, int N, 
     pass16_pairs_steps_32f<Inv, Src>(work, w, N);
 }
 
+// One butterfly of a radix-4 level of span Span in place at p, with the record w in registers.
+template <class O, bool Inv, int Span>
+QRXS_FFT_INLINE void group_butterfly(typename O::T* p, const typename O::R w[6]) {
+    constexpr int W = O::W;
+    Cx<O> q[4];
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) q[j] = {O::load(p + 2 * Span * j), O::load(p + 2 * Span * j + W)};
+    butterfly_w<O, Inv>(q, w);
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        O::store(p + 2 * Span * j, q[j].re);
+        O::store(p + 2 * Span * j + W, q[j].im);
+    }
+}
+
 // One radix-4 level of Count groups of span Span with both constant, straight-line, each twiddle
 // record held across the groups (the record-outer sweep of radix4_pass): at 128 and 256 points
 // the set-up and loop control of radix4_pass are a good part of a level's time.
@@ -449,18 +464,7 @@ QRXS_FFT_INLINE void fixed_pass(typename O::T* data, const typename O::T* tw) {
         const typename O::R w[6] = {O::load(rec),         O::load(rec + W),     O::load(rec + 2 * W),
                                     O::load(rec + 3 * W), O::load(rec + 4 * W), O::load(rec + 5 * W)};
 #pragma GCC unroll 4
-        for (int g = 0; g < Count; ++g) {
-            T* p = data + 8 * Span * g + 2 * k;
-            Cx<O> q[4];
-#pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) q[j] = {O::load(p + 2 * Span * j), O::load(p + 2 * Span * j + W)};
-            butterfly_w<O, Inv>(q, w);
-#pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) {
-                O::store(p + 2 * Span * j, q[j].re);
-                O::store(p + 2 * Span * j + W, q[j].im);
-            }
-        }
+        for (int g = 0; g < Count; ++g) group_butterfly<O, Inv, Span>(data + 8 * Span * g + 2 * k, w);
     }
 }
 
@@ -914,21 +918,6 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
     tw += 6 * 32;
 #pragma GCC unroll 2
     for (int k = 0; k < N / 4; k += 4) last_step<O, Inv>(work, dst, tw, N / 4, k);
-}
-
-// One butterfly of a radix-4 level of span Span in place at p, with the record w in registers.
-template <class O, bool Inv, int Span>
-QRXS_FFT_INLINE void group_butterfly(typename O::T* p, const typename O::R w[6]) {
-    constexpr int W = O::W;
-    Cx<O> q[4];
-#pragma GCC unroll 4
-    for (int j = 0; j < 4; ++j) q[j] = {O::load(p + 2 * Span * j), O::load(p + 2 * Span * j + W)};
-    butterfly_w<O, Inv>(q, w);
-#pragma GCC unroll 4
-    for (int j = 0; j < 4; ++j) {
-        O::store(p + 2 * Span * j, q[j].re);
-        O::store(p + 2 * Span * j + W, q[j].im);
-    }
 }
 
 // The record-outer sweep of radix4_pass with the span and the count constants, two groups a
