@@ -770,6 +770,11 @@ QRXS_DFT_INLINE void hs_step_at(const T* p, T* o, std::ptrdiff_t rs, const T* q)
 
 // Blocks of a Block layout in half-split steps; a step advances the data by one layout group and
 // the twiddles by the R - 1 rows of that group, so the loop carries no index arithmetic.
+// (The software pipeline of radix 5, rows of the next group loaded and multiplied during this
+// butterfly, measured no faster here on Zen 3: radix 3, forward and inverse, N = 2016 even,
+// N = 4032 4 % and N = 59136 2 % slower; radix 7 spills in the two-step loop (stack references
+// of the double pass to interleaved pairs 9 -> 109) and runs 1-3 % slower, and still spills
+// with only rows 0-2 of the next group taken ahead.)
 template <class Bf, class T>
 inline void twiddled_blocks_hs(const T* in, T* out, int c, int blocks, const T* tw) {
     constexpr int R = Bf::R, H = sizeof(T) == 4 ? 4 : 2;

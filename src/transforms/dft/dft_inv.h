@@ -1534,6 +1534,8 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
     constexpr int B = block_size<T>();
     constexpr std::ptrdiff_t G = 2 * B, TwStep = G * (R - 1);
     const std::ptrdiff_t row = 2 * std::ptrdiff_t(count), step = R * row;
+    // Radix 5 only: pipelined, radix 3 measured no faster on Zen 3 (N = 2016 even, 59136 1-2 %
+    // slower) and radix 7 slower (N = 2016 1 %, 59136 5 %, single precision N = 2016 6 %).
     if constexpr (R == 5) {
         if (count == B) {
             // One step a block: the pipeline runs over the blocks (restarted in every block, it

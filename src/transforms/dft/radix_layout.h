@@ -50,7 +50,8 @@ inline __m256 hs_swap_to_inter(__m256 v) {
 }
 inline __m256d hs_swap_to_inter(__m256d v) { return _mm256_permute4x64_pd(v, 0x72); }
 // The four doubles at p with their 128-bit halves exchanged, as two broadcasts and a blend: on
-// Zen 3 a lane-crossing permutation issues on one port, loads and blends on several.
+// Zen 3 a lane-crossing permutation issues on one port, loads and blends on several. (A 128-bit
+// load and an insert from memory, one instruction fewer, measured 1 % slower at N = 1008 and 2016.)
 inline __m256d load_halves_swapped(const double* p) {
     return _mm256_blend_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p + 2)),
                            _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)), 0xC);
