@@ -1521,7 +1521,7 @@ inline bool entry_runs_take_all(const uint32_t* perm, int nEntries, int W) {
     return true;
 }
 
-// Two lanes (double precision, radix 8): as many entries as the stride, at the offsets 0 .. s - 1, where
+// Two lanes (double precision, radix 8 and 16): as many entries as the stride, at the offsets 0 .. s - 1, where
 // first_entry_runs would gather some of them (a first radix that is odd, as at N = 1000 and
 // 2016). The entries at the offsets 2j and 2j + 1 make a pair whose points load with one vector
 // load each, whatever their rows; an odd stride leaves the entry at offset s - 1, which takes
@@ -1559,14 +1559,26 @@ QRXS_DFT_INLINE bool first_offset_pairs(const typename Lanes<V>::T* src, int str
 }
 
 template <class Bf, class V, L lout, bool single_last>
+__attribute__((noinline, flatten)) bool first_offset_pairs_outline(const typename Lanes<V>::T* src, int stride,
+                                                                   typename Lanes<V>::T* work, int count,
+                                                                   int nEntries, const uint32_t* perm) {
+    return first_offset_pairs<Bf, V, lout, single_last>(src, stride, work, count, nEntries, perm);
+}
+
+template <class Bf, class V, L lout, bool single_last>
 __attribute__((flatten)) inline void first_pass_iv(const typename Lanes<V>::T* src, int stride,
                                                    typename Lanes<V>::T* work, int count, int nEntries,
                                                    const uint32_t* perm) {
     if (nEntries < 1 || count < 1) return;
-    // Radix 8 only: with the call in place the radix-16 pass at N = 240 (a stride of 5, where it
-    // does nothing the entry runs do not) measured 6 % slower, and at 720 and 1200 no faster.
-    if constexpr (Lanes<V>::n == 4 && Bf::R == 8)
+    // Radix 16 calls the pairs out of line: inlined, N = 240 (a stride of 5, where they do
+    // nothing the entry runs do not) measured 6 % slower.
+    if constexpr (Lanes<V>::n == 4 && Bf::R == 8) {
         if (first_offset_pairs<Bf, V, lout, single_last>(src, stride, work, count, nEntries, perm)) return;
+    } else if constexpr (Lanes<V>::n == 4 && Bf::R == 16) {
+        if (nEntries == stride && first_offset_pairs_outline<Bf, V, lout, single_last>(src, stride, work, count,
+                                                                                          nEntries, perm))
+            return;
+    }
     // Entries in runs of neighbouring offsets first, then the others transform by transform.
     const int done = first_entry_runs<Bf, V, lout, single_last>(src, stride, work, count, nEntries, perm);
     work += 2 * std::ptrdiff_t(done) * count * Bf::R;
