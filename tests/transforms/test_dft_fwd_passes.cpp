@@ -121,15 +121,17 @@ TEST(DftFwdFirstPass, MatchesModelInEveryForm) {
 }
 
 // Tables whose points lie in runs (one entry of unit stride at a nonzero offset; as many entries
-// as the stride at the offsets below it, in several orders) and a table of as many entries as
-// the stride at other offsets, which must not be taken for one. The counts give whole and partial
-// vectors of both precisions.
+// as the stride at the offsets below it, in several orders, among them the digit-reversed table of
+// an odd first radix, whose entries of neighbouring offsets lie a row apart except across rows)
+// and a table of as many entries as the stride at other offsets, which must not be taken for one.
+// The counts give whole and partial vectors of both precisions.
 TEST(DftFwdFirstPass, RunTablesMatchModel) {
     struct Table {
         int stride;
         std::vector<uint32_t> perm;
     };
-    const Table tables[] = {{1, {4}}, {2, {1, 0}}, {4, {3, 0, 2, 1}}, {5, {0, 1, 2, 3, 4}}, {2, {3, 1}}};
+    const Table tables[] = {{1, {4}}, {2, {1, 0}}, {4, {3, 0, 2, 1}}, {5, {0, 1, 2, 3, 4}},
+                           {9, {0, 3, 6, 1, 4, 7, 2, 5, 8}}, {2, {3, 1}}};
     for (const auto& k : dft_kernels::kFirst)
         for (int count : {1, 3, 5, 9, 13})
             for (const Table& tb : tables)

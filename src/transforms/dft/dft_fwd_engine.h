@@ -1459,6 +1459,24 @@ QRXS_DFT_INLINE __m256d iv_load(const double* f, const EntryRun& a, std::ptrdiff
     return _mm256_loadu_pd(f + 2 * (a.in + mo));
 }
 
+// Entries a first pass takes as runs of several entries: at most this many.
+inline constexpr int kRunEntriesMax = 512;
+// Points (32 KiB) above which the interleaved double-precision first passes of radix 8 and 16
+// take the runs of several entries.
+inline constexpr int64_t kRunsFromPoints64 = 2048;
+
+// The entries as inverse permutation of the offsets 0 .. n - 1, or false where perm is no
+// permutation of them.
+inline bool invert_entries(const uint32_t* perm, int n, int32_t* inv) {
+    for (int k = 0; k < n; ++k) inv[k] = -1;
+    for (int e = 0; e < n; ++e) {
+        const uint32_t k = perm[e];
+        if (k >= uint32_t(n) || inv[k] >= 0) return false;
+        inv[k] = e;
+    }
+    return true;
+}
+
 // The entry table of a digit-reversed plan puts entries of neighbouring source offsets M apart:
 // perm[b·M + i] = perm[i] + b for b below the first radix r0 = nEntries / M. Groups of lanes-many
 // such entries, at one transform index t each, load every point with one vector load. Takes the
@@ -1496,11 +1514,76 @@ QRXS_DFT_INLINE int first_entry_runs(const typename Lanes<V>::T* src, int stride
     return B * M;
 }
 
+// Whether first_entry_runs takes every entry: perm[b*M + i] = perm[i] + b for all entries, with
+// the first radix nEntries / M a multiple of the W lanes.
+inline bool entry_runs_take_all(const uint32_t* perm, int nEntries, int W) {
+    if (nEntries < W) return false;
+    int M = 1;
+    while (M < nEntries && perm[M] != perm[0] + 1) ++M;
+    if (M == nEntries || nEntries % M != 0 || (nEntries / M) % W != 0) return false;
+    for (int e = M; e < nEntries; ++e)
+        if (perm[e] != perm[e - M] + 1) return false;
+    return true;
+}
+
+// Two lanes (double precision, radix 8 and 16): as many entries as the stride, at the offsets 0 .. s - 1, where
+// first_entry_runs would gather some of them (a first radix that is odd, as at N = 1000 and
+// 2016). The entries at the offsets 2j and 2j + 1 make a pair whose points load with one vector
+// load each, whatever their rows; an odd stride leaves the entry at offset s - 1, which takes
+// the lane grouping of first_range_iv. False (nothing done) where the entries have no such shape.
+template <class Bf, class V, L lout, bool single_last>
+QRXS_DFT_INLINE bool first_offset_pairs(const typename Lanes<V>::T* src, int stride, typename Lanes<V>::T* work,
+                                        int count, int nEntries, const uint32_t* perm) {
+    static_assert(Lanes<V>::n == 4, "double precision only");
+    if (nEntries != stride || nEntries < 3 || nEntries > kRunEntriesMax) return false;
+    if (entry_runs_take_all(perm, nEntries, 2)) return false;
+    int32_t inv[kRunEntriesMax];
+    if (!invert_entries(perm, nEntries, inv)) return false;
+    const std::ptrdiff_t step = std::ptrdiff_t(count) * stride;
+    const int tSingle = single_last && count % 2 == 1 ? count - 1 : count;
+    for (int k = 0; k + 1 < stride; k += 2) {
+        const std::ptrdiff_t u0 = std::ptrdiff_t(inv[k]) * count, du = std::ptrdiff_t(inv[k + 1] - inv[k]) * count;
+        for (int t = 0; t < tSingle; ++t)
+            first_group_iv<Bf, V, lout, false>(src, step, work, EntryRun{k + std::ptrdiff_t(t) * stride, u0 + t, du},
+                                               2);
+        if constexpr (single_last)
+            if (tSingle < count)
+                first_group_iv<Bf, V, lout, true>(
+                    src, step, work, EntryRun{k + std::ptrdiff_t(tSingle) * stride, u0 + tSingle, du}, 2);
+    }
+    if (stride % 2 == 1) {
+        const int e = inv[stride - 1];
+        typename Lanes<V>::T* w = work + 2 * std::ptrdiff_t(e) * count * Bf::R;
+        if (tSingle < count) {
+            first_range_iv<Bf, V, lout, false>(src, stride, w, count, 1, perm + e, 0, tSingle);
+            first_range_iv<Bf, V, lout, true>(src, stride, w, count, 1, perm + e, tSingle, count);
+        } else
+            first_range_iv<Bf, V, lout, false>(src, stride, w, count, 1, perm + e, 0, count);
+    }
+    return true;
+}
+
+template <class Bf, class V, L lout, bool single_last>
+__attribute__((noinline, flatten)) bool first_offset_pairs_outline(const typename Lanes<V>::T* src, int stride,
+                                                                   typename Lanes<V>::T* work, int count,
+                                                                   int nEntries, const uint32_t* perm) {
+    return first_offset_pairs<Bf, V, lout, single_last>(src, stride, work, count, nEntries, perm);
+}
+
 template <class Bf, class V, L lout, bool single_last>
 __attribute__((flatten)) inline void first_pass_iv(const typename Lanes<V>::T* src, int stride,
                                                    typename Lanes<V>::T* work, int count, int nEntries,
                                                    const uint32_t* perm) {
     if (nEntries < 1 || count < 1) return;
+    // Radix 16 calls the pairs out of line: inlined, N = 240 (a stride of 5, where they do
+    // nothing the entry runs do not) measured 6 % slower.
+    if constexpr (Lanes<V>::n == 4 && Bf::R == 8) {
+        if (first_offset_pairs<Bf, V, lout, single_last>(src, stride, work, count, nEntries, perm)) return;
+    } else if constexpr (Lanes<V>::n == 4 && Bf::R == 16) {
+        if (nEntries == stride && first_offset_pairs_outline<Bf, V, lout, single_last>(src, stride, work, count,
+                                                                                          nEntries, perm))
+            return;
+    }
     // Entries in runs of neighbouring offsets first, then the others transform by transform.
     const int done = first_entry_runs<Bf, V, lout, single_last>(src, stride, work, count, nEntries, perm);
     work += 2 * std::ptrdiff_t(done) * count * Bf::R;
@@ -1591,24 +1674,6 @@ inline void run_entries(const typename Lanes<V>::T* re, const typename Lanes<V>:
         if (n == N) run_group<Bf, V, lout, Split, true>(re, im, i, step, work, a, N);
         else run_group<Bf, V, lout, Split, false>(re, im, i, step, work, a, n);
     }
-}
-
-// Entries a first pass takes as runs of several entries: at most this many.
-inline constexpr int kRunEntriesMax = 512;
-// Points (32 KiB) above which the interleaved double-precision first passes of radix 8 and 16
-// take the runs of several entries.
-inline constexpr int64_t kRunsFromPoints64 = 2048;
-
-// The entries as inverse permutation of the offsets 0 .. n - 1, or false where perm is no
-// permutation of them.
-inline bool invert_entries(const uint32_t* perm, int n, int32_t* inv) {
-    for (int k = 0; k < n; ++k) inv[k] = -1;
-    for (int e = 0; e < n; ++e) {
-        const uint32_t k = perm[e];
-        if (k >= uint32_t(n) || inv[k] >= 0) return false;
-        inv[k] = e;
-    }
-    return true;
 }
 
 // The first pass as runs where its entries have one of the two shapes above; false (nothing

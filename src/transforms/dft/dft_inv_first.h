@@ -144,19 +144,6 @@ inline void runs_iv(const T* src, int s, int count, T* work, const int32_t* inv,
     }
 }
 
-// Whether the engine's interleaved pass loads every entry as runs of neighbouring entries
-// (dftfwd::first_entry_runs takes them all): perm[b*M + i] = perm[i] + b for all entries, with
-// the first radix nEntries / M a multiple of the W lanes.
-inline bool entry_runs_take_all(const uint32_t* perm, int nEntries, int W) {
-    if (nEntries < W) return false;
-    int M = 1;
-    while (M < nEntries && perm[M] != perm[0] + 1) ++M;
-    if (M == nEntries || nEntries % M != 0 || (nEntries / M) % W != 0) return false;
-    for (int e = M; e < nEntries; ++e)
-        if (perm[e] != perm[e - M] + 1) return false;
-    return true;
-}
-
 // The interleaved first pass as runs of entries where the entries have that shape and the
 // engine would gather some of them; false (nothing done) otherwise. single_last: the last
 // transform of each entry of an odd count takes the single form; those are the last s numbers.
@@ -164,7 +151,7 @@ template <class Bf, class V, DFTWorkLayout lout, bool single_last, class T>
 __attribute__((flatten)) inline bool first_pass_runs_iv(const T* src, int stride, T* work, int count,
                                                         int nEntries, const uint32_t* perm) {
     if (nEntries != stride || nEntries > dftfwd::kRunEntriesMax) return false;
-    if (entry_runs_take_all(perm, nEntries, dftfwd::Lanes<V>::n / 2)) return false;
+    if (dftfwd::entry_runs_take_all(perm, nEntries, dftfwd::Lanes<V>::n / 2)) return false;
     int32_t inv[dftfwd::kRunEntriesMax];
     if (!dftfwd::invert_entries(perm, nEntries, inv)) return false;
     const std::ptrdiff_t total = std::ptrdiff_t(count) * stride;
