@@ -81,26 +81,6 @@ void lane_ordered_matches_split(int order, int initMode) {
     }
 }
 
-// The first use of the lane-ordered copy made inside a directed rounding mode (on data of a spec
-// built to nearest) must still build it to nearest. These cases come first in the file, and
-// ctest runs each in a process of its own, so each builds the copy in its own mode.
-class FFTLaneOrderFirstUse : public ::testing::TestWithParam<int> {};
-TEST_P(FFTLaneOrderFirstUse, InADirectedModeBuildsTheCopyToNearest) {
-    using Ki = Kind<double, false>;
-    using C = std::complex<double>;
-    for (int order : {7, 8}) {
-        SpecMem m = Ki::make(order, 8);
-        ASSERT_NE(m.p, nullptr);
-        std::vector<C> x(std::size_t(1) << order, C(1, -1)), y(x.size());
-        std::fesetround(GetParam());
-        const qrxsStatus st = Ki::run(false, x.data(), y.data(), x.size(), m.p, m.work.data());
-        std::fesetround(FE_TONEAREST);
-        ASSERT_EQ(st, qrxsSuccess);
-    }
-    for (int order : {7, 8}) lane_ordered_matches_split(order, FE_TONEAREST);
-}
-INSTANTIATE_TEST_SUITE_P(Modes, FFTLaneOrderFirstUse, ::testing::Values(FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO));
-
 TEST(FFTComplexLaneOrder, SpecsInitInEachRoundingMode) {
     for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO})
         for (int order : {7, 8}) lane_ordered_matches_split(order, mode);
@@ -334,8 +314,7 @@ TYPED_TEST(FFTComplex, ValidationOrder) {
     EXPECT_EQ(y[0], C(1));  // scaled by 1/64: 64 ones sum to 64
 }
 
-// The threads start together before any other run of the order in this process, so a table the
-// library fills on first use is raced for; the single-threaded run after them is the reference.
+// Eight threads share one spec; the single-threaded run after them is the reference.
 TYPED_TEST(FFTComplex, OneSpecAcrossEightThreads) {
     using K = TypeParam;
     for (int order : {8, 12}) {

@@ -345,7 +345,7 @@ TEST(FFTTables, LaneOrderedTwiddlesAreTheSpecsWithLanesExchanged) {
             ASSERT_NE(m[j].p, nullptr);
             tw[j] = reinterpret_cast<const qrxs::FFTSpec64*>(m[j].p)->twiddles;
         }
-        std::fesetround(FE_UPWARD);  // the table is built to nearest whatever the mode of its first use
+        std::fesetround(FE_UPWARD);  // the table holds the values to nearest whatever the caller's mode
         const double* lt = qrxs::ownsFFTLaneTwiddles_64fc(order, tw[0]);
         std::fesetround(FE_TONEAREST);
         if (order < qrxs::kFFTLaneTwMin || order > qrxs::kFFTLaneTwMax) {

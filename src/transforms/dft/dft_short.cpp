@@ -434,20 +434,23 @@ struct SpreadTable {
     }
 };
 
-// The process-wide spread table for the transform length T, built on first use; null for a T
-// that has no such plan.
+// The process-wide spread tables of the three plans, for T = N and T = 2N, built when the library
+// loads (their constructors read constant data only), so a run only reads them: it writes nothing
+// outside the caller's memory and takes no lock.
+const SpreadTable<3, 3> kSpread36(36), kSpread72(72);
+const SpreadTable<3, 5> kSpread60(60), kSpread120(120);
+const SpreadTable<5, 5> kSpread100(100), kSpread200(200);
+
+// The spread table of the plan 4, R, S for the transform length T; null for a T that has none.
 template <int R, int S>
 QRXS_SHORT_INLINE const SpreadTable<R, S>* spread_table(int T) {
     constexpr int N = 4 * R * S;
-    if (T == N) {
-        static const SpreadTable<R, S> t(N);
-        return &t;
-    }
-    if (T == 2 * N) {
-        static const SpreadTable<R, S> t(2 * N);
-        return &t;
-    }
-    return nullptr;
+    const SpreadTable<R, S>* t = nullptr;
+    if constexpr (N == 36) t = T == 36 ? &kSpread36 : T == 72 ? &kSpread72 : nullptr;
+    else if constexpr (N == 60) t = T == 60 ? &kSpread60 : T == 120 ? &kSpread120 : nullptr;
+    else t = T == 100 ? &kSpread100 : T == 200 ? &kSpread200 : nullptr;
+    static_assert(N == 36 || N == 60 || N == 100);
+    return t;
 }
 
 // A plan whose twiddles are not those of the process-wide table: its own spread on the stack.

@@ -81,7 +81,7 @@ float* ownsFFTTwiddles_32f(int order, const float* sinTable, int tableOrder, flo
 double* ownsFFTTwiddles_64f(int order, const double* sinTable, int tableOrder, double* dst);
 // The twiddle blocks Init lays out for the interleaved double-precision complex transform of
 // 2^order points, with the lanes of every block of four in the order 0, 2, 1, 3: a read-only
-// table in static storage, built on first use to nearest by ownsFFTTwiddles_64f from the sine
+// table in static storage, built when the library loads, to nearest, by ownsFFTTwiddles_64f from the sine
 // table Init takes for that order, so every value is bit for bit the one an Init to nearest
 // writes. Returns it for orders kFFTLaneTwMin .. kFFTLaneTwMax (2, 4, 8, 16 and 32 KB) when the twiddles
 // `specTwiddles` Init wrote hold its values (those of an Init in a directed rounding mode may not,

@@ -433,9 +433,16 @@ struct LaneTwiddles64 {
     }
 };
 
+// The tables are built when the library loads (their constructors read constant data only), so
+// a run only reads them: it writes nothing outside the caller's memory and takes no lock.
+const LaneTwiddles64<7> kLane7;
+const LaneTwiddles64<8> kLane8;
+const LaneTwiddles64<9> kLane9;
+const LaneTwiddles64<10> kLane10;
+const LaneTwiddles64<11> kLane11;
+
 template <int Order>
-const double* lane_twiddles(const double* tw) {
-    static const LaneTwiddles64<Order> t;  // built once, on first use, under the compiler's thread-safe guard
+const double* lane_twiddles(const LaneTwiddles64<Order>& t, const double* tw) {
     return t.matches(tw) ? t.v : nullptr;
 }
 
@@ -444,11 +451,11 @@ const double* lane_twiddles(const double* tw) {
 const double* ownsFFTLaneTwiddles_64fc(int order, const double* specTwiddles) {
     static_assert(kFFTLaneTwMin == 7 && kFFTLaneTwMax == 11);
     switch (order) {
-        case 7: return lane_twiddles<7>(specTwiddles);
-        case 8: return lane_twiddles<8>(specTwiddles);
-        case 9: return lane_twiddles<9>(specTwiddles);
-        case 10: return lane_twiddles<10>(specTwiddles);
-        case 11: return lane_twiddles<11>(specTwiddles);
+        case 7: return lane_twiddles(kLane7, specTwiddles);
+        case 8: return lane_twiddles(kLane8, specTwiddles);
+        case 9: return lane_twiddles(kLane9, specTwiddles);
+        case 10: return lane_twiddles(kLane10, specTwiddles);
+        case 11: return lane_twiddles(kLane11, specTwiddles);
         default: return nullptr;
     }
 }
