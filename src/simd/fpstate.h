@@ -17,6 +17,9 @@
 //   MaskedBody      every SSE exception masked; at the end the x87 exception flags are
 //                   cleared, a caller with an exception unmasked gets its MXCSR back bit for
 //                   bit, a caller with all masked keeps only the inexact flag of those raised.
+//   Exact(value)    MXCSR = value for the scope; at the end the caller's whole register
+//                   (flags included) comes back. For table builders that must compute what a
+//                   given rounding mode gives, whatever the caller's setting.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +28,7 @@
 
 namespace qrxs {
 
-enum class FpRule { Nearest, Conversion, MaskedBody };
+enum class FpRule { Nearest, Conversion, MaskedBody, Exact };
 
 template <FpRule rule>
 class FpGuard;
@@ -77,6 +80,21 @@ public:
         else
             ownsSetMxcsr(0, kFlagsButInexact);
     }
+    FpGuard(const FpGuard&) = delete;
+    FpGuard& operator=(const FpGuard&) = delete;
+    uint32_t entry() const { return saved_; }
+
+private:
+    uint32_t saved_;
+};
+
+template <>
+class FpGuard<FpRule::Exact> {
+public:
+    static constexpr uint32_t kNearestMasked = 0x1F80;  // to nearest, every exception masked
+
+    explicit FpGuard(uint32_t value) : saved_(ownsSetMxcsr(value, 0xffff)) {}
+    ~FpGuard() { ownsRestoreMxcsr(saved_); }
     FpGuard(const FpGuard&) = delete;
     FpGuard& operator=(const FpGuard&) = delete;
     uint32_t entry() const { return saved_; }

@@ -9,6 +9,7 @@
 
 #include <immintrin.h>
 
+#include "simd/fpstate.h"
 #include "transforms/dft/dft_fwd_butterflies.h"
 #include "transforms/dft/dft_inv.h"
 
@@ -401,22 +402,21 @@ struct SpreadTable {
 
     static uint64_t bits(double x) { return __builtin_bit_cast(uint64_t, x); }
     // The pass arrays built with MXCSR = csr (the caller's MXCSR, flags included, put back).
-    [[gnu::noinline]] static void pass_arrays(int T, unsigned csr, double* tw) {
-        const unsigned saved = _mm_getcsr();
-        _mm_setcsr(csr);
+    [[gnu::noinline]] static void pass_arrays(int T, uint32_t csr, double* tw) {
+        const FpGuard<FpRule::Exact> fp(csr);
         alignas(64) uint8_t wbuf[16 * 2 * N + 64];
         const double* w = ownsDFTTwiddles_64f(T, wbuf) - 2 * T;
         ownsDFTPassTwiddles_64f(tw, w, T / N, S, 4 * R, false);
         ownsDFTPassTwiddles_64f(tw + kTw0, w, int64_t(S) * (T / N), R, 4, false);
-        _mm_setcsr(saved);
     }
     explicit SpreadTable(int T) {
+        using G = FpGuard<FpRule::Exact>;
         double tw[kTw], other[kTw];
-        pass_arrays(T, 0x1F80, tw);  // to nearest, every exception masked
+        pass_arrays(T, G::kNearestMasked, tw);
         P::fill_spread(tw, tw + kTw0, v);
-        constexpr unsigned kDirected[3] = {0x2000, 0x4000, 0x6000};  // down, up, toward zero
+        constexpr uint32_t kDirected[3] = {0x2000, 0x4000, 0x6000};  // down, up, toward zero
         for (int c = 0; c < 3; ++c) {
-            pass_arrays(T, 0x1F80 | kDirected[c], other);
+            pass_arrays(T, G::kNearestMasked | kDirected[c], other);
             int i = 0;
             while (i < kTw && bits(other[i]) == bits(tw[i])) ++i;
             if (i == kTw) i = 0;

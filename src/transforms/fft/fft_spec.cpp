@@ -10,6 +10,7 @@
 
 #include "elementary/scalar_math.h"
 #include "elementary/vecmath.h"
+#include "simd/fpstate.h"
 #include "transforms/fft/fft.h"
 #include "transforms/fft/fft_large.h"
 
@@ -398,29 +399,32 @@ struct LaneTwiddles64 {
     int64_t at[3];
     int count = 0;
     LaneTwiddles64() {
-        const unsigned saved = _mm_getcsr();
-        _mm_setcsr(0x1F80);  // to nearest, every exception masked
+        using G = FpGuard<FpRule::Exact>;
         alignas(64) double table[kTable], other[kTable];
-        const double* sine = lane_sine_table<Order>(table);
-        ownsFFTTwiddles_64f(Order, sine, Order > 10 ? Order : 10, v);
         const int64_t Q = Order > 10 ? int64_t(1) << (Order - 2) : 0;
         int64_t n = 0;  // values of all levels
         for (int s = (Order % 2 == 0) ? 4 : 5; s <= Order; s += 2) n += 6 * ((int64_t(1) << s) / 4);
-        for (unsigned mode : {0x2000u, 0x4000u, 0x6000u}) {  // down, up, toward zero
-            if (Order <= 10) break;
-            _mm_setcsr(0x1F80 | mode);
-            const double* alt = lane_sine_table<Order>(other);
-            _mm_setcsr(0x1F80);
-            int64_t i = 0;
-            while (i <= Q && std::memcmp(alt + i, sine + i, sizeof(double)) == 0) ++i;
-            if (i > Q) continue;
-            for (int64_t p = 0; p < n; ++p)
-                if (std::fabs(v[p]) == sine[i]) {
-                    at[count++] = p;
-                    break;
+        {
+            const G nearest(G::kNearestMasked);
+            const double* sine = lane_sine_table<Order>(table);
+            ownsFFTTwiddles_64f(Order, sine, Order > 10 ? Order : 10, v);
+            for (uint32_t mode : {0x2000u, 0x4000u, 0x6000u}) {  // down, up, toward zero
+                if (Order <= 10) break;
+                const double* alt;
+                {
+                    const G directed(G::kNearestMasked | mode);
+                    alt = lane_sine_table<Order>(other);
                 }
+                int64_t i = 0;
+                while (i <= Q && std::memcmp(alt + i, sine + i, sizeof(double)) == 0) ++i;
+                if (i > Q) continue;
+                for (int64_t p = 0; p < n; ++p)
+                    if (std::fabs(v[p]) == sine[i]) {
+                        at[count++] = p;
+                        break;
+                    }
+            }
         }
-        _mm_setcsr(saved);
         for (int64_t i = 0; i < n; i += 4) std::swap(v[i + 1], v[i + 2]);
     }
     // Init's twiddles `tw` are this table's (in Init's lane order).
