@@ -81,6 +81,36 @@ struct Bf7 {
 };
 
 }  // namespace
+
+// The double-precision last pass to interleaved pairs in the interleaved form from the loads on:
+// a row's real and imaginary pairs, each broadcast to both halves, give the interleaved vector
+// and its partner-swapped copy with one in-lane shuffle each, and a twiddle pair broadcast the
+// same way its (w.re, w.re) or (w.im, w.im) pairs with one more; the butterfly then swaps
+// partners within the 128-bit lanes and needs no lane-crossing permutation.
+template <>
+inline void twiddled_block_hs_to_inter<Bf7, double>(const double* in, double* out, int c, const double* tw) {
+    constexpr int R = 7;
+    const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c);
+    const double* q = tw;
+    for (const double* p = in, *e = in + rs; p < e; p += 4, out += 4, q += 4 * (R - 1)) {
+        __m256d x[R], y[R];
+        {
+            const __m256d a = load_both(p), b = load_both(p + 2);
+            x[0] = _mm256_shuffle_pd(a, b, 0xC);
+        }
+#pragma GCC unroll 16
+        for (int j = 1; j < R; ++j) {
+            const double* r = p + j * rs;
+            const __m256d a = load_both(r), b = load_both(r + 2);
+            const double* w = q + (j - 1) * 4;
+            const __m256d wre = _mm256_permute_pd(load_both(w), 0xC), wim = _mm256_permute_pd(load_both(w + 2), 0xC);
+            x[j] = _mm256_fmaddsub_pd(wre, _mm256_shuffle_pd(a, b, 0xC), _mm256_mul_pd(_mm256_shuffle_pd(b, a, 0xC), wim));
+        }
+        Bf7::run_il<IlForm, __m256d>(x, y);
+#pragma GCC unroll 16
+        for (int k = 0; k < R; ++k) store_il(out + k * rs, y[k]);
+    }
+}
 }  // namespace dftfwd
 
 QRXS_DFT_FWD_FIRST(7, dftfwd::Bf7)

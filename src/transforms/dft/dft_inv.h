@@ -1491,6 +1491,27 @@ template <class T, int R, bool ToInter>
 inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t row, const T* q,
                                                       typename Simd<T>::V* y) {
     typename Simd<T>::V x[R];
+    if constexpr (sizeof(T) == 8 && R == 7 && ToInter) {
+        // The double-precision radix 7 to interleaved pairs in the interleaved form from the
+        // loads on, as in the forward pass: a row's real and imaginary pairs, each broadcast to
+        // both halves, give the interleaved vector and its partner-swapped copy with one in-lane
+        // shuffle each, a twiddle pair broadcast the same way its (c, c) or (n, n) pairs with one
+        // more, and the butterfly needs no lane-crossing permutation.
+        const auto both = [](const T* a) __attribute__((always_inline)) {
+            return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(a));
+        };
+        x[0] = _mm256_shuffle_pd(both(p), both(p + 2), 0xC);
+#pragma GCC unroll 16
+        for (int m = 1; m < R; ++m) {
+            const T* r = p + m * row;
+            const T* w = q + (m - 1) * 4;
+            const __m256d a = both(r), b = both(r + 2);
+            const __m256d c = _mm256_permute_pd(both(w), 0xC), n = _mm256_permute_pd(both(w + 2), 0xC);
+            x[m] = _mm256_fmsubadd_pd(c, _mm256_shuffle_pd(a, b, 0xC), _mm256_mul_pd(_mm256_shuffle_pd(b, a, 0xC), n));
+        }
+        bfly_odd_il<IlF, T, R, false>(x, y);
+        return;
+    }
     hs_load_at<T, R, ToInter>(p, row, q, x);
     hs_bfly_at<T, R, ToInter>(x, y);
 }
