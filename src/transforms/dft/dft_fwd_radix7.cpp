@@ -99,7 +99,8 @@ inline void twiddled_block_hs_to_inter<Bf7, double>(const double* in, double* ou
             x[0] = _mm256_shuffle_pd(a, b, 0xC);
         }
 #pragma GCC unroll 16
-        for (int j = 1; j < R; ++j) {
+        for (int i = 1; i < R; ++i) {
+            const int j = i & 1 ? (i + 1) / 2 : R - i / 2;  // rows 1, 6, 2, 5, 3, 4
             const double* r = p + j * rs;
             const __m256d a = load_both(r), b = load_both(r + 2);
             const double* w = q + (j - 1) * 4;

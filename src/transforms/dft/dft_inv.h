@@ -1502,7 +1502,8 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
         };
         x[0] = _mm256_shuffle_pd(both(p), both(p + 2), 0xC);
 #pragma GCC unroll 16
-        for (int m = 1; m < R; ++m) {
+        for (int i = 1; i < R; ++i) {
+            const int m = i & 1 ? (i + 1) / 2 : R - i / 2;  // rows 1, 6, 2, 5, 3, 4
             const T* r = p + m * row;
             const T* w = q + (m - 1) * 4;
             const __m256d a = both(r), b = both(r + 2);
