@@ -15,6 +15,9 @@
 namespace qrxs::dftfwd {
 
 // One half-split step: rows at src + j·row, outputs to dst + q·row (element offsets).
+// (For the double-precision radix 3 of N = 2016 on Zen 3: each row's halves broadcast and blended
+// into the row and its halves-swapped copy, 3-8 % slower; the twiddle products on the broadcast
+// halves blended at the end, no lane-crossing permutation but twice the multiplies, 3-9 % slower.)
 template <class Bf, class V, class T>
 inline __attribute__((always_inline)) void hs_step_held(const T* src, T* dst, std::ptrdiff_t row, const V* wre,
                                                         const V* wim) {

@@ -652,7 +652,8 @@ inline __m256d twiddle_hs(__m256d x, __m256d wre, __m256d wim) {
 
 // twiddle_hs of the vector loaded from p. For the double-precision radix 7 the vector with its
 // halves exchanged is loaded too (load_halves_swapped) in place of the lane-crossing
-// permutation (the last pass of N = 2016, radix 7 of count 288, 5 to 7 % faster). Dropped for radices 3 and
+// permutation (the last pass of N = 2016, radix 7 of count 288, 5 to 7 % faster, until that pass
+// took the interleaved form from its loads on, see dft_fwd_radix7.cpp). Dropped for radices 3 and
 // 11 (the long plans, N = 59136, slower by 1 to 2 %; radix 11 runs their last pass from beyond
 // the caches), radix 4 (fewer operations per point, the loads then the limit: 5 % slower) and
 // the inverse passes (N = 59136 slower).

@@ -86,7 +86,14 @@ struct Bf7 {
 // a row's real and imaginary pairs, each broadcast to both halves, give the interleaved vector
 // and its partner-swapped copy with one in-lane shuffle each, and a twiddle pair broadcast the
 // same way its (w.re, w.re) or (w.im, w.im) pairs with one more; the butterfly then swaps
-// partners within the 128-bit lanes and needs no lane-crossing permutation.
+// partners within the 128-bit lanes and needs no lane-crossing permutation. The rows are taken
+// in the order of the sums and differences they form. Measured slower on Zen 3 (N = 2016): the
+// twiddle pairs spread from one 256-bit load by lane-crossing permutations (27 %), from four
+// element broadcasts and blends (10 %); the twiddle products on the broadcast halves (split form,
+// blended at the end, fewer shuffles but twice the multiplies) 1 % faster at 2016 and 2-3 % slower
+// at 1008 and 4032; two steps a loop turn with the next rows loaded during this butterfly, with
+// or without the butterfly's constants taken from memory, spills (5-10 %); each output pair
+// stored as soon as its sums are formed (5 %).
 template <>
 inline void twiddled_block_hs_to_inter<Bf7, double>(const double* in, double* out, int c, const double* tw) {
     constexpr int R = 7;

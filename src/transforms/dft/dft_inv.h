@@ -1462,17 +1462,7 @@ inline __attribute__((always_inline)) void hs_load_at(const T* p, std::ptrdiff_t
             c = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(w));
             n = _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(w + B));
         }
-        if constexpr (sizeof(T) == 8 && R == 7 && ToInter) {
-            // The row with its halves exchanged loaded too, as in the forward radix-7 passes;
-            // measured only for the last pass here (the other passes of N = 59136 slower). (The last
-            // pass in split form, two layout groups a step with the rows gathered from their
-            // halves: no faster in the whole transform of N = 2016.)
-            const T* r = p + m * row;
-            const __m256d hi = _mm256_castsi256_pd(_mm256_setr_epi64x(0, 0, INT64_MIN, INT64_MIN));
-            x[m] = _mm256_fmadd_pd(c, loadv(r), _mm256_xor_pd(_mm256_mul_pd(load_halves_swapped(r), n), hi));
-        } else {
-            x[m] = HsF::conj_twiddle(loadv(p + m * row), c, n);
-        }
+        x[m] = HsF::conj_twiddle(loadv(p + m * row), c, n);
     }
 }
 template <class T, int R, bool ToInter>
@@ -1496,7 +1486,10 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
         // loads on, as in the forward pass: a row's real and imaginary pairs, each broadcast to
         // both halves, give the interleaved vector and its partner-swapped copy with one in-lane
         // shuffle each, a twiddle pair broadcast the same way its (c, c) or (n, n) pairs with one
-        // more, and the butterfly needs no lane-crossing permutation.
+        // more, and the butterfly needs no lane-crossing permutation; the rows in the order of
+        // their sums and differences. (Before, in the half-split form with each row's halves-
+        // exchanged copy loaded, 2-5 % slower at N = 1008 and 2016; the pass in split form, two
+        // layout groups a step with the rows gathered from their halves, no faster at 2016.)
         const auto both = [](const T* a) __attribute__((always_inline)) {
             return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(a));
         };
