@@ -670,13 +670,15 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
 // of one quarter at point p.
 // One step: the W values at point k of the four quarters, their butterfly with the twiddles of
 // k, the stores. The constant-size routines call it with a constant span, so every offset folds.
-// RegLoad (single precision): every value and twiddle loaded once into a register, quarter by
-// quarter, each twiddled as soon as it is in. Left to itself the compiler takes many of them as
-// memory operands of both products that use them, so each is read twice (at 256 points 29
-// loads a step instead of 14), and the interleaved 256-point inverse measured 6-7 % slower
-// without it (forward 1-3 %; the split form 3-5 % faster without it, forward). At 128 and
-// 512 points, where the steps are inlined among the other levels, it spilled and measured
-// 2-4 % slower, at 2048 points 1-5 % slower; in last_pass (1024 points and up) the compiler
+// RegLoad: every value and twiddle loaded once into a register, quarter by quarter, each
+// twiddled as soon as it is in. Left to itself the compiler takes many of them as memory
+// operands of both products that use them, so each is read twice (at 256 points 29 loads a
+// step instead of 14). Single precision: the interleaved 256-point inverse measured 6-7 %
+// slower without it (forward 1-3 %; the split form 3-5 % faster without it, forward); at 128
+// and 512 points, where the steps are inlined among the other levels, it spilled and measured
+// 2-4 % slower, at 2048 points 1-5 % slower. Double precision in the lane order (128 to 512
+// points; 27 loads a step before at 512): 128 points 3-9 % faster with it, 256 points 0-4 %
+// forward and 3-10 % inverse, 512 points 1-5 %. In last_pass (1024 points and up) the compiler
 // loads once already.
 template <class O, bool Inv, bool RegLoad = false, class Dst>
 QRXS_FFT_INLINE void last_step(const typename O::T* work, const Dst& dst, const typename O::T* tw, int64_t span,
@@ -684,7 +686,7 @@ QRXS_FFT_INLINE void last_step(const typename O::T* work, const Dst& dst, const 
     using T = typename O::T;
     constexpr int W = O::W;
     Cx<O> q[4];
-    if constexpr (RegLoad && sizeof(T) == 4) {
+    if constexpr (RegLoad) {
         const T* rec = tw + 6 * k;
         const auto ld = [](const T* p) __attribute__((always_inline)) { return reg_load(p); };
         const auto quarter = [&](int j) __attribute__((always_inline)) {
@@ -917,13 +919,15 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
     radix4_pass<O, Inv, true>(work, tw, 32, 4);  // 128-point level
     tw += 6 * 32;
 #pragma GCC unroll 2
-    for (int k = 0; k < N / 4; k += 4) last_step<O, Inv>(work, dst, tw, N / 4, k);
+    for (int k = 0; k < N / 4; k += 4) last_step<O, Inv, true>(work, dst, tw, N / 4, k);
 }
 
 // The record-outer sweep of radix4_pass with the span and the count constants, two groups a
 // step: the same arithmetic in the same order, with no set-up and constant offsets. The unroll
 // pragmas sit on the quarter loops of group_butterfly, not on the group loop: without them the
-// quarters stayed in a stack array and the 256-point transform ran at half speed.
+// quarters stayed in a stack array and the 256-point transform ran at half speed. (The compiler
+// takes each value as a memory operand of both products that use it, so a butterfly reads 16
+// times; register loads, 8 reads, measured the same at 128 and 256 points.)
 template <class O, bool Inv, int Span, int Count>
 QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T* tw) {
     using T = typename O::T;
@@ -985,11 +989,11 @@ void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw,
     }
     if constexpr (N == 128) {  // two steps an iteration (1-4 % faster here, 1 % slower at 256 points)
         for (int k = 0; k < N / 4; k += 8) {
-            last_step<O, Inv>(area, store, tw, N / 4, k);
-            last_step<O, Inv>(area, store, tw, N / 4, k + 4);
+            last_step<O, Inv, true>(area, store, tw, N / 4, k);
+            last_step<O, Inv, true>(area, store, tw, N / 4, k + 4);
         }
     } else {
-        for (int k = 0; k < N / 4; k += 4) last_step<O, Inv>(area, store, tw, N / 4, k);
+        for (int k = 0; k < N / 4; k += 4) last_step<O, Inv, true>(area, store, tw, N / 4, k);
     }
 }
 
