@@ -892,36 +892,6 @@ void mid256_split_32f(const float* srcRe, const float* srcIm, float* dstRe, floa
     mid256_32f<Inv>(typename SplitSrc<V8f>::Full{srcRe, srcIm}, split_store<V8f>(dstRe, dstIm), tw, work);
 }
 
-// Double-precision interleaved data of 512 points in one block: the 8-point stage on pairs of
-// columns, the radix-4 levels and the last pass with every size a constant, so no level pays for
-// loop set-up or a call. Same arithmetic and order of levels as the general path (first_stage8,
-// first_pass, passes, last_pass). Dst stores W values of one quarter at point p. The 32-point
-// level is radix4_pass, whose two-group steps keep fewer registers live: 10 % faster than a
-// straight-line one (fixed_pass; 128 points have mid_lane_ordered_64fc). At 2048 points the pair
-// stage measured no faster than first_stage8, and powers of four in such a routine no faster
-// than the general path: at 256 and 1024 points, with empty asm statements between the levels,
-// the same time with radix4_pass levels and 12 % slower with a straight-line span-16 level.
-// Split data at 512 points here (stage8_step for the stage): 5 % fewer instructions than the
-// general path but 1-3 % slower over random memory layouts; it takes mid_split_fixed.
-// Lanes: runs and tw in the lane order.
-template <int N, bool Inv, bool Lanes, class Dst>
-QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
-                                 double* work) {
-    using O = V4d;
-    static_assert(N == 512);
-    constexpr int shift = stage_shift<8, 4>;
-    constexpr int64_t stride = N / 8, S = N / 32;
-#pragma GCC unroll 2
-    for (int64_t i = 0; i < stride / 4; ++i)
-        stage8_pairs_64fc<Inv, Lanes>(src, work, i * 4, int64_t(bitRev[i] >> shift), stride, S);
-    radix4_pass<O, Inv>(work, tw, 8, N / 32);  // 32-point level
-    tw += 48;
-    radix4_pass<O, Inv, true>(work, tw, 32, 4);  // 128-point level
-    tw += 6 * 32;
-#pragma GCC unroll 2
-    for (int k = 0; k < N / 4; k += 4) last_step<O, Inv, true>(work, dst, tw, N / 4, k);
-}
-
 // The record-outer sweep of radix4_pass with the span and the count constants, two groups a
 // step: the same arithmetic in the same order, with no set-up and constant offsets. The unroll
 // pragmas sit on the quarter loops of group_butterfly, not on the group loop: without them the
@@ -942,6 +912,38 @@ QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T*
             group_butterfly<O, Inv, Span>(data + 8 * Span * (g + 1) + 2 * k, w);
         }
     }
+}
+
+// Double-precision interleaved data of 512 points in one block: the 8-point stage on pairs of
+// columns, the radix-4 levels and the last pass with every size a constant, so no level pays for
+// loop set-up or a call. Same arithmetic and order of levels as the general path (first_stage8,
+// first_pass, passes, last_pass). Dst stores W values of one quarter at point p. The radix-4
+// levels are constant-size record-outer sweeps (2-5 % faster than radix4_pass, whose two-group
+// steps had been 10 % faster than a straight-line level, fixed_pass). At 2048 points the pair
+// stage measured no faster than first_stage8, and powers of four in such a routine no faster
+// than the general path: at 256 and 1024 points, with empty asm statements between the levels,
+// the same time with radix4_pass levels and 12 % slower with a straight-line span-16 level
+// (1024 points in the lane order as the 256-point routine, record-outer levels and all: the
+// same time as the general path, -2 to +3 %).
+// Split data at 512 points here (stage8_step for the stage): 5 % fewer instructions than the
+// general path but 1-3 % slower over random memory layouts; it takes mid_split_fixed.
+// Lanes: runs and tw in the lane order.
+template <int N, bool Inv, bool Lanes, class Dst>
+QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
+                                 double* work) {
+    using O = V4d;
+    static_assert(N == 512);
+    constexpr int shift = stage_shift<8, 4>;
+    constexpr int64_t stride = N / 8, S = N / 32;
+#pragma GCC unroll 2
+    for (int64_t i = 0; i < stride / 4; ++i)
+        stage8_pairs_64fc<Inv, Lanes>(src, work, i * 4, int64_t(bitRev[i] >> shift), stride, S);
+    record_outer_pass<O, Inv, 8, N / 32>(work, tw);  // 32-point level
+    tw += 48;
+    record_outer_pass<O, Inv, 32, 4>(work, tw);  // 128-point level
+    tw += 6 * 32;
+#pragma GCC unroll 2
+    for (int k = 0; k < N / 4; k += 4) last_step<O, Inv, true>(work, dst, tw, N / 4, k);
 }
 
 // Double-precision interleaved data of 128 and 256 points in the lane order (0, 2, 1, 3), with
