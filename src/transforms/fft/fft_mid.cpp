@@ -599,7 +599,8 @@ struct InterleavedSrc;
 // Radix-4 passes of spans s, 4s, ..., last over M values (within one block), one level per
 // sweep; tw is the level of span s. Returns the twiddle cursor past the last level. Each pass
 // holds one twiddle record in registers across all its groups; two levels fused in one sweep
-// need twice the registers there are and measured slower.
+// need twice the registers there are and measured slower. (The span-64 level of the interleaved
+// double 1024 points group by group, so that no step's two groups lie 4 KB apart: 3 % slower.)
 template <class O, bool Inv>
 const typename O::T* passes(typename O::T* data, int M, const typename O::T* tw, int s, int last) {
     for (; s <= last; s *= 4) {
@@ -679,7 +680,7 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
 // 2-4 % slower, at 2048 points 1-5 % slower. Double precision in the lane order (128 to 512
 // points; 27 loads a step before at 512): 128 points 3-9 % faster with it, 256 points 0-4 %
 // forward and 3-10 % inverse, 512 points 1-5 %. In last_pass (1024 points and up) the compiler
-// loads once already.
+// loads once already (with it there, 1024 and 2048 points measured within -1.5 to +1.6 %).
 template <class O, bool Inv, bool RegLoad = false, class Dst>
 QRXS_FFT_INLINE void last_step(const typename O::T* work, const Dst& dst, const typename O::T* tw, int64_t span,
                                int64_t k) {
@@ -956,7 +957,13 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
 // levels 2-4 % on the whole transform). Measured slower at 256 points: the 4-point stage and the
 // 16-point level in one sweep on (re, im) pairs, two groups a step with the twiddles broadcast
 // and no transpose before the level's sums (12 %: its 16 data registers spill), the 4-point
-// stage inlined (1-3 %), a stack array for the work area (the same time at both sizes).
+// stage inlined (1-3 %), a stack array for the work area (the same time at both sizes). Also
+// slower at 256 points: the span-16 level and the last pass as one radix-16 step of four k (the
+// 16 quarters kept from one level to the other, the twiddles as memory operands: 27 % fewer
+// instructions, about 23 values spilled a step, 1-4 % slower); the span-16 level's record k
+// followed at once by the four last steps that read its outputs (11 % slower forward, inverse
+// the same); two last steps an iteration, four groups a step in the record-outer levels, and
+// some of the butterfly's sums as fused x * 1 + y (all within -4 to +4 %, not steady).
 template <int N, bool Inv, bool Scaled>
 void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const int32_t* bitRev, double* work,
                            double scale) {
