@@ -962,7 +962,8 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
 // 16 quarters kept from one level to the other, the twiddles as memory operands: 27 % fewer
 // instructions, about 23 values spilled a step, 1-4 % slower); the span-16 level's record k
 // followed at once by the four last steps that read its outputs (11 % slower forward, inverse
-// the same); two last steps an iteration, four groups a step in the record-outer levels, and
+// the same), or by those of the record before (forward -1 to +3 %, inverse 5-6 % slower); two
+// last steps an iteration, four groups a step in the record-outer levels, and
 // some of the butterfly's sums as fused x * 1 + y (all within -4 to +4 %, not steady).
 template <int N, bool Inv, bool Scaled>
 void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const int32_t* bitRev, double* work,
