@@ -678,8 +678,9 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
 // slower without it (forward 1-3 %; the split form 3-5 % faster without it, forward); at 128
 // and 512 points, where the steps are inlined among the other levels, it spilled and measured
 // 2-4 % slower, at 2048 points 1-5 % slower. Double precision in the lane order (128 to 512
-// points; 27 loads a step before at 512): 128 points 3-9 % faster with it, 256 points 0-4 %
-// forward and 3-10 % inverse, 512 points 1-5 %. In last_pass (1024 points and up) the compiler
+// points; 27 loads a step before at 512): 128 points 3-9 % faster with it, 512 points 0-6 %;
+// at 256 points 0-3 % faster than the same build without it, though against main's build the
+// forward transform measured -3 to +4 % (the spread that code placement alone gives there). In last_pass (1024 points and up) the compiler
 // loads once already (with it there, 1024 and 2048 points measured within -1.5 to +1.6 %).
 template <class O, bool Inv, bool RegLoad = false, class Dst>
 QRXS_FFT_INLINE void last_step(const typename O::T* work, const Dst& dst, const typename O::T* tw, int64_t span,
