@@ -599,7 +599,8 @@ struct InterleavedSrc;
 // Radix-4 passes of spans s, 4s, ..., last over M values (within one block), one level per
 // sweep; tw is the level of span s. Returns the twiddle cursor past the last level. Each pass
 // holds one twiddle record in registers across all its groups; two levels fused in one sweep
-// need twice the registers there are and measured slower.
+// need twice the registers there are and measured slower. (The span-64 level of the interleaved
+// double 1024 points group by group, so that no step's two groups lie 4 KB apart: 3 % slower.)
 template <class O, bool Inv>
 const typename O::T* passes(typename O::T* data, int M, const typename O::T* tw, int s, int last) {
     for (; s <= last; s *= 4) {
@@ -670,21 +671,24 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
 // of one quarter at point p.
 // One step: the W values at point k of the four quarters, their butterfly with the twiddles of
 // k, the stores. The constant-size routines call it with a constant span, so every offset folds.
-// RegLoad (single precision): every value and twiddle loaded once into a register, quarter by
-// quarter, each twiddled as soon as it is in. Left to itself the compiler takes many of them as
-// memory operands of both products that use them, so each is read twice (at 256 points 29
-// loads a step instead of 14), and the interleaved 256-point inverse measured 6-7 % slower
-// without it (forward 1-3 %; the split form 3-5 % faster without it, forward). At 128 and
-// 512 points, where the steps are inlined among the other levels, it spilled and measured
-// 2-4 % slower, at 2048 points 1-5 % slower; in last_pass (1024 points and up) the compiler
-// loads once already.
+// RegLoad: every value and twiddle loaded once into a register, quarter by quarter, each
+// twiddled as soon as it is in. Left to itself the compiler takes many of them as memory
+// operands of both products that use them, so each is read twice (at 256 points 29 loads a
+// step instead of 14). Single precision: the interleaved 256-point inverse measured 6-7 %
+// slower without it (forward 1-3 %; the split form 3-5 % faster without it, forward); at 128
+// and 512 points, where the steps are inlined among the other levels, it spilled and measured
+// 2-4 % slower, at 2048 points 1-5 % slower. Double precision in the lane order (128 to 512
+// points; 27 loads a step before at 512): 128 points 3-9 % faster with it, 512 points 0-6 %;
+// at 256 points 0-3 % faster than the same build without it, though against main's build the
+// forward transform measured -3 to +4 % (the spread that code placement alone gives there). In last_pass (1024 points and up) the compiler
+// loads once already (with it there, 1024 and 2048 points measured within -1.5 to +1.6 %).
 template <class O, bool Inv, bool RegLoad = false, class Dst>
 QRXS_FFT_INLINE void last_step(const typename O::T* work, const Dst& dst, const typename O::T* tw, int64_t span,
                                int64_t k) {
     using T = typename O::T;
     constexpr int W = O::W;
     Cx<O> q[4];
-    if constexpr (RegLoad && sizeof(T) == 4) {
+    if constexpr (RegLoad) {
         const T* rec = tw + 6 * k;
         const auto ld = [](const T* p) __attribute__((always_inline)) { return reg_load(p); };
         const auto quarter = [&](int j) __attribute__((always_inline)) {
@@ -890,40 +894,12 @@ void mid256_split_32f(const float* srcRe, const float* srcIm, float* dstRe, floa
     mid256_32f<Inv>(typename SplitSrc<V8f>::Full{srcRe, srcIm}, split_store<V8f>(dstRe, dstIm), tw, work);
 }
 
-// Double-precision interleaved data of 512 points in one block: the 8-point stage on pairs of
-// columns, the radix-4 levels and the last pass with every size a constant, so no level pays for
-// loop set-up or a call. Same arithmetic and order of levels as the general path (first_stage8,
-// first_pass, passes, last_pass). Dst stores W values of one quarter at point p. The 32-point
-// level is radix4_pass, whose two-group steps keep fewer registers live: 10 % faster than a
-// straight-line one (fixed_pass; 128 points have mid_lane_ordered_64fc). At 2048 points the pair
-// stage measured no faster than first_stage8, and powers of four in such a routine no faster
-// than the general path: at 256 and 1024 points, with empty asm statements between the levels,
-// the same time with radix4_pass levels and 12 % slower with a straight-line span-16 level.
-// Split data at 512 points here (stage8_step for the stage): 5 % fewer instructions than the
-// general path but 1-3 % slower over random memory layouts; it takes mid_split_fixed.
-// Lanes: runs and tw in the lane order.
-template <int N, bool Inv, bool Lanes, class Dst>
-QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
-                                 double* work) {
-    using O = V4d;
-    static_assert(N == 512);
-    constexpr int shift = stage_shift<8, 4>;
-    constexpr int64_t stride = N / 8, S = N / 32;
-#pragma GCC unroll 2
-    for (int64_t i = 0; i < stride / 4; ++i)
-        stage8_pairs_64fc<Inv, Lanes>(src, work, i * 4, int64_t(bitRev[i] >> shift), stride, S);
-    radix4_pass<O, Inv>(work, tw, 8, N / 32);  // 32-point level
-    tw += 48;
-    radix4_pass<O, Inv, true>(work, tw, 32, 4);  // 128-point level
-    tw += 6 * 32;
-#pragma GCC unroll 2
-    for (int k = 0; k < N / 4; k += 4) last_step<O, Inv>(work, dst, tw, N / 4, k);
-}
-
 // The record-outer sweep of radix4_pass with the span and the count constants, two groups a
 // step: the same arithmetic in the same order, with no set-up and constant offsets. The unroll
 // pragmas sit on the quarter loops of group_butterfly, not on the group loop: without them the
-// quarters stayed in a stack array and the 256-point transform ran at half speed.
+// quarters stayed in a stack array and the 256-point transform ran at half speed. (The compiler
+// takes each value as a memory operand of both products that use it, so a butterfly reads 16
+// times; register loads, 8 reads, measured the same at 128 and 256 points.)
 template <class O, bool Inv, int Span, int Count>
 QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T* tw) {
     using T = typename O::T;
@@ -940,6 +916,38 @@ QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T*
     }
 }
 
+// Double-precision interleaved data of 512 points in one block: the 8-point stage on pairs of
+// columns, the radix-4 levels and the last pass with every size a constant, so no level pays for
+// loop set-up or a call. Same arithmetic and order of levels as the general path (first_stage8,
+// first_pass, passes, last_pass). Dst stores W values of one quarter at point p. The radix-4
+// levels are constant-size record-outer sweeps (2-5 % faster than radix4_pass, whose two-group
+// steps had been 10 % faster than a straight-line level, fixed_pass). At 2048 points the pair
+// stage measured no faster than first_stage8, and powers of four in such a routine no faster
+// than the general path: at 256 and 1024 points, with empty asm statements between the levels,
+// the same time with radix4_pass levels and 12 % slower with a straight-line span-16 level
+// (1024 points in the lane order as the 256-point routine, record-outer levels and all: the
+// same time as the general path, -2 to +3 %).
+// Split data at 512 points here (stage8_step for the stage): 5 % fewer instructions than the
+// general path but 1-3 % slower over random memory layouts; it takes mid_split_fixed.
+// Lanes: runs and tw in the lane order.
+template <int N, bool Inv, bool Lanes, class Dst>
+QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
+                                 double* work) {
+    using O = V4d;
+    static_assert(N == 512);
+    constexpr int shift = stage_shift<8, 4>;
+    constexpr int64_t stride = N / 8, S = N / 32;
+#pragma GCC unroll 2
+    for (int64_t i = 0; i < stride / 4; ++i)
+        stage8_pairs_64fc<Inv, Lanes>(src, work, i * 4, int64_t(bitRev[i] >> shift), stride, S);
+    record_outer_pass<O, Inv, 8, N / 32>(work, tw);  // 32-point level
+    tw += 48;
+    record_outer_pass<O, Inv, 32, 4>(work, tw);  // 128-point level
+    tw += 6 * 32;
+#pragma GCC unroll 2
+    for (int k = 0; k < N / 4; k += 4) last_step<O, Inv, true>(work, dst, tw, N / 4, k);
+}
+
 // Double-precision interleaved data of 128 and 256 points in the lane order (0, 2, 1, 3), with
 // the twiddles of ownsFFTLaneTwiddles_64fc (see the top of this file): the 8-point
 // stage (128) or the 4-point stage (256), the radix-4 levels and the last pass, with every size
@@ -950,7 +958,14 @@ QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T*
 // levels 2-4 % on the whole transform). Measured slower at 256 points: the 4-point stage and the
 // 16-point level in one sweep on (re, im) pairs, two groups a step with the twiddles broadcast
 // and no transpose before the level's sums (12 %: its 16 data registers spill), the 4-point
-// stage inlined (1-3 %), a stack array for the work area (the same time at both sizes).
+// stage inlined (1-3 %), a stack array for the work area (the same time at both sizes). Also
+// slower at 256 points: the span-16 level and the last pass as one radix-16 step of four k (the
+// 16 quarters kept from one level to the other, the twiddles as memory operands: 27 % fewer
+// instructions, about 23 values spilled a step, 1-4 % slower); the span-16 level's record k
+// followed at once by the four last steps that read its outputs (11 % slower forward, inverse
+// the same), or by those of the record before (forward -1 to +3 %, inverse 5-6 % slower); two
+// last steps an iteration, four groups a step in the record-outer levels, and
+// some of the butterfly's sums as fused x * 1 + y (all within -4 to +4 %, not steady).
 template <int N, bool Inv, bool Scaled>
 void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const int32_t* bitRev, double* work,
                            double scale) {
@@ -985,11 +1000,11 @@ void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw,
     }
     if constexpr (N == 128) {  // two steps an iteration (1-4 % faster here, 1 % slower at 256 points)
         for (int k = 0; k < N / 4; k += 8) {
-            last_step<O, Inv>(area, store, tw, N / 4, k);
-            last_step<O, Inv>(area, store, tw, N / 4, k + 4);
+            last_step<O, Inv, true>(area, store, tw, N / 4, k);
+            last_step<O, Inv, true>(area, store, tw, N / 4, k + 4);
         }
     } else {
-        for (int k = 0; k < N / 4; k += 4) last_step<O, Inv>(area, store, tw, N / 4, k);
+        for (int k = 0; k < N / 4; k += 4) last_step<O, Inv, true>(area, store, tw, N / 4, k);
     }
 }
 
