@@ -884,10 +884,12 @@ void mid256_interleaved_32f(const qrxs32fc* src, qrxs32fc* dst, const float* tw,
         });
 }
 
+// The split form loads the last pass's values and twiddles into registers in the inverse only:
+// inverse 10-14 % faster out of place (3-4 % in place) on Zen 3, forward 3-5 % slower.
 template <bool Inv>
 void mid256_split_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const float* tw,
                       float* work) {
-    mid256_32f<Inv>(typename SplitSrc<V8f>::Full{srcRe, srcIm}, split_store<V8f>(dstRe, dstIm), tw, work);
+    mid256_32f<Inv, Inv>(typename SplitSrc<V8f>::Full{srcRe, srcIm}, split_store<V8f>(dstRe, dstIm), tw, work);
 }
 
 // Double-precision interleaved data of 512 points in one block: the 8-point stage on pairs of
