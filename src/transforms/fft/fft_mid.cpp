@@ -44,6 +44,7 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
     // (2-3 % faster at 1024 points, 0-3 % at 256; at 4096 the same or slower).
     const auto step = [&](int64_t c0, int64_t r0) __attribute__((always_inline)) {
         Cx<O> x[R], y[R];
+        typename O::T* const base = work + 8 * r0;
         #pragma GCC unroll 4
         for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
         vdft4<O, Inv>(x, y);
@@ -57,12 +58,24 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
         transpose4(im);
         #pragma GCC unroll 4
         for (int l = 0; l < 4; ++l) {
-            typename O::T* p = work + 8 * (r0 + rev_lane<4>(Src::lane(l)) * S);
+            typename O::T* p = base + 8 * (rev_lane<4>(Src::lane(l)) * S);
             O::store(p, re[l]);
             O::store(p + 4, im[l]);
         }
     };
-    if (N <= 2048) {
+    if (N < 1024) {
+        // The steps i, i + N/64, i + N/32 and i + 3N/64 go to the runs r0, r0 + 2, r0 + 1 and
+        // r0 + 3: one table read and one set of addresses serve the four (256 points: 7 fewer
+        // scalar instructions a step; forward 5-6 % faster on Zen 3, inverse within the noise;
+        // at 1024 points, where the loads then take four streams, 1-4 % slower).
+        for (int64_t i = 0; i < stride / 16; ++i) {
+            const int64_t r0 = bitRev[i] >> shift;
+            step(i * 4, r0);
+            step(i * 4 + N / 16, r0 + 2);
+            step(i * 4 + N / 8, r0 + 1);
+            step(i * 4 + 3 * (N / 16), r0 + 3);
+        }
+    } else if (N <= 2048) {
         for (int64_t i = 0; i < stride / 4; ++i) step(i * 4, int64_t(bitRev[i] >> shift));
     } else {
         for (int64_t i = 0; i < stride / 4; ++i) step(int64_t(bitRev[i] >> shift) * 4, i);
