@@ -66,8 +66,13 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
     if (N < 1024) {
         // The steps i, i + N/64, i + N/32 and i + 3N/64 go to the runs r0, r0 + 2, r0 + 1 and
         // r0 + 3: one table read and one set of addresses serve the four (256 points: 7 fewer
-        // scalar instructions a step; forward 5-6 % faster on Zen 3, inverse within the noise;
-        // at 1024 points, where the loads then take four streams, 1-4 % slower).
+        // scalar instructions a step; forward 1-6 % faster on Zen 3, inverse within the noise;
+        // at 1024 points, where the loads then take four streams, 1-4 % slower; the same for the
+        // 8-point stage of 128 and 512 points measured 2-6 % slower, two steps the same time).
+        // (Measured no faster: each row's pair of columns broadcast to both register halves, so
+        // that y0 | y2 and y1 | y3 come from one product by (1, 1, -1, -1) each, exact, and one
+        // in-lane unpack makes a run, with no lane-crossing permute: the same time at 256
+        // points, 2-4 % slower at 1024; it takes 16 loads a step in place of 12.)
         for (int64_t i = 0; i < stride / 16; ++i) {
             const int64_t r0 = bitRev[i] >> shift;
             step(i * 4, r0);
@@ -898,7 +903,9 @@ void mid256_interleaved_32f(const qrxs32fc* src, qrxs32fc* dst, const float* tw,
 }
 
 // The split form loads the last pass's values and twiddles into registers in the inverse only:
-// inverse 10-14 % faster out of place (3-4 % in place) on Zen 3, forward 3-5 % slower.
+// inverse 10-14 % faster out of place (3-4 % in place) on Zen 3, forward the same or slower. A
+// stack array for its work area, as the interleaved form has, measured 12 % slower forward in
+// place (inverse 1-3 % faster out of place).
 template <bool Inv>
 void mid256_split_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const float* tw,
                       float* work) {
@@ -1074,7 +1081,13 @@ void mid_lanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
 // mid128), 4-10 % at 256, 3 % at 512 (6 % faster than mid_odd_64f with stage8_step), 1-5 % at
 // 1024. At 2048 points (8 % fewer instructions) it measured the same time as the general path,
 // where the blocked levels' own work dominates. Single precision at 128 points: 5-16 % faster
-// than mid128.
+// than mid128. Measured slower or no faster in double precision, 128 to 1024 points: the
+// 64-point level and the last pass of 256 points in one sweep, each step's quarters at k0 kept
+// in registers from the one into the other (10-14 % slower: it spills), the last pass four steps
+// an iteration (3-7 % slower), the levels as record_outer_pass sweeps of two groups a step, the
+// radix-4 passes' values loaded once into registers, a stack array for the work area (the
+// compiler drops no stores there: the same instruction count); single precision at 128 points,
+// the inverse's last pass with register loads (the same time).
 template <class O, int N, bool Inv>
 [[gnu::flatten]] void mid_split_fixed(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                                       typename O::T* dstIm, const typename O::T* tw, const int32_t* bitRev,
