@@ -67,8 +67,9 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
         // The steps i, i + N/64, i + N/32 and i + 3N/64 go to the runs r0, r0 + 2, r0 + 1 and
         // r0 + 3: one table read and one set of addresses serve the four (256 points: 7 fewer
         // scalar instructions a step; forward 1-6 % faster on Zen 3, inverse within the noise;
-        // at 1024 points, where the loads then take four streams, 1-4 % slower; the same for the
-        // 8-point stage of 128 and 512 points measured 2-6 % slower, two steps the same time).
+        // at 1024 points, where the loads then take four streams, 1-4 % slower than the two
+        // steps below; in first_stage8 at 128 and 512 points four steps measured 2-6 % slower,
+        // two the same time).
         // (Measured no faster: each row's pair of columns broadcast to both register halves, so
         // that y0 | y2 and y1 | y3 come from one product by (1, 1, -1, -1) each, exact, and one
         // in-lane unpack makes a run, with no lane-crossing permute: the same time at 256
@@ -81,7 +82,13 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
             step(i * 4 + 3 * (N / 16), r0 + 3);
         }
     } else if (N <= 2048) {
-        for (int64_t i = 0; i < stride / 4; ++i) step(i * 4, int64_t(bitRev[i] >> shift));
+        // Two steps per table read, i and i + N/32, to the runs r0 and r0 + 1 (two source streams;
+        // 1024 points in place 2-6 % faster, out of place within the noise).
+        for (int64_t i = 0; i < stride / 8; ++i) {
+            const int64_t r0 = bitRev[i] >> shift;
+            step(i * 4, r0);
+            step(i * 4 + N / 8, r0 + 1);
+        }
     } else {
         for (int64_t i = 0; i < stride / 4; ++i) step(int64_t(bitRev[i] >> shift) * 4, i);
     }
