@@ -44,6 +44,7 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
     // (2-3 % faster at 1024 points, 0-3 % at 256; at 4096 the same or slower).
     const auto step = [&](int64_t c0, int64_t r0) __attribute__((always_inline)) {
         Cx<O> x[R], y[R];
+        typename O::T* const base = work + 8 * r0;
         #pragma GCC unroll 4
         for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
         vdft4<O, Inv>(x, y);
@@ -57,13 +58,37 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
         transpose4(im);
         #pragma GCC unroll 4
         for (int l = 0; l < 4; ++l) {
-            typename O::T* p = work + 8 * (r0 + rev_lane<4>(Src::lane(l)) * S);
+            typename O::T* p = base + 8 * (rev_lane<4>(Src::lane(l)) * S);
             O::store(p, re[l]);
             O::store(p + 4, im[l]);
         }
     };
-    if (N <= 2048) {
-        for (int64_t i = 0; i < stride / 4; ++i) step(i * 4, int64_t(bitRev[i] >> shift));
+    if (N < 1024) {
+        // The steps i, i + N/64, i + N/32 and i + 3N/64 go to the runs r0, r0 + 2, r0 + 1 and
+        // r0 + 3: one table read and one set of addresses serve the four (256 points: 7 fewer
+        // scalar instructions a step; forward 1-6 % faster on Zen 3, inverse within the noise;
+        // at 1024 points, where the loads then take four streams, 1-4 % slower than the two
+        // steps below; in first_stage8 at 128 and 512 points four steps measured 2-6 % slower,
+        // two the same time).
+        // (Measured no faster: each row's pair of columns broadcast to both register halves, so
+        // that y0 | y2 and y1 | y3 come from one product by (1, 1, -1, -1) each, exact, and one
+        // in-lane unpack makes a run, with no lane-crossing permute: the same time at 256
+        // points, 2-4 % slower at 1024; it takes 16 loads a step in place of 12.)
+        for (int64_t i = 0; i < stride / 16; ++i) {
+            const int64_t r0 = bitRev[i] >> shift;
+            step(i * 4, r0);
+            step(i * 4 + N / 16, r0 + 2);
+            step(i * 4 + N / 8, r0 + 1);
+            step(i * 4 + 3 * (N / 16), r0 + 3);
+        }
+    } else if (N <= 2048) {
+        // Two steps per table read, i and i + N/32, to the runs r0 and r0 + 1 (two source streams;
+        // 1024 points in place 2-6 % faster, out of place within the noise).
+        for (int64_t i = 0; i < stride / 8; ++i) {
+            const int64_t r0 = bitRev[i] >> shift;
+            step(i * 4, r0);
+            step(i * 4 + N / 8, r0 + 1);
+        }
     } else {
         for (int64_t i = 0; i < stride / 4; ++i) step(int64_t(bitRev[i] >> shift) * 4, i);
     }
@@ -888,10 +913,14 @@ void mid256_interleaved_32f(const qrxs32fc* src, qrxs32fc* dst, const float* tw,
         });
 }
 
+// The split form loads the last pass's values and twiddles into registers in the inverse only:
+// inverse 10-14 % faster out of place (3-4 % in place) on Zen 3, forward the same or slower. A
+// stack array for its work area, as the interleaved form has, measured 12 % slower forward in
+// place (inverse 1-3 % faster out of place).
 template <bool Inv>
 void mid256_split_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const float* tw,
                       float* work) {
-    mid256_32f<Inv>(typename SplitSrc<V8f>::Full{srcRe, srcIm}, split_store<V8f>(dstRe, dstIm), tw, work);
+    mid256_32f<Inv, Inv>(typename SplitSrc<V8f>::Full{srcRe, srcIm}, split_store<V8f>(dstRe, dstIm), tw, work);
 }
 
 // The record-outer sweep of radix4_pass with the span and the count constants, two groups a
@@ -1074,7 +1103,13 @@ void mid_lanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
 // mid128), 4-10 % at 256, 3 % at 512 (6 % faster than mid_odd_64f with stage8_step), 1-5 % at
 // 1024. At 2048 points (8 % fewer instructions) it measured the same time as the general path,
 // where the blocked levels' own work dominates. Single precision at 128 points: 5-16 % faster
-// than mid128.
+// than mid128. Measured slower or no faster in double precision, 128 to 1024 points: the
+// 64-point level and the last pass of 256 points in one sweep, each step's quarters at k0 kept
+// in registers from the one into the other (10-14 % slower: it spills), the last pass four steps
+// an iteration (3-7 % slower), the levels as record_outer_pass sweeps of two groups a step, the
+// radix-4 passes' values loaded once into registers, a stack array for the work area (the
+// compiler drops no stores there: the same instruction count); single precision at 128 points,
+// the inverse's last pass with register loads (the same time).
 template <class O, int N, bool Inv>
 [[gnu::flatten]] void mid_split_fixed(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                                       typename O::T* dstIm, const typename O::T* tw, const int32_t* bitRev,
