@@ -545,8 +545,9 @@ QRXS_FFT_INLINE void dft4_pairs_64f(const __m256d x0, const __m256d x1, const __
 template <bool Inv, bool Lanes>
 QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_t c0, int64_t r0, int64_t stride,
                                        int64_t S) {
-    const __m256d h = _mm256_set1_pd(0.7071067811865476);
-    const __m256d sgnOdd = _mm256_setr_pd(0.0, -0.0, 0.0, -0.0), sgnEven = _mm256_setr_pd(-0.0, 0.0, -0.0, 0.0);
+    const __m256d h = _mm256_set1_pd(0.7071067811865476), one = _mm256_set1_pd(1.0);
+    const __m256d hOdd = _mm256_setr_pd(0.7071067811865476, -0.7071067811865476, 0.7071067811865476, -0.7071067811865476);
+    const __m256d hEven = _mm256_setr_pd(-0.7071067811865476, 0.7071067811865476, -0.7071067811865476, 0.7071067811865476);
 #pragma GCC unroll 2
     for (int hh = 0; hh < 2; ++hh) {  // columns c0, c0 + 1, then c0 + 2, c0 + 3
         const double* p = &src[c0 + 2 * hh].re;
@@ -557,23 +558,38 @@ QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_
             a[j] = _mm256_add_pd(x, y);
             b[j] = _mm256_sub_pd(x, y);
         }
-        __m256d c1, c2, c3;
-        if (!Inv) {  // c1 = h (b1.re + b1.im, b1.im - b1.re) as in vdft8, c2 = -i b2, c3 likewise
-            const __m256d t1 = _mm256_mul_pd(_mm256_unpackhi_pd(b[1], b[1]), h);
-            c1 = _mm256_fmadd_pd(_mm256_xor_pd(_mm256_movedup_pd(b[1]), sgnOdd), h, t1);
-            c2 = _mm256_xor_pd(_mm256_permute_pd(b[2], 0x5), sgnOdd);
-            const __m256d t3 = _mm256_mul_pd(_mm256_unpackhi_pd(b[3], b[3]), h);
-            c3 = _mm256_xor_pd(_mm256_fmadd_pd(_mm256_xor_pd(_mm256_movedup_pd(b[3]), sgnEven), h, t3), sgnOdd);
-        } else {
-            const __m256d t1 = _mm256_mul_pd(_mm256_movedup_pd(b[1]), h);
-            c1 = _mm256_fmadd_pd(_mm256_xor_pd(_mm256_unpackhi_pd(b[1], b[1]), sgnEven), h, t1);
-            c2 = _mm256_xor_pd(_mm256_permute_pd(b[2], 0x5), sgnEven);
-            const __m256d t3 = _mm256_mul_pd(_mm256_movedup_pd(b[3]), h);
-            c3 = _mm256_xor_pd(_mm256_fmadd_pd(_mm256_xor_pd(_mm256_unpackhi_pd(b[3], b[3]), sgnOdd), h, t3), sgnEven);
+        // c1 = h (b1.re + b1.im, b1.im - b1.re) as in vdft8 (forward), c2 = -i b2, c3 likewise. A
+        // sign a part takes before a product goes on h instead (the same exact product), and the
+        // signs of c2 and of c3's second rounding go into the sums of the odd 4-point DFT as
+        // alternating adds with a product by 1: every result is the same rounding of the same
+        // operands as vdft8's, with no sign masks.
+        const __m256d b2s = _mm256_permute_pd(b[2], 0x5);  // (b2.im, b2.re)
+        __m256d c1, f3, uo, vo, so, qo;
+        if (!Inv) {  // c3 = (f3.re, -f3.im)
+            c1 = _mm256_fmadd_pd(_mm256_movedup_pd(b[1]), hOdd, _mm256_mul_pd(_mm256_unpackhi_pd(b[1], b[1]), h));
+            f3 = _mm256_fmadd_pd(_mm256_movedup_pd(b[3]), hEven, _mm256_mul_pd(_mm256_unpackhi_pd(b[3], b[3]), h));
+            uo = _mm256_fmsubadd_pd(b[0], one, b2s);  // b0 + c2
+            vo = _mm256_fmaddsub_pd(b[0], one, b2s);  // b0 - c2
+            so = _mm256_fmsubadd_pd(c1, one, f3);     // c1 + c3
+            qo = _mm256_fmaddsub_pd(c1, one, f3);     // c1 - c3
+        } else {  // c3 = (-f3.re, f3.im)
+            c1 = _mm256_fmadd_pd(_mm256_unpackhi_pd(b[1], b[1]), hEven, _mm256_mul_pd(_mm256_movedup_pd(b[1]), h));
+            f3 = _mm256_fmadd_pd(_mm256_unpackhi_pd(b[3], b[3]), hOdd, _mm256_mul_pd(_mm256_movedup_pd(b[3]), h));
+            uo = _mm256_fmaddsub_pd(b[0], one, b2s);
+            vo = _mm256_fmsubadd_pd(b[0], one, b2s);
+            so = _mm256_fmaddsub_pd(c1, one, f3);
+            qo = _mm256_fmsubadd_pd(c1, one, f3);
         }
         __m256d e[4], o[4];
         dft4_pairs_64f<Inv>(a[0], a[1], a[2], a[3], e);
-        dft4_pairs_64f<Inv>(b[0], c1, c2, c3, o);
+        {  // the odd 4-point DFT from its first sums, as in dft4_pairs_64f
+            const __m256d qs = _mm256_permute_pd(qo, 0x5);
+            const __m256d vmi = _mm256_fmsubadd_pd(vo, one, qs), vpi = _mm256_fmaddsub_pd(vo, one, qs);
+            o[0] = _mm256_add_pd(uo, so);
+            o[2] = _mm256_sub_pd(uo, so);
+            o[1] = Inv ? vpi : vmi;
+            o[3] = Inv ? vmi : vpi;
+        }
         double* pa = work + 16 * (r0 + (hh ? S : 0));          // column c0 + 2hh
         double* pb = work + 16 * (r0 + (hh ? 3 * S : 2 * S));  // column c0 + 2hh + 1
 #pragma GCC unroll 2
