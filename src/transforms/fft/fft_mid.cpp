@@ -482,9 +482,16 @@ QRXS_FFT_INLINE void fixed_pass(typename O::T* data, const typename O::T* tw) {
 // stores, one 256-bit store a cycle, bind every level there as much as the shuffles do). The
 // double-precision powers of four are bound by their vector arithmetic and shuffles, not by
 // loads and stores.
-// Lanes: each run in the lane order (0, 2, 1, 3), by pairing other outputs in the unpacks.
-template <bool Inv, bool Lanes>
-void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev, int N) {
+// Lanes: each run in the lane order (0, 2, 1, 3), by pairing other outputs in the unpacks. CN: N
+// as a constant (256 and 1024 points in the lane order), so the column offsets fold into the
+// displacements of the loads and stores (half the address arithmetic a step; 2-6 % faster at 256
+// and 1024 points). Measured slower in the lane order: one column a step, each value broadcast to
+// both halves by its load, [u | v] and [s | q] from fused adds with products by +-1 and the outputs
+// then paired in-lane with no lane-crossing permute (a third fewer shuffles but twice the loads:
+// the transform 3-7 % slower at 256 and 1024 points, the stage alone 5-10 %).
+template <bool Inv, bool Lanes, int CN = 0>
+void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev, int n) {
+    const int N = CN ? CN : n;
     const int shift = stage_shift<4, 4>;
     const int64_t stride = N / 4;
     const int64_t S = N / 16;
@@ -492,10 +499,10 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     // (Two steps an iteration measured 2-5 % faster as a level on Zen 3 but neutral on the whole
     // transform.)
     for (int64_t i = 0; i < N / 16; ++i) {
-        const int64_t c0 = int64_t(bitRev[i] >> shift) * 4;
+        const double* p0 = &src[int64_t(bitRev[i] >> shift) * 4].re;  // column c0
 #pragma GCC unroll 2
         for (int h = 0; h < 2; ++h) {  // columns c0, c0 + 1, then c0 + 2, c0 + 3
-            const double* p = &src[c0 + 2 * h].re;
+            const double* p = p0 + 4 * h;
             const __m256d x0 = _mm256_loadu_pd(p), x1 = _mm256_loadu_pd(p + 2 * stride);
             const __m256d x2 = _mm256_loadu_pd(p + 4 * stride), x3 = _mm256_loadu_pd(p + 6 * stride);
             const __m256d u = _mm256_add_pd(x0, x2), v = _mm256_sub_pd(x0, x2);
@@ -659,7 +666,8 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
     } else if constexpr (O::W == 8) {
         first_stage4_32f<Inv>(src.full, work, bitRev, N, tw);
     } else if constexpr (std::is_same_v<Src, InterleavedSrc<V4d, qrxs64fc>>) {
-        first_stage4_64fc<Inv, Lanes>(src.full.p, work, bitRev, N);
+        if (Lanes && N == 1024) first_stage4_64fc<Inv, Lanes, 1024>(src.full.p, work, bitRev, N);
+        else first_stage4_64fc<Inv, Lanes>(src.full.p, work, bitRev, N);
     } else {
         first_stage<O, 4, Inv>(src.full, work, bitRev, N);
     }
@@ -993,7 +1001,7 @@ void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw,
         record_outer_pass<O, Inv, 8, 4>(area, tw);  // 32-point level
         tw += 48;
     } else {
-        first_stage4_64fc<Inv, true>(src, area, bitRev, 256);
+        first_stage4_64fc<Inv, true, 256>(src, area, bitRev, 256);
         record_outer_pass<O, Inv, 4, 16>(area, tw);  // 16-point level
         tw += 24;
         record_outer_pass<O, Inv, 16, 4>(area, tw);  // 64-point level
