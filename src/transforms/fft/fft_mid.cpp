@@ -198,7 +198,8 @@ void first_stage8(const Src src, typename O::T* work, const int32_t* bitRev, int
     }
     if constexpr (Lanes) {
         // Double-precision interleaved source in the lane order (up to 2048 points only): the pair
-        // steps, in the order of their columns (at 2048 points 0-3 % faster than stage8_step).
+        // steps, in the order of their columns (at 2048 points 0-3 % faster than stage8_step; with
+        // the offsets of 2048 points as constants, the same time).
         for (int64_t i = 0; i < N / 32; ++i)
             stage8_pairs_64fc<Inv, true>(src.p, work, 4 * i, int64_t(bitRev[i] >> shift), stride, S);
         return;
@@ -497,7 +498,8 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     const int64_t S = N / 16;
     const __m256d one = _mm256_set1_pd(1.0);
     // (Two steps an iteration measured 2-5 % faster as a level on Zen 3 but neutral on the whole
-    // transform.)
+    // transform, also with the size a constant; the loads held in registers instead of read again
+    // by the sum and the difference, 0-3 % slower.)
     for (int64_t i = 0; i < N / 16; ++i) {
         const double* p0 = &src[int64_t(bitRev[i] >> shift) * 4].re;  // column c0
 #pragma GCC unroll 2
@@ -548,7 +550,13 @@ QRXS_FFT_INLINE void dft4_pairs_64f(const __m256d x0, const __m256d x1, const __
 // or, so every result is the same rounding of the same operands. Half the registers of
 // stage8_step's four-column form, and no deinterleaving at the loads; the unpacks of the
 // transpose separate the parts. Column c0 + v goes to run r0 + rev(v) * S, as in stage8_step.
-// Lanes: each run of four in the lane order (0, 2, 1, 3).
+// Lanes: each run of four in the lane order (0, 2, 1, 3). Measured slower in the lane order: one
+// column a register with its even 4-point DFT in the low half and its odd one in the high half,
+// so the outputs pair in-lane (rows 0 and 2 broadcast to both halves by their loads and summed
+// with products by +-1, rows 1 and 3 from the column pairs with their halves joined by lane
+// permutes: three vector instructions and four lane-crossing permutes fewer a column pair, eight
+// loads more; 0-3 % slower at 128 to 2048 points), and the loads held in registers instead of
+// read again by the sum and the difference (0-4 % slower at 128 points).
 template <bool Inv, bool Lanes>
 QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_t c0, int64_t r0, int64_t stride,
                                        int64_t S) {
@@ -994,7 +1002,8 @@ void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw,
         _mm256_storeu_pd(d + 2 * p, _mm256_unpacklo_pd(re, im));
         _mm256_storeu_pd(d + 2 * p + 4, _mm256_unpackhi_pd(re, im));
     };
-    if constexpr (N == 128) {
+    if constexpr (N == 128) {  // (the runs rev(i) as constants instead of the table: no faster,
+                               // 3-6 % slower with all four steps unrolled)
         constexpr int shift = stage_shift<8, 4>;
 #pragma GCC unroll 2
         for (int64_t i = 0; i < 4; ++i) stage8_pairs_64fc<Inv, true>(src, area, i * 4, int64_t(bitRev[i] >> shift), 16, 4);

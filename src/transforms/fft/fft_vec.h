@@ -67,6 +67,11 @@ QRXS_FFT_INLINE __m256 reg_load(const float* p) {
     asm("" : "+x"(v));
     return v;
 }
+QRXS_FFT_INLINE __m256d reg_load(const double* p) {
+    __m256d v = _mm256_loadu_pd(p);
+    asm("" : "+x"(v));
+    return v;
+}
 
 template <class O>
 struct Cx {
