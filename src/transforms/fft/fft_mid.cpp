@@ -555,8 +555,10 @@ QRXS_FFT_INLINE void dft4_pairs_64f(const __m256d x0, const __m256d x1, const __
 // so the outputs pair in-lane (rows 0 and 2 broadcast to both halves by their loads and summed
 // with products by +-1, rows 1 and 3 from the column pairs with their halves joined by lane
 // permutes: three vector instructions and four lane-crossing permutes fewer a column pair, eight
-// loads more; 0-3 % slower at 128 to 2048 points), and the loads held in registers instead of
-// read again by the sum and the difference (0-4 % slower at 128 points).
+// loads more; 0-3 % slower at 128 to 2048 points), the loads held in registers instead of
+// read again by the sum and the difference (0-4 % slower at 128 points), and c1 and c3 from
+// b1 and b3 unpacked side by side, one product for both rows and their parts unpacked back
+// (one instruction fewer, a longer chain; 2 % slower at 128 points).
 template <bool Inv, bool Lanes>
 QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_t c0, int64_t r0, int64_t stride,
                                        int64_t S) {
