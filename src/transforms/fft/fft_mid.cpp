@@ -499,7 +499,9 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     const __m256d one = _mm256_set1_pd(1.0);
     // (Two steps an iteration measured 2-5 % faster as a level on Zen 3 but neutral on the whole
     // transform, also with the size a constant; the loads held in registers instead of read again
-    // by the sum and the difference, 0-3 % slower.)
+    // by the sum and the difference, 0-3 % slower; u and s as fused adds with a product by 1, off
+    // the add pipes, 1-3 % slower; v + i q by vaddsubpd, here and in the 8-point pair stage, the
+    // same time.)
     for (int64_t i = 0; i < N / 16; ++i) {
         const double* p0 = &src[int64_t(bitRev[i] >> shift) * 4].re;  // column c0
 #pragma GCC unroll 2
