@@ -223,7 +223,8 @@ void first_stage8(const Src src, typename O::T* work, const int32_t* bitRev, int
     }
     if constexpr (Lanes) {
         // Double-precision interleaved source in the lane order (up to 2048 points only): the pair
-        // steps, in the order of their columns (at 2048 points 0-3 % faster than stage8_step).
+        // steps, in the order of their columns (at 2048 points 0-3 % faster than stage8_step; with
+        // the offsets of 2048 points as constants, the same time).
         for (int64_t i = 0; i < N / 32; ++i)
             stage8_pairs_64fc<Inv, true>(src.p, work, 4 * i, int64_t(bitRev[i] >> shift), stride, S);
         return;
@@ -507,20 +508,30 @@ QRXS_FFT_INLINE void fixed_pass(typename O::T* data, const typename O::T* tw) {
 // stores, one 256-bit store a cycle, bind every level there as much as the shuffles do). The
 // double-precision powers of four are bound by their vector arithmetic and shuffles, not by
 // loads and stores.
-// Lanes: each run in the lane order (0, 2, 1, 3), by pairing other outputs in the unpacks.
-template <bool Inv, bool Lanes>
-void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev, int N) {
+// Lanes: each run in the lane order (0, 2, 1, 3), by pairing other outputs in the unpacks. CN: N
+// as a constant (256 and 1024 points in the lane order), so the column offsets fold into the
+// displacements of the loads and stores (half the address arithmetic a step; 2-6 % faster at 256
+// and 1024 points). Measured slower in the lane order: one column a step, each value broadcast to
+// both halves by its load, [u | v] and [s | q] from fused adds with products by +-1 and the outputs
+// then paired in-lane with no lane-crossing permute (a third fewer shuffles but twice the loads:
+// the transform 3-7 % slower at 256 and 1024 points, the stage alone 5-10 %).
+template <bool Inv, bool Lanes, int CN = 0>
+void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev, int n) {
+    const int N = CN ? CN : n;
     const int shift = stage_shift<4, 4>;
     const int64_t stride = N / 4;
     const int64_t S = N / 16;
     const __m256d one = _mm256_set1_pd(1.0);
     // (Two steps an iteration measured 2-5 % faster as a level on Zen 3 but neutral on the whole
-    // transform.)
+    // transform, also with the size a constant; the loads held in registers instead of read again
+    // by the sum and the difference, 0-3 % slower; u and s as fused adds with a product by 1, off
+    // the add pipes, 1-3 % slower; v + i q by vaddsubpd, here and in the 8-point pair stage, the
+    // same time.)
     for (int64_t i = 0; i < N / 16; ++i) {
-        const int64_t c0 = int64_t(bitRev[i] >> shift) * 4;
+        const double* p0 = &src[int64_t(bitRev[i] >> shift) * 4].re;  // column c0
 #pragma GCC unroll 2
         for (int h = 0; h < 2; ++h) {  // columns c0, c0 + 1, then c0 + 2, c0 + 3
-            const double* p = &src[c0 + 2 * h].re;
+            const double* p = p0 + 4 * h;
             const __m256d x0 = _mm256_loadu_pd(p), x1 = _mm256_loadu_pd(p + 2 * stride);
             const __m256d x2 = _mm256_loadu_pd(p + 4 * stride), x3 = _mm256_loadu_pd(p + 6 * stride);
             const __m256d u = _mm256_add_pd(x0, x2), v = _mm256_sub_pd(x0, x2);
@@ -566,12 +577,21 @@ QRXS_FFT_INLINE void dft4_pairs_64f(const __m256d x0, const __m256d x1, const __
 // or, so every result is the same rounding of the same operands. Half the registers of
 // stage8_step's four-column form, and no deinterleaving at the loads; the unpacks of the
 // transpose separate the parts. Column c0 + v goes to run r0 + rev(v) * S, as in stage8_step.
-// Lanes: each run of four in the lane order (0, 2, 1, 3).
+// Lanes: each run of four in the lane order (0, 2, 1, 3). Measured slower in the lane order: one
+// column a register with its even 4-point DFT in the low half and its odd one in the high half,
+// so the outputs pair in-lane (rows 0 and 2 broadcast to both halves by their loads and summed
+// with products by +-1, rows 1 and 3 from the column pairs with their halves joined by lane
+// permutes: three vector instructions and four lane-crossing permutes fewer a column pair, eight
+// loads more; 0-3 % slower at 128 to 2048 points), the loads held in registers instead of
+// read again by the sum and the difference (0-4 % slower at 128 points), and c1 and c3 from
+// b1 and b3 unpacked side by side, one product for both rows and their parts unpacked back
+// (one instruction fewer, a longer chain; 2 % slower at 128 points).
 template <bool Inv, bool Lanes>
 QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_t c0, int64_t r0, int64_t stride,
                                        int64_t S) {
-    const __m256d h = _mm256_set1_pd(0.7071067811865476);
-    const __m256d sgnOdd = _mm256_setr_pd(0.0, -0.0, 0.0, -0.0), sgnEven = _mm256_setr_pd(-0.0, 0.0, -0.0, 0.0);
+    const __m256d h = _mm256_set1_pd(0.7071067811865476), one = _mm256_set1_pd(1.0);
+    const __m256d hOdd = _mm256_setr_pd(0.7071067811865476, -0.7071067811865476, 0.7071067811865476, -0.7071067811865476);
+    const __m256d hEven = _mm256_setr_pd(-0.7071067811865476, 0.7071067811865476, -0.7071067811865476, 0.7071067811865476);
 #pragma GCC unroll 2
     for (int hh = 0; hh < 2; ++hh) {  // columns c0, c0 + 1, then c0 + 2, c0 + 3
         const double* p = &src[c0 + 2 * hh].re;
@@ -582,23 +602,38 @@ QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_
             a[j] = _mm256_add_pd(x, y);
             b[j] = _mm256_sub_pd(x, y);
         }
-        __m256d c1, c2, c3;
-        if (!Inv) {  // c1 = h (b1.re + b1.im, b1.im - b1.re) as in vdft8, c2 = -i b2, c3 likewise
-            const __m256d t1 = _mm256_mul_pd(_mm256_unpackhi_pd(b[1], b[1]), h);
-            c1 = _mm256_fmadd_pd(_mm256_xor_pd(_mm256_movedup_pd(b[1]), sgnOdd), h, t1);
-            c2 = _mm256_xor_pd(_mm256_permute_pd(b[2], 0x5), sgnOdd);
-            const __m256d t3 = _mm256_mul_pd(_mm256_unpackhi_pd(b[3], b[3]), h);
-            c3 = _mm256_xor_pd(_mm256_fmadd_pd(_mm256_xor_pd(_mm256_movedup_pd(b[3]), sgnEven), h, t3), sgnOdd);
-        } else {
-            const __m256d t1 = _mm256_mul_pd(_mm256_movedup_pd(b[1]), h);
-            c1 = _mm256_fmadd_pd(_mm256_xor_pd(_mm256_unpackhi_pd(b[1], b[1]), sgnEven), h, t1);
-            c2 = _mm256_xor_pd(_mm256_permute_pd(b[2], 0x5), sgnEven);
-            const __m256d t3 = _mm256_mul_pd(_mm256_movedup_pd(b[3]), h);
-            c3 = _mm256_xor_pd(_mm256_fmadd_pd(_mm256_xor_pd(_mm256_unpackhi_pd(b[3], b[3]), sgnOdd), h, t3), sgnEven);
+        // c1 = h (b1.re + b1.im, b1.im - b1.re) as in vdft8 (forward), c2 = -i b2, c3 likewise. A
+        // sign a part takes before a product goes on h instead (the same exact product), and the
+        // signs of c2 and of c3's second rounding go into the sums of the odd 4-point DFT as
+        // alternating adds with a product by 1: every result is the same rounding of the same
+        // operands as vdft8's, with no sign masks.
+        const __m256d b2s = _mm256_permute_pd(b[2], 0x5);  // (b2.im, b2.re)
+        __m256d c1, f3, uo, vo, so, qo;
+        if (!Inv) {  // c3 = (f3.re, -f3.im)
+            c1 = _mm256_fmadd_pd(_mm256_movedup_pd(b[1]), hOdd, _mm256_mul_pd(_mm256_unpackhi_pd(b[1], b[1]), h));
+            f3 = _mm256_fmadd_pd(_mm256_movedup_pd(b[3]), hEven, _mm256_mul_pd(_mm256_unpackhi_pd(b[3], b[3]), h));
+            uo = _mm256_fmsubadd_pd(b[0], one, b2s);  // b0 + c2
+            vo = _mm256_fmaddsub_pd(b[0], one, b2s);  // b0 - c2
+            so = _mm256_fmsubadd_pd(c1, one, f3);     // c1 + c3
+            qo = _mm256_fmaddsub_pd(c1, one, f3);     // c1 - c3
+        } else {  // c3 = (-f3.re, f3.im)
+            c1 = _mm256_fmadd_pd(_mm256_unpackhi_pd(b[1], b[1]), hEven, _mm256_mul_pd(_mm256_movedup_pd(b[1]), h));
+            f3 = _mm256_fmadd_pd(_mm256_unpackhi_pd(b[3], b[3]), hOdd, _mm256_mul_pd(_mm256_movedup_pd(b[3]), h));
+            uo = _mm256_fmaddsub_pd(b[0], one, b2s);
+            vo = _mm256_fmsubadd_pd(b[0], one, b2s);
+            so = _mm256_fmaddsub_pd(c1, one, f3);
+            qo = _mm256_fmsubadd_pd(c1, one, f3);
         }
         __m256d e[4], o[4];
         dft4_pairs_64f<Inv>(a[0], a[1], a[2], a[3], e);
-        dft4_pairs_64f<Inv>(b[0], c1, c2, c3, o);
+        {  // the odd 4-point DFT from its first sums, as in dft4_pairs_64f
+            const __m256d qs = _mm256_permute_pd(qo, 0x5);
+            const __m256d vmi = _mm256_fmsubadd_pd(vo, one, qs), vpi = _mm256_fmaddsub_pd(vo, one, qs);
+            o[0] = _mm256_add_pd(uo, so);
+            o[2] = _mm256_sub_pd(uo, so);
+            o[1] = Inv ? vpi : vmi;
+            o[3] = Inv ? vmi : vpi;
+        }
         double* pa = work + 16 * (r0 + (hh ? S : 0));          // column c0 + 2hh
         double* pb = work + 16 * (r0 + (hh ? 3 * S : 2 * S));  // column c0 + 2hh + 1
 #pragma GCC unroll 2
@@ -669,7 +704,8 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
     } else if constexpr (O::W == 8) {
         first_stage4_32f<Inv>(src.full, work, bitRev, N, tw);
     } else if constexpr (std::is_same_v<Src, InterleavedSrc<V4d, qrxs64fc>>) {
-        first_stage4_64fc<Inv, Lanes>(src.full.p, work, bitRev, N);
+        if (Lanes && N == 1024) first_stage4_64fc<Inv, Lanes, 1024>(src.full.p, work, bitRev, N);
+        else first_stage4_64fc<Inv, Lanes>(src.full.p, work, bitRev, N);
     } else {
         first_stage<O, 4, Inv>(src.full, work, bitRev, N);
     }
@@ -1014,14 +1050,15 @@ void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw,
         _mm256_storeu_pd(d + 2 * p, _mm256_unpacklo_pd(re, im));
         _mm256_storeu_pd(d + 2 * p + 4, _mm256_unpackhi_pd(re, im));
     };
-    if constexpr (N == 128) {
+    if constexpr (N == 128) {  // (the runs rev(i) as constants instead of the table: no faster,
+                               // 3-6 % slower with all four steps unrolled)
         constexpr int shift = stage_shift<8, 4>;
 #pragma GCC unroll 2
         for (int64_t i = 0; i < 4; ++i) stage8_pairs_64fc<Inv, true>(src, area, i * 4, int64_t(bitRev[i] >> shift), 16, 4);
         record_outer_pass<O, Inv, 8, 4>(area, tw);  // 32-point level
         tw += 48;
     } else {
-        first_stage4_64fc<Inv, true>(src, area, bitRev, 256);
+        first_stage4_64fc<Inv, true, 256>(src, area, bitRev, 256);
         record_outer_pass<O, Inv, 4, 16>(area, tw);  // 16-point level
         tw += 24;
         record_outer_pass<O, Inv, 16, 4>(area, tw);  // 64-point level
