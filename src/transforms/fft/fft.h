@@ -93,6 +93,8 @@ const double* ownsFFTLaneTwiddles_64fc(int order, const double* specTwiddles);
 // even orders, whose blocks of four stay as they are): runs of eight in the lane order
 // (0, 1, 4, 5, 2, 3, 6, 7) interleave with two in-lane unpacks. Other orders: nullptr.
 const float* ownsFFTLaneTwiddles_32fc(int order, const float* specTwiddles);
+// Its tables of orders 7 to 10, which serve every spec of their order: no check to call.
+extern const float* const ownsFFTLaneTwiddlesTo10_32fc[4];
 
 // Radix-4 passes in place over `count` groups of 4*span values (span a multiple of 8 single,
 // 4 double); every group reads the same twiddle level (6*span values).

@@ -943,7 +943,8 @@ QRXS_FFT_INLINE void mid256_32f(const Src src, const Dst dst, const float* tw, f
 // for this form changed neither the code size nor the time. The same stack area for 512 points
 // (mid_odd_32f, 4 KB) measured within the noise (-1 to +3 %) and is not used: its levels are
 // loops, so the compiler drops no stores.
-// Lanes: runs and tw in the lane order (see ownsFFTLaneTwiddles_32fc).
+// Lanes: runs and tw in the lane order (see ownsFFTLaneTwiddles_32fc; the last pass without
+// RegLoad there measured 0-4 % slower).
 template <bool Inv, bool Scaled, bool Lanes>
 void mid256_interleaved_32f(const qrxs32fc* src, qrxs32fc* dst, const float* tw, float* work, float scale) {
     alignas(32) float area[2 * 256];
@@ -1074,40 +1075,15 @@ void mid_odd_interleaved(const C* src, C* dst, const T* tw, const int32_t* bitRe
 
 // Scaled: the last pass multiplies every output by `scale` before it stores it, which gives
 // exactly what a separate scaling pass over the result would.
-// LaneTw (the complex transform's single-precision entries, whose twiddles are those of a
-// complex spec of N points): 128 to 2048 points in the lane order with the static twiddle table
-// where `tw` holds its values, else, and for the real transform's half-length one (twiddles
-// from the real transform's own sine table), with `tw` in the natural lane order.
-template <class O, bool Inv, bool Scaled = false, bool LaneTw = false, class C>
+template <class O, bool Inv, bool Scaled = false, class C>
 void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const int32_t* bitRev,
                      typename O::T* work, typename O::T scale = 1) {
     using T = typename O::T;
     if constexpr (sizeof(T) == 4) {
-        const float* lane =
-            LaneTw && N <= (1 << kFFTLaneTwMax) ? ownsFFTLaneTwiddles_32fc(__builtin_ctz(unsigned(N)), tw) : nullptr;
-        if (N == 256) {
-            if (lane) return mid256_interleaved_32f<Inv, Scaled, true>(src, dst, lane, work, scale);
-            return mid256_interleaved_32f<Inv, Scaled, false>(src, dst, tw, work, scale);
-        }
-        if (N == 1024 && lane) {
-            return with_interleaved_store<O, Scaled, true>(src, dst, work, scale,
-                [&](auto store, T* area) __attribute__((always_inline)) {
-                    const T* last = run_to_last<O, Inv, true>(InterleavedSrc<O, C>{src}, N, lane, bitRev, area);
-                    last_pass<O, Inv>(area, store, last, N / 4);
-                });
-        }
-        if (N == 128) {
-            if (lane) return mid128_interleaved<O, Inv, Scaled, true>(src, dst, lane, work, scale);
-            return mid128_interleaved<O, Inv, Scaled, false>(src, dst, tw, work, scale);
-        }
-        if (N == 512) {
-            if (lane) return mid_odd_interleaved<512, Inv, Scaled, true>(src, dst, lane, bitRev, work, scale);
-            return mid_odd_interleaved<512, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
-        }
-        if (N == 2048) {
-            if (lane) return mid_odd_interleaved<2048, Inv, Scaled, true>(src, dst, lane, bitRev, work, scale);
-            return mid_odd_interleaved<2048, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
-        }
+        if (N == 128) return mid128_interleaved<O, Inv, Scaled, false>(src, dst, tw, work, scale);
+        if (N == 256) return mid256_interleaved_32f<Inv, Scaled, false>(src, dst, tw, work, scale);
+        if (N == 512) return mid_odd_interleaved<512, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
+        if (N == 2048) return mid_odd_interleaved<2048, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
     } else {
         // 128 and 256 points with the lane-ordered static twiddle table; a spec whose twiddles
         // differ from it takes the general path below.
@@ -1144,6 +1120,53 @@ void mid_lanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
             const double* last = run_to_last<V4d, Inv, true>(InterleavedSrc<V4d, qrxs64fc>{src}, N, lt, bitRev, area);
             last_pass<V4d, Inv>(area, store, last, N / 4);  // (four steps an iteration: -3 to +1 %)
         });
+}
+
+// The general path of 1024 points in the lane order (tw the lane-ordered table), out of line so
+// that mid_lanes_32fc stays a short dispatch.
+template <bool Inv>
+[[gnu::noinline]] void mid1024_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, const float* tw, const int32_t* bitRev,
+                                          float* work) {
+    with_interleaved_store<V8f, false, true>(src, dst, work, 1.0f,
+        [&](auto store, float* area) __attribute__((always_inline)) {
+            const float* last = run_to_last<V8f, Inv, true>(InterleavedSrc<V8f, qrxs32fc>{src}, 1024, tw, bitRev, area);
+            last_pass<V8f, Inv>(area, store, last, 1024 / 4);
+        });
+}
+
+// The natural lane order, out of line: the dispatch below then saves no registers.
+template <bool Inv>
+[[gnu::noinline]] void mid_natural_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw,
+                                        const int32_t* bitRev, float* work) {
+    mid_interleaved<V8f, Inv>(src, dst, N, tw, bitRev, work);
+}
+
+// 2048 points: the lane order where `tw` holds the table's values (Init in a
+// directed rounding mode may write others), else the natural order.
+template <bool Inv>
+[[gnu::noinline]] void mid2048_32fc(const qrxs32fc* src, qrxs32fc* dst, const float* tw, const int32_t* bitRev,
+                                    float* work) {
+    if (const float* lt = ownsFFTLaneTwiddles_32fc(11, tw))
+        return mid_odd_interleaved<2048, Inv, false, true>(src, dst, lt, bitRev, work, 1.0f);
+    mid_odd_interleaved<2048, Inv, false>(src, dst, tw, bitRev, work, 1.0f);
+}
+
+// The complex transform's interleaved single-precision driver: from 128 to 2048 points the lane
+// order with the static twiddle table (`tw` unread up to 1024 points, whose table serves every
+// spec), else mid_interleaved. A dispatch of tail calls that saves no registers. (The real
+// transform's half-length one takes mid_interleaved: its twiddles come from the real
+// transform's own sine table.)
+template <bool Inv>
+void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* bitRev, float* work) {
+    if (N > 1024) {
+        if (N == 2048) return mid2048_32fc<Inv>(src, dst, tw, bitRev, work);
+        return mid_natural_32fc<Inv>(src, dst, N, tw, bitRev, work);
+    }
+    const float* lt = ownsFFTLaneTwiddlesTo10_32fc[__builtin_ctz(unsigned(N)) - 7];
+    if (N == 128) return mid128_interleaved<V8f, Inv, false, true>(src, dst, lt, work, 1.0f);
+    if (N == 256) return mid256_interleaved_32f<Inv, false, true>(src, dst, lt, work, 1.0f);
+    if (N == 512) return mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, bitRev, work, 1.0f);
+    return mid1024_lanes_32fc<Inv>(src, dst, lt, bitRev, work);
 }
 
 // Split data on the general path with N a constant and every level inlined, so the strides,
@@ -1205,11 +1228,11 @@ void ownsFFTInvMid_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* 
 }
 void ownsFFTFwdMidLanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* br,
                              float* work) {
-    mid_interleaved<V8f, false, false, true>(src, dst, N, tw, br, work);
+    mid_lanes_32fc<false>(src, dst, N, tw, br, work);
 }
 void ownsFFTInvMidLanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* br,
                              float* work) {
-    mid_interleaved<V8f, true, false, true>(src, dst, N, tw, br, work);
+    mid_lanes_32fc<true>(src, dst, N, tw, br, work);
 }
 void ownsFFTFwdMid_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* br,
                         double* work) {

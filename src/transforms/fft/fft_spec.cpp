@@ -409,7 +409,7 @@ template <class T, int Order>
 struct LaneTwiddles {
     static constexpr int kTable = Order > 10 ? (1 << (Order - 2)) + 8 : 1;
     alignas(64) T v[2 << Order];
-    int64_t at[3];
+    int64_t at[3], atLane[3];  // positions in Init's layout and in this table's
     int count = 0;
     LaneTwiddles() {
         using G = FpGuard<FpRule::Exact>;
@@ -434,6 +434,7 @@ struct LaneTwiddles {
                 if (i > Q) continue;
                 for (int64_t p = 0; p < n; ++p)
                     if (std::fabs(v[p]) == sine[i]) {
+                        atLane[count] = lane_position<T, Order>(p);
                         at[count++] = p;
                         break;
                     }
@@ -444,10 +445,8 @@ struct LaneTwiddles {
     }
     // Init's twiddles `tw` are this table's (in Init's lane order).
     bool matches(const T* tw) const {
-        for (int j = 0; j < count; ++j) {
-            const int64_t p = at[j];
-            if (std::memcmp(tw + p, v + lane_position<T, Order>(p), sizeof(T)) != 0) return false;
-        }
+        for (int j = 0; j < count; ++j)
+            if (std::memcmp(tw + at[j], v + atLane[j], sizeof(T)) != 0) return false;
         return true;
     }
 };
@@ -484,15 +483,14 @@ const double* ownsFFTLaneTwiddles_64fc(int order, const double* specTwiddles) {
     }
 }
 
+// Up to order 10 every Init writes the same values (from the constant sine table), so only
+// order 11 has positions to check.
+static_assert(decltype(kLane10f)::kTable == 1);
+const float* const ownsFFTLaneTwiddlesTo10_32fc[4] = {kLane7f.v, kLane8f.v, kLane9f.v, kLane10f.v};
+
 const float* ownsFFTLaneTwiddles_32fc(int order, const float* specTwiddles) {
-    switch (order) {
-        case 7: return lane_twiddles(kLane7f, specTwiddles);
-        case 8: return lane_twiddles(kLane8f, specTwiddles);
-        case 9: return lane_twiddles(kLane9f, specTwiddles);
-        case 10: return lane_twiddles(kLane10f, specTwiddles);
-        case 11: return lane_twiddles(kLane11f, specTwiddles);
-        default: return nullptr;
-    }
+    if (unsigned(order - 7) < 4u) return ownsFFTLaneTwiddlesTo10_32fc[order - 7];
+    return order == 11 ? lane_twiddles(kLane11f, specTwiddles) : nullptr;
 }
 
 #define QRXS_FFT_GETSIZE(name, layout, dbl)                                                        \
