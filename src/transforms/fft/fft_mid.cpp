@@ -944,7 +944,8 @@ QRXS_FFT_INLINE void mid256_32f(const Src src, const Dst dst, const float* tw, f
 // (mid_odd_32f, 4 KB) measured within the noise (-1 to +3 %) and is not used: its levels are
 // loops, so the compiler drops no stores.
 // Lanes: runs and tw in the lane order (see ownsFFTLaneTwiddles_32fc; the last pass without
-// RegLoad there measured 0-4 % slower).
+// RegLoad there measured 0-4 % slower, the area aligned to 64 bytes and the stage's steps in
+// the order of their columns no faster).
 template <bool Inv, bool Scaled, bool Lanes>
 void mid256_interleaved_32f(const qrxs32fc* src, qrxs32fc* dst, const float* tw, float* work, float scale) {
     alignas(32) float area[2 * 256];
