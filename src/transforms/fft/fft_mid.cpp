@@ -741,7 +741,8 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
 // without it (forward 1-3 %; the split form 3-5 % faster without it, forward). At 128 and
 // 512 points, where the steps are inlined among the other levels, it spilled and measured
 // 2-4 % slower, at 2048 points 1-5 % slower; in last_pass (1024 points and up) the compiler
-// loads once already.
+// loads once already. In the lane order, whose store needs no permutes, it measured 0-3 % faster
+// at 512 and 2048 points (mid_odd_32f), though it adds instructions (loads no longer folded).
 template <class O, bool Inv, bool RegLoad = false, class Dst>
 QRXS_FFT_INLINE void last_step(const typename O::T* work, const Dst& dst, const typename O::T* tw, int64_t span,
                                int64_t k) {
@@ -911,7 +912,7 @@ QRXS_FFT_INLINE void mid_odd_32f(const qrxs32fc* src, const Dst dst, const float
         tw += 6 * s;
     }
 #pragma GCC unroll 2
-    for (int k = 0; k < N / 4; k += 8) last_step<O, Inv>(work, dst, tw, N / 4, k);
+    for (int k = 0; k < N / 4; k += 8) last_step<O, Inv, Lanes>(work, dst, tw, N / 4, k);  // (RegLoad in the lane order)
 }
 
 // 256 points (order 8), single precision: the 4-point stage, the 16-point pass, the span-16
