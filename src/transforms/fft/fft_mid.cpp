@@ -742,7 +742,8 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
 // 512 points, where the steps are inlined among the other levels, it spilled and measured
 // 2-4 % slower, at 2048 points 1-5 % slower; in last_pass (1024 points and up) the compiler
 // loads once already. In the lane order, whose store needs no permutes, it measured 0-3 % faster
-// at 512 and 2048 points (mid_odd_32f), though it adds instructions (loads no longer folded).
+// at 512 and 2048 points (mid_odd_32f), though it adds instructions (loads no longer folded);
+// at 128 points 3-5 % slower and at 1024 (last_pass) the same time.
 template <class O, bool Inv, bool RegLoad = false, class Dst>
 QRXS_FFT_INLINE void last_step(const typename O::T* work, const Dst& dst, const typename O::T* tw, int64_t span,
                                int64_t k) {
