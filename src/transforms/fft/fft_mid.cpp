@@ -867,7 +867,9 @@ QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* t
     // mid128_interleaved; 2-4 % faster than in column order).
 #pragma GCC unroll 4
     for (int i = 3; i >= 0; --i) stage8_pairs_32fc<Inv, Lanes>(src.p, work, 4 * i, (i & 1) << 1 | i >> 1, 16, 4);
-    fixed_pass<O, Inv, 8, 4>(work, tw);  // 32-point pass: four groups of span 8
+    // 32-point pass: four groups of span 8 (as record_outer_pass, two groups a step, 5-9 % slower
+    // here, though 10-13 % faster for the span-16 level of 256 points).
+    fixed_pass<O, Inv, 8, 4>(work, tw);
     // Last pass: one group of span 32 into the destination.
     const T* last = tw + 48;
 #pragma GCC unroll 4
