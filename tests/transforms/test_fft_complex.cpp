@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "fft_support.h"
@@ -43,16 +44,18 @@ double rms_bound(int order) {
     return eps * (2.0 + 1.0 * order);
 }
 
-// Double-precision interleaved data of 128 and 256 points runs with a process-wide lane-ordered
-// copy of the twiddles built to nearest; a spec whose twiddles differ from it (were Init in a
-// directed rounding mode to write other values) must run on its own. The split form reads its
-// spec's own twiddles: with both specs built in initMode, the interleaved result must be the
-// split one bit for bit, forward and inverse, scaled and not, out of place and in place (run to
-// nearest).
+// Interleaved data of some orders (double precision 128 and 256 points here, single precision
+// 128 to 2048 points) runs with a process-wide lane-ordered copy of the twiddles built to
+// nearest; a spec whose twiddles differ from it (were Init in a directed rounding mode to write
+// other values) must run on its own. The split form reads its spec's own twiddles: with both
+// specs built in initMode, the interleaved result must be the split one bit for bit, forward and
+// inverse, scaled and not, out of place and in place (run to nearest).
+template <class T>
 void lane_ordered_matches_split(int order, int initMode) {
-    using Ki = Kind<double, false>;
-    using Ks = Kind<double, true>;
-    using C = std::complex<double>;
+    using Ki = Kind<T, false>;
+    using Ks = Kind<T, true>;
+    using C = std::complex<T>;
+    using H = std::conditional_t<sizeof(T) == 8, qrxs::FFTSpec64, qrxs::FFTSpec32>;
     const std::size_t N = std::size_t(1) << order;
     const auto x = to_kind<Ki>(random_signal(N, 31 + order));
     for (int flag : {1, 2}) {
@@ -64,9 +67,12 @@ void lane_ordered_matches_split(int order, int initMode) {
         // The copy serves exactly the specs whose twiddles are those Init writes to nearest.
         SpecMem mn = Ki::make(order, flag);
         ASSERT_NE(mn.p, nullptr);
-        const double* own = reinterpret_cast<const qrxs::FFTSpec64*>(mi.p)->twiddles;
-        const double* nearest = reinterpret_cast<const qrxs::FFTSpec64*>(mn.p)->twiddles;
-        EXPECT_EQ(qrxs::ownsFFTLaneTwiddles_64fc(order, own) != nullptr, std::memcmp(own, nearest, 2 * N * sizeof(double)) == 0)
+        const T* own = reinterpret_cast<const H*>(mi.p)->twiddles;
+        const T* nearest = reinterpret_cast<const H*>(mn.p)->twiddles;
+        const T* lane;
+        if constexpr (sizeof(T) == 8) lane = qrxs::ownsFFTLaneTwiddles_64fc(order, own);
+        else lane = qrxs::ownsFFTLaneTwiddles_32fc(order, own);
+        EXPECT_EQ(lane != nullptr, std::memcmp(own, nearest, 2 * N * sizeof(T)) == 0)
             << "order " << order << " mode " << initMode << " flag " << flag;
         for (bool inv : {false, true}) {
             std::vector<C> want(N), got(N), ip(x);
@@ -82,8 +88,10 @@ void lane_ordered_matches_split(int order, int initMode) {
 }
 
 TEST(FFTComplexLaneOrder, SpecsInitInEachRoundingMode) {
-    for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO})
-        for (int order : {7, 8}) lane_ordered_matches_split(order, mode);
+    for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        for (int order : {7, 8}) lane_ordered_matches_split<double>(order, mode);
+        for (int order : {7, 8, 9, 10, 11}) lane_ordered_matches_split<float>(order, mode);
+    }
 }
 
 // Every order and flag, forward and inverse, against the reference on the rounded input.

@@ -367,6 +367,45 @@ TEST(FFTTables, LaneOrderedTwiddlesAreTheSpecsWithLanesExchanged) {
     }
 }
 
+// The single-precision table of the interleaved transform: orders 7 to 11, Init's twiddles
+// to nearest with lanes 2, 3 and 4, 5 of every block of eight exchanged past the 16-point level
+// of the even orders (its 24 values as they are), given only for twiddles that hold those values.
+TEST(FFTTables, SingleLaneOrderedTwiddlesAreTheSpecsWithLanesExchanged) {
+    const int modes[4] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+    for (int order = 6; order <= 13; ++order) {
+        SpecMem m[4];
+        const float* tw[4];
+        for (int j = 0; j < 4; ++j) {
+            std::fesetround(modes[j]);
+            m[j] = K32fc::make(order, 8);
+            std::fesetround(FE_TONEAREST);
+            ASSERT_NE(m[j].p, nullptr);
+            tw[j] = reinterpret_cast<const qrxs::FFTSpec32*>(m[j].p)->twiddles;
+        }
+        std::fesetround(FE_DOWNWARD);  // the table holds the values to nearest whatever the caller's mode
+        const float* lt = qrxs::ownsFFTLaneTwiddles_32fc(order, tw[0]);
+        std::fesetround(FE_TONEAREST);
+        if (order < 7 || order > 11) {
+            EXPECT_EQ(lt, nullptr) << order;
+            continue;
+        }
+        ASSERT_NE(lt, nullptr) << order;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(lt) % 64, 0u);
+        std::size_t n = 0;
+        for (int s = order % 2 ? 5 : 4; s <= order; s += 2) n += 6 * ((std::size_t(1) << s) / 4);
+        const std::size_t kept = order % 2 ? 0 : 24;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t l = i % 8;
+            const std::size_t from = i < kept ? i : (i - l) + (l == 2 || l == 3 ? l + 2 : l == 4 || l == 5 ? l - 2 : l);
+            ASSERT_EQ(std::memcmp(lt + i, tw[0] + from, sizeof(float)), 0) << order << " " << i;
+        }
+        for (int j = 1; j < 4; ++j) {
+            const bool same = std::memcmp(tw[j], tw[0], n * sizeof(float)) == 0;
+            EXPECT_EQ(qrxs::ownsFFTLaneTwiddles_32fc(order, tw[j]), same ? lt : nullptr) << order << " " << j;
+        }
+    }
+}
+
 // A double-precision spec built in any rounding mode, run to nearest: the interleaved result is
 // bit for bit the split one (the split path reads every twiddle from its spec), out of place and
 // in place.

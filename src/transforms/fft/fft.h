@@ -88,6 +88,13 @@ double* ownsFFTTwiddles_64f(int order, const double* sinTable, int tableOrder, d
 // from order 11; a few positions tell), else nullptr.
 inline constexpr int kFFTLaneTwMin = 7, kFFTLaneTwMax = 11;
 const double* ownsFFTLaneTwiddles_64fc(int order, const double* specTwiddles);
+// The same for the interleaved single-precision complex transform of orders 7 to 11 (1 to
+// 16 KB), lanes 2, 3 and 4, 5 of every block of eight exchanged (past the 16-point level of the
+// even orders, whose blocks of four stay as they are): runs of eight in the lane order
+// (0, 1, 4, 5, 2, 3, 6, 7) interleave with two in-lane unpacks. Other orders: nullptr.
+const float* ownsFFTLaneTwiddles_32fc(int order, const float* specTwiddles);
+// Its tables of orders 7 to 10, which serve every spec of their order: no check to call.
+extern const float* const ownsFFTLaneTwiddlesTo10_32fc[4];
 
 // Radix-4 passes in place over `count` groups of 4*span values (span a multiple of 8 single,
 // 4 double); every group reads the same twiddle level (6*span values).
@@ -105,6 +112,13 @@ void ownsFFTFwdMid_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* 
                         const int32_t* bitRevTable, float* work);
 void ownsFFTInvMid_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* twiddles,
                         const int32_t* bitRevTable, float* work);
+// The complex transform's interleaved single-precision drivers: as ownsFFT*Mid_32fc, but where
+// ownsFFTLaneTwiddles_32fc has a table for N they take it in place of `twiddles` and keep the
+// work area's runs of eight in its lane order.
+void ownsFFTFwdMidLanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* twiddles,
+                             const int32_t* bitRevTable, float* work);
+void ownsFFTInvMidLanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* twiddles,
+                             const int32_t* bitRevTable, float* work);
 void ownsFFTFwdMid_C_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, int N,
                          const float* twiddles, const int32_t* bitRevTable, float* work);
 void ownsFFTInvMid_C_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, int N,

@@ -12,7 +12,13 @@
 // (0, 2, 1, 3), and read twiddle blocks in the same order from that static table. The passes work
 // lane by lane and do not see it; the first stages place their outputs so at no cost, and the last
 // pass then interleaves real and imaginary parts with two in-lane unpacks per quarter and no
-// lane-crossing permute.
+// lane-crossing permute. The single-precision complex transform's interleaved drivers of 128 to
+// 2048 points (ownsFFTLaneTwiddles_32fc) likewise hold every run of eight in the lanes
+// (0, 1, 4, 5, 2, 3, 6, 7): the 8-point stage by pairing other outputs in its transposes, the
+// powers of four by the 4-point stage's lane permutes (lanes_quads_32f), which take the place
+// of the 16-point pass's; that pass and the last pass then interleave with in-lane shuffles.
+// (With the same library layout, 256 points 4-6 % faster forward, 0-4 % inverse, 1024 points
+// 7 %, 512 and 2048 points 1-5 %.)
 #include <type_traits>
 
 #include "frame/fpenv.h"
@@ -151,7 +157,7 @@ QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_
 // is by 1 (exact, so it rounds the same sum once), multiply by h and set signs by exclusive or:
 // every result is the same rounding of the same operands. The in-lane transposes split the
 // parts; column c0 + v goes to run r0 + rev(v) * S (S = N / 32), as in stage8_step.
-template <bool Inv>
+template <bool Inv, bool Lanes = false>
 QRXS_FFT_INLINE void stage8_pairs_32fc(const qrxs32fc* src, float* work, int64_t c0, int64_t r0, int64_t stride,
                                        int64_t S) {
     const __m256 h = _mm256_set1_ps(0.70710677f), one = _mm256_set1_ps(1.0f);
@@ -179,18 +185,15 @@ QRXS_FFT_INLINE void stage8_pairs_32fc(const qrxs32fc* src, float* work, int64_t
     dft4_pairs_32f<Inv>(e);
     dft4_pairs_32f<Inv>(o);
     float* d[4] = {work + 16 * r0, work + 16 * (r0 + 2 * S), work + 16 * (r0 + S), work + 16 * (r0 + 3 * S)};
-#pragma GCC unroll 2
-    for (int g = 0; g < 2; ++g) {  // outputs 4g .. 4g + 3: e[2g], o[2g], e[2g + 1], o[2g + 1]
-        __m256 y[4] = {e[2 * g], o[2 * g], e[2 * g + 1], o[2 * g + 1]};
-        transpose4_halves(y);  // (re, im) of columns 0 | 2, then of 1 | 3
-        e[2 * g] = y[0];
-        o[2 * g] = y[1];
-        e[2 * g + 1] = y[2];
-        o[2 * g + 1] = y[3];
-    }
+    // Outputs 0 .. 3 (e[0], o[0], e[1], o[1]) and 4 .. 7, or in the lane order 0, 1, 4, 5 and
+    // 2, 3, 6, 7 (the same shuffles, other registers paired).
+    __m256 y[2][4] = {{e[0], o[0], Lanes ? e[2] : e[1], Lanes ? o[2] : o[1]},
+                      {Lanes ? e[1] : e[2], Lanes ? o[1] : o[2], e[3], o[3]}};
+    transpose4_halves(y[0]);  // (re, im) of columns 0 | 2, then of 1 | 3
+    transpose4_halves(y[1]);
 #pragma GCC unroll 2
     for (int v = 0; v < 2; ++v) {  // columns v (low halves) and v + 2 (high halves)
-        const __m256 re0 = e[v], im0 = o[v], re1 = e[2 + v], im1 = o[2 + v];
+        const __m256 re0 = y[0][2 * v], im0 = y[0][2 * v + 1], re1 = y[1][2 * v], im1 = y[1][2 * v + 1];
         _mm256_storeu_ps(d[v], _mm256_permute2f128_ps(re0, re1, 0x20));
         _mm256_storeu_ps(d[v] + 8, _mm256_permute2f128_ps(im0, im1, 0x20));
         _mm256_storeu_ps(d[v + 2], _mm256_permute2f128_ps(re0, re1, 0x31));
@@ -331,6 +334,36 @@ QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]) {
     x[3] = Inv ? vMinusIQ : vPlusIQ;
 }
 
+// The lane-ordered form of the 4-point stage's outputs: x[k] holds output k of four columns
+// c .. c + 3 as (re, im) pairs; each pair of neighbouring columns (A, B) = (c, c + 1) and
+// (c + 2, c + 3) leaves as one register of real parts and one of imaginary parts with the lanes
+// (A0, B0, A1, B1 | A2, B2, A3, B3) (Ak: output k of column A), the halves exchanged by two
+// lane permutes and the parts split by two in-lane shuffles per pair: as many shuffles as the
+// in-lane transposes of the natural order. The 16-point pass then works on that lane order and
+// interleaves its outputs into runs in the lane order (0, 1, 4, 5, 2, 3, 6, 7) with one in-lane
+// shuffle per register, where the natural order takes a lane permute. Pair (c, c + 1) goes to
+// `p`, pair (c + 2, c + 3) to p + 32 S (units of 16 values, S = N / 64).
+QRXS_FFT_INLINE void lanes_quads_32f(const __m256 x[4], float* p, int64_t S) {
+    const __m256 lo0 = _mm256_permute2f128_ps(x[0], x[2], 0x20), lo1 = _mm256_permute2f128_ps(x[1], x[3], 0x20);
+    const __m256 hi0 = _mm256_permute2f128_ps(x[0], x[2], 0x31), hi1 = _mm256_permute2f128_ps(x[1], x[3], 0x31);
+    _mm256_storeu_ps(p, _mm256_shuffle_ps(lo0, lo1, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm256_storeu_ps(p + 8, _mm256_shuffle_ps(lo0, lo1, _MM_SHUFFLE(3, 1, 3, 1)));
+    _mm256_storeu_ps(p + 32 * S, _mm256_shuffle_ps(hi0, hi1, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm256_storeu_ps(p + 32 * S + 8, _mm256_shuffle_ps(hi0, hi1, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// The 16-point level's record (six blocks of four) for pass16_pairs_steps_32f: each block in
+// both halves, or with Lanes in the lanes (0, 0, 1, 1 | 2, 2, 3, 3) of lanes_quads_32f.
+template <bool Lanes>
+QRXS_FFT_INLINE void record16_32f(const float* tw, __m256 w[6]) {
+    const __m256i dup = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+#pragma GCC unroll 8
+    for (int i = 0; i < 6; ++i) {
+        w[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 4 * i));
+        if constexpr (Lanes) w[i] = _mm256_permutevar8x32_ps(w[i], dup);
+    }
+}
+
 // Single-precision 4-point first stage and 16-point pass up to 4096 points, as two sweeps
 // that keep few registers live. A step of the stage takes the columns c0 .. c0 + 7 and c0 + N/8
 // .. c0 + N/8 + 7 (steps in the order of their output, as in first_stage); after the in-lane
@@ -346,7 +379,7 @@ QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]) {
 // reversal is computed rather than read from bitRev (the steps stay a loop: unrolled, they
 // measured no faster). At 1024 points a constant N, with its stage and 16-point pass, takes
 // 190 fewer address instructions but measured 7-9 % slower over the whole transform.
-template <bool Inv, int CN = 0, class Src>
+template <bool Inv, int CN = 0, bool Lanes = false, class Src>
 QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const int32_t* bitRev, int N) {
     using O = V8f;
     if constexpr (CN != 0) N = CN;
@@ -373,6 +406,11 @@ QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const in
                 }
                 dft4_pairs_32f<Inv>(a);
                 dft4_pairs_32f<Inv>(b);
+                if constexpr (Lanes) {
+                    lanes_quads_32f(a, work + 16 * (i + 4 * h * S), S);
+                    lanes_quads_32f(b, work + 16 * (i + 4 * h * S + S), S);
+                    continue;
+                }
                 transpose4_halves(a);
                 transpose4_halves(b);
                 O::store(d[4 * h], a[0]);
@@ -419,10 +457,37 @@ QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const in
 // into registers per step, quarter by quarter as in the last pass: interleaved forward 5-12 %
 // faster in one build and the same in another with this routine's code unchanged, inverse
 // 5-7 % slower, split forward 10 % slower.)
-template <bool Inv, class Src>
+// Lanes: the data in the lane order of lanes_quads_32f and w to match (lanes_record16_32f); each
+// pair of groups (A, B) is read from and written to the places of A's and B's results, A's
+// runs of 8 in the lane order from the even lanes of its registers, B's from the odd lanes.
+template <bool Inv, class Src, bool Lanes = false>
 QRXS_FFT_INLINE void pass16_pairs_steps_32f(float* work, const __m256 w[6], int N) {
     using O = V8f;
     const int64_t S = N / 64;
+    if constexpr (Lanes) {
+        for (int64_t v = 0; v < N / 128; ++v) {
+#pragma GCC unroll 4
+            for (int u = 0; u < 4; ++u) {
+                float* pa = work + 32 * v + 16 * ((u & 1) << 1 | u >> 1) * S;  // group A
+                float* pb = pa + 64 * S;                                        // group B
+                Cx<O> q[4] = {{O::load(pa), O::load(pa + 8)},
+                              {O::load(pb), O::load(pb + 8)},
+                              {O::load(pa + 16), O::load(pa + 24)},
+                              {O::load(pb + 16), O::load(pb + 24)}};
+                butterfly_w<O, Inv>(q, w);
+                constexpr int even = _MM_SHUFFLE(2, 0, 2, 0), odd = _MM_SHUFFLE(3, 1, 3, 1);
+                O::store(pa, _mm256_shuffle_ps(q[0].re, q[1].re, even));
+                O::store(pa + 8, _mm256_shuffle_ps(q[0].im, q[1].im, even));
+                O::store(pa + 16, _mm256_shuffle_ps(q[2].re, q[3].re, even));
+                O::store(pa + 24, _mm256_shuffle_ps(q[2].im, q[3].im, even));
+                O::store(pb, _mm256_shuffle_ps(q[0].re, q[1].re, odd));
+                O::store(pb + 8, _mm256_shuffle_ps(q[0].im, q[1].im, odd));
+                O::store(pb + 16, _mm256_shuffle_ps(q[2].re, q[3].re, odd));
+                O::store(pb + 24, _mm256_shuffle_ps(q[2].im, q[3].im, odd));
+            }
+        }
+        return;
+    }
     for (int64_t v = 0; v < N / 128; ++v) {  // the stage's steps 2v and 2v + 1
 #pragma GCC unroll 4
         for (int l = 0; l < 4; ++l) {
@@ -453,13 +518,12 @@ QRXS_FFT_INLINE void pass16_pairs_steps_32f(float* work, const __m256 w[6], int 
 // the same rate of vector arithmetic and shuffle instructions, so its time follows their
 // count: the shuffles of the stage's transposes, of this pass's halves and of the interleaved
 // output are the part the arithmetic does not fix.
-template <bool Inv, class Src>
+template <bool Inv, bool Lanes = false, class Src>
 void first_stage4_32f(const Src src, float* work, const int32_t* bitRev, int N, const float* tw) {
     __m256 w[6];
-#pragma GCC unroll 8
-    for (int i = 0; i < 6; ++i) w[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 4 * i));
-    first_stage4_steps_32f<Inv>(src, work, bitRev, N);
-    pass16_pairs_steps_32f<Inv, Src>(work, w, N);
+    record16_32f<Lanes>(tw, w);
+    first_stage4_steps_32f<Inv, 0, Lanes>(src, work, bitRev, N);
+    pass16_pairs_steps_32f<Inv, Src, Lanes>(work, w, N);
 }
 
 // One butterfly of a radix-4 level of span Span in place at p, with the record w in registers.
@@ -698,11 +762,11 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
     using T = typename O::T;
     const bool fused16 = !Lanes && power_of_four(N) && N >= kFused16From;  // (its twiddles by index)
     if (!power_of_four(N)) {
-        first_stage8<O, Inv, Lanes>(src.full, work, bitRev, N);
+        first_stage8<O, Inv, Lanes && O::W == 4>(src.full, work, bitRev, N);  // (single: no lane order here)
     } else if (fused16) {
         first_stage16<O, Inv>(src.full, work, bitRev, N, tw);
     } else if constexpr (O::W == 8) {
-        first_stage4_32f<Inv>(src.full, work, bitRev, N, tw);
+        first_stage4_32f<Inv, Lanes>(src.full, work, bitRev, N, tw);
     } else if constexpr (std::is_same_v<Src, InterleavedSrc<V4d, qrxs64fc>>) {
         if (Lanes && N == 1024) first_stage4_64fc<Inv, Lanes, 1024>(src.full.p, work, bitRev, N);
         else first_stage4_64fc<Inv, Lanes>(src.full.p, work, bitRev, N);
@@ -737,12 +801,16 @@ const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw,
 // operands of both products that use them, so each is read twice (at 256 points 29 loads a
 // step instead of 14). Single precision: the interleaved 256-point inverse measured 6-7 %
 // slower without it (forward 1-3 %; the split form 3-5 % faster without it, forward); at 128
-// and 512 points, where the steps are inlined among the other levels, it spilled and measured
-// 2-4 % slower, at 2048 points 1-5 % slower. Double precision in the lane order (128 to 512
-// points; 27 loads a step before at 512): 128 points 3-9 % faster with it, 512 points 0-6 %;
-// at 256 points 0-3 % faster than the same build without it, though against main's build the
-// forward transform measured -3 to +4 % (the spread that code placement alone gives there). In last_pass (1024 points and up) the compiler
-// loads once already (with it there, 1024 and 2048 points measured within -1.5 to +1.6 %).
+// and 512 points in the natural order, where the steps are inlined among the other levels, it
+// spilled and measured 2-4 % slower, at 2048 points 1-5 % slower. In the single-precision lane
+// order, whose store needs no permutes, it measured 0-3 % faster at 512 and 2048 points
+// (mid_odd_32f), though it adds instructions (loads no longer folded); at 128 points 3-5 %
+// slower. Double precision in the lane order (128 to 512 points; 27 loads a step before at
+// 512): 128 points 3-9 % faster with it, 512 points 0-6 %; at 256 points 0-3 % faster than the
+// same build without it, though against main's build the forward transform measured -3 to +4 %
+// (the spread that code placement alone gives there). In last_pass (1024 points and up) the
+// compiler loads once already (with it there, 1024 and 2048 points measured within -1.5 to
+// +1.6 % in double precision, the same time in single).
 template <class O, bool Inv, bool RegLoad = false, class Dst>
 QRXS_FFT_INLINE void last_step(const typename O::T* work, const Dst& dst, const typename O::T* tw, int64_t span,
                                int64_t k) {
@@ -807,13 +875,16 @@ struct SplitSrc {
 };
 
 // The interleaved store of W outputs; Lanes: double-precision lanes holding points (0, 2, 1, 3),
-// so the unpacks alone give (re, im) of points 0, 1 and 2, 3.
+// so the unpacks alone give (re, im) of points 0, 1 and 2, 3, single-precision lanes
+// (0, 1, 4, 5, 2, 3, 6, 7), so they give points 0 .. 3 and 4 .. 7.
 template <class O, bool Lanes>
 QRXS_FFT_INLINE void store_out(typename O::T* p, typename O::R re, typename O::R im) {
-    if constexpr (Lanes) {
-        static_assert(O::W == 4, "lane order: double precision");
+    if constexpr (Lanes && O::W == 4) {
         _mm256_storeu_pd(p, _mm256_unpacklo_pd(re, im));
         _mm256_storeu_pd(p + 4, _mm256_unpackhi_pd(re, im));
+    } else if constexpr (Lanes) {  // single: lanes (0, 1, 4, 5, 2, 3, 6, 7)
+        _mm256_storeu_ps(p, _mm256_unpacklo_ps(re, im));
+        _mm256_storeu_ps(p + 8, _mm256_unpackhi_ps(re, im));
     } else {
         O::store_interleaved(p, re, im);
     }
@@ -854,7 +925,7 @@ QRXS_FFT_INLINE auto split_store(typename O::T* dstRe, typename O::T* dstIm) {
 // for interleaved data, and split data of either precision takes mid_split_fixed, which measured
 // 3-5 % faster than this routine in double precision and 5-16 % in single (its stage8_step
 // steps spill here).
-template <class O, bool Inv, class Src, class Dst>
+template <class O, bool Inv, bool Lanes, class Src, class Dst>
 QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* tw, typename O::T* work) {
     using T = typename O::T;
     constexpr int W = O::W;
@@ -862,8 +933,10 @@ QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* t
     // The pair steps of the 8-point stage, last columns first (in a stack area, see
     // mid128_interleaved; 2-4 % faster than in column order).
 #pragma GCC unroll 4
-    for (int i = 3; i >= 0; --i) stage8_pairs_32fc<Inv>(src.p, work, 4 * i, (i & 1) << 1 | i >> 1, 16, 4);
-    fixed_pass<O, Inv, 8, 4>(work, tw);  // 32-point pass: four groups of span 8
+    for (int i = 3; i >= 0; --i) stage8_pairs_32fc<Inv, Lanes>(src.p, work, 4 * i, (i & 1) << 1 | i >> 1, 16, 4);
+    // 32-point pass: four groups of span 8 (as record_outer_pass, two groups a step, 5-9 % slower
+    // here, though 10-13 % faster for the span-16 level of 256 points).
+    fixed_pass<O, Inv, 8, 4>(work, tw);
     // Last pass: one group of span 32 into the destination.
     const T* last = tw + 48;
 #pragma GCC unroll 4
@@ -876,12 +949,13 @@ QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* t
 // faster on Zen 3 than the caller's area; kept there, the compiler forwards the 8-point stage's
 // stores into the 32-point pass and spills them anyway, and a compiler barrier between the levels
 // that stops it gained 1-2 % only).
-template <class O, bool Inv, bool Scaled, class C>
+// Lanes: runs and tw in the lane order (see ownsFFTLaneTwiddles_32fc).
+template <class O, bool Inv, bool Scaled, bool Lanes, class C>
 void mid128_interleaved(const C* src, C* dst, const typename O::T* tw, typename O::T* work, typename O::T scale) {
     alignas(32) typename O::T area[2 * 128];
-    with_interleaved_store<O, Scaled>(src, dst, work, scale,
+    with_interleaved_store<O, Scaled, Lanes>(src, dst, work, scale,
         [&](auto store, typename O::T*) __attribute__((always_inline)) {
-            mid128<O, Inv>(typename InterleavedSrc<O, C>::Full{src}, store, tw, area);
+            mid128<O, Inv, Lanes>(typename InterleavedSrc<O, C>::Full{src}, store, tw, area);
         });
 }
 
@@ -890,7 +964,7 @@ void mid128_interleaved(const C* src, C* dst, const typename O::T* tw, typename 
 // first_stage8), the radix-4 levels and the last pass with every size a constant. Same
 // arithmetic and order of levels as the general path (first_stage8, first_pass, passes,
 // last_pass). Dst stores W values of one quarter at point p.
-template <int N, bool Inv, class Dst>
+template <int N, bool Inv, bool Lanes, class Dst>
 QRXS_FFT_INLINE void mid_odd_32f(const qrxs32fc* src, const Dst dst, const float* tw, const int32_t* bitRev,
                                  float* work) {
     using O = V8f;
@@ -898,7 +972,8 @@ QRXS_FFT_INLINE void mid_odd_32f(const qrxs32fc* src, const Dst dst, const float
     constexpr int shift = 4;  // bitRev[i] >> 4 reverses i over the bits of a step index
     constexpr int64_t stride = N / 8, S = N / 32;
 #pragma GCC unroll 1
-    for (int64_t i = 0; i < N / 32; ++i) stage8_pairs_32fc<Inv>(src, work, 4 * i, int64_t(bitRev[i] >> shift), stride, S);
+    for (int64_t i = 0; i < N / 32; ++i)
+        stage8_pairs_32fc<Inv, Lanes>(src, work, 4 * i, int64_t(bitRev[i] >> shift), stride, S);
     radix4_pass<O, Inv>(work, tw, 8, N / 32);  // 32-point level
     tw += 48;
 #pragma GCC unroll 1
@@ -907,26 +982,30 @@ QRXS_FFT_INLINE void mid_odd_32f(const qrxs32fc* src, const Dst dst, const float
         tw += 6 * s;
     }
 #pragma GCC unroll 2
-    for (int k = 0; k < N / 4; k += 8) last_step<O, Inv>(work, dst, tw, N / 4, k);
+    for (int k = 0; k < N / 4; k += 8) last_step<O, Inv, Lanes>(work, dst, tw, N / 4, k);  // (RegLoad in the lane order)
 }
+
+template <class O, bool Inv, int Span, int Count>
+QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T* tw);  // below
 
 // 256 points (order 8), single precision: the 4-point stage, the 16-point pass, the span-16
 // level and the last pass in one routine with every size and offset a constant, as mid128 does
 // for 128 points. Same arithmetic as the general path.
-template <bool Inv, bool RegLoad = false, class Src, class Dst>
+template <bool Inv, bool RegLoad = false, bool Lanes = false, class Src, class Dst>
 QRXS_FFT_INLINE void mid256_32f(const Src src, const Dst dst, const float* tw, float* work) {
     using O = V8f;
     __m256 w[6];
-#pragma GCC unroll 8
-    for (int i = 0; i < 6; ++i) w[i] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 4 * i));
+    record16_32f<Lanes>(tw, w);
     // The empty asm statements between the levels keep the compiler from carrying one level's
     // stored values in registers into the next: with every offset a constant it would, and spill
     // most of them to the stack.
-    first_stage4_steps_32f<Inv, 256>(src, work, nullptr, 256);
+    first_stage4_steps_32f<Inv, 256, Lanes>(src, work, nullptr, 256);
     asm volatile("" ::: "memory");
-    pass16_pairs_steps_32f<Inv, Src>(work, w, 256);
+    pass16_pairs_steps_32f<Inv, Src, Lanes>(work, w, 256);
     asm volatile("" ::: "memory");
-    fixed_pass<O, Inv, 16, 4>(work, tw + 24);  // span-16 level: four groups
+    // Span-16 level: four groups, two a step (10-13 % faster over the whole transform than
+    // fixed_pass, straight-line, in the interleaved lane order and in the split form).
+    record_outer_pass<O, Inv, 16, 4>(work, tw + 24);
     asm volatile("" ::: "memory");
     // Last pass: one group of span 64 into the destination.
     const float* last = tw + 24 + 6 * 16;
@@ -940,12 +1019,15 @@ QRXS_FFT_INLINE void mid256_32f(const Src src, const Dst dst, const float* tw, f
 // for this form changed neither the code size nor the time. The same stack area for 512 points
 // (mid_odd_32f, 4 KB) measured within the noise (-1 to +3 %) and is not used: its levels are
 // loops, so the compiler drops no stores.
-template <bool Inv, bool Scaled>
+// Lanes: runs and tw in the lane order (see ownsFFTLaneTwiddles_32fc; the last pass without
+// RegLoad there measured 0-4 % slower, the area aligned to 64 bytes and the stage's steps in
+// the order of their columns no faster).
+template <bool Inv, bool Scaled, bool Lanes>
 void mid256_interleaved_32f(const qrxs32fc* src, qrxs32fc* dst, const float* tw, float* work, float scale) {
     alignas(32) float area[2 * 256];
-    with_interleaved_store<V8f, Scaled>(src, dst, work, scale,
+    with_interleaved_store<V8f, Scaled, Lanes>(src, dst, work, scale,
         [&](auto store, float*) __attribute__((always_inline)) {
-            mid256_32f<Inv, true>(typename InterleavedSrc<V8f, qrxs32fc>::Full{src}, store, tw, area);
+            mid256_32f<Inv, true, Lanes>(typename InterleavedSrc<V8f, qrxs32fc>::Full{src}, store, tw, area);
         });
 }
 
@@ -1079,7 +1161,7 @@ template <int N, bool Inv, bool Scaled, bool Lanes = false, class C, class T>
 void mid_odd_interleaved(const C* src, C* dst, const T* tw, const int32_t* bitRev, T* work, T scale) {
     using O = std::conditional_t<sizeof(T) == 4, V8f, V4d>;
     with_interleaved_store<O, Scaled, Lanes>(src, dst, work, scale, [&](auto store, T* area) __attribute__((always_inline)) {
-        if constexpr (sizeof(T) == 4) mid_odd_32f<N, Inv>(src, store, tw, bitRev, area);
+        if constexpr (sizeof(T) == 4) mid_odd_32f<N, Inv, Lanes>(src, store, tw, bitRev, area);
         else mid_odd_64f<N, Inv, Lanes>(src, store, tw, bitRev, area);
     });
 }
@@ -1091,8 +1173,8 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
                      typename O::T* work, typename O::T scale = 1) {
     using T = typename O::T;
     if constexpr (sizeof(T) == 4) {
-        if (N == 128) return mid128_interleaved<O, Inv, Scaled>(src, dst, tw, work, scale);
-        if (N == 256) return mid256_interleaved_32f<Inv, Scaled>(src, dst, tw, work, scale);
+        if (N == 128) return mid128_interleaved<O, Inv, Scaled, false>(src, dst, tw, work, scale);
+        if (N == 256) return mid256_interleaved_32f<Inv, Scaled, false>(src, dst, tw, work, scale);
         if (N == 512) return mid_odd_interleaved<512, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
         if (N == 2048) return mid_odd_interleaved<2048, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
     } else {
@@ -1131,6 +1213,53 @@ void mid_lanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
             const double* last = run_to_last<V4d, Inv, true>(InterleavedSrc<V4d, qrxs64fc>{src}, N, lt, bitRev, area);
             last_pass<V4d, Inv>(area, store, last, N / 4);  // (four steps an iteration: -3 to +1 %)
         });
+}
+
+// The general path of 1024 points in the lane order (tw the lane-ordered table), out of line so
+// that mid_lanes_32fc stays a short dispatch.
+template <bool Inv>
+[[gnu::noinline]] void mid1024_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, const float* tw, const int32_t* bitRev,
+                                          float* work) {
+    with_interleaved_store<V8f, false, true>(src, dst, work, 1.0f,
+        [&](auto store, float* area) __attribute__((always_inline)) {
+            const float* last = run_to_last<V8f, Inv, true>(InterleavedSrc<V8f, qrxs32fc>{src}, 1024, tw, bitRev, area);
+            last_pass<V8f, Inv>(area, store, last, 1024 / 4);
+        });
+}
+
+// The natural lane order, out of line: the dispatch below then saves no registers.
+template <bool Inv>
+[[gnu::noinline]] void mid_natural_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw,
+                                        const int32_t* bitRev, float* work) {
+    mid_interleaved<V8f, Inv>(src, dst, N, tw, bitRev, work);
+}
+
+// 2048 points: the lane order where `tw` holds the table's values (Init in a
+// directed rounding mode may write others), else the natural order.
+template <bool Inv>
+[[gnu::noinline]] void mid2048_32fc(const qrxs32fc* src, qrxs32fc* dst, const float* tw, const int32_t* bitRev,
+                                    float* work) {
+    if (const float* lt = ownsFFTLaneTwiddles_32fc(11, tw))
+        return mid_odd_interleaved<2048, Inv, false, true>(src, dst, lt, bitRev, work, 1.0f);
+    mid_odd_interleaved<2048, Inv, false>(src, dst, tw, bitRev, work, 1.0f);
+}
+
+// The complex transform's interleaved single-precision driver: from 128 to 2048 points the lane
+// order with the static twiddle table (`tw` unread up to 1024 points, whose table serves every
+// spec), else mid_interleaved. A dispatch of tail calls that saves no registers. (The real
+// transform's half-length one takes mid_interleaved: its twiddles come from the real
+// transform's own sine table.)
+template <bool Inv>
+void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* bitRev, float* work) {
+    if (N > 1024) {
+        if (N == 2048) return mid2048_32fc<Inv>(src, dst, tw, bitRev, work);
+        return mid_natural_32fc<Inv>(src, dst, N, tw, bitRev, work);
+    }
+    const float* lt = ownsFFTLaneTwiddlesTo10_32fc[__builtin_ctz(unsigned(N)) - 7];
+    if (N == 128) return mid128_interleaved<V8f, Inv, false, true>(src, dst, lt, work, 1.0f);
+    if (N == 256) return mid256_interleaved_32f<Inv, false, true>(src, dst, lt, work, 1.0f);
+    if (N == 512) return mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, bitRev, work, 1.0f);
+    return mid1024_lanes_32fc<Inv>(src, dst, lt, bitRev, work);
 }
 
 // Split data on the general path with N a constant and every level inlined, so the strides,
@@ -1195,6 +1324,14 @@ void ownsFFTFwdMid_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* 
 void ownsFFTInvMid_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* br,
                         float* work) {
     mid_interleaved<V8f, true>(src, dst, N, tw, br, work);
+}
+void ownsFFTFwdMidLanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* br,
+                             float* work) {
+    mid_lanes_32fc<false>(src, dst, N, tw, br, work);
+}
+void ownsFFTInvMidLanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* br,
+                             float* work) {
+    mid_lanes_32fc<true>(src, dst, N, tw, br, work);
 }
 void ownsFFTFwdMid_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* br,
                         double* work) {

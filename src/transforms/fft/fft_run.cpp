@@ -106,7 +106,7 @@ template <bool InPlace>
 inline Status fwd_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_interleaved<false, InPlace, qrxs32fc, FFTSpec32>(
         src, dst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTFwdOrderTab_CToC_32fc, ownsFFTFwdOrderTabScaled_CToC_32fc,
-        ownsFFTFwdMid_32fc, ownsFFTFwdLarge_32fc);
+        ownsFFTFwdMidLanes_32fc, ownsFFTFwdLarge_32fc);
 }
 template <bool InPlace>
 inline Status fwd_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
@@ -118,7 +118,7 @@ template <bool InPlace>
 inline Status inv_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_interleaved<true, InPlace, qrxs32fc, FFTSpec32>(
         src, dst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTInvOrderTab_CToC_32fc, ownsFFTInvOrderTabScaled_CToC_32fc,
-        ownsFFTInvMid_32fc, ownsFFTInvLarge_32fc);
+        ownsFFTInvMidLanes_32fc, ownsFFTInvLarge_32fc);
 }
 template <bool InPlace>
 inline Status inv_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {

@@ -372,81 +372,100 @@ namespace {
 
 // The sine table Init takes for `order` (the constant one up to order 10, else computed into
 // `table`, 64-byte aligned as in the caller's buffer) in the rounding mode in force.
-template <int Order>
-[[gnu::noinline]] const double* lane_sine_table(double* table) {
+template <class T, int Order>
+[[gnu::noinline]] const T* lane_sine_table(T* table) {
     if constexpr (Order <= 10) {
         (void)table;
-        return ownsFFTSin1024_64f;
+        if constexpr (sizeof(T) == 8) return ownsFFTSin1024_64f;
+        else return ownsFFTSin1024_32f;
     } else {
-        ownsFFTSinTable_64f(Order, table);
+        if constexpr (sizeof(T) == 8) ownsFFTSinTable_64f(Order, table);
+        else ownsFFTSinTable_32f(Order, table);
         return table;
     }
 }
 
+// Where the lane-ordered table puts the value at position p of Init's layout of order Order:
+// double precision exchanges lanes 1 and 2 of every block of four, single precision lanes 2, 3
+// and 4, 5 of every block of eight, past the 16-point level of the even orders (24 values in
+// blocks of four, which the 16-point pass reads as they are). Each exchange is its own inverse.
+template <class T, int Order>
+constexpr int64_t lane_position(int64_t p) {
+    if constexpr (sizeof(T) == 8) return (p & ~int64_t(3)) | (p % 4 == 1 ? 2 : p % 4 == 2 ? 1 : p % 4);
+    if (Order % 2 == 0 && p < 24) return p;
+    return (p & ~int64_t(7)) | (p % 8 == 2 || p % 8 == 3 ? p % 8 + 2 : p % 8 == 4 || p % 8 == 5 ? p % 8 - 2 : p % 8);
+}
+
 // The lane-ordered twiddle blocks of one order, built by the constructor to nearest whatever the
 // caller's rounding mode (the full MXCSR, flags too, restored after): Init's sine table and
-// twiddle builder, then lanes 1 and 2 of every block of four exchanged (every level's blocks hold
-// four values of k each). From order 11 the sine table, and so Init's twiddles, depend on the
-// rounding mode Init ran in: for each directed mode whose table differs, `at` holds one position
+// twiddle builder, then the lanes of every block moved by lane_position (every level's blocks
+// hold W values of k each, single precision past the 16-point level eight). From order 11 the sine table, and so Init's twiddles, depend on the rounding mode Init
+// ran in: for each directed mode whose table differs, `at` holds one position
 // of Init's layout where that mode's twiddle differs from this table's (each twiddle is an
 // entry of the sine table with its sign, and the entries are distinct, so the twiddle whose
 // magnitude is the first differing entry differs too), and a table of Init matches only if its
 // values there are this table's.
-template <int Order>
-struct LaneTwiddles64 {
+template <class T, int Order>
+struct LaneTwiddles {
     static constexpr int kTable = Order > 10 ? (1 << (Order - 2)) + 8 : 1;
-    alignas(64) double v[2 << Order];
-    int64_t at[3];
+    alignas(64) T v[2 << Order];
+    int64_t at[3], atLane[3];  // positions in Init's layout and in this table's
     int count = 0;
-    LaneTwiddles64() {
+    LaneTwiddles() {
         using G = FpGuard<FpRule::Exact>;
-        alignas(64) double table[kTable], other[kTable];
+        alignas(64) T table[kTable], other[kTable];
         const int64_t Q = Order > 10 ? int64_t(1) << (Order - 2) : 0;
         int64_t n = 0;  // values of all levels
         for (int s = (Order % 2 == 0) ? 4 : 5; s <= Order; s += 2) n += 6 * ((int64_t(1) << s) / 4);
         {
             const G nearest(G::kNearestMasked);
-            const double* sine = lane_sine_table<Order>(table);
-            ownsFFTTwiddles_64f(Order, sine, Order > 10 ? Order : 10, v);
+            const T* sine = lane_sine_table<T, Order>(table);
+            if constexpr (sizeof(T) == 8) ownsFFTTwiddles_64f(Order, sine, Order > 10 ? Order : 10, v);
+            else ownsFFTTwiddles_32f(Order, sine, Order > 10 ? Order : 10, v);
             for (uint32_t mode : {0x2000u, 0x4000u, 0x6000u}) {  // down, up, toward zero
                 if (Order <= 10) break;
-                const double* alt;
+                const T* alt;
                 {
                     const G directed(G::kNearestMasked | mode);
-                    alt = lane_sine_table<Order>(other);
+                    alt = lane_sine_table<T, Order>(other);
                 }
                 int64_t i = 0;
-                while (i <= Q && std::memcmp(alt + i, sine + i, sizeof(double)) == 0) ++i;
+                while (i <= Q && std::memcmp(alt + i, sine + i, sizeof(T)) == 0) ++i;
                 if (i > Q) continue;
                 for (int64_t p = 0; p < n; ++p)
                     if (std::fabs(v[p]) == sine[i]) {
+                        atLane[count] = lane_position<T, Order>(p);
                         at[count++] = p;
                         break;
                     }
             }
         }
-        for (int64_t i = 0; i < n; i += 4) std::swap(v[i + 1], v[i + 2]);
+        for (int64_t p = 0; p < n; ++p)
+            if (lane_position<T, Order>(p) > p) std::swap(v[p], v[lane_position<T, Order>(p)]);
     }
     // Init's twiddles `tw` are this table's (in Init's lane order).
-    bool matches(const double* tw) const {
-        for (int j = 0; j < count; ++j) {
-            const int64_t p = at[j], q = (p & ~int64_t(3)) | (p % 4 == 1 ? 2 : p % 4 == 2 ? 1 : p % 4);
-            if (std::memcmp(tw + p, v + q, sizeof(double)) != 0) return false;
-        }
+    bool matches(const T* tw) const {
+        for (int j = 0; j < count; ++j)
+            if (std::memcmp(tw + at[j], v + atLane[j], sizeof(T)) != 0) return false;
         return true;
     }
 };
 
 // The tables are built when the library loads (their constructors read constant data only), so
 // a run only reads them: it writes nothing outside the caller's memory and takes no lock.
-const LaneTwiddles64<7> kLane7;
-const LaneTwiddles64<8> kLane8;
-const LaneTwiddles64<9> kLane9;
-const LaneTwiddles64<10> kLane10;
-const LaneTwiddles64<11> kLane11;
+const LaneTwiddles<double, 7> kLane7;
+const LaneTwiddles<double, 8> kLane8;
+const LaneTwiddles<double, 9> kLane9;
+const LaneTwiddles<double, 10> kLane10;
+const LaneTwiddles<double, 11> kLane11;
+const LaneTwiddles<float, 7> kLane7f;
+const LaneTwiddles<float, 8> kLane8f;
+const LaneTwiddles<float, 9> kLane9f;
+const LaneTwiddles<float, 10> kLane10f;
+const LaneTwiddles<float, 11> kLane11f;
 
-template <int Order>
-const double* lane_twiddles(const LaneTwiddles64<Order>& t, const double* tw) {
+template <class T, int Order>
+const T* lane_twiddles(const LaneTwiddles<T, Order>& t, const T* tw) {
     return t.matches(tw) ? t.v : nullptr;
 }
 
@@ -462,6 +481,16 @@ const double* ownsFFTLaneTwiddles_64fc(int order, const double* specTwiddles) {
         case 11: return lane_twiddles(kLane11, specTwiddles);
         default: return nullptr;
     }
+}
+
+// Up to order 10 every Init writes the same values (from the constant sine table), so only
+// order 11 has positions to check.
+static_assert(decltype(kLane10f)::kTable == 1);
+const float* const ownsFFTLaneTwiddlesTo10_32fc[4] = {kLane7f.v, kLane8f.v, kLane9f.v, kLane10f.v};
+
+const float* ownsFFTLaneTwiddles_32fc(int order, const float* specTwiddles) {
+    if (unsigned(order - 7) < 4u) return ownsFFTLaneTwiddlesTo10_32fc[order - 7];
+    return order == 11 ? lane_twiddles(kLane11f, specTwiddles) : nullptr;
 }
 
 #define QRXS_FFT_GETSIZE(name, layout, dbl)                                                        \
