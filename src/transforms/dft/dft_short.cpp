@@ -86,12 +86,34 @@ struct Fwd {
         const __m256d a = fma(x[2], _mm256_setr_pd(1, 1, -1, -1), x[0]);  // (x0 + x2 | x0 - x2)
         const __m256d b = fma(x[3], _mm256_setr_pd(1, 1, -1, -1), x[1]);  // (x1 + x3 | d = x1 - x3)
         const __m256d bs = _mm256_permute_pd(b, 0x6);                      // (x1 + x3 | d.im, d.re)
-        y01 = fma(bs, _mm256_setr_pd(1, 1, 1, -1), a);
-        y23 = fma(bs, _mm256_setr_pd(-1, -1, -1, 1), a);
+        const __m256d sg = _mm256_setr_pd(1, 1, 1, -1);
+        y01 = fma(bs, sg, a);
+        y23 = _mm256_fnmadd_pd(bs, sg, a);  // a - bs·sg, the same rounding: one constant for both
     }
     template <int R, class V> static QRXS_SHORT_INLINE void bf(const V* x, V* y) {
         if constexpr (R == 3) dftfwd::Bf3::run_il<Il, V>(x, y);
-        else dftfwd::Bf5::run_il<Il, V>(x, y);
+        else bf5(x, y);
+    }
+    // Bf5::run_il<Il> with y(5 - m), the add-subtract of r(m) and i(m), formed before y(m), their
+    // fused multiply-add, which can then overwrite i(m) instead of a copy of it: 28 fewer register
+    // copies in the double-precision N = 100 routine, 11 at N = 60, 18 in single precision at
+    // N = 100 (as few as the inverse butterflies, which form y(m) first); the forward N = 100 4 %
+    // faster on Zen 3 in both precisions, N = 60 1-3 %. (The order of the stores does not move
+    // the operations: the butterfly's own order does.)
+    template <class V> static QRXS_SHORT_INLINE void bf5(const V* a, V* y) {
+        using K = dftfwd::K5<Elem<V>>;
+        const V c1 = cst<V>(K::c1), c2 = cst<V>(K::c2), s1 = cst<V>(K::s1), s2 = cst<V>(K::s2);
+        const V g1 = add(a[1], a[4]), g2 = add(a[2], a[3]);
+        const V d1 = sub(a[1], a[4]), d2 = sub(a[2], a[3]);
+        y[0] = add(a[0], add(g1, g2));
+        const V r1 = fma(c1, g1, fma(c2, g2, a[0]));
+        const V r2 = fma(c2, g1, fma(c1, g2, a[0]));
+        const V i1 = Il::swap(fma(s1, d1, mul(s2, d2)));
+        const V i2 = Il::swap(fms(s2, d1, mul(s1, d2)));
+        y[4] = Il::sub_swapped(r1, i1);
+        y[1] = fma(i1, Il::alt<V>(1), r1);
+        y[3] = Il::sub_swapped(r2, i2);
+        y[2] = fma(i2, Il::alt<V>(1), r2);
     }
     // x·w: p = x.im·w.im, q = x.re·w.im rounded, then (w.re·x.re - p, w.re·x.im + q) fused.
     template <class V> static QRXS_SHORT_INLINE V twiddle(V x, V wre, V wim) {
@@ -116,8 +138,9 @@ struct Inv {
         const __m256d p = fma(x[2], _mm256_setr_pd(1, 1, -1, -1), x[0]);  // (p | q)
         const __m256d u = fma(x[3], _mm256_setr_pd(1, 1, -1, -1), x[1]);  // (u | x1 - x3)
         const __m256d us = _mm256_permute_pd(u, 0x6);                      // (u | v)
-        y01 = fma(us, _mm256_setr_pd(1, 1, -1, 1), p);
-        y23 = fma(us, _mm256_setr_pd(-1, -1, 1, -1), p);
+        const __m256d sg = _mm256_setr_pd(1, 1, -1, 1);
+        y01 = fma(us, sg, p);
+        y23 = _mm256_fnmadd_pd(us, sg, p);
     }
     template <int R, class V> static QRXS_SHORT_INLINE void bf(const V* x, V* y) {
         using T = Elem<V>;
