@@ -31,6 +31,15 @@ using dftfwd::sub;
 
 template <class V> using Elem = typename dftfwd::Lanes<V>::T;
 
+// Keeps the computation of x before the code that follows (an empty statement that reads and
+// writes x in a register). A butterfly pins its y0, a sum of inputs the multiply-add chains read
+// too: left to the compiler it is formed last, beside its store, so those inputs stay live through
+// the chains and each chain's first multiply-add overwrites a copy (of a constant or of an input)
+// instead of an input at its last use. Pinned, the radix-5 and radix-3 butterflies need one copy
+// fewer each: 13-19 fewer instructions at N = 100, 4-6 at N = 60, 9-10 at N = 36; 1-4 % faster
+// on Zen 3 at N = 60 and 100, 0-3 % at N = 36, in both precisions.
+template <class V> QRXS_SHORT_INLINE void pin(V& x) { asm("" : "+x"(x)); }
+
 // The interleaved form at every width: one or two complex values (__m128d, __m256d), two or four
 // (__m128, __m256) a vector.
 struct Il {
@@ -91,8 +100,20 @@ struct Fwd {
         y23 = _mm256_fnmadd_pd(bs, sg, a);  // a - bs·sg, the same rounding: one constant for both
     }
     template <int R, class V> static QRXS_SHORT_INLINE void bf(const V* x, V* y) {
-        if constexpr (R == 3) dftfwd::Bf3::run_il<Il, V>(x, y);
+        if constexpr (R == 3) bf3(x, y);
         else bf5(x, y);
+    }
+    // Bf3::run_il<Il> with y2 = t - alt(h)·d, the same rounding as t + alt(-h)·d, and y0 formed
+    // before t, which can then overwrite s or x0.
+    template <class V> static QRXS_SHORT_INLINE void bf3(const V* x, V* y) {
+        using H = dftfwd::Half<Elem<V>>;
+        const V s = add(x[1], x[2]), d = Il::swap(sub(x[1], x[2]));
+        y[0] = add(s, x[0]);
+        pin(y[0]);
+        const V t = fma(cst<V>(H::m), s, x[0]);
+        const V h = Il::alt<V>(H::h);
+        y[1] = fma(h, d, t);
+        y[2] = dftfwd::fnma(h, d, t);
     }
     // Bf5::run_il<Il> with y(5 - m), the add-subtract of r(m) and i(m), formed before y(m), their
     // fused multiply-add, which can then overwrite i(m) instead of a copy of it: 28 fewer register
@@ -106,6 +127,7 @@ struct Fwd {
         const V g1 = add(a[1], a[4]), g2 = add(a[2], a[3]);
         const V d1 = sub(a[1], a[4]), d2 = sub(a[2], a[3]);
         y[0] = add(a[0], add(g1, g2));
+        pin(y[0]);
         const V r1 = fma(c1, g1, fma(c2, g2, a[0]));
         const V r2 = fma(c2, g1, fma(c1, g2, a[0]));
         const V i1 = Il::swap(fma(s1, d1, mul(s2, d2)));
@@ -149,15 +171,18 @@ struct Inv {
             const V half = cst<V>(T(-0.5));
             const V t = add(x[1], x[2]), d = Il::swap(sub(x[1], x[2]));
             y[0] = add(t, x[0]);
+            pin(y[0]);
             const V a = fma(half, t, x[0]);
-            y[1] = fma(Il::alt<V>(-s3), d, a);
-            y[2] = fma(Il::alt<V>(s3), d, a);
+            const V h = Il::alt<V>(s3);
+            y[1] = dftfwd::fnma(h, d, a);
+            y[2] = fma(h, d, a);
         } else {
             using dft_inv_detail::cos_r;
             using dft_inv_detail::sin_r;
             const V s1 = add(x[1], x[4]), d1 = sub(x[1], x[4]);
             const V s2 = add(x[2], x[3]), d2 = sub(x[2], x[3]);
             y[0] = add(add(s1, s2), x[0]);
+            pin(y[0]);
 #pragma GCC unroll 2
             for (int m = 1; m <= 2; ++m) {
                 const V a = fma(cst<V>(cos_r<T, 5>(m)), s1, fma(cst<V>(cos_r<T, 5>(2 * m)), s2, x[0]));
