@@ -183,13 +183,29 @@ struct Inv {
             const V s2 = add(x[2], x[3]), d2 = sub(x[2], x[3]);
             y[0] = add(add(s1, s2), x[0]);
             pin(y[0]);
+            auto cos_part = [&](int m) __attribute__((always_inline)) {
+                return fma(cst<V>(cos_r<T, 5>(m)), s1, fma(cst<V>(cos_r<T, 5>(2 * m)), s2, x[0]));
+            };
+            auto sin_part = [&](int m) __attribute__((always_inline)) {
+                return Il::swap(fma(cst<V>(sin_r<T, 5>(m)), d1, mul(cst<V>(sin_r<T, 5>(2 * m)), d2)));
+            };
+            if constexpr (sizeof(T) == 8) {
+                // Both cosine chains, then both sine chains, then the outputs: the sums and
+                // differences die early (at N = 100 3 register spills fewer an entry, 19
+                // instructions fewer, the inverse 4 % faster on Zen 3; in single precision
+                // this order cost 1 % at N = 60).
+                const V a1 = cos_part(1), a2 = cos_part(2), st1 = sin_part(1), st2 = sin_part(2);
+                y[1] = Il::sub_swapped(a1, st1);
+                y[4] = sub_i(a1, st1);
+                y[2] = Il::sub_swapped(a2, st2);
+                y[3] = sub_i(a2, st2);
+            } else {
 #pragma GCC unroll 2
-            for (int m = 1; m <= 2; ++m) {
-                const V a = fma(cst<V>(cos_r<T, 5>(m)), s1, fma(cst<V>(cos_r<T, 5>(2 * m)), s2, x[0]));
-                const V t = fma(cst<V>(sin_r<T, 5>(m)), d1, mul(cst<V>(sin_r<T, 5>(2 * m)), d2));
-                const V st = Il::swap(t);
-                y[m] = Il::sub_swapped(a, st);
-                y[5 - m] = sub_i(a, st);
+                for (int m = 1; m <= 2; ++m) {
+                    const V a = cos_part(m), st = sin_part(m);
+                    y[m] = Il::sub_swapped(a, st);
+                    y[5 - m] = sub_i(a, st);
+                }
             }
         }
     }
