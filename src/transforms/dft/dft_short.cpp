@@ -100,7 +100,8 @@ struct Fwd {
         y23 = _mm256_fnmadd_pd(bs, sg, a);  // a - bs·sg, the same rounding: one constant for both
     }
     template <int R, class V> static QRXS_SHORT_INLINE void bf(const V* x, V* y) {
-        if constexpr (R == 3) bf3(x, y);
+        if constexpr (R == 3 && sizeof(Elem<V>) == 4) dftfwd::Bf3::run_il<Il, V>(x, y);
+        else if constexpr (R == 3) bf3(x, y);
         else bf5(x, y);
     }
     // Bf3::run_il<Il> with y2 = t - alt(h)·d, the same rounding as t + alt(-h)·d, and y0 formed
@@ -171,11 +172,17 @@ struct Inv {
             const V half = cst<V>(T(-0.5));
             const V t = add(x[1], x[2]), d = Il::swap(sub(x[1], x[2]));
             y[0] = add(t, x[0]);
-            pin(y[0]);
-            const V a = fma(half, t, x[0]);
-            const V h = Il::alt<V>(s3);
-            y[1] = dftfwd::fnma(h, d, a);
-            y[2] = fma(h, d, a);
+            if constexpr (sizeof(T) == 8) {
+                pin(y[0]);
+                const V a = fma(half, t, x[0]);
+                const V h = Il::alt<V>(s3);
+                y[1] = dftfwd::fnma(h, d, a);
+                y[2] = fma(h, d, a);
+            } else {
+                const V a = fma(half, t, x[0]);
+                y[1] = fma(Il::alt<V>(-s3), d, a);
+                y[2] = fma(Il::alt<V>(s3), d, a);
+            }
         } else {
             using dft_inv_detail::cos_r;
             using dft_inv_detail::sin_r;
