@@ -35,9 +35,9 @@ template <class V> using Elem = typename dftfwd::Lanes<V>::T;
 // writes x in a register). A butterfly pins its y0, a sum of inputs the multiply-add chains read
 // too: left to the compiler it is formed last, beside its store, so those inputs stay live through
 // the chains and each chain's first multiply-add overwrites a copy (of a constant or of an input)
-// instead of an input at its last use. Pinned, the radix-5 and radix-3 butterflies need one copy
-// fewer each: 13-19 fewer instructions at N = 100, 4-6 at N = 60, 9-10 at N = 36; 1-4 % faster
-// on Zen 3 at N = 60 and 100, 0-3 % at N = 36, in both precisions.
+// instead of an input at its last use. Pinned, the radix-5 butterflies (both precisions) and the
+// double-precision radix-3 ones need one copy fewer each: 13-19 fewer instructions at N = 100,
+// 4-6 at N = 60, 9-10 at N = 36; 1-4 % faster on Zen 3 at N = 60 and 100, 0-3 % at N = 36.
 template <class V> QRXS_SHORT_INLINE void pin(V& x) { asm("" : "+x"(x)); }
 
 // The interleaved form at every width: one or two complex values (__m128d, __m256d), two or four
