@@ -291,7 +291,11 @@ struct Plan4RS {
     // columns k, k + 1 in the halves (the twiddles of both columns from their group), row q to the
     // positions 4q + k, 4q + k + 1. (Two entries a vector, as single precision takes four, cost
     // two lane-crossing permutes a stored vector to turn entries into columns: 1-3 % slower at
-    // N = 36, 60, 100 on Zen 3 with the spread table, 6 % slower before.)
+    // N = 36, 60, 100 on Zen 3 with the spread table, 6 % slower before. The two column groups'
+    // radix-R steps interleaved operation by operation: neutral to 3 % slower, more spills.
+    // Adds in place of the multiply-adds by +-1 of bf4_halves, timed though not exact, gained only
+    // 1-4 %: the multiply pipes are not what limits these routines; register copies and spills
+    // are worth more.)
     static QRXS_SHORT_INLINE void entry(const T* src, T* W, const T* spread, int e) {
         V X[R][2];
 #pragma GCC unroll 8
@@ -396,7 +400,10 @@ struct Plan4RS {
     // the spread table in double precision, from the pass array tw (count 4R, layout groups of
     // four columns) in single precision. Each step reads its S rows before it stores, so out may
     // be W. (The steps as a loop, one or two a step, measured 5-15 % slower in double precision
-    // at N = 36, 60 and 100 on Zen 3.)
+    // at N = 36, 60 and 100 on Zen 3. In double precision also tried, on Zen 3: the steps of
+    // columns 4q first, which need only the first column group of each entry, neutral; two steps
+    // interleaved operation by operation, 2-9 % slower from spills; each row loaded once into a
+    // register instead of once each for its swap and its multiply-add, neutral.)
     static QRXS_SHORT_INLINE void last(const T* W, T* out, const T* tw) {
 #pragma GCC unroll 16
         for (int k = 0; k < C0; k += L) {
@@ -424,7 +431,8 @@ struct Plan4RS {
         // values in the registers (4 spilled vectors at N = 100 instead of 18-28 with the
         // entries unrolled, whose forward form then ran 5-10 % slower than the inverse).
         // The entries unrolled in pairs or all in order e = 0 .. S - 1, or the pair loop not
-        // unrolled, measured 2-20 % slower at N = 100 on Zen 3.
+        // unrolled, measured 2-20 % slower at N = 100 on Zen 3; the last entry as the first step
+        // of the loop (one copy of the code) spilled 9x more and ran 8-20 % slower.
         entry(src, W, spread, S - 1);
 #pragma GCC unroll 1
         for (int e = 0; e < S - 1; ++e) entry(src, W, spread, e);
