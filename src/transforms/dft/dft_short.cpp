@@ -402,8 +402,10 @@ struct Plan4RS {
     // be W. (The steps as a loop, one or two a step, measured 5-15 % slower in double precision
     // at N = 36, 60 and 100 on Zen 3. In double precision also tried, on Zen 3: the steps of
     // columns 4q first, which need only the first column group of each entry, neutral; two steps
-    // interleaved operation by operation, 2-9 % slower from spills; each row loaded once into a
-    // register instead of once each for its swap and its multiply-add, neutral.)
+    // interleaved operation by operation, 2-9 % slower from spills.) In double precision each row
+    // is loaded once into a register (pinned there) instead of once each for its swap and its
+    // multiply-add, which take their memory operands then from the twiddles: 4 loads fewer a
+    // step; forward N = 100 2-6 % faster on Zen 3, N = 36 and 60 0-2 %, the inverse neutral.
     static QRXS_SHORT_INLINE void last(const T* W, T* out, const T* tw) {
 #pragma GCC unroll 16
         for (int k = 0; k < C0; k += L) {
@@ -414,7 +416,9 @@ struct Plan4RS {
                 V wre, wim;
                 if constexpr (dbl) tw_spread(tw + spread_last(j, k), wre, wim);
                 else tw_group(tw + (k / 4) * (S - 1) * 8 + (j - 1) * 8, wre, wim);
-                x[j] = D::twiddle(load<V>(W + 2 * (j * C0 + k)), wre, wim);
+                V xj = load<V>(W + 2 * (j * C0 + k));
+                if constexpr (dbl) pin(xj);
+                x[j] = D::twiddle(xj, wre, wim);
             }
             D::template bf<S, V>(x, y);
 #pragma GCC unroll 5
