@@ -105,7 +105,10 @@ struct Fwd {
         else bf5(x, y);
     }
     // Bf3::run_il<Il> with y2 = t - alt(h)·d, the same rounding as t + alt(-h)·d, and y0 formed
-    // before t, which can then overwrite s or x0.
+    // before t, which can then overwrite s or x0. (In single precision it made the complex 32fc
+    // N = 36 3 % faster, but the real 32f forward transforms of 72 and 120 points swing by 10-15 %
+    // with where the code lands, even for identical code, so single precision keeps Bf3 until that
+    // can be measured.)
     template <class V> static QRXS_SHORT_INLINE void bf3(const V* x, V* y) {
         using H = dftfwd::Half<Elem<V>>;
         const V s = add(x[1], x[2]), d = Il::swap(sub(x[1], x[2]));
