@@ -31,6 +31,15 @@ using dftfwd::sub;
 
 template <class V> using Elem = typename dftfwd::Lanes<V>::T;
 
+// Keeps the computation of x before the code that follows (an empty statement that reads and
+// writes x in a register). A butterfly pins its y0, a sum of inputs the multiply-add chains read
+// too: left to the compiler it is formed last, beside its store, so those inputs stay live through
+// the chains and each chain's first multiply-add overwrites a copy (of a constant or of an input)
+// instead of an input at its last use. Pinned, the radix-5 butterflies (both precisions) and the
+// double-precision radix-3 ones need one copy fewer each: 13-19 fewer instructions at N = 100,
+// 4-6 at N = 60, 9-10 at N = 36; 1-4 % faster on Zen 3 at N = 60 and 100, 0-3 % at N = 36.
+template <class V> QRXS_SHORT_INLINE void pin(V& x) { asm("" : "+x"(x)); }
+
 // The interleaved form at every width: one or two complex values (__m128d, __m256d), two or four
 // (__m128, __m256) a vector.
 struct Il {
@@ -86,12 +95,51 @@ struct Fwd {
         const __m256d a = fma(x[2], _mm256_setr_pd(1, 1, -1, -1), x[0]);  // (x0 + x2 | x0 - x2)
         const __m256d b = fma(x[3], _mm256_setr_pd(1, 1, -1, -1), x[1]);  // (x1 + x3 | d = x1 - x3)
         const __m256d bs = _mm256_permute_pd(b, 0x6);                      // (x1 + x3 | d.im, d.re)
-        y01 = fma(bs, _mm256_setr_pd(1, 1, 1, -1), a);
-        y23 = fma(bs, _mm256_setr_pd(-1, -1, -1, 1), a);
+        const __m256d sg = _mm256_setr_pd(1, 1, 1, -1);
+        y01 = fma(bs, sg, a);
+        y23 = _mm256_fnmadd_pd(bs, sg, a);  // a - bs·sg, the same rounding: one constant for both
     }
     template <int R, class V> static QRXS_SHORT_INLINE void bf(const V* x, V* y) {
-        if constexpr (R == 3) dftfwd::Bf3::run_il<Il, V>(x, y);
-        else dftfwd::Bf5::run_il<Il, V>(x, y);
+        if constexpr (R == 3 && sizeof(Elem<V>) == 4) dftfwd::Bf3::run_il<Il, V>(x, y);
+        else if constexpr (R == 3) bf3(x, y);
+        else bf5(x, y);
+    }
+    // Bf3::run_il<Il> with y2 = t - alt(h)·d, the same rounding as t + alt(-h)·d, and y0 formed
+    // before t, which can then overwrite s or x0. (In single precision it made the complex 32fc
+    // N = 36 3 % faster, but the real 32f forward transforms of 72 and 120 points swing by 10-15 %
+    // with where the code lands, even for identical code, so single precision keeps Bf3 until that
+    // can be measured.)
+    template <class V> static QRXS_SHORT_INLINE void bf3(const V* x, V* y) {
+        using H = dftfwd::Half<Elem<V>>;
+        const V s = add(x[1], x[2]), d = Il::swap(sub(x[1], x[2]));
+        y[0] = add(s, x[0]);
+        pin(y[0]);
+        const V t = fma(cst<V>(H::m), s, x[0]);
+        const V h = Il::alt<V>(H::h);
+        y[1] = fma(h, d, t);
+        y[2] = dftfwd::fnma(h, d, t);
+    }
+    // Bf5::run_il<Il> with y(5 - m), the add-subtract of r(m) and i(m), formed before y(m), their
+    // fused multiply-add, which can then overwrite i(m) instead of a copy of it: 28 fewer register
+    // copies in the double-precision N = 100 routine, 11 at N = 60, 18 in single precision at
+    // N = 100 (as few as the inverse butterflies, which form y(m) first); the forward N = 100 4 %
+    // faster on Zen 3 in both precisions, N = 60 1-3 %. (The order of the stores does not move
+    // the operations: the butterfly's own order does.)
+    template <class V> static QRXS_SHORT_INLINE void bf5(const V* a, V* y) {
+        using K = dftfwd::K5<Elem<V>>;
+        const V c1 = cst<V>(K::c1), c2 = cst<V>(K::c2), s1 = cst<V>(K::s1), s2 = cst<V>(K::s2);
+        const V g1 = add(a[1], a[4]), g2 = add(a[2], a[3]);
+        const V d1 = sub(a[1], a[4]), d2 = sub(a[2], a[3]);
+        y[0] = add(a[0], add(g1, g2));
+        pin(y[0]);
+        const V r1 = fma(c1, g1, fma(c2, g2, a[0]));
+        const V r2 = fma(c2, g1, fma(c1, g2, a[0]));
+        const V i1 = Il::swap(fma(s1, d1, mul(s2, d2)));
+        const V i2 = Il::swap(fms(s2, d1, mul(s1, d2)));
+        y[4] = Il::sub_swapped(r1, i1);
+        y[1] = fma(i1, Il::alt<V>(1), r1);
+        y[3] = Il::sub_swapped(r2, i2);
+        y[2] = fma(i2, Il::alt<V>(1), r2);
     }
     // x·w: p = x.im·w.im, q = x.re·w.im rounded, then (w.re·x.re - p, w.re·x.im + q) fused.
     template <class V> static QRXS_SHORT_INLINE V twiddle(V x, V wre, V wim) {
@@ -116,8 +164,9 @@ struct Inv {
         const __m256d p = fma(x[2], _mm256_setr_pd(1, 1, -1, -1), x[0]);  // (p | q)
         const __m256d u = fma(x[3], _mm256_setr_pd(1, 1, -1, -1), x[1]);  // (u | x1 - x3)
         const __m256d us = _mm256_permute_pd(u, 0x6);                      // (u | v)
-        y01 = fma(us, _mm256_setr_pd(1, 1, -1, 1), p);
-        y23 = fma(us, _mm256_setr_pd(-1, -1, 1, -1), p);
+        const __m256d sg = _mm256_setr_pd(1, 1, -1, 1);
+        y01 = fma(us, sg, p);
+        y23 = _mm256_fnmadd_pd(us, sg, p);
     }
     template <int R, class V> static QRXS_SHORT_INLINE void bf(const V* x, V* y) {
         using T = Elem<V>;
@@ -126,22 +175,47 @@ struct Inv {
             const V half = cst<V>(T(-0.5));
             const V t = add(x[1], x[2]), d = Il::swap(sub(x[1], x[2]));
             y[0] = add(t, x[0]);
-            const V a = fma(half, t, x[0]);
-            y[1] = fma(Il::alt<V>(-s3), d, a);
-            y[2] = fma(Il::alt<V>(s3), d, a);
+            if constexpr (sizeof(T) == 8) {
+                pin(y[0]);
+                const V a = fma(half, t, x[0]);
+                const V h = Il::alt<V>(s3);
+                y[1] = dftfwd::fnma(h, d, a);
+                y[2] = fma(h, d, a);
+            } else {
+                const V a = fma(half, t, x[0]);
+                y[1] = fma(Il::alt<V>(-s3), d, a);
+                y[2] = fma(Il::alt<V>(s3), d, a);
+            }
         } else {
             using dft_inv_detail::cos_r;
             using dft_inv_detail::sin_r;
             const V s1 = add(x[1], x[4]), d1 = sub(x[1], x[4]);
             const V s2 = add(x[2], x[3]), d2 = sub(x[2], x[3]);
             y[0] = add(add(s1, s2), x[0]);
+            pin(y[0]);
+            auto cos_part = [&](int m) __attribute__((always_inline)) {
+                return fma(cst<V>(cos_r<T, 5>(m)), s1, fma(cst<V>(cos_r<T, 5>(2 * m)), s2, x[0]));
+            };
+            auto sin_part = [&](int m) __attribute__((always_inline)) {
+                return Il::swap(fma(cst<V>(sin_r<T, 5>(m)), d1, mul(cst<V>(sin_r<T, 5>(2 * m)), d2)));
+            };
+            if constexpr (sizeof(T) == 8) {
+                // Both cosine chains, then both sine chains, then the outputs: the sums and
+                // differences die early (at N = 100 3 register spills fewer an entry, 19
+                // instructions fewer, the inverse 4 % faster on Zen 3; in single precision
+                // this order cost 1 % at N = 60).
+                const V a1 = cos_part(1), a2 = cos_part(2), st1 = sin_part(1), st2 = sin_part(2);
+                y[1] = Il::sub_swapped(a1, st1);
+                y[4] = sub_i(a1, st1);
+                y[2] = Il::sub_swapped(a2, st2);
+                y[3] = sub_i(a2, st2);
+            } else {
 #pragma GCC unroll 2
-            for (int m = 1; m <= 2; ++m) {
-                const V a = fma(cst<V>(cos_r<T, 5>(m)), s1, fma(cst<V>(cos_r<T, 5>(2 * m)), s2, x[0]));
-                const V t = fma(cst<V>(sin_r<T, 5>(m)), d1, mul(cst<V>(sin_r<T, 5>(2 * m)), d2));
-                const V st = Il::swap(t);
-                y[m] = Il::sub_swapped(a, st);
-                y[5 - m] = sub_i(a, st);
+                for (int m = 1; m <= 2; ++m) {
+                    const V a = cos_part(m), st = sin_part(m);
+                    y[m] = Il::sub_swapped(a, st);
+                    y[5 - m] = sub_i(a, st);
+                }
             }
         }
     }
@@ -220,7 +294,11 @@ struct Plan4RS {
     // columns k, k + 1 in the halves (the twiddles of both columns from their group), row q to the
     // positions 4q + k, 4q + k + 1. (Two entries a vector, as single precision takes four, cost
     // two lane-crossing permutes a stored vector to turn entries into columns: 1-3 % slower at
-    // N = 36, 60, 100 on Zen 3 with the spread table, 6 % slower before.)
+    // N = 36, 60, 100 on Zen 3 with the spread table, 6 % slower before. The two column groups'
+    // radix-R steps interleaved operation by operation: neutral to 3 % slower, more spills.
+    // Adds in place of the multiply-adds by +-1 of bf4_halves, timed though not exact, gained only
+    // 1-4 %: the multiply pipes are not what limits these routines; register copies and spills
+    // are worth more.)
     static QRXS_SHORT_INLINE void entry(const T* src, T* W, const T* spread, int e) {
         V X[R][2];
 #pragma GCC unroll 8
@@ -325,7 +403,12 @@ struct Plan4RS {
     // the spread table in double precision, from the pass array tw (count 4R, layout groups of
     // four columns) in single precision. Each step reads its S rows before it stores, so out may
     // be W. (The steps as a loop, one or two a step, measured 5-15 % slower in double precision
-    // at N = 36, 60 and 100 on Zen 3.)
+    // at N = 36, 60 and 100 on Zen 3. In double precision also tried, on Zen 3: the steps of
+    // columns 4q first, which need only the first column group of each entry, neutral; two steps
+    // interleaved operation by operation, 2-9 % slower from spills.) In double precision each row
+    // is loaded once into a register (pinned there) instead of once each for its swap and its
+    // multiply-add, which take their memory operands then from the twiddles: 4 loads fewer a
+    // step; forward N = 100 2-6 % faster on Zen 3, N = 36 and 60 0-2 %, the inverse neutral.
     static QRXS_SHORT_INLINE void last(const T* W, T* out, const T* tw) {
 #pragma GCC unroll 16
         for (int k = 0; k < C0; k += L) {
@@ -336,7 +419,9 @@ struct Plan4RS {
                 V wre, wim;
                 if constexpr (dbl) tw_spread(tw + spread_last(j, k), wre, wim);
                 else tw_group(tw + (k / 4) * (S - 1) * 8 + (j - 1) * 8, wre, wim);
-                x[j] = D::twiddle(load<V>(W + 2 * (j * C0 + k)), wre, wim);
+                V xj = load<V>(W + 2 * (j * C0 + k));
+                if constexpr (dbl) pin(xj);
+                x[j] = D::twiddle(xj, wre, wim);
             }
             D::template bf<S, V>(x, y);
 #pragma GCC unroll 5
@@ -353,7 +438,8 @@ struct Plan4RS {
         // values in the registers (4 spilled vectors at N = 100 instead of 18-28 with the
         // entries unrolled, whose forward form then ran 5-10 % slower than the inverse).
         // The entries unrolled in pairs or all in order e = 0 .. S - 1, or the pair loop not
-        // unrolled, measured 2-20 % slower at N = 100 on Zen 3.
+        // unrolled, measured 2-20 % slower at N = 100 on Zen 3; the last entry as the first step
+        // of the loop (one copy of the code) spilled 9x more and ran 8-20 % slower.
         entry(src, W, spread, S - 1);
 #pragma GCC unroll 1
         for (int e = 0; e < S - 1; ++e) entry(src, W, spread, e);
