@@ -1441,16 +1441,13 @@ inline void pass_blocks_il(const T* in, T* out, int count, int nB, const T* tw) 
                                                        nB - b0, tw, cols, ncols);
 }
 
-// One half-split step with running pointers: the layout group at p (rows `row` elements apart),
-// rows 1 .. R - 1 multiplied by the twiddles of that group at q, then the butterfly; with
-// ToInter the outputs are interleaved pairs (radices 5, 7 and 11 through
-// bfly_odd_il<HsF, T, R, true>). Computes what form_step<HsF> computes.
+// Rows 1 .. R - 1 of the layout group at p (rows `row` elements apart), multiplied by the
+// twiddles of that group at q; row 0 is left to the caller.
 template <class T, int R, bool ToInter>
-inline __attribute__((always_inline)) void hs_load_at(const T* p, std::ptrdiff_t row, const T* q,
-                                                      typename Simd<T>::V* x) {
+inline __attribute__((always_inline)) void hs_twiddled_at(const T* p, std::ptrdiff_t row, const T* q,
+                                                          typename Simd<T>::V* x) {
     using V = typename Simd<T>::V;
     constexpr int B = block_size<T>();
-    x[0] = loadv(p);
 #pragma GCC unroll 16
     for (int m = 1; m < R; ++m) {
         const T* w = q + (m - 1) * 2 * B;
@@ -1474,6 +1471,16 @@ inline __attribute__((always_inline)) void hs_load_at(const T* p, std::ptrdiff_t
             x[m] = HsF::conj_twiddle(loadv(p + m * row), c, n);
         }
     }
+}
+// One half-split step with running pointers: the layout group at p, rows 1 .. R - 1 multiplied
+// by the twiddles of that group at q, then the butterfly; with ToInter the outputs are
+// interleaved pairs (radices 5, 7 and 11 through bfly_odd_il<HsF, T, R, true>). Computes what
+// form_step<HsF> computes.
+template <class T, int R, bool ToInter>
+inline __attribute__((always_inline)) void hs_load_at(const T* p, std::ptrdiff_t row, const T* q,
+                                                      typename Simd<T>::V* x) {
+    x[0] = loadv(p);
+    hs_twiddled_at<T, R, ToInter>(p, row, q, x);
 }
 template <class T, int R, bool ToInter>
 inline __attribute__((always_inline)) void hs_bfly_at(const typename Simd<T>::V* x, typename Simd<T>::V* y) {
@@ -1499,7 +1506,10 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
 // of the next group are loaded and multiplied while the butterfly of this one runs, so the
 // scheduler holds independent work (radix 5: about 8 % a pass on Zen 3, more for the pass to
 // interleaved pairs). Two steps a loop turn, so the loaded rows change registers without
-// copies. A step reads only its own columns: in place, the early loads are safe.
+// copies. A step reads only its own columns: in place, the early loads are safe. Row 0, which
+// takes no twiddle, is loaded just before its butterfly rather than with the other rows: one
+// register fewer held across the other step (stack references of the double pass to interleaved
+// pairs 16 -> 8 a loop turn, of the blocks 8 -> 2; 64fc N = 1000 1.5 %, N = 500 2-3 % faster).
 // run(x) finishes the next step from its multiplied rows. dp, dq: the data and twiddle advance
 // of a step (for one step a block: a block, no twiddles).
 template <class T, int R, bool ToInter, class Run>
@@ -1508,19 +1518,24 @@ inline __attribute__((always_inline)) void hs_pipelined(const T* p, std::ptrdiff
                                                         std::ptrdiff_t dq = 2 * block_size<T>() * (R - 1)) {
     using V = typename Simd<T>::V;
     V a[R], b[R];
-    hs_load_at<T, R, ToInter>(p, row, q, a);
+    hs_twiddled_at<T, R, ToInter>(p, row, q, a);
     const T* last = p + std::ptrdiff_t(n - 1) * dp;
     for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
-        hs_load_at<T, R, ToInter>(p + dp, row, q + dq, b);
+        hs_twiddled_at<T, R, ToInter>(p + dp, row, q + dq, b);
+        a[0] = loadv(p);
         run(a);
-        hs_load_at<T, R, ToInter>(p + 2 * dp, row, q + 2 * dq, a);
+        hs_twiddled_at<T, R, ToInter>(p + 2 * dp, row, q + 2 * dq, a);
+        b[0] = loadv(p + dp);
         run(b);
     }
     if (p < last) {
-        hs_load_at<T, R, ToInter>(p + dp, row, q + dq, b);
+        hs_twiddled_at<T, R, ToInter>(p + dp, row, q + dq, b);
+        a[0] = loadv(p);
         run(a);
+        b[0] = loadv(p + dp);
         run(b);
     } else {
+        a[0] = loadv(p);
         run(a);
     }
 }
