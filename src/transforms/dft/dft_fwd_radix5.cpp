@@ -20,10 +20,9 @@ template <class T> struct Hs5 {
     static constexpr int G = 2 * H;                    // elements of a layout group
     static constexpr int TwStep = 4 * G;               // twiddle elements of one step
 
-    // The rows of the group at p (rows rs elements apart), rows 1 to 4 multiplied by the
-    // twiddles at q.
+    // Rows 1 to 4 of the group at p (rows rs elements apart) multiplied by the twiddles at q;
+    // row 0 is left to the caller.
     [[gnu::always_inline]] static inline void load_twiddled(const T* p, std::ptrdiff_t rs, const T* q, V* x) {
-        x[0] = load_il(p);
 #pragma GCC unroll 4
         for (int j = 1; j < 5; ++j) {
             const T* w = q + (j - 1) * G;
@@ -35,6 +34,8 @@ template <class T> struct Hs5 {
     // scheduler holds independent work (about 8 % a pass on Zen 3 for the blocks, 15 % for the
     // pass to interleaved pairs). Two steps a loop turn, so the loaded rows change registers
     // without copies. A step reads only its own columns: in place, the early loads are safe.
+    // Row 0, which takes no twiddle, is loaded just before its butterfly: one register fewer
+    // held across the other step.
     // run(x) finishes the next step from its multiplied rows. (Running the pipeline on from one
     // block into the next, for the short blocks of the first radix-5 pass, measured no faster;
     // software prefetches of the rows ahead at N = 10000 and, in the pass to interleaved pairs,
@@ -49,15 +50,20 @@ template <class T> struct Hs5 {
         const T* last = p + std::ptrdiff_t(n - 1) * dp;
         for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
             load_twiddled(p + dp, rs, q + dq, b);
+            a[0] = load_il(p);
             run(a);
             load_twiddled(p + 2 * dp, rs, q + 2 * dq, a);
+            b[0] = load_il(p + dp);
             run(b);
         }
         if (p < last) {
             load_twiddled(p + dp, rs, q + dq, b);
+            a[0] = load_il(p);
             run(a);
+            b[0] = load_il(p + dp);
             run(b);
         } else {
+            a[0] = load_il(p);
             run(a);
         }
     }
