@@ -1506,10 +1506,11 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
 // of the next group are loaded and multiplied while the butterfly of this one runs, so the
 // scheduler holds independent work (radix 5: about 8 % a pass on Zen 3, more for the pass to
 // interleaved pairs). Two steps a loop turn, so the loaded rows change registers without
-// copies. A step reads only its own columns: in place, the early loads are safe. Row 0, which
-// takes no twiddle, is loaded just before its butterfly rather than with the other rows: one
-// register fewer held across the other step (stack references of the double pass to interleaved
-// pairs 16 -> 8 a loop turn, of the blocks 8 -> 2; 64fc N = 1000 1.5 %, N = 500 2-3 % faster).
+// copies. A step reads only its own columns: in place, the early loads are safe. In double
+// precision row 0, which takes no twiddle, is loaded just before its butterfly rather than with
+// the other rows: one register fewer held across the other step (stack references of the pass
+// to interleaved pairs 16 -> 8 a loop turn, of the blocks 8 -> 2; 64fc N = 1000 1.5 %, N = 500
+// 2-3 % faster; single precision measured 0-1.5 % slower at N = 1000 and 10000).
 // run(x) finishes the next step from its multiplied rows. dp, dq: the data and twiddle advance
 // of a step (for one step a block: a block, no twiddles).
 template <class T, int R, bool ToInter, class Run>
@@ -1517,26 +1518,30 @@ inline __attribute__((always_inline)) void hs_pipelined(const T* p, std::ptrdiff
                                                         std::ptrdiff_t dp = 2 * block_size<T>(),
                                                         std::ptrdiff_t dq = 2 * block_size<T>() * (R - 1)) {
     using V = typename Simd<T>::V;
+    constexpr bool late = sizeof(T) == 8;  // row 0 loaded just before the butterfly
+    auto ahead = [&](const T* at, const T* tq, V* x) __attribute__((always_inline)) {
+        if constexpr (late) hs_twiddled_at<T, R, ToInter>(at, row, tq, x);
+        else hs_load_at<T, R, ToInter>(at, row, tq, x);
+    };
+    auto go = [&](const T* at, V* x) __attribute__((always_inline)) {
+        if constexpr (late) x[0] = loadv(at);
+        run(x);
+    };
     V a[R], b[R];
-    hs_twiddled_at<T, R, ToInter>(p, row, q, a);
+    ahead(p, q, a);
     const T* last = p + std::ptrdiff_t(n - 1) * dp;
     for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
-        hs_twiddled_at<T, R, ToInter>(p + dp, row, q + dq, b);
-        a[0] = loadv(p);
-        run(a);
-        hs_twiddled_at<T, R, ToInter>(p + 2 * dp, row, q + 2 * dq, a);
-        b[0] = loadv(p + dp);
-        run(b);
+        ahead(p + dp, q + dq, b);
+        go(p, a);
+        ahead(p + 2 * dp, q + 2 * dq, a);
+        go(p + dp, b);
     }
     if (p < last) {
-        hs_twiddled_at<T, R, ToInter>(p + dp, row, q + dq, b);
-        a[0] = loadv(p);
-        run(a);
-        b[0] = loadv(p + dp);
-        run(b);
+        ahead(p + dp, q + dq, b);
+        go(p, a);
+        go(p + dp, b);
     } else {
-        a[0] = loadv(p);
-        run(a);
+        go(p, a);
     }
 }
 
