@@ -1510,7 +1510,12 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
 // precision row 0, which takes no twiddle, is loaded just before its butterfly rather than with
 // the other rows: one register fewer held across the other step (stack references of the pass
 // to interleaved pairs 16 -> 8 a loop turn, of the blocks 8 -> 2; 64fc N = 1000 1.5 %, N = 500
-// 2-3 % faster; single precision measured 0-1.5 % slower at N = 1000 and 10000).
+// 2-3 % faster; single precision measured 0-1.5 % slower at N = 1000 and 10000). Measured
+// slower in double precision on Zen 3: short blocks taken layout group by layout group over all
+// blocks, one pipeline a group (N = 1000, count 8: 8 %; N = 10000, count 16: 33 %); the pipeline
+// run on from a block's last group into the next block (N = 1000, count 8: 0-7 %); the rows of
+// the pass to interleaved pairs loaded with their halves exchanged, as radix 7 does (9-16 %);
+// row 4 multiplied with its step rather than ahead, beside row 0 (6-16 %).
 // run(x) finishes the next step from its multiplied rows. dp, dq: the data and twiddle advance
 // of a step (for one step a block: a block, no twiddles).
 template <class T, int R, bool ToInter, class Run>
