@@ -1508,9 +1508,10 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
 // interleaved pairs). Two steps a loop turn, so the loaded rows change registers without
 // copies. A step reads only its own columns: in place, the early loads are safe. In double
 // precision row 0, which takes no twiddle, is loaded just before its butterfly rather than with
-// the other rows: one register fewer held across the other step (stack references of the pass
-// to interleaved pairs 16 -> 8 a loop turn, of the blocks 8 -> 2; 64fc N = 1000 1.5 %, N = 500
-// 2-3 % faster; single precision measured 0-1.5 % slower at N = 1000 and 10000). Measured
+// the other rows: one register fewer held across the other step (stack references a loop turn
+// of the pass to interleaved pairs 16 -> 8, that pass 3-4 % faster at N = 1000 and 10000; of
+// the block passes 8 -> 2, their time unchanged on Zen 3). Single precision keeps the rows
+// together (the late load measured 0-1.5 % slower there at N = 1000 and 10000). Measured
 // slower in double precision on Zen 3: short blocks taken layout group by layout group over all
 // blocks, one pipeline a group (N = 1000, count 8: 8 %; N = 10000, count 16: 33 %); the pipeline
 // run on from a block's last group into the next block (N = 1000, count 8: 0-7 %); the rows of
@@ -1523,30 +1524,44 @@ inline __attribute__((always_inline)) void hs_pipelined(const T* p, std::ptrdiff
                                                         std::ptrdiff_t dp = 2 * block_size<T>(),
                                                         std::ptrdiff_t dq = 2 * block_size<T>() * (R - 1)) {
     using V = typename Simd<T>::V;
-    constexpr bool late = sizeof(T) == 8;  // row 0 loaded just before the butterfly
-    auto ahead = [&](const T* at, const T* tq, V* x) __attribute__((always_inline)) {
-        if constexpr (late) hs_twiddled_at<T, R, ToInter>(at, row, tq, x);
-        else hs_load_at<T, R, ToInter>(at, row, tq, x);
-    };
-    auto go = [&](const T* at, V* x) __attribute__((always_inline)) {
-        if constexpr (late) x[0] = loadv(at);
-        run(x);
-    };
     V a[R], b[R];
-    ahead(p, q, a);
-    const T* last = p + std::ptrdiff_t(n - 1) * dp;
-    for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
-        ahead(p + dp, q + dq, b);
-        go(p, a);
-        ahead(p + 2 * dp, q + 2 * dq, a);
-        go(p + dp, b);
-    }
-    if (p < last) {
-        ahead(p + dp, q + dq, b);
-        go(p, a);
-        go(p + dp, b);
+    if constexpr (sizeof(T) == 8) {
+        hs_twiddled_at<T, R, ToInter>(p, row, q, a);
+        const T* last = p + std::ptrdiff_t(n - 1) * dp;
+        for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
+            hs_twiddled_at<T, R, ToInter>(p + dp, row, q + dq, b);
+            a[0] = loadv(p);
+            run(a);
+            hs_twiddled_at<T, R, ToInter>(p + 2 * dp, row, q + 2 * dq, a);
+            b[0] = loadv(p + dp);
+            run(b);
+        }
+        if (p < last) {
+            hs_twiddled_at<T, R, ToInter>(p + dp, row, q + dq, b);
+            a[0] = loadv(p);
+            run(a);
+            b[0] = loadv(p + dp);
+            run(b);
+        } else {
+            a[0] = loadv(p);
+            run(a);
+        }
     } else {
-        go(p, a);
+        hs_load_at<T, R, ToInter>(p, row, q, a);
+        const T* last = p + std::ptrdiff_t(n - 1) * dp;
+        for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
+            hs_load_at<T, R, ToInter>(p + dp, row, q + dq, b);
+            run(a);
+            hs_load_at<T, R, ToInter>(p + 2 * dp, row, q + 2 * dq, a);
+            run(b);
+        }
+        if (p < last) {
+            hs_load_at<T, R, ToInter>(p + dp, row, q + dq, b);
+            run(a);
+            run(b);
+        } else {
+            run(a);
+        }
     }
 }
 
