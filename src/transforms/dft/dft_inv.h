@@ -1441,13 +1441,17 @@ inline void pass_blocks_il(const T* in, T* out, int count, int nB, const T* tw) 
                                                        nB - b0, tw, cols, ncols);
 }
 
-// Rows 1 .. R - 1 of the layout group at p (rows `row` elements apart), multiplied by the
-// twiddles of that group at q; row 0 is left to the caller.
-template <class T, int R, bool ToInter>
-inline __attribute__((always_inline)) void hs_twiddled_at(const T* p, std::ptrdiff_t row, const T* q,
-                                                          typename Simd<T>::V* x) {
+// One half-split step with running pointers: the layout group at p (rows `row` elements apart),
+// rows 1 .. R - 1 multiplied by the twiddles of that group at q, then the butterfly; with
+// ToInter the outputs are interleaved pairs (radices 5, 7 and 11 through
+// bfly_odd_il<HsF, T, R, true>). Computes what form_step<HsF> computes. Without Row0, row 0
+// is left to the caller.
+template <class T, int R, bool ToInter, bool Row0 = true>
+inline __attribute__((always_inline)) void hs_load_at(const T* p, std::ptrdiff_t row, const T* q,
+                                                      typename Simd<T>::V* x) {
     using V = typename Simd<T>::V;
     constexpr int B = block_size<T>();
+    if constexpr (Row0) x[0] = loadv(p);
 #pragma GCC unroll 16
     for (int m = 1; m < R; ++m) {
         const T* w = q + (m - 1) * 2 * B;
@@ -1471,16 +1475,6 @@ inline __attribute__((always_inline)) void hs_twiddled_at(const T* p, std::ptrdi
             x[m] = HsF::conj_twiddle(loadv(p + m * row), c, n);
         }
     }
-}
-// One half-split step with running pointers: the layout group at p, rows 1 .. R - 1 multiplied
-// by the twiddles of that group at q, then the butterfly; with ToInter the outputs are
-// interleaved pairs (radices 5, 7 and 11 through bfly_odd_il<HsF, T, R, true>). Computes what
-// form_step<HsF> computes.
-template <class T, int R, bool ToInter>
-inline __attribute__((always_inline)) void hs_load_at(const T* p, std::ptrdiff_t row, const T* q,
-                                                      typename Simd<T>::V* x) {
-    x[0] = loadv(p);
-    hs_twiddled_at<T, R, ToInter>(p, row, q, x);
 }
 template <class T, int R, bool ToInter>
 inline __attribute__((always_inline)) void hs_bfly_at(const typename Simd<T>::V* x, typename Simd<T>::V* y) {
@@ -1527,18 +1521,18 @@ inline __attribute__((always_inline)) void hs_pipelined(const T* p, std::ptrdiff
     using V = typename Simd<T>::V;
     V a[R], b[R];
     if constexpr (sizeof(T) == 8 && ToInter) {
-        hs_twiddled_at<T, R, ToInter>(p, row, q, a);
+        hs_load_at<T, R, ToInter, false>(p, row, q, a);
         const T* last = p + std::ptrdiff_t(n - 1) * dp;
         for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
-            hs_twiddled_at<T, R, ToInter>(p + dp, row, q + dq, b);
+            hs_load_at<T, R, ToInter, false>(p + dp, row, q + dq, b);
             a[0] = loadv(p);
             run(a);
-            hs_twiddled_at<T, R, ToInter>(p + 2 * dp, row, q + 2 * dq, a);
+            hs_load_at<T, R, ToInter, false>(p + 2 * dp, row, q + 2 * dq, a);
             b[0] = loadv(p + dp);
             run(b);
         }
         if (p < last) {
-            hs_twiddled_at<T, R, ToInter>(p + dp, row, q + dq, b);
+            hs_load_at<T, R, ToInter, false>(p + dp, row, q + dq, b);
             a[0] = loadv(p);
             run(a);
             b[0] = loadv(p + dp);
