@@ -21,9 +21,10 @@ template <class T> struct Hs5 {
     static constexpr int TwStep = 4 * G;               // twiddle elements of one step
 
     // The rows of the group at p (rows rs elements apart), rows 1 to 4 multiplied by the
-    // twiddles at q.
+    // twiddles at q; with Late, row 0 is left to the caller.
+    template <bool Late = false>
     [[gnu::always_inline]] static inline void load_twiddled(const T* p, std::ptrdiff_t rs, const T* q, V* x) {
-        x[0] = load_il(p);
+        if constexpr (!Late) x[0] = load_il(p);
 #pragma GCC unroll 4
         for (int j = 1; j < 5; ++j) {
             const T* w = q + (j - 1) * G;
@@ -41,10 +42,38 @@ template <class T> struct Hs5 {
     // the rows loaded with their halves exchanged as radix 7 does measured slower; the ±1
     // multiply-adds of the interleaved outputs as a sign flip and addsub, no faster.)
     // dp, dq: the data and twiddle advance of a step (one step a block: a block, no twiddles).
-    template <class Run>
+    // Late: row 0, which takes no twiddle, is loaded just before its butterfly rather than with
+    // the other rows, one register fewer held across the other step (the pass to interleaved
+    // pairs: stack references a loop turn of the double pass 7 -> 0, 5-7 % faster at N = 1000
+    // and 10000, single precision 3 %; in the block passes no faster at N = 1000, and 2-12 %
+    // slower for blocks of one to five steps at N = 100 and 250).
+    template <bool Late = false, class Run>
     [[gnu::always_inline]] static inline void pipelined(const T* p, std::ptrdiff_t rs, const T* q, int n, Run&& run,
                                                         std::ptrdiff_t dp = G, std::ptrdiff_t dq = TwStep) {
         V a[5], b[5];
+        if constexpr (Late) {
+            load_twiddled<true>(p, rs, q, a);
+            const T* last = p + std::ptrdiff_t(n - 1) * dp;
+            for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
+                load_twiddled<true>(p + dp, rs, q + dq, b);
+                a[0] = load_il(p);
+                run(a);
+                load_twiddled<true>(p + 2 * dp, rs, q + 2 * dq, a);
+                b[0] = load_il(p + dp);
+                run(b);
+            }
+            if (p < last) {
+                load_twiddled<true>(p + dp, rs, q + dq, b);
+                a[0] = load_il(p);
+                run(a);
+                b[0] = load_il(p + dp);
+                run(b);
+            } else {
+                a[0] = load_il(p);
+                run(a);
+            }
+            return;
+        }
         load_twiddled(p, rs, q, a);
         const T* last = p + std::ptrdiff_t(n - 1) * dp;
         for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
@@ -91,7 +120,7 @@ template <class T> struct Hs5 {
     // One block to interleaved pairs.
     static void to_inter(const T* in, T* out, int c, const T* tw) {
         const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c);
-        pipelined(in, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
+        pipelined<true>(in, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
             V y[5];
             Bf5::run_hs_to_il<V>(x, y);
 #pragma GCC unroll 5

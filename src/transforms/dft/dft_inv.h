@@ -1444,13 +1444,14 @@ inline void pass_blocks_il(const T* in, T* out, int count, int nB, const T* tw) 
 // One half-split step with running pointers: the layout group at p (rows `row` elements apart),
 // rows 1 .. R - 1 multiplied by the twiddles of that group at q, then the butterfly; with
 // ToInter the outputs are interleaved pairs (radices 5, 7 and 11 through
-// bfly_odd_il<HsF, T, R, true>). Computes what form_step<HsF> computes.
-template <class T, int R, bool ToInter>
+// bfly_odd_il<HsF, T, R, true>). Computes what form_step<HsF> computes. Without Row0, row 0
+// is left to the caller.
+template <class T, int R, bool ToInter, bool Row0 = true>
 inline __attribute__((always_inline)) void hs_load_at(const T* p, std::ptrdiff_t row, const T* q,
                                                       typename Simd<T>::V* x) {
     using V = typename Simd<T>::V;
     constexpr int B = block_size<T>();
-    x[0] = loadv(p);
+    if constexpr (Row0) x[0] = loadv(p);
 #pragma GCC unroll 16
     for (int m = 1; m < R; ++m) {
         const T* w = q + (m - 1) * 2 * B;
@@ -1514,7 +1515,18 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
 // of the next group are loaded and multiplied while the butterfly of this one runs, so the
 // scheduler holds independent work (radix 5: about 8 % a pass on Zen 3, more for the pass to
 // interleaved pairs). Two steps a loop turn, so the loaded rows change registers without
-// copies. A step reads only its own columns: in place, the early loads are safe.
+// copies. A step reads only its own columns: in place, the early loads are safe. In the double
+// pass to interleaved pairs row 0, which takes no twiddle, is loaded just before its butterfly
+// rather than with the other rows: one register fewer held across the other step (stack
+// references a loop turn 16 -> 8, the pass 3-4 % faster at N = 1000 and 10000). Measured no
+// faster elsewhere on Zen 3: the same in the double block passes (stack references 8 -> 2, their
+// time unchanged at N = 1000 and 10000, 2-5 % slower for blocks of one or two steps at N = 100
+// and 250) and in single precision (0-1.5 % slower at N = 1000 and 10000); in double precision,
+// short blocks taken layout group by layout group over all blocks, one pipeline a group
+// (N = 1000, count 8: 8 % slower; N = 10000, count 16: 33 %); the pipeline run on from a
+// block's last group into the next block (N = 1000, count 8: 0-7 %); the rows of the pass to
+// interleaved pairs loaded with their halves exchanged, as radix 7 does (9-16 %); row 4
+// multiplied with its step rather than ahead, beside row 0 (6-16 %).
 // run(x) finishes the next step from its multiplied rows. dp, dq: the data and twiddle advance
 // of a step (for one step a block: a block, no twiddles).
 template <class T, int R, bool ToInter, class Run>
@@ -1523,20 +1535,43 @@ inline __attribute__((always_inline)) void hs_pipelined(const T* p, std::ptrdiff
                                                         std::ptrdiff_t dq = 2 * block_size<T>() * (R - 1)) {
     using V = typename Simd<T>::V;
     V a[R], b[R];
-    hs_load_at<T, R, ToInter>(p, row, q, a);
-    const T* last = p + std::ptrdiff_t(n - 1) * dp;
-    for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
-        hs_load_at<T, R, ToInter>(p + dp, row, q + dq, b);
-        run(a);
-        hs_load_at<T, R, ToInter>(p + 2 * dp, row, q + 2 * dq, a);
-        run(b);
-    }
-    if (p < last) {
-        hs_load_at<T, R, ToInter>(p + dp, row, q + dq, b);
-        run(a);
-        run(b);
+    if constexpr (sizeof(T) == 8 && ToInter) {
+        hs_load_at<T, R, ToInter, false>(p, row, q, a);
+        const T* last = p + std::ptrdiff_t(n - 1) * dp;
+        for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
+            hs_load_at<T, R, ToInter, false>(p + dp, row, q + dq, b);
+            a[0] = loadv(p);
+            run(a);
+            hs_load_at<T, R, ToInter, false>(p + 2 * dp, row, q + 2 * dq, a);
+            b[0] = loadv(p + dp);
+            run(b);
+        }
+        if (p < last) {
+            hs_load_at<T, R, ToInter, false>(p + dp, row, q + dq, b);
+            a[0] = loadv(p);
+            run(a);
+            b[0] = loadv(p + dp);
+            run(b);
+        } else {
+            a[0] = loadv(p);
+            run(a);
+        }
     } else {
-        run(a);
+        hs_load_at<T, R, ToInter>(p, row, q, a);
+        const T* last = p + std::ptrdiff_t(n - 1) * dp;
+        for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
+            hs_load_at<T, R, ToInter>(p + dp, row, q + dq, b);
+            run(a);
+            hs_load_at<T, R, ToInter>(p + 2 * dp, row, q + 2 * dq, a);
+            run(b);
+        }
+        if (p < last) {
+            hs_load_at<T, R, ToInter>(p + dp, row, q + dq, b);
+            run(a);
+            run(b);
+        } else {
+            run(a);
+        }
     }
 }
 
