@@ -328,25 +328,26 @@ TEST(FFTTables, TwiddleBlocks) {
     check_twiddles<float>(12, s12.data(), 12);
 }
 
-// The static lane-ordered twiddle table of the interleaved double-precision transform holds,
-// bit for bit, the twiddle blocks Init writes to nearest into a spec of that order, lanes 1 and 2
-// of every block of four exchanged, and is given only for twiddles that hold those values:
-// from order 11 not for those of an Init in a directed rounding mode. The orders without a table
-// give nullptr.
-TEST(FFTTables, LaneOrderedTwiddlesAreTheSpecsWithLanesExchanged) {
+// The static lane-ordered twiddle tables of the interleaved transform hold, bit for bit, the
+// twiddle blocks Init writes to nearest into a spec of that order with the lanes reordered
+// (from(i, order) gives where table entry i sits among those twiddles), and are given only for
+// twiddles that hold those values: from order 11 not for those of an Init in a directed rounding
+// mode. The orders without a table give nullptr.
+template <class K, class H, class T, class Table, class From>
+void lane_table_is_spec_reordered(Table table, int fromMode, From from) {
     const int modes[4] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
-    for (int order = 7; order <= 13; ++order) {
+    for (int order = 6; order <= 13; ++order) {
         SpecMem m[4];
-        const double* tw[4];
+        const T* tw[4];
         for (int j = 0; j < 4; ++j) {
             std::fesetround(modes[j]);
-            m[j] = K64fc::make(order, 8);
+            m[j] = K::make(order, 8);
             std::fesetround(FE_TONEAREST);
             ASSERT_NE(m[j].p, nullptr);
-            tw[j] = reinterpret_cast<const qrxs::FFTSpec64*>(m[j].p)->twiddles;
+            tw[j] = reinterpret_cast<const H*>(m[j].p)->twiddles;
         }
-        std::fesetround(FE_UPWARD);  // the table holds the values to nearest whatever the caller's mode
-        const double* lt = qrxs::ownsFFTLaneTwiddles_64fc(order, tw[0]);
+        std::fesetround(fromMode);  // the table holds the values to nearest whatever the caller's mode
+        const T* lt = table(order, tw[0]);
         std::fesetround(FE_TONEAREST);
         if (order < qrxs::kFFTLaneTwMin || order > qrxs::kFFTLaneTwMax) {
             EXPECT_EQ(lt, nullptr) << order;
@@ -356,54 +357,32 @@ TEST(FFTTables, LaneOrderedTwiddlesAreTheSpecsWithLanesExchanged) {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(lt) % 64, 0u);
         std::size_t n = 0;
         for (int s = order % 2 ? 5 : 4; s <= order; s += 2) n += 6 * ((std::size_t(1) << s) / 4);
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t from = (i & ~std::size_t(3)) | (i % 4 == 1 ? 2 : i % 4 == 2 ? 1 : i % 4);
-            ASSERT_EQ(std::memcmp(lt + i, tw[0] + from, sizeof(double)), 0) << order << " " << i;
-        }
+        for (std::size_t i = 0; i < n; ++i)
+            ASSERT_EQ(std::memcmp(lt + i, tw[0] + from(i, order), sizeof(T)), 0) << order << " " << i;
         for (int j = 1; j < 4; ++j) {
-            const bool same = std::memcmp(tw[j], tw[0], n * sizeof(double)) == 0;
-            EXPECT_EQ(qrxs::ownsFFTLaneTwiddles_64fc(order, tw[j]), same ? lt : nullptr) << order << " " << j;
+            const bool same = std::memcmp(tw[j], tw[0], n * sizeof(T)) == 0;
+            EXPECT_EQ(table(order, tw[j]), same ? lt : nullptr) << order << " " << j;
         }
     }
 }
 
-// The single-precision table of the interleaved transform: orders 7 to 11, Init's twiddles
-// to nearest with lanes 2, 3 and 4, 5 of every block of eight exchanged past the 16-point level
-// of the even orders (its 24 values as they are), given only for twiddles that hold those values.
+// Double precision: lanes 1 and 2 of every block of four exchanged.
+TEST(FFTTables, LaneOrderedTwiddlesAreTheSpecsWithLanesExchanged) {
+    lane_table_is_spec_reordered<K64fc, qrxs::FFTSpec64, double>(
+        qrxs::ownsFFTLaneTwiddles_64fc, FE_UPWARD, [](std::size_t i, int) {
+            return (i & ~std::size_t(3)) | (i % 4 == 1 ? 2 : i % 4 == 2 ? 1 : i % 4);
+        });
+}
+
+// Single precision: lanes 2, 3 and 4, 5 of every block of eight exchanged past the 16-point
+// level of the even orders (its 24 values as they are).
 TEST(FFTTables, SingleLaneOrderedTwiddlesAreTheSpecsWithLanesExchanged) {
-    const int modes[4] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
-    for (int order = 6; order <= 13; ++order) {
-        SpecMem m[4];
-        const float* tw[4];
-        for (int j = 0; j < 4; ++j) {
-            std::fesetround(modes[j]);
-            m[j] = K32fc::make(order, 8);
-            std::fesetround(FE_TONEAREST);
-            ASSERT_NE(m[j].p, nullptr);
-            tw[j] = reinterpret_cast<const qrxs::FFTSpec32*>(m[j].p)->twiddles;
-        }
-        std::fesetround(FE_DOWNWARD);  // the table holds the values to nearest whatever the caller's mode
-        const float* lt = qrxs::ownsFFTLaneTwiddles_32fc(order, tw[0]);
-        std::fesetround(FE_TONEAREST);
-        if (order < 7 || order > 11) {
-            EXPECT_EQ(lt, nullptr) << order;
-            continue;
-        }
-        ASSERT_NE(lt, nullptr) << order;
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(lt) % 64, 0u);
-        std::size_t n = 0;
-        for (int s = order % 2 ? 5 : 4; s <= order; s += 2) n += 6 * ((std::size_t(1) << s) / 4);
-        const std::size_t kept = order % 2 ? 0 : 24;
-        for (std::size_t i = 0; i < n; ++i) {
+    lane_table_is_spec_reordered<K32fc, qrxs::FFTSpec32, float>(
+        qrxs::ownsFFTLaneTwiddles_32fc, FE_DOWNWARD, [](std::size_t i, int order) {
+            const std::size_t kept = order % 2 ? 0 : 24;
             const std::size_t l = i % 8;
-            const std::size_t from = i < kept ? i : (i - l) + (l == 2 || l == 3 ? l + 2 : l == 4 || l == 5 ? l - 2 : l);
-            ASSERT_EQ(std::memcmp(lt + i, tw[0] + from, sizeof(float)), 0) << order << " " << i;
-        }
-        for (int j = 1; j < 4; ++j) {
-            const bool same = std::memcmp(tw[j], tw[0], n * sizeof(float)) == 0;
-            EXPECT_EQ(qrxs::ownsFFTLaneTwiddles_32fc(order, tw[j]), same ? lt : nullptr) << order << " " << j;
-        }
-    }
+            return i < kept ? i : (i - l) + (l == 2 || l == 3 ? l + 2 : l == 4 || l == 5 ? l - 2 : l);
+        });
 }
 
 // A double-precision spec built in any rounding mode, run to nearest: the interleaved result is
