@@ -131,13 +131,26 @@ struct Bf8 {
 // radix-3 steps of their columns, so the work area is written once: 6 % slower on Zen 3.)
 struct Bf8Paired {
     static constexpr int R = 8;
+    // Point m loaded once: from a loader, a register value the compiler cannot load again from
+    // memory, taken where its pair is first used. (Otherwise GCC folds each load into both the
+    // sum and the difference, sixteen loads for eight points: with these, the radix-8 first pass
+    // of N = 1000 and 2016 4-6 % slower. All eight loaded so before the butterfly, it spills.)
+    template <class In> [[gnu::always_inline]] static inline auto once(const In& x, int m) {
+        auto v = at(x, m);
+        if constexpr (!std::is_pointer_v<In> && !std::is_array_v<In>) asm("" : "+x"(v.v));
+        return v;
+    }
     template <class In, class Z> static void body(const In& x, Z* X) {
         using V = LaneOf<Z>;
         const V C = cst<V>(K8<typename Lanes<V>::T>::C);
-        const Z s04 = cadd(at(x, 0), at(x, 4)), s26 = cadd(at(x, 2), at(x, 6));
-        const Z s15 = cadd(at(x, 1), at(x, 5)), s37 = cadd(at(x, 3), at(x, 7));
-        const Z d04 = csub(at(x, 0), at(x, 4)), d62 = csub(at(x, 6), at(x, 2));
-        const Z d15 = csub(at(x, 1), at(x, 5)), d73 = csub(at(x, 7), at(x, 3));
+        const Z x0 = once(x, 0), x4 = once(x, 4);
+        const Z s04 = cadd(x0, x4), d04 = csub(x0, x4);
+        const Z x2 = once(x, 2), x6 = once(x, 6);
+        const Z s26 = cadd(x2, x6), d62 = csub(x6, x2);
+        const Z x1 = once(x, 1), x5 = once(x, 5);
+        const Z s15 = cadd(x1, x5), d15 = csub(x1, x5);
+        const Z x3 = once(x, 3), x7 = once(x, 7);
+        const Z s37 = cadd(x3, x7), d73 = csub(x7, x3);
         const Z r = scale(d73, C);
         const Z u = fmac(C, d15, r), v = fnmac(C, d15, r);
         const Z p = cadd(d62, v), q = csub(v, d62), t = csub(s37, s15);

@@ -545,12 +545,23 @@ inline __attribute__((always_inline)) void bfly8a(const C* x, C* y) {
     }
 }
 
-// Radix 8, scheme B: radix 2 x 4 on the sums and differences of points 4 apart.
-template <class T, class C>
-inline __attribute__((always_inline)) void bfly8b(const C* x, C* y) {
+// Radix 8, scheme B: radix 2 x 4 on the sums and differences of points 4 apart. x: the points,
+// or a loader of point m, called once for each where its pair is first used.
+template <class T, class C, class X>
+inline __attribute__((always_inline)) void bfly8b(const X& x, C* y) {
     const typename Simd<T>::V c = splat(Const<T>::r2);
-    C a04 = x[0] + x[4], d04 = x[0] - x[4], a26 = x[2] + x[6], d26 = x[2] - x[6];
-    C a15 = x[1] + x[5], d15 = x[1] - x[5], a37 = x[3] + x[7], d37 = x[3] - x[7];
+    auto pt = [&](int m) __attribute__((always_inline)) -> C {
+        if constexpr (std::is_pointer_v<X> || std::is_array_v<X>) return x[m];
+        else return x(m);
+    };
+    const C x0 = pt(0), x4 = pt(4);
+    C a04 = x0 + x4, d04 = x0 - x4;
+    const C x2 = pt(2), x6 = pt(6);
+    C a26 = x2 + x6, d26 = x2 - x6;
+    const C x1 = pt(1), x5 = pt(5);
+    C a15 = x1 + x5, d15 = x1 - x5;
+    const C x3 = pt(3), x7 = pt(7);
+    C a37 = x3 + x7, d37 = x3 - x7;
     C e = a04 + a26, f = a04 - a26, g = a15 + a37, w = a15 - a37;
     y[0] = e + g;
     y[4] = e - g;
@@ -604,7 +615,7 @@ inline __attribute__((always_inline)) void bfly16b(const C* x, C* y) {
         a[n] = x[n] + x[n + 8];
         d[n] = x[n] - x[n + 8];
     }
-    bfly8b<T>(a, ye);
+    bfly8b<T, C>(a, ye);
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) y[2 * k] = ye[k];
     C c6 = cmul(c, d[6]);
@@ -643,7 +654,7 @@ inline __attribute__((always_inline)) void bfly(const C* x, C* y) {
     else if constexpr (R == 8 && S == Scheme::A)
         bfly8a<T>(x, y);
     else if constexpr (R == 8)
-        bfly8b<T>(x, y);
+        bfly8b<T, C>(x, y);
     else if constexpr (R == 16 && S == Scheme::A)
         bfly16a<T>(x, y);
     else if constexpr (R == 16)
