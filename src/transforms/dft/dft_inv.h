@@ -529,12 +529,17 @@ inline __attribute__((always_inline)) void bfly6(const C* x, C* y) {
 }
 
 // Radix 8, scheme A: radix 4 x 2 with the inner twiddles applied as full conjugate products.
-template <class T, class C>
-inline __attribute__((always_inline)) void bfly8a(const C* x, C* y) {
+// x: the points, or a loader of point m, called once for each where its 4-point DFT starts.
+template <class T, class C, class X>
+inline __attribute__((always_inline)) void bfly8a(const X& x, C* y) {
     const T c = Const<T>::r2;
+    auto pt = [&](int m) __attribute__((always_inline)) -> C {
+        if constexpr (std::is_pointer_v<X> || std::is_array_v<X>) return x[m];
+        else return x(m);
+    };
     C e[4], o[4];
-    bfly4(x[0], x[2], x[4], x[6], &e[0], &e[1], &e[2], &e[3]);
-    bfly4(x[1], x[3], x[5], x[7], &o[0], &o[1], &o[2], &o[3]);
+    bfly4(pt(0), pt(2), pt(4), pt(6), &e[0], &e[1], &e[2], &e[3]);
+    bfly4(pt(1), pt(3), pt(5), pt(7), &o[0], &o[1], &o[2], &o[3]);
     const T tc[4] = {T(1), c, T(0), -c};
     const T tn[4] = {T(0), -c, T(-1), -c};
 #pragma GCC unroll 4
@@ -652,7 +657,7 @@ inline __attribute__((always_inline)) void bfly(const C* x, C* y) {
     else if constexpr (R == 6)
         bfly6<T>(x, y);
     else if constexpr (R == 8 && S == Scheme::A)
-        bfly8a<T>(x, y);
+        bfly8a<T, C>(x, y);
     else if constexpr (R == 8)
         bfly8b<T, C>(x, y);
     else if constexpr (R == 16 && S == Scheme::A)
