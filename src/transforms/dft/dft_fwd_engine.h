@@ -1550,7 +1550,8 @@ QRXS_DFT_INLINE bool first_offset_pairs(const typename Lanes<V>::T* src, int str
     // A pair's transforms one after another, so each entry's rows are written in sequence.
     // (Transform by transform, every pair of one transform in turn: N = 1000 and 2016 6-16 %
     // slower, forward and inverse; prefetches of the next pair's rows a transform ahead of their
-    // stores 10-15 % slower; called out of line as radix 16 does, N = 2016 8 % slower.)
+    // stores 10-15 % slower; called out of line as radix 16 does, N = 2016 8 % slower; the single
+    // form as the last turn of the transform loop, a branch in the loop, 3-6 % slower.)
     for (int k = 0; k + 1 < stride; k += 2) {
         const std::ptrdiff_t u0 = std::ptrdiff_t(inv[k]) * count, du = std::ptrdiff_t(inv[k + 1] - inv[k]) * count;
         for (int t = 0; t < tSingle; ++t)

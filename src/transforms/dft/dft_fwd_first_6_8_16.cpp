@@ -169,7 +169,7 @@ struct Bf8Paired {
     template <class V> [[gnu::always_inline]] static inline void run_single_iv(const IV<V>* x, IV<V>* X) {
         Bf8::body<true>(x, X);
     }
-    // (The single form's points loaded once as well, through once(): N = 1000 and 2016 16-25 %
+    // (The single form's points loaded once as well, through once(): N = 1000 and 2016 25-35 %
     // slower, where the inverse's single form gains.)
     template <class V, class Ld> [[gnu::always_inline]] static inline void run_single_iv_load(const Ld& x, IV<V>* X) {
         Bf8::body<true>(x, X);
