@@ -219,12 +219,14 @@ struct Bf16Paired {
         using V = LaneOf<Z>;
         using T = typename Lanes<V>::T;
         const V C = cst<V>(K8<T>::C), S = cst<V>(K8<T>::S), K = cst<V>(K8<T>::K);
-        Z a[8], d[8];
+        // Points m and m + 8 loaded once (see Bf8Paired::once), g taken with a and d.
+        Z a[8], d[8], g[8];
         repeat<true, 8>([&](int m) QRXS_FIRST_INLINE {
-            a[m] = cadd(at(x, m), at(x, m + 8)), d[m] = csub(at(x, m), at(x, m + 8));
+            const Z xm = Bf8Paired::once(x, m), xn = Bf8Paired::once(x, m + 8);
+            a[m] = cadd(xm, xn), d[m] = csub(xm, xn);
+            if (m >= 4) g[m] = csub(xn, xm);
         });
-        const Z g4 = csub(at(x, 12), at(x, 4)), g5 = csub(at(x, 13), at(x, 5));
-        const Z g6 = csub(at(x, 14), at(x, 6)), g7 = csub(at(x, 15), at(x, 7));
+        const Z g4 = g[4], g5 = g[5], g6 = g[6], g7 = g[7];
         const Z s0 = cadd(a[0], a[4]), s1 = cadd(a[1], a[5]), s2 = cadd(a[2], a[6]), s3 = cadd(a[3], a[7]);
         const Z t = csub(s3, s1), s02 = cadd(s0, s2), s13 = cadd(s1, s3), t02 = csub(s0, s2);
         X[0] = cadd(s02, s13), X[8] = csub(s02, s13);
