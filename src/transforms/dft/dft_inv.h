@@ -610,15 +610,20 @@ inline __attribute__((always_inline)) void bfly16a(const C* x, C* y) {
 
 // Radix 16, scheme B: radix 2 x 8 on the sums and differences of points 8 apart; the even
 // outputs are the radix-8 scheme B of the sums.
-template <class T, class C>
-inline __attribute__((always_inline)) void bfly16b(const C* x, C* y) {
+template <class T, class C, class X>
+inline __attribute__((always_inline)) void bfly16b(const X& x, C* y) {
     const typename Simd<T>::V c = splat(Const<T>::r2), c1 = splat(Const<T>::c1),
                               s1 = splat(Const<T>::s1);
+    auto pt = [&](int m) __attribute__((always_inline)) -> C {
+        if constexpr (std::is_pointer_v<X> || std::is_array_v<X>) return x[m];
+        else return x(m);
+    };
     C a[8], d[8], ye[8];
 #pragma GCC unroll 8
     for (int n = 0; n < 8; ++n) {
-        a[n] = x[n] + x[n + 8];
-        d[n] = x[n] - x[n + 8];
+        const C xn = pt(n), xh = pt(n + 8);
+        a[n] = xn + xh;
+        d[n] = xn - xh;
     }
     bfly8b<T, C>(a, ye);
 #pragma GCC unroll 8
@@ -663,7 +668,7 @@ inline __attribute__((always_inline)) void bfly(const C* x, C* y) {
     else if constexpr (R == 16 && S == Scheme::A)
         bfly16a<T>(x, y);
     else if constexpr (R == 16)
-        bfly16b<T>(x, y);
+        bfly16b<T, C>(x, y);
     else if constexpr (R == 13)
         bfly13<T, alt_y0>(x, y);
     else

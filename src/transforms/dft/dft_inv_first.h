@@ -76,6 +76,23 @@ struct FirstBf {
 #pragma GCC unroll 16
         for (int q = 0; q < R; ++q) y[q] = {b[q].v};
     }
+    // Radix 16 the same in scheme B, points n and n + 8 together; its single form as before.
+    template <class V, class Ld>
+        requires(sizeof(T) == 8 && R == 16 && S == Scheme::B)
+    static inline __attribute__((always_inline)) void run_iv_load(const Ld& x, dftfwd::IV<V>* y) {
+        Ci<T> b[R];
+        bfly16b<T, Ci<T>>(once(x), b);
+#pragma GCC unroll 16
+        for (int q = 0; q < R; ++q) y[q] = {b[q].v};
+    }
+    template <class V, class Ld>
+        requires(sizeof(T) == 8 && R == 16 && S == Scheme::B)
+    static inline __attribute__((always_inline)) void run_single_iv_load(const Ld& x, dftfwd::IV<V>* y) {
+        dftfwd::IV<V> a[R];
+#pragma GCC unroll 16
+        for (int m = 0; m < R; ++m) a[m] = x(m);
+        apply_iv<Scheme::A>(a, y);
+    }
 
 private:
     template <class Ld> static inline __attribute__((always_inline)) auto once(const Ld& x) {
