@@ -263,7 +263,7 @@ struct Bf16Paired {
         Bf16::body<true>(x, X);
     }
     template <class V, class Ld> [[gnu::always_inline]] static inline void run_single_iv_load(const Ld& x, IV<V>* X) {
-        Bf16::body<true>(x, X);
+        Bf16::body<true>([&](int m) QRXS_FIRST_INLINE { return Bf8Paired::once(x, m); }, X);
     }
 };
 
