@@ -583,13 +583,18 @@ inline __attribute__((always_inline)) void bfly8b(const X& x, C* y) {
 
 // Radix 16, scheme A: radix 4 x 4 with the inner twiddles as full conjugate products, k = 0
 // included.
-template <class T, class C>
-inline __attribute__((always_inline)) void bfly16a(const C* x, C* y) {
+// x: the points, or a loader of point m, called once for each where its 4-point DFT starts.
+template <class T, class C, class X>
+inline __attribute__((always_inline)) void bfly16a(const X& x, C* y) {
     const T c = Const<T>::r2, c1 = Const<T>::c1, s1 = Const<T>::s1;
+    auto pt = [&](int m) __attribute__((always_inline)) -> C {
+        if constexpr (std::is_pointer_v<X> || std::is_array_v<X>) return x[m];
+        else return x(m);
+    };
     C g[4][4];
 #pragma GCC unroll 4
     for (int q = 0; q < 4; ++q)
-        bfly4(x[q], x[q + 4], x[q + 8], x[q + 12], &g[q][0], &g[q][1], &g[q][2], &g[q][3]);
+        bfly4(pt(q), pt(q + 4), pt(q + 8), pt(q + 12), &g[q][0], &g[q][1], &g[q][2], &g[q][3]);
     const T tc[3][4] = {{T(1), c1, c, s1}, {T(1), c, T(0), -c}, {T(1), s1, -c, -c1}};
     const T tn[3][4] = {{T(0), -s1, -c, -c1}, {T(0), -c, T(-1), -c}, {T(0), -c1, -c, s1}};
 #pragma GCC unroll 4
@@ -666,7 +671,7 @@ inline __attribute__((always_inline)) void bfly(const C* x, C* y) {
     else if constexpr (R == 8)
         bfly8b<T, C>(x, y);
     else if constexpr (R == 16 && S == Scheme::A)
-        bfly16a<T>(x, y);
+        bfly16a<T, C>(x, y);
     else if constexpr (R == 16)
         bfly16b<T, C>(x, y);
     else if constexpr (R == 13)

@@ -76,7 +76,7 @@ struct FirstBf {
 #pragma GCC unroll 16
         for (int q = 0; q < R; ++q) y[q] = {b[q].v};
     }
-    // Radix 16 the same in scheme B, points n and n + 8 together; its single form as before.
+    // Radix 16 the same in scheme B (points n and n + 8 together) and in its single form.
     template <class V, class Ld>
         requires(sizeof(T) == 8 && R == 16 && S == Scheme::B)
     static inline __attribute__((always_inline)) void run_iv_load(const Ld& x, dftfwd::IV<V>* y) {
@@ -88,10 +88,10 @@ struct FirstBf {
     template <class V, class Ld>
         requires(sizeof(T) == 8 && R == 16 && S == Scheme::B)
     static inline __attribute__((always_inline)) void run_single_iv_load(const Ld& x, dftfwd::IV<V>* y) {
-        dftfwd::IV<V> a[R];
+        Ci<T> b[R];
+        bfly16a<T, Ci<T>>(once(x), b);
 #pragma GCC unroll 16
-        for (int m = 0; m < R; ++m) a[m] = x(m);
-        apply_iv<Scheme::A>(a, y);
+        for (int q = 0; q < R; ++q) y[q] = {b[q].v};
     }
 
 private:
