@@ -1405,7 +1405,11 @@ template <int R> struct ScatterIv<R, L::Block2> {
         auto at = [&](int l) QRXS_DFT_LAMBDA_INLINE { return w + 2 * (a.dst(l) * R + q); };
         // re: the real parts of outputs q, q + 1 of lane 0 | lane 1; im: the imaginary parts.
         // (Four 128-bit stores of their halves in place of the two lane permutations: the radix-8
-        // first pass of N = 2016 slower on Zen 3.)
+        // first pass of N = 2016 slower on Zen 3. One lane permutation a store is the least this
+        // pairing of entries allows: the half-split form of the pair would move them to the loads,
+        // eight a transform pair, and make the three swaps of the butterfly lane permutations. As
+        // measurements, lane 1 left unstored made the pass 13-20 % faster, its permutation taken
+        // as a 128-bit insert 0-4 %: the stores weigh more than the shuffles.)
         const __m256d re = _mm256_unpacklo_pd(y[0].v, y[1].v), im = _mm256_unpackhi_pd(y[0].v, y[1].v);
         _mm256_storeu_pd(at(0), _mm256_permute2f128_pd(re, im, 0x20));
         if (n > 1) _mm256_storeu_pd(at(1), _mm256_permute2f128_pd(re, im, 0x31));
@@ -1467,7 +1471,9 @@ inline constexpr int kRunEntriesMax = 512;
 inline constexpr int64_t kRunsFromPoints64 = 2048;
 
 // The entries as inverse permutation of the offsets 0 .. n - 1, or false where perm is no
-// permutation of them.
+// permutation of them. (Zeroed slots written by every entry and then each checked against the
+// table, with no test as they are written: the radix-8 first pass of N = 1000 and 2016 3-13 %
+// slower; timed alone, this form was the fastest of five, about 0.8 ns an entry.)
 inline bool invert_entries(const uint32_t* perm, int n, int32_t* inv) {
     for (int k = 0; k < n; ++k) inv[k] = -1;
     for (int e = 0; e < n; ++e) {
@@ -1542,6 +1548,11 @@ QRXS_DFT_INLINE bool first_offset_pairs(const typename Lanes<V>::T* src, int str
     if (!invert_entries(perm, nEntries, inv)) return false;
     const std::ptrdiff_t step = std::ptrdiff_t(count) * stride;
     const int tSingle = single_last && count % 2 == 1 ? count - 1 : count;
+    // A pair's transforms one after another, so each entry's rows are written in sequence.
+    // (Transform by transform, every pair of one transform in turn: N = 1000 and 2016 6-16 %
+    // slower, forward and inverse; prefetches of the next pair's rows a transform ahead of their
+    // stores 10-15 % slower; called out of line as radix 16 does, N = 2016 8 % slower; the single
+    // form as the last turn of the transform loop, a branch in the loop, 3-6 % slower.)
     for (int k = 0; k + 1 < stride; k += 2) {
         const std::ptrdiff_t u0 = std::ptrdiff_t(inv[k]) * count, du = std::ptrdiff_t(inv[k + 1] - inv[k]) * count;
         for (int t = 0; t < tSingle; ++t)

@@ -131,13 +131,26 @@ struct Bf8 {
 // radix-3 steps of their columns, so the work area is written once: 6 % slower on Zen 3.)
 struct Bf8Paired {
     static constexpr int R = 8;
+    // Point m loaded once: from a loader, a register value the compiler cannot load again from
+    // memory, taken where its pair is first used. (Otherwise GCC folds each load into both the
+    // sum and the difference, sixteen loads for eight points: with these, the radix-8 first pass
+    // of N = 1000 and 2016 4-6 % slower. All eight loaded so before the butterfly, it spills.)
+    template <class In> [[gnu::always_inline]] static inline auto once(const In& x, int m) {
+        auto v = at(x, m);
+        if constexpr (!std::is_pointer_v<In> && !std::is_array_v<In>) asm("" : "+x"(v.v));
+        return v;
+    }
     template <class In, class Z> static void body(const In& x, Z* X) {
         using V = LaneOf<Z>;
         const V C = cst<V>(K8<typename Lanes<V>::T>::C);
-        const Z s04 = cadd(at(x, 0), at(x, 4)), s26 = cadd(at(x, 2), at(x, 6));
-        const Z s15 = cadd(at(x, 1), at(x, 5)), s37 = cadd(at(x, 3), at(x, 7));
-        const Z d04 = csub(at(x, 0), at(x, 4)), d62 = csub(at(x, 6), at(x, 2));
-        const Z d15 = csub(at(x, 1), at(x, 5)), d73 = csub(at(x, 7), at(x, 3));
+        const Z x0 = once(x, 0), x4 = once(x, 4);
+        const Z s04 = cadd(x0, x4), d04 = csub(x0, x4);
+        const Z x2 = once(x, 2), x6 = once(x, 6);
+        const Z s26 = cadd(x2, x6), d62 = csub(x6, x2);
+        const Z x1 = once(x, 1), x5 = once(x, 5);
+        const Z s15 = cadd(x1, x5), d15 = csub(x1, x5);
+        const Z x3 = once(x, 3), x7 = once(x, 7);
+        const Z s37 = cadd(x3, x7), d73 = csub(x7, x3);
         const Z r = scale(d73, C);
         const Z u = fmac(C, d15, r), v = fnmac(C, d15, r);
         const Z p = cadd(d62, v), q = csub(v, d62), t = csub(s37, s15);
@@ -156,6 +169,8 @@ struct Bf8Paired {
     template <class V> [[gnu::always_inline]] static inline void run_single_iv(const IV<V>* x, IV<V>* X) {
         Bf8::body<true>(x, X);
     }
+    // (The single form's points loaded once as well, through once(): N = 1000 and 2016 25-35 %
+    // slower, where the inverse's single form gains.)
     template <class V, class Ld> [[gnu::always_inline]] static inline void run_single_iv_load(const Ld& x, IV<V>* X) {
         Bf8::body<true>(x, X);
     }
@@ -204,12 +219,14 @@ struct Bf16Paired {
         using V = LaneOf<Z>;
         using T = typename Lanes<V>::T;
         const V C = cst<V>(K8<T>::C), S = cst<V>(K8<T>::S), K = cst<V>(K8<T>::K);
-        Z a[8], d[8];
+        // Points m and m + 8 loaded once (see Bf8Paired::once), g taken with a and d.
+        Z a[8], d[8], g[8];
         repeat<true, 8>([&](int m) QRXS_FIRST_INLINE {
-            a[m] = cadd(at(x, m), at(x, m + 8)), d[m] = csub(at(x, m), at(x, m + 8));
+            const Z xm = Bf8Paired::once(x, m), xn = Bf8Paired::once(x, m + 8);
+            a[m] = cadd(xm, xn), d[m] = csub(xm, xn);
+            if (m >= 4) g[m] = csub(xn, xm);
         });
-        const Z g4 = csub(at(x, 12), at(x, 4)), g5 = csub(at(x, 13), at(x, 5));
-        const Z g6 = csub(at(x, 14), at(x, 6)), g7 = csub(at(x, 15), at(x, 7));
+        const Z g4 = g[4], g5 = g[5], g6 = g[6], g7 = g[7];
         const Z s0 = cadd(a[0], a[4]), s1 = cadd(a[1], a[5]), s2 = cadd(a[2], a[6]), s3 = cadd(a[3], a[7]);
         const Z t = csub(s3, s1), s02 = cadd(s0, s2), s13 = cadd(s1, s3), t02 = csub(s0, s2);
         X[0] = cadd(s02, s13), X[8] = csub(s02, s13);
@@ -246,7 +263,7 @@ struct Bf16Paired {
         Bf16::body<true>(x, X);
     }
     template <class V, class Ld> [[gnu::always_inline]] static inline void run_single_iv_load(const Ld& x, IV<V>* X) {
-        Bf16::body<true>(x, X);
+        Bf16::body<true>([&](int m) QRXS_FIRST_INLINE { return Bf8Paired::once(x, m); }, X);
     }
 };
 

@@ -529,12 +529,17 @@ inline __attribute__((always_inline)) void bfly6(const C* x, C* y) {
 }
 
 // Radix 8, scheme A: radix 4 x 2 with the inner twiddles applied as full conjugate products.
-template <class T, class C>
-inline __attribute__((always_inline)) void bfly8a(const C* x, C* y) {
+// x: the points, or a loader of point m, called once for each where its 4-point DFT starts.
+template <class T, class C, class X>
+inline __attribute__((always_inline)) void bfly8a(const X& x, C* y) {
     const T c = Const<T>::r2;
+    auto pt = [&](int m) __attribute__((always_inline)) -> C {
+        if constexpr (std::is_pointer_v<X> || std::is_array_v<X>) return x[m];
+        else return x(m);
+    };
     C e[4], o[4];
-    bfly4(x[0], x[2], x[4], x[6], &e[0], &e[1], &e[2], &e[3]);
-    bfly4(x[1], x[3], x[5], x[7], &o[0], &o[1], &o[2], &o[3]);
+    bfly4(pt(0), pt(2), pt(4), pt(6), &e[0], &e[1], &e[2], &e[3]);
+    bfly4(pt(1), pt(3), pt(5), pt(7), &o[0], &o[1], &o[2], &o[3]);
     const T tc[4] = {T(1), c, T(0), -c};
     const T tn[4] = {T(0), -c, T(-1), -c};
 #pragma GCC unroll 4
@@ -545,12 +550,23 @@ inline __attribute__((always_inline)) void bfly8a(const C* x, C* y) {
     }
 }
 
-// Radix 8, scheme B: radix 2 x 4 on the sums and differences of points 4 apart.
-template <class T, class C>
-inline __attribute__((always_inline)) void bfly8b(const C* x, C* y) {
+// Radix 8, scheme B: radix 2 x 4 on the sums and differences of points 4 apart. x: the points,
+// or a loader of point m, called once for each where its pair is first used.
+template <class T, class C, class X>
+inline __attribute__((always_inline)) void bfly8b(const X& x, C* y) {
     const typename Simd<T>::V c = splat(Const<T>::r2);
-    C a04 = x[0] + x[4], d04 = x[0] - x[4], a26 = x[2] + x[6], d26 = x[2] - x[6];
-    C a15 = x[1] + x[5], d15 = x[1] - x[5], a37 = x[3] + x[7], d37 = x[3] - x[7];
+    auto pt = [&](int m) __attribute__((always_inline)) -> C {
+        if constexpr (std::is_pointer_v<X> || std::is_array_v<X>) return x[m];
+        else return x(m);
+    };
+    const C x0 = pt(0), x4 = pt(4);
+    C a04 = x0 + x4, d04 = x0 - x4;
+    const C x2 = pt(2), x6 = pt(6);
+    C a26 = x2 + x6, d26 = x2 - x6;
+    const C x1 = pt(1), x5 = pt(5);
+    C a15 = x1 + x5, d15 = x1 - x5;
+    const C x3 = pt(3), x7 = pt(7);
+    C a37 = x3 + x7, d37 = x3 - x7;
     C e = a04 + a26, f = a04 - a26, g = a15 + a37, w = a15 - a37;
     y[0] = e + g;
     y[4] = e - g;
@@ -567,13 +583,18 @@ inline __attribute__((always_inline)) void bfly8b(const C* x, C* y) {
 
 // Radix 16, scheme A: radix 4 x 4 with the inner twiddles as full conjugate products, k = 0
 // included.
-template <class T, class C>
-inline __attribute__((always_inline)) void bfly16a(const C* x, C* y) {
+// x: the points, or a loader of point m, called once for each where its 4-point DFT starts.
+template <class T, class C, class X>
+inline __attribute__((always_inline)) void bfly16a(const X& x, C* y) {
     const T c = Const<T>::r2, c1 = Const<T>::c1, s1 = Const<T>::s1;
+    auto pt = [&](int m) __attribute__((always_inline)) -> C {
+        if constexpr (std::is_pointer_v<X> || std::is_array_v<X>) return x[m];
+        else return x(m);
+    };
     C g[4][4];
 #pragma GCC unroll 4
     for (int q = 0; q < 4; ++q)
-        bfly4(x[q], x[q + 4], x[q + 8], x[q + 12], &g[q][0], &g[q][1], &g[q][2], &g[q][3]);
+        bfly4(pt(q), pt(q + 4), pt(q + 8), pt(q + 12), &g[q][0], &g[q][1], &g[q][2], &g[q][3]);
     const T tc[3][4] = {{T(1), c1, c, s1}, {T(1), c, T(0), -c}, {T(1), s1, -c, -c1}};
     const T tn[3][4] = {{T(0), -s1, -c, -c1}, {T(0), -c, T(-1), -c}, {T(0), -c1, -c, s1}};
 #pragma GCC unroll 4
@@ -594,17 +615,22 @@ inline __attribute__((always_inline)) void bfly16a(const C* x, C* y) {
 
 // Radix 16, scheme B: radix 2 x 8 on the sums and differences of points 8 apart; the even
 // outputs are the radix-8 scheme B of the sums.
-template <class T, class C>
-inline __attribute__((always_inline)) void bfly16b(const C* x, C* y) {
+template <class T, class C, class X>
+inline __attribute__((always_inline)) void bfly16b(const X& x, C* y) {
     const typename Simd<T>::V c = splat(Const<T>::r2), c1 = splat(Const<T>::c1),
                               s1 = splat(Const<T>::s1);
+    auto pt = [&](int m) __attribute__((always_inline)) -> C {
+        if constexpr (std::is_pointer_v<X> || std::is_array_v<X>) return x[m];
+        else return x(m);
+    };
     C a[8], d[8], ye[8];
 #pragma GCC unroll 8
     for (int n = 0; n < 8; ++n) {
-        a[n] = x[n] + x[n + 8];
-        d[n] = x[n] - x[n + 8];
+        const C xn = pt(n), xh = pt(n + 8);
+        a[n] = xn + xh;
+        d[n] = xn - xh;
     }
-    bfly8b<T>(a, ye);
+    bfly8b<T, C>(a, ye);
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) y[2 * k] = ye[k];
     C c6 = cmul(c, d[6]);
@@ -641,13 +667,13 @@ inline __attribute__((always_inline)) void bfly(const C* x, C* y) {
     else if constexpr (R == 6)
         bfly6<T>(x, y);
     else if constexpr (R == 8 && S == Scheme::A)
-        bfly8a<T>(x, y);
+        bfly8a<T, C>(x, y);
     else if constexpr (R == 8)
-        bfly8b<T>(x, y);
+        bfly8b<T, C>(x, y);
     else if constexpr (R == 16 && S == Scheme::A)
-        bfly16a<T>(x, y);
+        bfly16a<T, C>(x, y);
     else if constexpr (R == 16)
-        bfly16b<T>(x, y);
+        bfly16b<T, C>(x, y);
     else if constexpr (R == 13)
         bfly13<T, alt_y0>(x, y);
     else

@@ -57,7 +57,51 @@ struct FirstBf {
         apply_iv<Scheme::A>(x, y);
     }
 
+    // Double-precision radix 8 in scheme B (and its single form in A) from the engine's loader:
+    // each point loaded once, into a register the compiler cannot load again from memory (it
+    // would fold each load into both uses in the first stage: sixteen loads for eight points).
+    template <class V, class Ld>
+        requires(sizeof(T) == 8 && R == 8 && S == Scheme::B)
+    static inline __attribute__((always_inline)) void run_iv_load(const Ld& x, dftfwd::IV<V>* y) {
+        Ci<T> b[R];
+        bfly8b<T, Ci<T>>(once(x), b);
+#pragma GCC unroll 16
+        for (int q = 0; q < R; ++q) y[q] = {b[q].v};
+    }
+    template <class V, class Ld>
+        requires(sizeof(T) == 8 && R == 8 && S == Scheme::B)
+    static inline __attribute__((always_inline)) void run_single_iv_load(const Ld& x, dftfwd::IV<V>* y) {
+        Ci<T> b[R];
+        bfly8a<T, Ci<T>>(once(x), b);
+#pragma GCC unroll 16
+        for (int q = 0; q < R; ++q) y[q] = {b[q].v};
+    }
+    // Radix 16 the same in scheme B (points n and n + 8 together) and in its single form.
+    template <class V, class Ld>
+        requires(sizeof(T) == 8 && R == 16 && S == Scheme::B)
+    static inline __attribute__((always_inline)) void run_iv_load(const Ld& x, dftfwd::IV<V>* y) {
+        Ci<T> b[R];
+        bfly16b<T, Ci<T>>(once(x), b);
+#pragma GCC unroll 16
+        for (int q = 0; q < R; ++q) y[q] = {b[q].v};
+    }
+    template <class V, class Ld>
+        requires(sizeof(T) == 8 && R == 16 && S == Scheme::B)
+    static inline __attribute__((always_inline)) void run_single_iv_load(const Ld& x, dftfwd::IV<V>* y) {
+        Ci<T> b[R];
+        bfly16a<T, Ci<T>>(once(x), b);
+#pragma GCC unroll 16
+        for (int q = 0; q < R; ++q) y[q] = {b[q].v};
+    }
+
 private:
+    template <class Ld> static inline __attribute__((always_inline)) auto once(const Ld& x) {
+        return [&](int m) __attribute__((always_inline)) {
+            auto v = x(m).v;
+            asm("" : "+x"(v));
+            return Ci<T>{v};
+        };
+    }
     template <Scheme S2, class V>
     static inline __attribute__((always_inline)) void apply(const dftfwd::CV<V>* x, dftfwd::CV<V>* y) {
         Cx<T> a[R], b[R];
