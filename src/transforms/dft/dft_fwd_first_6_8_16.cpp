@@ -4,6 +4,7 @@
 // count in the plain form; the other passes use the plain form throughout.
 #include "transforms/dft/dft_fwd.h"
 #include "transforms/dft/dft_fwd_butterflies.h"
+#include "simd/opaque.h"
 
 #include <type_traits>
 #include <utility>
@@ -137,7 +138,7 @@ struct Bf8Paired {
     // of N = 1000 and 2016 4-6 % slower. All eight loaded so before the butterfly, it spills.)
     template <class In> [[gnu::always_inline]] static inline auto once(const In& x, int m) {
         auto v = at(x, m);
-        if constexpr (!std::is_pointer_v<In> && !std::is_array_v<In>) asm("" : "+x"(v.v));
+        if constexpr (!std::is_pointer_v<In> && !std::is_array_v<In>) simd::opaque(v.v);
         return v;
     }
     template <class In, class Z> static void body(const In& x, Z* X) {

@@ -13,6 +13,7 @@
 
 #include "transforms/dft/dft_fwd_engine.h"
 #include "transforms/dft/dft_inv.h"
+#include "simd/opaque.h"
 
 // Vector types are template arguments throughout; their alignment attributes are irrelevant here.
 #pragma GCC diagnostic push
@@ -98,7 +99,7 @@ private:
     template <class Ld> static inline __attribute__((always_inline)) auto once(const Ld& x) {
         return [&](int m) __attribute__((always_inline)) {
             auto v = x(m).v;
-            asm("" : "+x"(v));
+            simd::opaque(v);
             return Ci<T>{v};
         };
     }

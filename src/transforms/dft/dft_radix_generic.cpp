@@ -20,6 +20,7 @@
 
 #include "transforms/dft/dft.h"
 #include "transforms/dft/dft_butterfly.h"
+#include "simd/opaque.h"
 
 namespace qrxs {
 
@@ -38,7 +39,7 @@ inline T* re_at(T* base, bool blocked, int64_t q) {
 // (p - q, r + s) of products into one fused multiply-add/subtract despite -ffp-contract=off.
 template <class T>
 inline T rounded(T v) {
-    asm("" : "+x"(v));
+    simd::opaque(v);
     return v;
 }
 

@@ -12,6 +12,7 @@
 #include "simd/fpstate.h"
 #include "transforms/dft/dft_fwd_butterflies.h"
 #include "transforms/dft/dft_inv.h"
+#include "simd/opaque.h"
 
 // Vector types are template arguments here; their alignment attributes are irrelevant.
 #pragma GCC diagnostic push
@@ -38,7 +39,7 @@ template <class V> using Elem = typename dftfwd::Lanes<V>::T;
 // instead of an input at its last use. Pinned, the radix-5 butterflies (both precisions) and the
 // double-precision radix-3 ones need one copy fewer each: 13-19 fewer instructions at N = 100,
 // 4-6 at N = 60, 9-10 at N = 36; 1-4 % faster on Zen 3 at N = 60 and 100, 0-3 % at N = 36.
-template <class V> QRXS_SHORT_INLINE void pin(V& x) { asm("" : "+x"(x)); }
+template <class V> QRXS_SHORT_INLINE void pin(V& x) { simd::opaque(x); }
 
 // The interleaved form at every width: one or two complex values (__m128d, __m256d), two or four
 // (__m128, __m256) a vector.

@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include "transforms/fft/fft.h"
+#include "simd/opaque.h"
 
 namespace qrxs {
 
@@ -64,12 +65,12 @@ struct V4d {
 // use the value, each of which would read memory again.
 QRXS_FFT_INLINE __m256 reg_load(const float* p) {
     __m256 v = _mm256_loadu_ps(p);
-    asm("" : "+x"(v));
+    simd::opaque(v);
     return v;
 }
 QRXS_FFT_INLINE __m256d reg_load(const double* p) {
     __m256d v = _mm256_loadu_pd(p);
-    asm("" : "+x"(v));
+    simd::opaque(v);
     return v;
 }
 
