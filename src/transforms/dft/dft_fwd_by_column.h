@@ -65,6 +65,41 @@ inline __attribute__((always_inline)) void hs_block_pairs(const T* in, std::ptrd
     if (k < c) form_step<Bf, HsForm, T>(in, base, c, k, tw, store);
 }
 
+// One double-precision block to interleaved pairs, two layout groups a loop turn, in the
+// interleaved form from the loads on (as the radix-7 last pass, dft_fwd_radix7.cpp): each row's
+// real and imaginary pairs broadcast to both halves give the interleaved vector and its
+// partner-swapped copy with one in-lane shuffle each, a twiddle pair broadcast the same way its
+// (w.re, w.re) or (w.im, w.im) pairs with one more; the products are twiddle_hs's and the
+// butterfly (run_il<IlForm>) needs no lane-crossing permutation.
+template <class Bf>
+inline __attribute__((always_inline)) void il_block_pairs_64f(const double* in, double* out, int c, const double* tw) {
+    constexpr int R = Bf::R;
+    const std::ptrdiff_t row = 2 * std::ptrdiff_t(c);
+    const auto step = [row](const double* p, double* o, const double* q) __attribute__((always_inline)) {
+        __m256d x[R], y[R];
+        x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
+#pragma GCC unroll 16
+        for (int j = 1; j < R; ++j) {
+            const double* r = p + j * row;
+            const __m256d a = load_both(r), b = load_both(r + 2);
+            const double* w = q + (j - 1) * 4;
+            const __m256d wre = _mm256_permute_pd(load_both(w), 0xC), wim = _mm256_permute_pd(load_both(w + 2), 0xC);
+            x[j] = _mm256_fmaddsub_pd(wre, _mm256_shuffle_pd(a, b, 0xC), _mm256_mul_pd(_mm256_shuffle_pd(b, a, 0xC), wim));
+        }
+        Bf::template run_il<IlForm, __m256d>(x, y);
+#pragma GCC unroll 16
+        for (int k = 0; k < R; ++k) store_il(o + k * row, y[k]);
+    };
+    const double* p = in;
+    const double* q = tw;
+    int k = 0;
+    for (; k + 4 <= c; k += 4, p += 8, out += 8, q += 8 * (R - 1)) {
+        step(p, out, q);
+        step(p + 4, out + 4, q + 4 * (R - 1));
+    }
+    if (k < c) step(p, out, q);
+}
+
 // Blocks taken column group by column group, in runs of blocks that fit the first-level data
 // cache: beyond, coming back for the next group of a cache line would find it evicted.
 // (Two radix-3 passes in a row fused into one, the nine values of a group loaded and stored once
@@ -119,6 +154,8 @@ inline __attribute__((always_inline)) void twiddled_pass_by_column(const T* in, 
     const std::int64_t rowBytes = c * std::int64_t(2 * sizeof(T));
     if (c < 1 || nBlocks < 0 || !is_block<T>(c)) {
         twiddled_pass<Bf, T>(in, out, c, nBlocks, tw);
+    } else if (nBlocks == 0 && sizeof(T) == 8 && Bf::R == 3) {
+        if constexpr (sizeof(T) == 8) il_block_pairs_64f<Bf>(in, out, c, tw);
     } else if (nBlocks == 0) {
         hs_block_pairs<Bf, T>(in, 0, c, tw, [&](std::ptrdiff_t i, auto y) __attribute__((always_inline)) {
             store_il(out + 2 * i, hs_to_inter(y));
