@@ -66,11 +66,13 @@ inline __attribute__((always_inline)) void hs_block_pairs(const T* in, std::ptrd
 }
 
 // One double-precision block to interleaved pairs, two layout groups a loop turn, in the
-// interleaved form from the loads on (as the radix-7 last pass, dft_fwd_radix7.cpp): each row's
-// real and imaginary pairs broadcast to both halves give the interleaved vector and its
-// partner-swapped copy with one in-lane shuffle each, a twiddle pair broadcast the same way its
-// (w.re, w.re) or (w.im, w.im) pairs with one more; the products are twiddle_hs's and the
-// butterfly (run_il<IlForm>) needs no lane-crossing permutation.
+// interleaved form from the multiplied rows on: each row's real and imaginary pairs and its
+// twiddle pairs broadcast to both halves, the products of twiddle_hs formed on those halves
+// (re·w.re - im·w.im in one, im·w.re + re·w.im in the other, each twice) and paired by one in-lane
+// shuffle, so neither the products nor the butterfly (run_il<IlForm>) permute lanes. (The radix-7
+// form, the interleaved row and its partner-swapped copy shuffled from the halves and the twiddle
+// pairs spread to match, one multiply fewer but three shuffles more a row: 1-3 % slower at N = 48
+// to 192. One layout group a loop turn: 0-1 % slower.)
 template <class Bf>
 inline __attribute__((always_inline)) void il_block_pairs_64f(const double* in, double* out, int c, const double* tw) {
     constexpr int R = Bf::R;
@@ -83,8 +85,10 @@ inline __attribute__((always_inline)) void il_block_pairs_64f(const double* in, 
             const double* r = p + j * row;
             const __m256d a = load_both(r), b = load_both(r + 2);
             const double* w = q + (j - 1) * 4;
-            const __m256d wre = _mm256_permute_pd(load_both(w), 0xC), wim = _mm256_permute_pd(load_both(w + 2), 0xC);
-            x[j] = _mm256_fmaddsub_pd(wre, _mm256_shuffle_pd(a, b, 0xC), _mm256_mul_pd(_mm256_shuffle_pd(b, a, 0xC), wim));
+            const __m256d wre = load_both(w), wim = load_both(w + 2);
+            const __m256d re = _mm256_fmsub_pd(wre, a, _mm256_mul_pd(b, wim));
+            const __m256d im = _mm256_fmadd_pd(wre, b, _mm256_mul_pd(a, wim));
+            x[j] = _mm256_shuffle_pd(re, im, 0xC);
         }
         Bf::template run_il<IlForm, __m256d>(x, y);
 #pragma GCC unroll 16
