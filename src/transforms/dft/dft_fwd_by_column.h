@@ -65,6 +65,45 @@ inline __attribute__((always_inline)) void hs_block_pairs(const T* in, std::ptrd
     if (k < c) form_step<Bf, HsForm, T>(in, base, c, k, tw, store);
 }
 
+// One double-precision block to interleaved pairs, two layout groups a loop turn, in the
+// interleaved form from the multiplied rows on: each row's real and imaginary pairs and its
+// twiddle pairs broadcast to both halves, the products of twiddle_hs formed on those halves
+// (re·w.re - im·w.im in one, im·w.re + re·w.im in the other, each twice) and paired by one in-lane
+// shuffle, so neither the products nor the butterfly (run_il<IlForm>) permute lanes. (The radix-7
+// form, the interleaved row and its partner-swapped copy shuffled from the halves and the twiddle
+// pairs spread to match, one multiply fewer but three shuffles more a row: 1-3 % slower at N = 48
+// to 192. One layout group a loop turn: 0-1 % slower.)
+template <class Bf>
+inline __attribute__((always_inline)) void il_block_pairs_64f(const double* in, double* out, int c, const double* tw) {
+    constexpr int R = Bf::R;
+    const std::ptrdiff_t row = 2 * std::ptrdiff_t(c);
+    const auto step = [row](const double* p, double* o, const double* q) __attribute__((always_inline)) {
+        __m256d x[R], y[R];
+        x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
+#pragma GCC unroll 16
+        for (int j = 1; j < R; ++j) {
+            const double* r = p + j * row;
+            const __m256d a = load_both(r), b = load_both(r + 2);
+            const double* w = q + (j - 1) * 4;
+            const __m256d wre = load_both(w), wim = load_both(w + 2);
+            const __m256d re = _mm256_fmsub_pd(wre, a, _mm256_mul_pd(b, wim));
+            const __m256d im = _mm256_fmadd_pd(wre, b, _mm256_mul_pd(a, wim));
+            x[j] = _mm256_shuffle_pd(re, im, 0xC);
+        }
+        Bf::template run_il<IlForm, __m256d>(x, y);
+#pragma GCC unroll 16
+        for (int k = 0; k < R; ++k) store_il(o + k * row, y[k]);
+    };
+    const double* p = in;
+    const double* q = tw;
+    int k = 0;
+    for (; k + 4 <= c; k += 4, p += 8, out += 8, q += 8 * (R - 1)) {
+        step(p, out, q);
+        step(p + 4, out + 4, q + 4 * (R - 1));
+    }
+    if (k < c) step(p, out, q);
+}
+
 // Blocks taken column group by column group, in runs of blocks that fit the first-level data
 // cache: beyond, coming back for the next group of a cache line would find it evicted.
 // (Two radix-3 passes in a row fused into one, the nine values of a group loaded and stored once
@@ -119,6 +158,8 @@ inline __attribute__((always_inline)) void twiddled_pass_by_column(const T* in, 
     const std::int64_t rowBytes = c * std::int64_t(2 * sizeof(T));
     if (c < 1 || nBlocks < 0 || !is_block<T>(c)) {
         twiddled_pass<Bf, T>(in, out, c, nBlocks, tw);
+    } else if (nBlocks == 0 && sizeof(T) == 8 && Bf::R == 3) {
+        if constexpr (sizeof(T) == 8) il_block_pairs_64f<Bf>(in, out, c, tw);
     } else if (nBlocks == 0) {
         hs_block_pairs<Bf, T>(in, 0, c, tw, [&](std::ptrdiff_t i, auto y) __attribute__((always_inline)) {
             store_il(out + 2 * i, hs_to_inter(y));

@@ -93,7 +93,12 @@ struct Bf7 {
 // blended at the end, fewer shuffles but twice the multiplies) 1 % faster at 2016 and 2-3 % slower
 // at 1008 and 4032; two steps a loop turn with the next rows loaded during this butterfly, with
 // or without the butterfly's constants taken from memory, spills (5-10 %); each output pair
-// stored as soon as its sums are formed (5 %).
+// stored as soon as its sums are formed (5 %). The same form measured slower for the radix-5
+// pass to interleaved pairs (N = 500, 1000, 10000: 1-4 %, one step a loop turn or software-
+// pipelined; pipelined with the twiddle products on the broadcast halves, as the radix-3 last
+// pass forms them, and the ±1 multiply-adds as a sign flip and a sum and difference: no faster
+// than the half-split pipeline with row 0 loaded late) and for the radix-11 one (N = 176 to
+// 59136: 1-4 %, the butterfly spills, stack references 64 -> 93).
 template <>
 inline void twiddled_block_hs_to_inter<Bf7, double>(const double* in, double* out, int c, const double* tw) {
     constexpr int R = 7;
