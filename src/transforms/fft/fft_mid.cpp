@@ -1129,7 +1129,7 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
     with_interleaved_store<O, Scaled>(src, dst, work, scale,
         [&](auto store, T* area) __attribute__((always_inline)) {
             const T* last = run_to_last<O, Inv>(InterleavedSrc<O, C>{src}, N, tw, bitRev, area);
-            last_pass<O, Inv>(area, store, last, N / 4);
+            last_pass<O, Inv>(area, store, last, N / 4, down_from(dst, area));
         });
 }
 
