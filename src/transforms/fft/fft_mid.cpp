@@ -793,7 +793,10 @@ void last_pass(const typename O::T* work, const Dst dst, const typename O::T* tw
 // destination lies a little above the work area modulo 4 KiB (the work buffer of an in-place
 // run), the loads of a later step match the low 12 address bits of the stores of the step
 // just before and wait for them ("4K aliasing"). Taking the steps in descending order then puts
-// every such pair 2 KiB and more apart.
+// every such pair 2 KiB and more apart. (Swept over every 64-byte placement of source,
+// destination and work buffer at 128 to 1024 points: out of place, where the destination is the
+// work area, and in the split forms no placement differed beyond the noise, +-2 %, so the first
+// stages' bit-reversed reads of the source do not meet this in the whole transform.)
 template <class T>
 inline bool down_from(const void* dst, const T* area) {
     const std::uintptr_t d = (reinterpret_cast<std::uintptr_t>(dst) - reinterpret_cast<std::uintptr_t>(area)) & 4095;
