@@ -278,6 +278,39 @@ TYPED_TEST(FFTComplex, SpecIsReadOnlyAndGuardedBuffersHold) {
     }
 }
 
+// In place, the last pass reads the work buffer and writes the data; it takes its steps in
+// descending order when the data lie less than 2 KiB above the work area modulo 4 KiB. Every
+// placement of the two buffers (the work buffer's slack in bytes; the data's end at a page
+// boundary, so the relative offset is that slack + 64 modulo 4096) must give the out-of-place
+// result bit for bit, with no access outside either buffer.
+template <class K>
+void inplace_every_work_placement(int order) {
+    using C = typename K::C;
+    const std::size_t N = std::size_t(1) << order;
+    SpecMem m = K::make(order, 8);
+    const auto x = to_kind<K>(random_signal(N, 5 + order));
+    for (bool inv : {false, true}) {
+        std::vector<C> want(N);
+        ASSERT_EQ(K::run(inv, x.data(), want.data(), N, m.p, m.work.data()), qrxsSuccess);
+        for (auto guard : {qrxs_test::Guard::After, qrxs_test::Guard::Before}) {
+            for (std::size_t slack : {0, 8, 960, 1920, 1984, 2040, 3968, 4032}) {
+                qrxs_test::Guarded<C> data(N, guard, 0);
+                qrxs_test::Guarded<unsigned char> work(m.workSize, guard, slack);
+                for (std::size_t i = 0; i < N; ++i) data.set(i, x[i]);
+                ASSERT_EQ(K::run_inplace(inv, data.data(), N, m.p, work.data()), qrxsSuccess);
+                EXPECT_TRUE(data.slack_intact() && work.slack_intact()) << order << " slack " << slack;
+                EXPECT_EQ(std::memcmp(data.data(), want.data(), N * sizeof(C)), 0)
+                    << "order " << order << " inv " << inv << " slack " << slack;
+            }
+        }
+    }
+}
+
+TEST(FFTComplexLayouts, InPlaceEveryWorkPlacementSameBitsWithinBuffers) {
+    for (int order : {10, 11, 12}) inplace_every_work_placement<K64fc>(order);
+    for (int order : {10, 12}) inplace_every_work_placement<K32fc>(order);
+}
+
 TYPED_TEST(FFTComplex, ValidationOrder) {
     using K = TypeParam;
     using C = typename K::C;

@@ -841,13 +841,34 @@ QRXS_FFT_INLINE void last_step(const typename O::T* work, const Dst& dst, const 
     for (int j = 0; j < 4; ++j) dst(j * span + k, q[j]);
 }
 
+// down: the steps in descending order (see down_from; a run-time k ^ flip in one loop instead
+// cost 4-5 % at 1024 and 2048 points).
 template <class O, bool Inv, class Dst>
-void last_pass(const typename O::T* work, const Dst dst, const typename O::T* tw, int span) {
+void last_pass(const typename O::T* work, const Dst dst, const typename O::T* tw, int span, bool down = false) {
     // Two steps per iteration: the shuffles of one overlap the other's sums. (The last two levels
     // in one sweep, sixteen values a step, spill and measured 20-30 % slower than the span-N/16
     // pass and this one, double precision, 256 and 1024 points.)
+    if (down) {
+#pragma GCC unroll 2
+        for (int k = span - O::W; k >= 0; k -= O::W) last_step<O, Inv>(work, dst, tw, span, k);
+        return;
+    }
 #pragma GCC unroll 2
     for (int k = 0; k < span; k += O::W) last_step<O, Inv>(work, dst, tw, span, k);
+}
+
+// The last pass reads the work area and writes the destination step by step. When the
+// destination lies a little above the work area modulo 4 KiB (the work buffer of an in-place
+// run), the loads of a later step match the low 12 address bits of the stores of the step
+// just before and wait for them ("4K aliasing"). Taking the steps in descending order then puts
+// every such pair 2 KiB and more apart. (Swept over every 64-byte placement of source,
+// destination and work buffer at 128 to 1024 points: out of place, where the destination is the
+// work area, and in the split forms no placement differed beyond the noise, +-2 %, so the first
+// stages' bit-reversed reads of the source do not meet this in the whole transform.)
+template <class T>
+inline bool down_from(const void* dst, const T* area) {
+    const std::uintptr_t d = (reinterpret_cast<std::uintptr_t>(dst) - reinterpret_cast<std::uintptr_t>(area)) & 4095;
+    return d - 1 < 2047;
 }
 
 // Sources of the first stage: `full` reads W consecutive values into a register pair.
@@ -1193,7 +1214,7 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
     with_interleaved_store<O, Scaled>(src, dst, work, scale,
         [&](auto store, T* area) __attribute__((always_inline)) {
             const T* last = run_to_last<O, Inv>(InterleavedSrc<O, C>{src}, N, tw, bitRev, area);
-            last_pass<O, Inv>(area, store, last, N / 4);
+            last_pass<O, Inv>(area, store, last, N / 4, down_from(dst, area));
         });
 }
 
@@ -1211,7 +1232,8 @@ void mid_lanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
     with_interleaved_store<V4d, false, true>(src, dst, work, 1.0,
         [&](auto store, double* area) __attribute__((always_inline)) {
             const double* last = run_to_last<V4d, Inv, true>(InterleavedSrc<V4d, qrxs64fc>{src}, N, lt, bitRev, area);
-            last_pass<V4d, Inv>(area, store, last, N / 4);  // (four steps an iteration: -3 to +1 %)
+            // (four steps an iteration: -3 to +1 %)
+            last_pass<V4d, Inv>(area, store, last, N / 4, down_from(dst, area));
         });
 }
 
