@@ -58,39 +58,25 @@ struct FirstBf {
         apply_iv<Scheme::A>(x, y);
     }
 
-    // Double-precision radix 8 in scheme B (and its single form in A) from the engine's loader:
-    // each point loaded once, into a register the compiler cannot load again from memory (it
-    // would fold each load into both uses in the first stage: sixteen loads for eight points).
+    // Double-precision radix 8 and 16 in scheme B (radix 16: points n and n + 8 together) and
+    // their single forms in A, from the engine's loader: each point loaded once, into a register
+    // the compiler cannot load again from memory (it would fold each load into both uses in the
+    // first stage: sixteen loads for eight points).
     template <class V, class Ld>
-        requires(sizeof(T) == 8 && R == 8 && S == Scheme::B)
+        requires(sizeof(T) == 8 && (R == 8 || R == 16) && S == Scheme::B)
     static inline __attribute__((always_inline)) void run_iv_load(const Ld& x, dftfwd::IV<V>* y) {
         Ci<T> b[R];
-        bfly8b<T, Ci<T>>(once(x), b);
+        if constexpr (R == 8) bfly8b<T, Ci<T>>(once(x), b);
+        else bfly16b<T, Ci<T>>(once(x), b);
 #pragma GCC unroll 16
         for (int q = 0; q < R; ++q) y[q] = {b[q].v};
     }
     template <class V, class Ld>
-        requires(sizeof(T) == 8 && R == 8 && S == Scheme::B)
+        requires(sizeof(T) == 8 && (R == 8 || R == 16) && S == Scheme::B)
     static inline __attribute__((always_inline)) void run_single_iv_load(const Ld& x, dftfwd::IV<V>* y) {
         Ci<T> b[R];
-        bfly8a<T, Ci<T>>(once(x), b);
-#pragma GCC unroll 16
-        for (int q = 0; q < R; ++q) y[q] = {b[q].v};
-    }
-    // Radix 16 the same in scheme B (points n and n + 8 together) and in its single form.
-    template <class V, class Ld>
-        requires(sizeof(T) == 8 && R == 16 && S == Scheme::B)
-    static inline __attribute__((always_inline)) void run_iv_load(const Ld& x, dftfwd::IV<V>* y) {
-        Ci<T> b[R];
-        bfly16b<T, Ci<T>>(once(x), b);
-#pragma GCC unroll 16
-        for (int q = 0; q < R; ++q) y[q] = {b[q].v};
-    }
-    template <class V, class Ld>
-        requires(sizeof(T) == 8 && R == 16 && S == Scheme::B)
-    static inline __attribute__((always_inline)) void run_single_iv_load(const Ld& x, dftfwd::IV<V>* y) {
-        Ci<T> b[R];
-        bfly16a<T, Ci<T>>(once(x), b);
+        if constexpr (R == 8) bfly8a<T, Ci<T>>(once(x), b);
+        else bfly16a<T, Ci<T>>(once(x), b);
 #pragma GCC unroll 16
         for (int q = 0; q < R; ++q) y[q] = {b[q].v};
     }
