@@ -81,11 +81,11 @@ float* ownsFFTTwiddles_32f(int order, const float* sinTable, int tableOrder, flo
 double* ownsFFTTwiddles_64f(int order, const double* sinTable, int tableOrder, double* dst);
 // The twiddle blocks Init lays out for the interleaved double-precision complex transform of
 // 2^order points, with the lanes of every block of four in the order 0, 2, 1, 3: a read-only
-// table in static storage, built when the library loads, to nearest, by ownsFFTTwiddles_64f from the sine
-// table Init takes for that order, so every value is bit for bit the one an Init to nearest
-// writes. Returns it for orders kFFTLaneTwMin .. kFFTLaneTwMax (2, 4, 8, 16 and 32 KB) when the twiddles
-// `specTwiddles` Init wrote hold its values (those of an Init in a directed rounding mode may not,
-// from order 11; a few positions tell), else nullptr.
+// table in static storage, built when the library loads, to nearest, by ownsFFTTwiddles_64f from
+// the sine table Init takes for that order, so every value is bit for bit the one an Init to
+// nearest writes. Returns it for orders kFFTLaneTwMin .. kFFTLaneTwMax (2, 4, 8, 16 and 32 KB)
+// when the twiddles `specTwiddles` Init wrote hold its values (those of an Init in a directed
+// rounding mode may not, from order 11; a few positions tell), else nullptr.
 inline constexpr int kFFTLaneTwMin = 7, kFFTLaneTwMax = 11;
 const double* ownsFFTLaneTwiddles_64fc(int order, const double* specTwiddles);
 // The same for the interleaved single-precision complex transform of orders 7 to 11 (1 to

@@ -399,12 +399,12 @@ constexpr int64_t lane_position(int64_t p) {
 // The lane-ordered twiddle blocks of one order, built by the constructor to nearest whatever the
 // caller's rounding mode (the full MXCSR, flags too, restored after): Init's sine table and
 // twiddle builder, then the lanes of every block moved by lane_position (every level's blocks
-// hold W values of k each, single precision past the 16-point level eight). From order 11 the sine table, and so Init's twiddles, depend on the rounding mode Init
-// ran in: for each directed mode whose table differs, `at` holds one position
-// of Init's layout where that mode's twiddle differs from this table's (each twiddle is an
-// entry of the sine table with its sign, and the entries are distinct, so the twiddle whose
-// magnitude is the first differing entry differs too), and a table of Init matches only if its
-// values there are this table's.
+// hold W values of k each, single precision past the 16-point level eight). From order 11 the
+// sine table, and so Init's twiddles, depend on the rounding mode Init ran in: for each directed
+// mode whose table differs, `at` holds one position of Init's layout where that mode's twiddle
+// differs from this table's (each twiddle is an entry of the sine table with its sign, and the
+// entries are distinct, so the twiddle whose magnitude is the first differing entry differs
+// too), and a table of Init matches only if its values there are this table's.
 template <class T, int Order>
 struct LaneTwiddles {
     static constexpr int kTable = Order > 10 ? (1 << (Order - 2)) + 8 : 1;
