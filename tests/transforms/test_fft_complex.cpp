@@ -45,7 +45,7 @@ double rms_bound(int order) {
 }
 
 // Interleaved data of some orders (double precision 128 and 256 points here, single precision
-// 128 to 2048 points) runs with a process-wide lane-ordered copy of the twiddles built to
+// 128 to 4096 points) runs with a process-wide lane-ordered copy of the twiddles built to
 // nearest; a spec whose twiddles differ from it (were Init in a directed rounding mode to write
 // other values) must run on its own. The split form reads its spec's own twiddles: with both
 // specs built in initMode, the interleaved result must be the split one bit for bit, forward and
@@ -90,7 +90,7 @@ void lane_ordered_matches_split(int order, int initMode) {
 TEST(FFTComplexLaneOrder, SpecsInitInEachRoundingMode) {
     for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
         for (int order : {7, 8}) lane_ordered_matches_split<double>(order, mode);
-        for (int order : {7, 8, 9, 10, 11}) lane_ordered_matches_split<float>(order, mode);
+        for (int order : {7, 8, 9, 10, 11, 12}) lane_ordered_matches_split<float>(order, mode);
     }
 }
 

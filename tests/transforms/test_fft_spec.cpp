@@ -332,9 +332,9 @@ TEST(FFTTables, TwiddleBlocks) {
 // twiddle blocks Init writes to nearest into a spec of that order with the lanes reordered
 // (from(i, order) gives where table entry i sits among those twiddles), and are given only for
 // twiddles that hold those values: from order 11 not for those of an Init in a directed rounding
-// mode. The orders without a table give nullptr.
+// mode. The orders without a table (outside kFFTLaneTwMin .. maxOrder) give nullptr.
 template <class K, class H, class T, class Table, class From>
-void lane_table_is_spec_reordered(Table table, int fromMode, From from) {
+void lane_table_is_spec_reordered(Table table, int maxOrder, int fromMode, From from) {
     const int modes[4] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
     for (int order = 6; order <= 13; ++order) {
         SpecMem m[4];
@@ -349,7 +349,7 @@ void lane_table_is_spec_reordered(Table table, int fromMode, From from) {
         std::fesetround(fromMode);  // the table holds the values to nearest whatever the caller's mode
         const T* lt = table(order, tw[0]);
         std::fesetround(FE_TONEAREST);
-        if (order < qrxs::kFFTLaneTwMin || order > qrxs::kFFTLaneTwMax) {
+        if (order < qrxs::kFFTLaneTwMin || order > maxOrder) {
             EXPECT_EQ(lt, nullptr) << order;
             continue;
         }
@@ -369,7 +369,7 @@ void lane_table_is_spec_reordered(Table table, int fromMode, From from) {
 // Double precision: lanes 1 and 2 of every block of four exchanged.
 TEST(FFTTables, LaneOrderedTwiddlesAreTheSpecsWithLanesExchanged) {
     lane_table_is_spec_reordered<K64fc, qrxs::FFTSpec64, double>(
-        qrxs::ownsFFTLaneTwiddles_64fc, FE_UPWARD, [](std::size_t i, int) {
+        qrxs::ownsFFTLaneTwiddles_64fc, qrxs::kFFTLaneTwMax, FE_UPWARD, [](std::size_t i, int) {
             return (i & ~std::size_t(3)) | (i % 4 == 1 ? 2 : i % 4 == 2 ? 1 : i % 4);
         });
 }
@@ -378,7 +378,7 @@ TEST(FFTTables, LaneOrderedTwiddlesAreTheSpecsWithLanesExchanged) {
 // level of the even orders (its 24 values as they are).
 TEST(FFTTables, SingleLaneOrderedTwiddlesAreTheSpecsWithLanesExchanged) {
     lane_table_is_spec_reordered<K32fc, qrxs::FFTSpec32, float>(
-        qrxs::ownsFFTLaneTwiddles_32fc, FE_DOWNWARD, [](std::size_t i, int order) {
+        qrxs::ownsFFTLaneTwiddles_32fc, qrxs::kFFTLaneTwMax32, FE_DOWNWARD, [](std::size_t i, int order) {
             const std::size_t kept = order % 2 ? 0 : 24;
             const std::size_t l = i % 8;
             return i < kept ? i : (i - l) + (l == 2 || l == 3 ? l + 2 : l == 4 || l == 5 ? l - 2 : l);

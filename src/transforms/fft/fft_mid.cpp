@@ -13,7 +13,7 @@
 // lane by lane and do not see it; the first stages place their outputs so at no cost, and the last
 // pass then interleaves real and imaginary parts with two in-lane unpacks per quarter and no
 // lane-crossing permute. The single-precision complex transform's interleaved drivers of 128 to
-// 2048 points (ownsFFTLaneTwiddles_32fc) likewise hold every run of eight in the lanes
+// 4096 points (ownsFFTLaneTwiddles_32fc) likewise hold every run of eight in the lanes
 // (0, 1, 4, 5, 2, 3, 6, 7): the 8-point stage by pairing other outputs in its transposes, the
 // powers of four by the 4-point stage's lane permutes (lanes_quads_32f), which take the place
 // of the 16-point pass's; that pass and the last pass then interleave with in-lane shuffles.
@@ -1266,7 +1266,21 @@ template <bool Inv>
     mid_odd_interleaved<2048, Inv, false>(src, dst, tw, bitRev, work, 1.0f);
 }
 
-// The complex transform's interleaved single-precision driver: from 128 to 2048 points the lane
+// 4096 points: the general path in the lane order where `tw` holds the table's values, else in
+// the natural order.
+template <bool Inv>
+[[gnu::noinline]] void mid4096_32fc(const qrxs32fc* src, qrxs32fc* dst, const float* tw, const int32_t* bitRev,
+                                    float* work) {
+    const float* lt = ownsFFTLaneTwiddles_32fc(12, tw);
+    if (!lt) return mid_interleaved<V8f, Inv>(src, dst, 4096, tw, bitRev, work);
+    with_interleaved_store<V8f, false, true>(src, dst, work, 1.0f,
+        [&](auto store, float* area) __attribute__((always_inline)) {
+            const float* last = run_to_last<V8f, Inv, true>(InterleavedSrc<V8f, qrxs32fc>{src}, 4096, lt, bitRev, area);
+            last_pass<V8f, Inv>(area, store, last, 4096 / 4, down_from(dst, area));
+        });
+}
+
+// The complex transform's interleaved single-precision driver: from 128 to 4096 points the lane
 // order with the static twiddle table (`tw` unread up to 1024 points, whose table serves every
 // spec), else mid_interleaved. A dispatch of tail calls that saves no registers. (The real
 // transform's half-length one takes mid_interleaved: its twiddles come from the real
@@ -1275,6 +1289,7 @@ template <bool Inv>
 void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, const int32_t* bitRev, float* work) {
     if (N > 1024) {
         if (N == 2048) return mid2048_32fc<Inv>(src, dst, tw, bitRev, work);
+        if (N == 4096) return mid4096_32fc<Inv>(src, dst, tw, bitRev, work);
         return mid_natural_32fc<Inv>(src, dst, N, tw, bitRev, work);
     }
     const float* lt = ownsFFTLaneTwiddlesTo10_32fc[__builtin_ctz(unsigned(N)) - 7];

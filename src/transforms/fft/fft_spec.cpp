@@ -463,6 +463,7 @@ const LaneTwiddles<float, 8> kLane8f;
 const LaneTwiddles<float, 9> kLane9f;
 const LaneTwiddles<float, 10> kLane10f;
 const LaneTwiddles<float, 11> kLane11f;
+const LaneTwiddles<float, 12> kLane12f;
 
 template <class T, int Order>
 const T* lane_twiddles(const LaneTwiddles<T, Order>& t, const T* tw) {
@@ -489,8 +490,10 @@ static_assert(decltype(kLane10f)::kTable == 1);
 const float* const ownsFFTLaneTwiddlesTo10_32fc[4] = {kLane7f.v, kLane8f.v, kLane9f.v, kLane10f.v};
 
 const float* ownsFFTLaneTwiddles_32fc(int order, const float* specTwiddles) {
+    static_assert(kFFTLaneTwMax32 == 12);
     if (unsigned(order - 7) < 4u) return ownsFFTLaneTwiddlesTo10_32fc[order - 7];
-    return order == 11 ? lane_twiddles(kLane11f, specTwiddles) : nullptr;
+    if (order == 11) return lane_twiddles(kLane11f, specTwiddles);
+    return order == 12 ? lane_twiddles(kLane12f, specTwiddles) : nullptr;
 }
 
 #define QRXS_FFT_GETSIZE(name, layout, dbl)                                                        \
