@@ -460,14 +460,17 @@ QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const in
 // Lanes: the data in the lane order of lanes_quads_32f and w to match (lanes_record16_32f); each
 // pair of groups (A, B) is read from and written to the places of A's and B's results, A's
 // runs of 8 in the lane order from the even lanes of its registers, B's from the odd lanes.
-template <bool Inv, class Src, bool Lanes = false>
+// A group A lies in the first half of the area and its B in the second; Quarters, when not -1,
+// limits the pass to the groups of the quarters Quarters and Quarters + 2 of the area.
+template <bool Inv, class Src, bool Lanes = false, int Quarters = -1>
 QRXS_FFT_INLINE void pass16_pairs_steps_32f(float* work, const __m256 w[6], int N) {
     using O = V8f;
     const int64_t S = N / 64;
     if constexpr (Lanes) {
+        constexpr int u0 = Quarters < 0 ? 0 : Quarters, du = Quarters < 0 ? 1 : 2;
         for (int64_t v = 0; v < N / 128; ++v) {
 #pragma GCC unroll 4
-            for (int u = 0; u < 4; ++u) {
+            for (int u = u0; u < 4; u += du) {
                 float* pa = work + 32 * v + 16 * ((u & 1) << 1 | u >> 1) * S;  // group A
                 float* pb = pa + 64 * S;                                        // group B
                 Cx<O> q[4] = {{O::load(pa), O::load(pa + 8)},
@@ -754,12 +757,36 @@ const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw
     return c + 6 * (M / 4);
 }
 
+// Single-precision 4096 points in the lane order up to the last pass: the 4-point stage over the
+// whole area, then the 16-point pass over the quarters 0 and 2 (whose groups it pairs), their
+// levels, and the same for the quarters 1 and 3, so each quarter's levels find it in L1 just
+// after the 16-point pass left it there. Same arithmetic as the general path.
+template <bool Inv, class Src>
+const float* run_to_last_4096_32f(const Src& src, const float* tw, const int32_t* bitRev, float* work) {
+    using O = V8f;
+    constexpr int N = 4096;
+    __m256 w[6];
+    record16_32f<true>(tw, w);
+    first_stage4_steps_32f<Inv, 0, true>(src.full, work, bitRev, N);
+    const float* c = nullptr;
+    pass16_pairs_steps_32f<Inv, decltype(src.full), true, 0>(work, w, N);
+    c = blocked<O, Inv>(work, N / 4, tw, true);
+    c = blocked<O, Inv>(work + 2 * 2 * (N / 4), N / 4, tw, true);
+    pass16_pairs_steps_32f<Inv, decltype(src.full), true, 1>(work, w, N);
+    c = blocked<O, Inv>(work + 2 * (N / 4), N / 4, tw, true);
+    c = blocked<O, Inv>(work + 2 * 3 * (N / 4), N / 4, tw, true);
+    return c;
+}
+
 // Everything up to the last pass; returns the last level's twiddles.
 // Lanes: runs in the lane order (interleaved double precision; tw then in the same order).
 template <class O, bool Inv, bool Lanes = false, class Src>
 const typename O::T* run_to_last(const Src& src, int N, const typename O::T* tw, const int32_t* bitRev,
                                  typename O::T* work) {
     using T = typename O::T;
+    if constexpr (Lanes && O::W == 8) {
+        if (N == 4096) return run_to_last_4096_32f<Inv>(src, tw, bitRev, work);
+    }
     const bool fused16 = !Lanes && power_of_four(N) && N >= kFused16From;  // (its twiddles by index)
     if (!power_of_four(N)) {
         first_stage8<O, Inv, Lanes && O::W == 4>(src.full, work, bitRev, N);  // (single: no lane order here)
