@@ -760,7 +760,12 @@ const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw
 // Single-precision 4096 points in the lane order up to the last pass: the 4-point stage over the
 // whole area, then the 16-point pass over the quarters 0 and 2 (whose groups it pairs), their
 // levels, and the same for the quarters 1 and 3, so each quarter's levels find it in L1 just
-// after the 16-point pass left it there. Same arithmetic as the general path.
+// after the 16-point pass left it there. Same arithmetic as the general path. (Per point the
+// stage costs about 20 % more here than at 1024 points and the last pass 20 % more than at 2048:
+// source, area and the last level's 24 KB of twiddles pass through L1 once each. Measured no
+// faster: the stage's steps in the order of their columns (the same time), software prefetch
+// of the source rows two or six steps ahead (2-3 % slower), the last pass with register loads
+// (-1 to +2 %).)
 template <bool Inv, class Src>
 const float* run_to_last_4096_32f(const Src& src, const float* tw, const int32_t* bitRev, float* work) {
     using O = V8f;
