@@ -765,7 +765,8 @@ const typename O::T* blocked(typename O::T* data, int M, const typename O::T* tw
 // source, area and the last level's 24 KB of twiddles pass through L1 once each. Measured no
 // faster: the stage's steps in the order of their columns (the same time), software prefetch
 // of the source rows two or six steps ahead (2-3 % slower), the last pass with register loads
-// (-1 to +2 %).)
+// (-1 to +2 %) or two steps an iteration (the same time), and the natural lane order with the
+// same blocking (1-4 % slower out of place than the lane order).)
 template <bool Inv, class Src>
 const float* run_to_last_4096_32f(const Src& src, const float* tw, const int32_t* bitRev, float* work) {
     using O = V8f;
