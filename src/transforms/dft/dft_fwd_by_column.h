@@ -17,7 +17,9 @@ namespace qrxs::dftfwd {
 // One half-split step: rows at src + j·row, outputs to dst + q·row (element offsets).
 // (For the double-precision radix 3 of N = 2016 on Zen 3: each row's halves broadcast and blended
 // into the row and its halves-swapped copy, 3-8 % slower; the twiddle products on the broadcast
-// halves blended at the end, no lane-crossing permutation but twice the multiplies, 3-9 % slower.)
+// halves blended at the end, no lane-crossing permutation but twice the multiplies, 3-9 % slower;
+// the halves-swapped row loaded from its 128-bit halves, as radix 7 does, N = 2016 2 % and 288 3 %
+// slower.)
 template <class Bf, class V, class T>
 inline __attribute__((always_inline)) void hs_step_held(const T* src, T* dst, std::ptrdiff_t row, const V* wre,
                                                         const V* wim) {
@@ -174,7 +176,11 @@ inline __attribute__((always_inline)) void twiddled_pass_by_column(const T* in, 
         // prefetch of the rows a few blocks ahead, 1 to 3 % slower.) Double precision also takes
         // longer rows column group by column group while all the blocks fit the first-level data
         // cache, all of them in one run, as the inverse passes do (the radix-4 pass of 7 blocks of
-        // count 72 in N = 2016: 5 % faster on Zen 3 than block by block).
+        // count 72 in N = 2016: 5 % faster on Zen 3 than block by block). (Double-precision radix 4,
+        // again measured: the two groups of a visit in split form no faster at N = 384, 768 and 2016,
+        // the pass's share of the profile unchanged; two blocks a loop turn sharing the held
+        // twiddles, 384 8 % and 288 4 % slower; column by column only from 4 blocks on, 384 and 768
+        // 3 % slower.)
         const int run = rowBytes <= 768 ? int(kByColumnBytes / (Bf::R * rowBytes)) : nBlocks;
         hs_blocks_by_column<Bf, T, Bf::R == 3 && sizeof(T) == 8 ? 2 : 1>(in, out, c, nBlocks, run, tw);
     } else {

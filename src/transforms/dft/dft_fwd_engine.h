@@ -1473,7 +1473,8 @@ inline constexpr int64_t kRunsFromPoints64 = 2048;
 // The entries as inverse permutation of the offsets 0 .. n - 1, or false where perm is no
 // permutation of them. (Zeroed slots written by every entry and then each checked against the
 // table, with no test as they are written: the radix-8 first pass of N = 1000 and 2016 3-13 %
-// slower; timed alone, this form was the fastest of five, about 0.8 ns an entry.)
+// slower; timed alone, this form was the fastest of five, about 0.8 ns an entry; the slots set
+// eight at a time by vector stores, no faster at N = 1008 and 2016.)
 inline bool invert_entries(const uint32_t* perm, int n, int32_t* inv) {
     for (int k = 0; k < n; ++k) inv[k] = -1;
     for (int e = 0; e < n; ++e) {

@@ -219,6 +219,7 @@ struct Driver {
 
     // The first-pass entries of the sub-transform of record `level` at offset `at`, in the order
     // of their work areas (the order blocked() runs them in); k counts them, E takes the first max.
+    // (Eight entries a step, masked vector loads and stores: no faster at N = 768 to 2016.)
     void entries(int64_t at, int level, uint32_t* E, int& k, int max) const {
         const DFTFactorRecord& r = rec[level];
         if (int64_t(r.radix) * r.count > kThreshold && level < L) {
@@ -254,8 +255,11 @@ struct Driver {
     // order, and the passes take a few long calls in place of many short ones (measured faster up
     // to this size: the work area stays in a 512 KiB L2 cache, and the first pass reads the whole
     // source in one sweep; on Zen 3 a 16 KiB limit, N = 2016 then depth-first, measured 4 to 10 %
-    // slower). The first pass takes the entries of all top-level sub-transforms in the order of
-    // their work areas. False (nothing done) for longer transforms or too many entries.
+    // slower; the first pass in one sweep and the passes after it in chunks of whole blocks that
+    // fit the first-level cache, 16 or 24 KiB, N = 2016 2-9 % and 1008 1-10 % slower, the two
+    // radix-3 passes of 2016 alone over 8 or 16 KiB chunks 1-3 % slower). The first pass takes the
+    // entries of all top-level sub-transforms in the order of their work areas. False (nothing
+    // done) for longer transforms or too many entries.
     static constexpr int64_t kBreadthBytes = 262144;
     bool breadth_first(const C* src, const T* re, const T* im, C* W, int N) const {
         if (int64_t(N) * int64_t(sizeof(C)) > kBreadthBytes) return false;
@@ -266,7 +270,8 @@ struct Driver {
         Driver d = *this;
         d.perm = E;
         d.first(src, re, im, 0, W, n);
-        for (int k = L; k >= 1; --k) twiddled(k, W, int(N / (int64_t(rec[k].radix) * rec[k].count)));
+        // Record k runs over N / (radix·count) blocks, its stride.
+        for (int k = L; k >= 1; --k) twiddled(k, W, rec[k].stride);
         return true;
     }
 
