@@ -552,7 +552,7 @@ template <class D, int R, int S>
 
 // Plans 4, 3, 5, 4, 5, 5 and 4, 3, 3.
 template <class D, class T, int R, int S>
-QRXS_SHORT_INLINE bool run_plan(const DFTSpecHeader<T>* s, const T* in, T* out, T* W) {
+QRXS_SHORT_INLINE void run_plan(const DFTSpecHeader<T>* s, const T* in, T* out, T* W) {
     if constexpr (sizeof(T) == 8) {
         const T* tw0 = dft_at<const T>(s, s->records[0].twiddles);
         const T* tw1 = dft_at<const T>(s, s->records[1].twiddles);
@@ -562,29 +562,42 @@ QRXS_SHORT_INLINE bool run_plan(const DFTSpecHeader<T>* s, const T* in, T* out, 
     } else {
         Plan4RS<D, T, R, S>::run(s, in, out, W);
     }
-    return true;
+}
+
+// A plan dft_short_plan accepts.
+template <class D, class T, class C>
+QRXS_SHORT_INLINE void run_known(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
+    const int S = s->records[0].radix, R = s->records[1].radix;
+    const T* in = reinterpret_cast<const T*>(src);
+    T* out = reinterpret_cast<T*>(dst);
+    T* W = src == dst ? reinterpret_cast<T*>(buffer) : out;
+    if (S == 3) run_plan<D, T, 3, 3>(s, in, out, W);
+    else if (R == 3) run_plan<D, T, 3, 5>(s, in, out, W);
+    else run_plan<D, T, 5, 5>(s, in, out, W);
 }
 
 template <class D, class T, class C>
 bool run_short(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
-    const DFTFactorRecord* r = s->records;
-    const int S = r[0].radix, R = r[1].radix;
-    if (s->lastRecord != 1 || (S != 3 && S != 5) || r[1].count != 4 || r[1].stride != S || r[1].blocks != S)
-        return false;
-    // The entries in the order of their offsets 0 .. S - 1.
-    const uint32_t* perm = dft_at<const uint32_t>(s, s->permutation);
-    if (perm[0] != 0 || perm[1] != 1 || perm[2] != 2) return false;
-    const T* in = reinterpret_cast<const T*>(src);
-    T* out = reinterpret_cast<T*>(dst);
-    T* W = src == dst ? reinterpret_cast<T*>(buffer) : out;
-    if (S == 5) {
-        if (perm[3] != 3 || perm[4] != 4) return false;
-        if (R == 3) return run_plan<D, T, 3, 5>(s, in, out, W);
-        if (R == 5) return run_plan<D, T, 5, 5>(s, in, out, W);
-        return false;
-    }
-    if (S == 3 && R == 3) return run_plan<D, T, 3, 3>(s, in, out, W);
-    return false;
+    if (!dft_short_plan(s)) return false;
+    run_known<D>(s, src, dst, buffer);
+    return true;
+}
+
+template <class D, class T, class C>
+[[gnu::noinline]] Status run_short_scaled(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
+    run_known<D>(s, src, dst, buffer);
+    if constexpr (sizeof(T) == 4) qrxsMulC_32f_I(s->scale, reinterpret_cast<T*>(dst), 2 * s->len);
+    else qrxsMulC_64f_I(s->scale, reinterpret_cast<T*>(dst), 2 * s->len);
+    return Success;
+}
+
+// The scaled transforms apart, so that the others keep no registers across the routine.
+template <class D, class T, class C>
+Status run_short_known(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
+    if ((std::is_same_v<D, Inv> ? s->invFlag : s->fwdFlag) != 0)
+        return run_short_scaled<D>(s, src, dst, buffer);
+    run_known<D>(s, src, dst, buffer);
+    return Success;
 }
 
 }  // namespace
@@ -600,6 +613,18 @@ bool ownsDFTFwdShort_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* d
 }
 bool ownsDFTInvShort_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer) {
     return run_short<Inv>(s, src, dst, buffer);
+}
+Status ownsDFTFwdShortRun_32fc(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer) {
+    return run_short_known<Fwd>(s, src, dst, buffer);
+}
+Status ownsDFTInvShortRun_32fc(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer) {
+    return run_short_known<Inv>(s, src, dst, buffer);
+}
+Status ownsDFTFwdShortRun_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer) {
+    return run_short_known<Fwd>(s, src, dst, buffer);
+}
+Status ownsDFTInvShortRun_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer) {
+    return run_short_known<Inv>(s, src, dst, buffer);
 }
 
 }  // namespace qrxs
