@@ -299,7 +299,9 @@ struct Plan4RS {
     // radix-R steps interleaved operation by operation: neutral to 3 % slower, more spills.
     // Adds in place of the multiply-adds by +-1 of bf4_halves, timed though not exact, gained only
     // 1-4 %: the multiply pipes are not what limits these routines; register copies and spills
-    // are worth more.)
+    // are worth more. The two constants of bf4_halves as memory operands, read at each use
+    // instead of held in registers: the inverse N = 100 lost its spill (0-10 % faster), the
+    // forward 10 register copies (neutral), N = 36 and 60 ran 4-5 % slower on Zen 3.)
     static QRXS_SHORT_INLINE void entry(const T* src, T* W, const T* spread, int e) {
         V X[R][2];
 #pragma GCC unroll 8
