@@ -125,16 +125,22 @@ struct Fwd {
     // copies in the double-precision N = 100 routine, 11 at N = 60, 18 in single precision at
     // N = 100 (as few as the inverse butterflies, which form y(m) first); the forward N = 100 4 %
     // faster on Zen 3 in both precisions, N = 60 1-3 %. (The order of the stores does not move
-    // the operations: the butterfly's own order does.)
+    // the operations: the butterfly's own order does.) In double precision a0 passes through the
+    // statement that pins y0, so the chains that read it come after y0 and may overwrite it at
+    // its last use instead of a copy of g1 or g2: at N = 100 12 instructions and the spill fewer,
+    // 1-5 % faster, N = 60 neutral. (The same for the inverse butterflies and bf3 added 5-6
+    // copies.)
     template <class V> static QRXS_SHORT_INLINE void bf5(const V* a, V* y) {
         using K = dftfwd::K5<Elem<V>>;
         const V c1 = cst<V>(K::c1), c2 = cst<V>(K::c2), s1 = cst<V>(K::s1), s2 = cst<V>(K::s2);
         const V g1 = add(a[1], a[4]), g2 = add(a[2], a[3]);
         const V d1 = sub(a[1], a[4]), d2 = sub(a[2], a[3]);
         y[0] = add(a[0], add(g1, g2));
-        pin(y[0]);
-        const V r1 = fma(c1, g1, fma(c2, g2, a[0]));
-        const V r2 = fma(c2, g1, fma(c1, g2, a[0]));
+        V a0 = a[0];
+        if constexpr (sizeof(Elem<V>) == 8) simd::opaque(y[0], a0);
+        else pin(y[0]);
+        const V r1 = fma(c1, g1, fma(c2, g2, a0));
+        const V r2 = fma(c2, g1, fma(c1, g2, a0));
         const V i1 = Il::swap(fma(s1, d1, mul(s2, d2)));
         const V i2 = Il::swap(fms(s2, d1, mul(s1, d2)));
         y[4] = Il::sub_swapped(r1, i1);
