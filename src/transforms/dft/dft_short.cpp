@@ -418,6 +418,9 @@ struct Plan4RS {
     // is loaded once into a register (pinned there) instead of once each for its swap and its
     // multiply-add, which take their memory operands then from the twiddles: 4 loads fewer a
     // step; forward N = 100 2-6 % faster on Zen 3, N = 36 and 60 0-2 %, the inverse neutral.
+    // (The row loaded by an asm statement of its own instead of pinned after an intrinsic load:
+    // 10-21 register copies fewer at N = 60 and 100, yet N = 60 0-2 % faster, N = 100 1-2 % and
+    // the forward N = 36 5-7 % slower.)
     static QRXS_SHORT_INLINE void last(const T* W, T* out, const T* tw) {
 #pragma GCC unroll 16
         for (int k = 0; k < C0; k += L) {
