@@ -13,4 +13,10 @@ template <class V>
     asm("" : "+x"(v));
 }
 
+// Both values in one statement: whatever reads b afterwards comes after a is computed.
+template <class V, class W>
+[[gnu::always_inline]] inline void opaque(V& a, W& b) {
+    asm("" : "+x"(a), "+x"(b));
+}
+
 }  // namespace qrxs::simd

@@ -292,7 +292,8 @@ struct Driver {
     }
 };
 
-template <class T, bool Inv>
+// ShortPlans = false for a caller that has sent the short plans to their routines already.
+template <class T, bool Inv, bool ShortPlans = true>
 QRXS_MIXED_INLINE void mixed_interleaved(const DFTSpecHeader<T>* spec,
                                          const typename Complex<T>::type* src,
                                          typename Complex<T>::type* dst, uint8_t* buffer) {
@@ -300,7 +301,7 @@ QRXS_MIXED_INLINE void mixed_interleaved(const DFTSpecHeader<T>* spec,
     using D = Driver<T, Inv, false>;
     const DFTFactorRecord* rec = spec->records;
     // Short plans with a routine of their own (two passes and the first pass).
-    if (spec->lastRecord == 1) {
+    if (ShortPlans && spec->lastRecord == 1) {
         bool done;
         if constexpr (sizeof(T) == 8) done = (Inv ? ownsDFTInvShort_64fc : ownsDFTFwdShort_64fc)(spec, src, dst, buffer);
         else done = (Inv ? ownsDFTInvShort_32fc : ownsDFTFwdShort_32fc)(spec, src, dst, buffer);

@@ -47,8 +47,11 @@ struct Interleaved;
             return Inv ? qrxs::qrxsFFTInv_CToC_##D(src, dst, f, buf)                              \
                        : qrxs::qrxsFFTFwd_CToC_##D(src, dst, f, buf); \
         }                                                                                          \
+        static Status short_plan(const Spec* s, const C* src, C* dst, uint8_t* buf) {              \
+            return Inv ? ownsDFTInvShortRun_##D(s, src, dst, buf) : ownsDFTFwdShortRun_##D(s, src, dst, buf); \
+        }                                                                                          \
         static void mixed(const Spec* s, const C* src, C* dst, uint8_t* buf) {                     \
-            dftmixed::mixed_interleaved<T, Inv>(s, src, dst, buf);                                 \
+            dftmixed::mixed_interleaved<T, Inv, false>(s, src, dst, buf);                          \
         }                                                                                          \
         static void direct(const C* src, C* dst, int n, const uint8_t* t, uint8_t* buf) {          \
             ownsDFTDirect_##D(src, dst, n, Inv ? -1 : 1, t, buf);                                  \
@@ -61,10 +64,26 @@ QRXS_INTERLEAVED(qrxs32fc, float, C32fc, 32fc)
 QRXS_INTERLEAVED(qrxs64fc, double, C64fc, 64fc)
 #undef QRXS_INTERLEAVED
 
+// The mixed-radix plans other than the short ones, the chirp-z and direct plans of
+// run_interleaved, and their scaling: a routine of its own, so that the frame their drivers need
+// is not set up for the other plans.
+template <bool Inv, class C>
+[[gnu::noinline]] Status run_interleaved_general(const typename Interleaved<Inv, C>::Spec* s,
+                                                 const C* src, C* dst, uint8_t* buf, bool scaled) {
+    using F = Interleaved<Inv, C>;
+    using T = decltype(F::Spec::scale);
+    const int len = s->len;
+    if (s->isMixedRadix) F::mixed(s, src, dst, buf);
+    else if (s->chirpLen) {
+        if (Status st = F::chirp(s, src, dst, len, buf); st != Success) return st;
+    } else F::direct(src, dst, len, dft_at<const uint8_t>(s, s->directTable), buf);
+    if (scaled) scale_in_place(s->scale, reinterpret_cast<T*>(dst), 2 * len);
+    return Success;
+}
+
 template <bool Inv, class C>
 Status run_interleaved(const C* src, C* dst, const qrxs8u* pSpec, qrxs8u* pBuffer) {
     using F = Interleaved<Inv, C>;
-    using T = decltype(F::Spec::scale);
     const typename F::Spec* s = nullptr;
     uint8_t* buf = nullptr;
     if (Status st = validate(pSpec, F::kId, pBuffer, &s, &buf, src, dst); st != Success) return st;
@@ -75,12 +94,10 @@ Status run_interleaved(const C* src, C* dst, const qrxs8u* pSpec, qrxs8u* pBuffe
         return Success;
     }
     if (s->isPow2) return F::fft(src, dst, dft_at<const qrxsFFTSpec>(s, s->fftSpec), buf);
-    if (s->isMixedRadix) F::mixed(s, src, dst, buf);
-    else if (s->chirpLen) {
-        if (Status st = F::chirp(s, src, dst, len, buf); st != Success) return st;
-    } else F::direct(src, dst, len, dft_at<const uint8_t>(s, s->directTable), buf);
-    if (scaled) scale_in_place(s->scale, reinterpret_cast<T*>(dst), 2 * len);
-    return Success;
+    // A short plan: its routine (which scales too) as the last call, so that this function needs
+    // no frame (its registers saved, its stack) on the way.
+    if (s->isMixedRadix && dft_short_plan(s)) return F::short_plan(s, src, dst, buf);
+    return run_interleaved_general<Inv>(s, src, dst, buf, scaled);
 }
 
 template <bool Inv, class T>

@@ -125,16 +125,22 @@ struct Fwd {
     // copies in the double-precision N = 100 routine, 11 at N = 60, 18 in single precision at
     // N = 100 (as few as the inverse butterflies, which form y(m) first); the forward N = 100 4 %
     // faster on Zen 3 in both precisions, N = 60 1-3 %. (The order of the stores does not move
-    // the operations: the butterfly's own order does.)
+    // the operations: the butterfly's own order does.) In double precision a0 passes through the
+    // statement that pins y0, so the chains that read it come after y0 and may overwrite it at
+    // its last use instead of a copy of g1 or g2: at N = 100 12 instructions and the spill fewer,
+    // 1-5 % faster, N = 60 neutral. (The same for the inverse butterflies and bf3 added 5-6
+    // copies.)
     template <class V> static QRXS_SHORT_INLINE void bf5(const V* a, V* y) {
         using K = dftfwd::K5<Elem<V>>;
         const V c1 = cst<V>(K::c1), c2 = cst<V>(K::c2), s1 = cst<V>(K::s1), s2 = cst<V>(K::s2);
         const V g1 = add(a[1], a[4]), g2 = add(a[2], a[3]);
         const V d1 = sub(a[1], a[4]), d2 = sub(a[2], a[3]);
         y[0] = add(a[0], add(g1, g2));
-        pin(y[0]);
-        const V r1 = fma(c1, g1, fma(c2, g2, a[0]));
-        const V r2 = fma(c2, g1, fma(c1, g2, a[0]));
+        V a0 = a[0];
+        if constexpr (sizeof(Elem<V>) == 8) simd::opaque(y[0], a0);
+        else pin(y[0]);
+        const V r1 = fma(c1, g1, fma(c2, g2, a0));
+        const V r2 = fma(c2, g1, fma(c1, g2, a0));
         const V i1 = Il::swap(fma(s1, d1, mul(s2, d2)));
         const V i2 = Il::swap(fms(s2, d1, mul(s1, d2)));
         y[4] = Il::sub_swapped(r1, i1);
@@ -299,7 +305,9 @@ struct Plan4RS {
     // radix-R steps interleaved operation by operation: neutral to 3 % slower, more spills.
     // Adds in place of the multiply-adds by +-1 of bf4_halves, timed though not exact, gained only
     // 1-4 %: the multiply pipes are not what limits these routines; register copies and spills
-    // are worth more.)
+    // are worth more. The two constants of bf4_halves as memory operands, read at each use
+    // instead of held in registers: the inverse N = 100 lost its spill (0-10 % faster), the
+    // forward 10 register copies (neutral), N = 36 and 60 ran 4-5 % slower on Zen 3.)
     static QRXS_SHORT_INLINE void entry(const T* src, T* W, const T* spread, int e) {
         V X[R][2];
 #pragma GCC unroll 8
@@ -410,6 +418,9 @@ struct Plan4RS {
     // is loaded once into a register (pinned there) instead of once each for its swap and its
     // multiply-add, which take their memory operands then from the twiddles: 4 loads fewer a
     // step; forward N = 100 2-6 % faster on Zen 3, N = 36 and 60 0-2 %, the inverse neutral.
+    // (The row loaded by an asm statement of its own instead of pinned after an intrinsic load:
+    // 10-21 register copies fewer at N = 60 and 100, yet N = 60 0-2 % faster, N = 100 1-2 % and
+    // the forward N = 36 5-7 % slower.)
     static QRXS_SHORT_INLINE void last(const T* W, T* out, const T* tw) {
 #pragma GCC unroll 16
         for (int k = 0; k < C0; k += L) {
@@ -552,7 +563,7 @@ template <class D, int R, int S>
 
 // Plans 4, 3, 5, 4, 5, 5 and 4, 3, 3.
 template <class D, class T, int R, int S>
-QRXS_SHORT_INLINE bool run_plan(const DFTSpecHeader<T>* s, const T* in, T* out, T* W) {
+QRXS_SHORT_INLINE void run_plan(const DFTSpecHeader<T>* s, const T* in, T* out, T* W) {
     if constexpr (sizeof(T) == 8) {
         const T* tw0 = dft_at<const T>(s, s->records[0].twiddles);
         const T* tw1 = dft_at<const T>(s, s->records[1].twiddles);
@@ -562,29 +573,42 @@ QRXS_SHORT_INLINE bool run_plan(const DFTSpecHeader<T>* s, const T* in, T* out, 
     } else {
         Plan4RS<D, T, R, S>::run(s, in, out, W);
     }
-    return true;
+}
+
+// A plan dft_short_plan accepts.
+template <class D, class T, class C>
+QRXS_SHORT_INLINE void run_known(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
+    const int S = s->records[0].radix, R = s->records[1].radix;
+    const T* in = reinterpret_cast<const T*>(src);
+    T* out = reinterpret_cast<T*>(dst);
+    T* W = src == dst ? reinterpret_cast<T*>(buffer) : out;
+    if (S == 3) run_plan<D, T, 3, 3>(s, in, out, W);
+    else if (R == 3) run_plan<D, T, 3, 5>(s, in, out, W);
+    else run_plan<D, T, 5, 5>(s, in, out, W);
 }
 
 template <class D, class T, class C>
 bool run_short(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
-    const DFTFactorRecord* r = s->records;
-    const int S = r[0].radix, R = r[1].radix;
-    if (s->lastRecord != 1 || (S != 3 && S != 5) || r[1].count != 4 || r[1].stride != S || r[1].blocks != S)
-        return false;
-    // The entries in the order of their offsets 0 .. S - 1.
-    const uint32_t* perm = dft_at<const uint32_t>(s, s->permutation);
-    if (perm[0] != 0 || perm[1] != 1 || perm[2] != 2) return false;
-    const T* in = reinterpret_cast<const T*>(src);
-    T* out = reinterpret_cast<T*>(dst);
-    T* W = src == dst ? reinterpret_cast<T*>(buffer) : out;
-    if (S == 5) {
-        if (perm[3] != 3 || perm[4] != 4) return false;
-        if (R == 3) return run_plan<D, T, 3, 5>(s, in, out, W);
-        if (R == 5) return run_plan<D, T, 5, 5>(s, in, out, W);
-        return false;
-    }
-    if (S == 3 && R == 3) return run_plan<D, T, 3, 3>(s, in, out, W);
-    return false;
+    if (!dft_short_plan(s)) return false;
+    run_known<D>(s, src, dst, buffer);
+    return true;
+}
+
+template <class D, class T, class C>
+[[gnu::noinline]] Status run_short_scaled(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
+    run_known<D>(s, src, dst, buffer);
+    if constexpr (sizeof(T) == 4) qrxsMulC_32f_I(s->scale, reinterpret_cast<T*>(dst), 2 * s->len);
+    else qrxsMulC_64f_I(s->scale, reinterpret_cast<T*>(dst), 2 * s->len);
+    return Success;
+}
+
+// The scaled transforms apart, so that the others keep no registers across the routine.
+template <class D, class T, class C>
+Status run_short_known(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
+    if ((std::is_same_v<D, Inv> ? s->invFlag : s->fwdFlag) != 0)
+        return run_short_scaled<D>(s, src, dst, buffer);
+    run_known<D>(s, src, dst, buffer);
+    return Success;
 }
 
 }  // namespace
@@ -600,6 +624,18 @@ bool ownsDFTFwdShort_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* d
 }
 bool ownsDFTInvShort_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer) {
     return run_short<Inv>(s, src, dst, buffer);
+}
+Status ownsDFTFwdShortRun_32fc(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer) {
+    return run_short_known<Fwd>(s, src, dst, buffer);
+}
+Status ownsDFTInvShortRun_32fc(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer) {
+    return run_short_known<Inv>(s, src, dst, buffer);
+}
+Status ownsDFTFwdShortRun_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer) {
+    return run_short_known<Fwd>(s, src, dst, buffer);
+}
+Status ownsDFTInvShortRun_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer) {
+    return run_short_known<Inv>(s, src, dst, buffer);
 }
 
 }  // namespace qrxs

@@ -17,4 +17,26 @@ bool ownsDFTInvShort_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc
 bool ownsDFTFwdShort_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
 bool ownsDFTInvShort_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
 
+// Whether the plan of s is one the routines serve (the checks the functions above make first).
+template <class T>
+inline bool dft_short_plan(const DFTSpecHeader<T>* s) {
+    const DFTFactorRecord* r = s->records;
+    const int S = r[0].radix, R = r[1].radix;
+    if (s->lastRecord != 1 || (S != 3 && S != 5) || r[1].count != 4 || r[1].stride != S || r[1].blocks != S)
+        return false;
+    if (R != 3 && (R != 5 || S != 5)) return false;
+    // The entries in the order of their offsets 0 .. S - 1.
+    const uint32_t* perm = dft_at<const uint32_t>(s, s->permutation);
+    if (perm[0] != 0 || perm[1] != 1 || perm[2] != 2) return false;
+    return S == 3 || (perm[3] == 3 && perm[4] == 4);
+}
+
+// The transforms above for a plan dft_short_plan accepts (it is not checked again), scaled by
+// the flag of the direction: the whole run after validation, so the public run functions end
+// with the call.
+Status ownsDFTFwdShortRun_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer);
+Status ownsDFTInvShortRun_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer);
+Status ownsDFTFwdShortRun_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
+Status ownsDFTInvShortRun_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
+
 }  // namespace qrxs
