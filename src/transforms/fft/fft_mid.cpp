@@ -980,6 +980,9 @@ void mid128_interleaved(const C* src, C* dst, const typename O::T* tw, typename 
         });
 }
 
+template <class O, bool Inv, int Span, int Count>
+QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T* tw);  // below, with mid256_32f
+
 // Single-precision interleaved odd orders in one block (512 and 2048 points): the 8-point stage
 // on four columns a step as loaded (stage8_pairs_32fc, steps in the order of their columns as in
 // first_stage8), the radix-4 levels and the last pass with every size a constant. Same
@@ -995,19 +998,26 @@ QRXS_FFT_INLINE void mid_odd_32f(const qrxs32fc* src, const Dst dst, const float
 #pragma GCC unroll 1
     for (int64_t i = 0; i < N / 32; ++i)
         stage8_pairs_32fc<Inv, Lanes>(src, work, 4 * i, int64_t(bitRev[i] >> shift), stride, S);
-    radix4_pass<O, Inv>(work, tw, 8, N / 32);  // 32-point level
-    tw += 48;
+    if constexpr (N == 512 && Lanes) {
+        // Constant-size record-outer sweeps inlined, as in mid_odd_64f, in place of two calls of
+        // radix4_pass: the same butterflies in the same order, no call or set-up (512 points 3-5 %
+        // faster forward and inverse, out of place and in place).
+        record_outer_pass<O, Inv, 8, N / 32>(work, tw);  // 32-point level
+        tw += 48;
+        record_outer_pass<O, Inv, 32, 4>(work, tw);  // 128-point level
+        tw += 6 * 32;
+    } else {
+        radix4_pass<O, Inv>(work, tw, 8, N / 32);  // 32-point level
+        tw += 48;
 #pragma GCC unroll 1
-    for (int s = 32; s < N / 4; s *= 4) {
-        radix4_pass<O, Inv, true>(work, tw, s, N / (4 * s));
-        tw += 6 * s;
+        for (int s = 32; s < N / 4; s *= 4) {
+            radix4_pass<O, Inv, true>(work, tw, s, N / (4 * s));
+            tw += 6 * s;
+        }
     }
 #pragma GCC unroll 2
     for (int k = 0; k < N / 4; k += 8) last_step<O, Inv, Lanes>(work, dst, tw, N / 4, k);  // (RegLoad in the lane order)
 }
-
-template <class O, bool Inv, int Span, int Count>
-QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T* tw);  // below
 
 // 256 points (order 8), single precision: the 4-point stage, the 16-point pass, the span-16
 // level and the last pass in one routine with every size and offset a constant, as mid128 does
@@ -1238,7 +1248,8 @@ void mid_lanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
 }
 
 // The general path of 1024 points in the lane order (tw the lane-ordered table), out of line so
-// that mid_lanes_32fc stays a short dispatch.
+// that mid_lanes_32fc stays a short dispatch. (Its span-16 and span-64 levels as constant-size
+// record-outer sweeps, inlined here, measured -3 to +4 % over five paired runs: no gain.)
 template <bool Inv>
 [[gnu::noinline]] void mid1024_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, const float* tw, const int32_t* bitRev,
                                           float* work) {
