@@ -161,8 +161,6 @@ template <bool Inv, bool Lanes = false>
 QRXS_FFT_INLINE void stage8_pairs_32fc(const qrxs32fc* src, float* work, int64_t c0, int64_t r0, int64_t stride,
                                        int64_t S) {
     const __m256 h = _mm256_set1_ps(0.70710677f), one = _mm256_set1_ps(1.0f);
-    const __m256 sgnOdd = _mm256_setr_ps(0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f);
-    const __m256 sgnEven = _mm256_setr_ps(-0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f);
     const auto swap = [](__m256 v) __attribute__((always_inline)) { return _mm256_permute_ps(v, _MM_SHUFFLE(2, 3, 0, 1)); };
     const float* p = &src[c0].re;
     __m256 e[4], o[4];
@@ -172,18 +170,37 @@ QRXS_FFT_INLINE void stage8_pairs_32fc(const qrxs32fc* src, float* work, int64_t
         e[j] = _mm256_add_ps(x, z);  // a[j]
         o[j] = _mm256_sub_ps(x, z);  // b[j]
     }
-    // (s, d) = (b.re + b.im, b.im - b.re) and (d, s), one rounding each.
-    if (!Inv) {  // c1 = (s1 h, d1 h), c2 = (b2.im, -b2.re), c3 = (d3 h, -(s3 h))
-        o[1] = _mm256_mul_ps(_mm256_fmsubadd_ps(o[1], one, swap(o[1])), h);
-        o[2] = _mm256_xor_ps(swap(o[2]), sgnOdd);
-        o[3] = _mm256_xor_ps(_mm256_mul_ps(_mm256_fmaddsub_ps(swap(o[3]), one, o[3]), h), sgnOdd);
-    } else {  // c1 = (-(d1 h), s1 h), c2 = (-b2.im, b2.re), c3 = (-(s3 h), -(d3 h))
-        o[1] = _mm256_xor_ps(_mm256_mul_ps(_mm256_fmaddsub_ps(swap(o[1]), one, o[1]), h), sgnEven);
-        o[2] = _mm256_xor_ps(swap(o[2]), sgnEven);
-        o[3] = _mm256_xor_ps(_mm256_mul_ps(_mm256_fmsubadd_ps(o[3], one, swap(o[3])), h), _mm256_set1_ps(-0.0f));
+    // (s, d) = (b.re + b.im, b.im - b.re) and (d, s), one rounding each. The signs that c1, c2
+    // and c3 take after their roundings go into the first sums of the odd 4-point DFT, as
+    // alternating adds or products by +-1 (exact, so each sum is the same single rounding of the
+    // same operands as dft4_pairs_32f's on the signed values): no sign masks.
+    const __m256 b2s = swap(o[2]);  // (b2.im, b2.re)
+    __m256 uo, vo, so, qo;
+    if (!Inv) {  // c1 = (s1 h, d1 h), c2 = (b2.im, -b2.re), c3 = (t3.re, -t3.im), t3 = (d3 h, s3 h)
+        const __m256 c1 = _mm256_mul_ps(_mm256_fmsubadd_ps(o[1], one, swap(o[1])), h);
+        const __m256 t3 = _mm256_mul_ps(_mm256_fmaddsub_ps(swap(o[3]), one, o[3]), h);
+        uo = _mm256_fmsubadd_ps(o[0], one, b2s);  // b0 + c2
+        vo = _mm256_addsub_ps(o[0], b2s);         // b0 - c2
+        so = _mm256_fmsubadd_ps(c1, one, t3);     // c1 + c3
+        qo = _mm256_addsub_ps(c1, t3);            // c1 - c3
+    } else {  // c1 = (-t1.re, t1.im), t1 = (d1 h, s1 h), c2 = (-b2.im, b2.re), c3 = -t3, t3 = (s3 h, d3 h)
+        const __m256 mOdd = _mm256_setr_ps(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f);
+        const __m256 t1 = _mm256_mul_ps(_mm256_fmaddsub_ps(swap(o[1]), one, o[1]), h);
+        const __m256 t3 = _mm256_mul_ps(_mm256_fmsubadd_ps(o[3], one, swap(o[3])), h);
+        uo = _mm256_addsub_ps(o[0], b2s);         // b0 + c2
+        vo = _mm256_fmsubadd_ps(o[0], one, b2s);  // b0 - c2
+        so = _mm256_fmsub_ps(t1, mOdd, t3);       // c1 + c3
+        qo = _mm256_fmadd_ps(t1, mOdd, t3);       // c1 - c3
     }
     dft4_pairs_32f<Inv>(e);
-    dft4_pairs_32f<Inv>(o);
+    {  // the odd 4-point DFT from its first sums, as in dft4_pairs_32f
+        const __m256 qs = swap(qo);
+        const __m256 vMinusIQ = _mm256_fmsubadd_ps(vo, one, qs), vPlusIQ = _mm256_addsub_ps(vo, qs);
+        o[0] = _mm256_add_ps(uo, so);
+        o[2] = _mm256_sub_ps(uo, so);
+        o[1] = Inv ? vPlusIQ : vMinusIQ;
+        o[3] = Inv ? vMinusIQ : vPlusIQ;
+    }
     float* d[4] = {work + 16 * r0, work + 16 * (r0 + 2 * S), work + 16 * (r0 + S), work + 16 * (r0 + 3 * S)};
     // Outputs 0 .. 3 (e[0], o[0], e[1], o[1]) and 4 .. 7, or in the lane order 0, 1, 4, 5 and
     // 2, 3, 6, 7 (the same shuffles, other registers paired).
