@@ -1004,7 +1004,8 @@ QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T*
 // on four columns a step as loaded (stage8_pairs_32fc, steps in the order of their columns as in
 // first_stage8), the radix-4 levels and the last pass with every size a constant. Same
 // arithmetic and order of levels as the general path (first_stage8, first_pass, passes,
-// last_pass). Dst stores W values of one quarter at point p.
+// last_pass). Dst stores W values of one quarter at point p. (The stage's steps last columns
+// first, as in mid128, measured -2 to +4 % at 512 points: no gain.)
 template <int N, bool Inv, bool Lanes, class Dst>
 QRXS_FFT_INLINE void mid_odd_32f(const qrxs32fc* src, const Dst dst, const float* tw, const int32_t* bitRev,
                                  float* work) {
@@ -1266,7 +1267,9 @@ void mid_lanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
 
 // The general path of 1024 points in the lane order (tw the lane-ordered table), out of line so
 // that mid_lanes_32fc stays a short dispatch. (Its span-16 and span-64 levels as constant-size
-// record-outer sweeps, inlined here, measured -3 to +4 % over five paired runs: no gain.)
+// record-outer sweeps, inlined here, measured -3 to +4 % over five paired runs, and the last
+// pass as two last_step calls an iteration with the span constant (the compiler keeps
+// last_pass at one step an iteration here) -4 to +1 %: no gain.)
 template <bool Inv>
 [[gnu::noinline]] void mid1024_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, const float* tw, const int32_t* bitRev,
                                           float* work) {
