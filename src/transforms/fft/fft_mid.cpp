@@ -1005,7 +1005,8 @@ QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T*
 // first_stage8), the radix-4 levels and the last pass with every size a constant. Same
 // arithmetic and order of levels as the general path (first_stage8, first_pass, passes,
 // last_pass). Dst stores W values of one quarter at point p. (The stage's steps last columns
-// first, as in mid128, measured -2 to +4 % at 512 points: no gain.)
+// first, as in mid128, measured -2 to +4 % at 512 points: no gain; with the levels inlined,
+// the last pass without register loads 0-2.5 % slower.)
 template <int N, bool Inv, bool Lanes, class Dst>
 QRXS_FFT_INLINE void mid_odd_32f(const qrxs32fc* src, const Dst dst, const float* tw, const int32_t* bitRev,
                                  float* work) {
