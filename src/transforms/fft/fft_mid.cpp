@@ -161,8 +161,6 @@ template <bool Inv, bool Lanes = false>
 QRXS_FFT_INLINE void stage8_pairs_32fc(const qrxs32fc* src, float* work, int64_t c0, int64_t r0, int64_t stride,
                                        int64_t S) {
     const __m256 h = _mm256_set1_ps(0.70710677f), one = _mm256_set1_ps(1.0f);
-    const __m256 sgnOdd = _mm256_setr_ps(0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f);
-    const __m256 sgnEven = _mm256_setr_ps(-0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f);
     const auto swap = [](__m256 v) __attribute__((always_inline)) { return _mm256_permute_ps(v, _MM_SHUFFLE(2, 3, 0, 1)); };
     const float* p = &src[c0].re;
     __m256 e[4], o[4];
@@ -172,18 +170,37 @@ QRXS_FFT_INLINE void stage8_pairs_32fc(const qrxs32fc* src, float* work, int64_t
         e[j] = _mm256_add_ps(x, z);  // a[j]
         o[j] = _mm256_sub_ps(x, z);  // b[j]
     }
-    // (s, d) = (b.re + b.im, b.im - b.re) and (d, s), one rounding each.
-    if (!Inv) {  // c1 = (s1 h, d1 h), c2 = (b2.im, -b2.re), c3 = (d3 h, -(s3 h))
-        o[1] = _mm256_mul_ps(_mm256_fmsubadd_ps(o[1], one, swap(o[1])), h);
-        o[2] = _mm256_xor_ps(swap(o[2]), sgnOdd);
-        o[3] = _mm256_xor_ps(_mm256_mul_ps(_mm256_fmaddsub_ps(swap(o[3]), one, o[3]), h), sgnOdd);
-    } else {  // c1 = (-(d1 h), s1 h), c2 = (-b2.im, b2.re), c3 = (-(s3 h), -(d3 h))
-        o[1] = _mm256_xor_ps(_mm256_mul_ps(_mm256_fmaddsub_ps(swap(o[1]), one, o[1]), h), sgnEven);
-        o[2] = _mm256_xor_ps(swap(o[2]), sgnEven);
-        o[3] = _mm256_xor_ps(_mm256_mul_ps(_mm256_fmsubadd_ps(o[3], one, swap(o[3])), h), _mm256_set1_ps(-0.0f));
+    // (s, d) = (b.re + b.im, b.im - b.re) and (d, s), one rounding each. The signs that c1, c2
+    // and c3 take after their roundings go into the first sums of the odd 4-point DFT, as
+    // alternating adds or products by +-1 (exact, so each sum is the same single rounding of the
+    // same operands as dft4_pairs_32f's on the signed values): no sign masks.
+    const __m256 b2s = swap(o[2]);  // (b2.im, b2.re)
+    __m256 uo, vo, so, qo;
+    if (!Inv) {  // c1 = (s1 h, d1 h), c2 = (b2.im, -b2.re), c3 = (t3.re, -t3.im), t3 = (d3 h, s3 h)
+        const __m256 c1 = _mm256_mul_ps(_mm256_fmsubadd_ps(o[1], one, swap(o[1])), h);
+        const __m256 t3 = _mm256_mul_ps(_mm256_fmaddsub_ps(swap(o[3]), one, o[3]), h);
+        uo = _mm256_fmsubadd_ps(o[0], one, b2s);  // b0 + c2
+        vo = _mm256_addsub_ps(o[0], b2s);         // b0 - c2
+        so = _mm256_fmsubadd_ps(c1, one, t3);     // c1 + c3
+        qo = _mm256_addsub_ps(c1, t3);            // c1 - c3
+    } else {  // c1 = (-t1.re, t1.im), t1 = (d1 h, s1 h), c2 = (-b2.im, b2.re), c3 = -t3, t3 = (s3 h, d3 h)
+        const __m256 mOdd = _mm256_setr_ps(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f);
+        const __m256 t1 = _mm256_mul_ps(_mm256_fmaddsub_ps(swap(o[1]), one, o[1]), h);
+        const __m256 t3 = _mm256_mul_ps(_mm256_fmsubadd_ps(o[3], one, swap(o[3])), h);
+        uo = _mm256_addsub_ps(o[0], b2s);         // b0 + c2
+        vo = _mm256_fmsubadd_ps(o[0], one, b2s);  // b0 - c2
+        so = _mm256_fmsub_ps(t1, mOdd, t3);       // c1 + c3
+        qo = _mm256_fmadd_ps(t1, mOdd, t3);       // c1 - c3
     }
     dft4_pairs_32f<Inv>(e);
-    dft4_pairs_32f<Inv>(o);
+    {  // the odd 4-point DFT from its first sums, as in dft4_pairs_32f
+        const __m256 qs = swap(qo);
+        const __m256 vMinusIQ = _mm256_fmsubadd_ps(vo, one, qs), vPlusIQ = _mm256_addsub_ps(vo, qs);
+        o[0] = _mm256_add_ps(uo, so);
+        o[2] = _mm256_sub_ps(uo, so);
+        o[1] = Inv ? vPlusIQ : vMinusIQ;
+        o[3] = Inv ? vMinusIQ : vPlusIQ;
+    }
     float* d[4] = {work + 16 * r0, work + 16 * (r0 + 2 * S), work + 16 * (r0 + S), work + 16 * (r0 + 3 * S)};
     // Outputs 0 .. 3 (e[0], o[0], e[1], o[1]) and 4 .. 7, or in the lane order 0, 1, 4, 5 and
     // 2, 3, 6, 7 (the same shuffles, other registers paired).
@@ -1013,11 +1030,16 @@ void mid128_interleaved(const C* src, C* dst, const typename O::T* tw, typename 
         });
 }
 
+template <class O, bool Inv, int Span, int Count>
+QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T* tw);  // below, with mid256_32f
+
 // Single-precision interleaved odd orders in one block (512 and 2048 points): the 8-point stage
 // on four columns a step as loaded (stage8_pairs_32fc, steps in the order of their columns as in
 // first_stage8), the radix-4 levels and the last pass with every size a constant. Same
 // arithmetic and order of levels as the general path (first_stage8, first_pass, passes,
-// last_pass). Dst stores W values of one quarter at point p.
+// last_pass). Dst stores W values of one quarter at point p. (The stage's steps last columns
+// first, as in mid128, measured -2 to +4 % at 512 points: no gain; with the levels inlined,
+// the last pass without register loads 0-2.5 % slower.)
 template <int N, bool Inv, bool Lanes, class Dst>
 QRXS_FFT_INLINE void mid_odd_32f(const qrxs32fc* src, const Dst dst, const float* tw, const int32_t* bitRev,
                                  float* work) {
@@ -1028,19 +1050,26 @@ QRXS_FFT_INLINE void mid_odd_32f(const qrxs32fc* src, const Dst dst, const float
 #pragma GCC unroll 1
     for (int64_t i = 0; i < N / 32; ++i)
         stage8_pairs_32fc<Inv, Lanes>(src, work, 4 * i, int64_t(bitRev[i] >> shift), stride, S);
-    radix4_pass<O, Inv>(work, tw, 8, N / 32);  // 32-point level
-    tw += 48;
+    if constexpr (N == 512 && Lanes) {
+        // Constant-size record-outer sweeps inlined, as in mid_odd_64f, in place of two calls of
+        // radix4_pass: the same butterflies in the same order, no call or set-up (512 points 3-5 %
+        // faster forward and inverse, out of place and in place).
+        record_outer_pass<O, Inv, 8, N / 32>(work, tw);  // 32-point level
+        tw += 48;
+        record_outer_pass<O, Inv, 32, 4>(work, tw);  // 128-point level
+        tw += 6 * 32;
+    } else {
+        radix4_pass<O, Inv>(work, tw, 8, N / 32);  // 32-point level
+        tw += 48;
 #pragma GCC unroll 1
-    for (int s = 32; s < N / 4; s *= 4) {
-        radix4_pass<O, Inv, true>(work, tw, s, N / (4 * s));
-        tw += 6 * s;
+        for (int s = 32; s < N / 4; s *= 4) {
+            radix4_pass<O, Inv, true>(work, tw, s, N / (4 * s));
+            tw += 6 * s;
+        }
     }
 #pragma GCC unroll 2
     for (int k = 0; k < N / 4; k += 8) last_step<O, Inv, Lanes>(work, dst, tw, N / 4, k);  // (RegLoad in the lane order)
 }
-
-template <class O, bool Inv, int Span, int Count>
-QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T* tw);  // below
 
 // 256 points (order 8), single precision: the 4-point stage, the 16-point pass, the span-16
 // level and the last pass in one routine with every size and offset a constant, as mid128 does
@@ -1271,7 +1300,10 @@ void mid_lanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
 }
 
 // The general path of 1024 points in the lane order (tw the lane-ordered table), out of line so
-// that mid_lanes_32fc stays a short dispatch.
+// that mid_lanes_32fc stays a short dispatch. (Its span-16 and span-64 levels as constant-size
+// record-outer sweeps, inlined here, measured -3 to +4 % over five paired runs, and the last
+// pass as two last_step calls an iteration with the span constant (the compiler keeps
+// last_pass at one step an iteration here) -4 to +1 %: no gain.)
 template <bool Inv>
 [[gnu::noinline]] void mid1024_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, const float* tw, const int32_t* bitRev,
                                           float* work) {
