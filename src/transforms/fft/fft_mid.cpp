@@ -1097,7 +1097,8 @@ QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T*
 // same time as the general path, -2 to +3 %).
 // Split data at 512 points here (stage8_step for the stage): 5 % fewer instructions than the
 // general path but 1-3 % slower over random memory layouts; it takes mid_split_fixed.
-// Lanes: runs and tw in the lane order.
+// Lanes: runs and tw in the lane order. (The stage's loop or the last pass's without the unroll
+// pragma: the same time, within the noise of three paired runs each.)
 template <int N, bool Inv, bool Lanes, class Dst>
 QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
                                  double* work) {
