@@ -88,6 +88,8 @@ double* ownsFFTTwiddles_64f(int order, const double* sinTable, int tableOrder, d
 // rounding mode may not, from order 11; a few positions tell), else nullptr.
 inline constexpr int kFFTLaneTwMin = 7, kFFTLaneTwMax = 11;
 const double* ownsFFTLaneTwiddles_64fc(int order, const double* specTwiddles);
+// Its tables of orders 7 to 10, which serve every spec of their order: no check to call.
+extern const double* const ownsFFTLaneTwiddlesTo10_64fc[4];
 // The same for the interleaved single-precision complex transform of orders kFFTLaneTwMin to
 // kFFTLaneTwMax32 (1 to 32 KB), lanes 2, 3 and 4, 5 of every block of eight exchanged (past the
 // 16-point level of the even orders, whose blocks of four stay as they are): runs of eight in

@@ -1159,7 +1159,8 @@ QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T*
 // same time as the general path, -2 to +3 %).
 // Split data at 512 points here (stage8_step for the stage): 5 % fewer instructions than the
 // general path but 1-3 % slower over random memory layouts; it takes mid_split_fixed.
-// Lanes: runs and tw in the lane order.
+// Lanes: runs and tw in the lane order. (The stage's loop or the last pass's without the unroll
+// pragma: the same time, within the noise of three paired runs each.)
 template <int N, bool Inv, bool Lanes, class Dst>
 QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
                                  double* work) {
@@ -1196,6 +1197,16 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
 // the same), or by those of the record before (forward -1 to +3 %, inverse 5-6 % slower); two
 // last steps an iteration, four groups a step in the record-outer levels, and
 // some of the butterfly's sums as fused x * 1 + y (all within -4 to +4 %, not steady).
+// The forward and inverse transforms here and at 512 points have the same instructions but for
+// the conjugation's fused forms and register names, and each level alone takes the same time in
+// both directions (256 points: 4-point stage 102 ns, 16- and 64-point levels 68 and 71 ns, last
+// pass 100 ns; 512 points: 284, 136, 150 and 205 ns on Zen 3); surveys that read the inverse
+// slower at 256 or 512 points saw the noise of the shared machine. (Counted, not built: the
+// span-16 level and the last pass fused on (re, im) pairs of one k, two points a register, eight
+// data registers: the pairs' twiddle products need a swap each, the last level's sums two
+// lane-crossing permutes a pair of registers and its stores two halves each, about 110 vector
+// instructions per 16 points against 64 for the two levels now, and the split runs of the work
+// area give no such pairs to a load.)
 template <int N, bool Inv, bool Scaled>
 void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const int32_t* bitRev, double* work,
                            double scale) {
@@ -1280,23 +1291,53 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
         });
 }
 
-// The complex transform's interleaved double-precision driver: from 512 to 2048 points the lane
-// order with the static twiddle table (`tw` unread), else mid_interleaved, whose constant-size
-// routines of 128 and 256 points take the table too. (From 4096 points the table would be 64 KB
-// and more.)
+// The general path of 1024 and 2048 points in the lane order (tw the lane-ordered table), out of
+// line so that mid_lanes_64fc stays a short dispatch.
 template <bool Inv>
-void mid_lanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* bitRev,
-                    double* work) {
-    if (N < 512 || N > (1 << kFFTLaneTwMax)) return mid_interleaved<V4d, Inv>(src, dst, N, tw, bitRev, work);
-    const double* lt = ownsFFTLaneTwiddles_64fc(__builtin_ctz(unsigned(N)), tw);
-    if (!lt) return mid_interleaved<V4d, Inv>(src, dst, N, tw, bitRev, work);
-    if (N == 512) return mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, bitRev, work, 1.0);
+[[gnu::noinline]] void mid_lanes_general_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
+                                              const int32_t* bitRev, double* work) {
     with_interleaved_store<V4d, false, true>(src, dst, work, 1.0,
         [&](auto store, double* area) __attribute__((always_inline)) {
-            const double* last = run_to_last<V4d, Inv, true>(InterleavedSrc<V4d, qrxs64fc>{src}, N, lt, bitRev, area);
+            const double* last = run_to_last<V4d, Inv, true>(InterleavedSrc<V4d, qrxs64fc>{src}, N, tw, bitRev, area);
             // (four steps an iteration: -3 to +1 %)
             last_pass<V4d, Inv>(area, store, last, N / 4, down_from(dst, area));
         });
+}
+
+// The natural lane order, out of line: the dispatch below then saves no registers.
+template <bool Inv>
+[[gnu::noinline]] void mid_natural_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
+                                        const int32_t* bitRev, double* work) {
+    mid_interleaved<V4d, Inv>(src, dst, N, tw, bitRev, work);
+}
+
+// 2048 points: the lane order where `tw` holds the table's values (Init in a directed rounding
+// mode may write others), else the natural order.
+template <bool Inv>
+[[gnu::noinline]] void mid2048_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const int32_t* bitRev,
+                                    double* work) {
+    if (const double* lt = ownsFFTLaneTwiddles_64fc(11, tw))
+        return mid_lanes_general_64fc<Inv>(src, dst, 2048, lt, bitRev, work);
+    mid_natural_64fc<Inv>(src, dst, 2048, tw, bitRev, work);
+}
+
+// The complex transform's interleaved double-precision driver: from 128 to 2048 points the lane
+// order with the static twiddle table (`tw` unread up to 1024 points, whose table serves every
+// spec), else mid_interleaved. A dispatch of tail calls that saves no registers, as
+// mid_lanes_32fc. (From 4096 points the table would be 64 KB and more.)
+template <bool Inv>
+void mid_lanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw, const int32_t* bitRev,
+                    double* work) {
+    static_assert(kFFTLaneTwMin == 7 && kFFTLaneTwMax == 11);
+    if (N > 1024) {
+        if (N == 2048) return mid2048_64fc<Inv>(src, dst, tw, bitRev, work);
+        return mid_natural_64fc<Inv>(src, dst, N, tw, bitRev, work);
+    }
+    const double* lt = ownsFFTLaneTwiddlesTo10_64fc[__builtin_ctz(unsigned(N)) - 7];
+    if (N == 128) return mid_lane_ordered_64fc<128, Inv, false>(src, dst, lt, bitRev, work, 1.0);
+    if (N == 256) return mid_lane_ordered_64fc<256, Inv, false>(src, dst, lt, bitRev, work, 1.0);
+    if (N == 512) return mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, bitRev, work, 1.0);
+    return mid_lanes_general_64fc<Inv>(src, dst, 1024, lt, bitRev, work);
 }
 
 // The general path of 1024 points in the lane order (tw the lane-ordered table), out of line so

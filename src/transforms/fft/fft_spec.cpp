@@ -472,20 +472,17 @@ const T* lane_twiddles(const LaneTwiddles<T, Order>& t, const T* tw) {
 
 }  // namespace
 
+// Up to order 10 every Init writes the same values in either precision (from the constant sine
+// table), so only order 11 has positions to check.
+static_assert(decltype(kLane10)::kTable == 1);
+const double* const ownsFFTLaneTwiddlesTo10_64fc[4] = {kLane7.v, kLane8.v, kLane9.v, kLane10.v};
+
 const double* ownsFFTLaneTwiddles_64fc(int order, const double* specTwiddles) {
     static_assert(kFFTLaneTwMin == 7 && kFFTLaneTwMax == 11);
-    switch (order) {
-        case 7: return lane_twiddles(kLane7, specTwiddles);
-        case 8: return lane_twiddles(kLane8, specTwiddles);
-        case 9: return lane_twiddles(kLane9, specTwiddles);
-        case 10: return lane_twiddles(kLane10, specTwiddles);
-        case 11: return lane_twiddles(kLane11, specTwiddles);
-        default: return nullptr;
-    }
+    if (unsigned(order - 7) < 4u) return ownsFFTLaneTwiddlesTo10_64fc[order - 7];
+    return order == 11 ? lane_twiddles(kLane11, specTwiddles) : nullptr;
 }
 
-// Up to order 10 every Init writes the same values (from the constant sine table), so only
-// order 11 has positions to check.
 static_assert(decltype(kLane10f)::kTable == 1);
 const float* const ownsFFTLaneTwiddlesTo10_32fc[4] = {kLane7f.v, kLane8f.v, kLane9f.v, kLane10f.v};
 
