@@ -294,11 +294,23 @@ QRXS_MIXED_INLINE void mixed_interleaved(const DFTSpecHeader<T>* spec,
     using C = typename Complex<T>::type;
     using D = Driver<T, Inv, false>;
     const DFTFactorRecord* rec = spec->records;
-    // Short plans with a routine of their own (two passes and the first pass).
+    // Short plans with a routine of their own: the plans 4, r, s (two passes and the first pass)
+    // first, then the other two-pass plans and, in double precision, three-pass ones of
+    // dft_short2.cpp.
     if (spec->lastRecord == 1) {
         bool done;
-        if constexpr (sizeof(T) == 8) done = (Inv ? ownsDFTInvShort_64fc : ownsDFTFwdShort_64fc)(spec, src, dst, buffer);
-        else done = (Inv ? ownsDFTInvShort_32fc : ownsDFTFwdShort_32fc)(spec, src, dst, buffer);
+        if constexpr (sizeof(T) == 8) {
+            done = (Inv ? ownsDFTInvShort_64fc : ownsDFTFwdShort_64fc)(spec, src, dst, buffer) ||
+                   (Inv ? ownsDFTInvThreePass_64fc : ownsDFTFwdThreePass_64fc)(spec, src, dst);
+        } else {
+            done = (Inv ? ownsDFTInvShort_32fc : ownsDFTFwdShort_32fc)(spec, src, dst, buffer);
+        }
+        if (done) return;
+    }
+    if (spec->lastRecord == 0) {
+        bool done;
+        if constexpr (sizeof(T) == 8) done = (Inv ? ownsDFTInvTwoPass_64fc : ownsDFTFwdTwoPass_64fc)(spec, src, dst);
+        else done = (Inv ? ownsDFTInvTwoPass_32fc : ownsDFTFwdTwoPass_32fc)(spec, src, dst);
         if (done) return;
     }
     const int N = rec[0].radix * rec[0].count;

@@ -17,4 +17,17 @@ bool ownsDFTInvShort_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc
 bool ownsDFTFwdShort_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
 bool ownsDFTInvShort_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
 
+// Unnormalised forward and inverse transforms of a two-pass interleaved plan F, S (a first pass
+// of radix F = 4, 8 or 16 over S = 3 or 5 transforms, then the radix-S last pass: N = 20, 24,
+// 40, 48, 80), in dft_short2.cpp. False, with nothing done, for every other plan. src may equal
+// dst; no work buffer is needed.
+bool ownsDFTFwdTwoPass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);
+bool ownsDFTInvTwoPass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);
+bool ownsDFTFwdTwoPass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);
+bool ownsDFTInvTwoPass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);
+// The same for the three-pass plans F, R, S (F = 8 or 16, R = 3 or 4, S = 3 or 5, the radix-R
+// pass of count F over S blocks: N = 72, 96, 120, 144, 192, 240).
+bool ownsDFTFwdThreePass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);
+bool ownsDFTInvThreePass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);
+
 }  // namespace qrxs
