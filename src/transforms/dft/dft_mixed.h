@@ -307,7 +307,7 @@ QRXS_MIXED_INLINE void mixed_interleaved(const DFTSpecHeader<T>* spec,
         }
         if (done) return;
     }
-    if (spec->lastRecord == 0) {
+    if (spec->lastRecord == 0 && ownsDFTTwoPassPlan(rec[0], sizeof(T) == 8)) {
         bool done;
         if constexpr (sizeof(T) == 8) done = (Inv ? ownsDFTInvTwoPass_64fc : ownsDFTFwdTwoPass_64fc)(spec, src, dst);
         else done = (Inv ? ownsDFTInvTwoPass_32fc : ownsDFTFwdTwoPass_32fc)(spec, src, dst);

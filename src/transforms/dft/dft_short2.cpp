@@ -1,6 +1,7 @@
 // Short two- and three-pass plans of one routine each, both directions: the two-pass plans F, S
-// (a first pass of radix F = 4, 8 or 16 over S = 3 or 5 transforms, then the twiddled radix-S
-// last pass of count F: N = 20, 24, 40, 48, 80) in both precisions, the three-pass plans F, R, S
+// (a first pass of radix F = 4, 8 or 16, or 6 in double precision, over S = 3 or 5 transforms,
+// then the twiddled radix-S last pass of count F: N = 20, 24, 40, 48, 80; 18, 30) in both
+// precisions, the three-pass plans F, R, S
 // (F = 8 or 16, a twiddled radix-R pass of R = 3 or 4 between: N = 72, 96, 120, 144, 192, 240)
 // in double precision. At these lengths the general drivers spend most of their time outside
 // the butterflies: the kernel choice, the shape tests of the first pass, the layout bookkeeping
@@ -41,6 +42,8 @@ struct Fwd {
 #pragma GCC unroll 4
             for (int m = 0; m < 4; ++m) x[m] = ld(m);
             dftfwd::Bf4::run_iv<V>(x, y);
+        } else if constexpr (F == 6) {
+            dftfwd::Bf6::run_iv_load<V>(ld, y);
         } else if constexpr (F == 8) {
             dftfwd::Bf8Paired::run_iv_load<V>(ld, y);
         } else {
@@ -48,7 +51,7 @@ struct Fwd {
         }
     }
     template <int F, class Ld> static QRXS_TWO_INLINE void single(const Ld& ld, IV* y) {
-        if constexpr (F == 4) pair<4>(ld, y);
+        if constexpr (F == 4 || F == 6) pair<F>(ld, y);
         else if constexpr (F == 8) dftfwd::Bf8Paired::run_single_iv_load<V>(ld, y);
         else dftfwd::Bf16Paired::run_single_iv_load<V>(ld, y);
     }
@@ -63,17 +66,17 @@ struct Fwd {
 
 struct Inv {
     template <int F, class Ld> static QRXS_TWO_INLINE void pair(const Ld& ld, IV* y) {
-        if constexpr (F == 4) {
-            IV x[4];
-#pragma GCC unroll 4
-            for (int m = 0; m < 4; ++m) x[m] = ld(m);
-            dft_inv_detail::FirstBf<double, 4, dft_inv_detail::Scheme::A>::run_iv<V>(x, y);
+        if constexpr (F == 4 || F == 6) {
+            IV x[F];
+#pragma GCC unroll 6
+            for (int m = 0; m < F; ++m) x[m] = ld(m);
+            dft_inv_detail::FirstBf<double, F, dft_inv_detail::Scheme::A>::template run_iv<V>(x, y);
         } else {
             dft_inv_detail::FirstBf<double, F, dft_inv_detail::Scheme::B, true>::template run_iv_load<V>(ld, y);
         }
     }
     template <int F, class Ld> static QRXS_TWO_INLINE void single(const Ld& ld, IV* y) {
-        if constexpr (F == 4) pair<4>(ld, y);
+        if constexpr (F == 4 || F == 6) pair<F>(ld, y);
         else dft_inv_detail::FirstBf<double, F, dft_inv_detail::Scheme::B, true>::template run_single_iv_load<V>(ld, y);
     }
     template <int S> static QRXS_TWO_INLINE void last(const V* x, V* y) {
@@ -395,6 +398,8 @@ bool run_two(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst) {
     const int key = r.radix * 32 + r.count;
     switch (key) {
     case 5 * 32 + 4: TwoPass<D, 4, 5>::run(in, out, tw); return true;
+    case 3 * 32 + 6: TwoPass<D, 6, 3>::run(in, out, tw); return true;
+    case 5 * 32 + 6: TwoPass<D, 6, 5>::run(in, out, tw); return true;
     case 3 * 32 + 8: TwoPass<D, 8, 3>::run(in, out, tw); return true;
     case 5 * 32 + 8: TwoPass<D, 8, 5>::run(in, out, tw); return true;
     case 3 * 32 + 16: TwoPass<D, 16, 3>::run(in, out, tw); return true;
