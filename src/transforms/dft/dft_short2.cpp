@@ -94,7 +94,9 @@ template <class D, int F, int S>
 struct TwoPass {
     static void run(const double* src, double* dst, const double* tw) {
         alignas(32) double W[2 * F * S];
-        // Pairs of transforms: the outputs q, q + 1 of both to rows t and t + 1.
+        // Pairs of transforms: the outputs q, q + 1 of both to rows t and t + 1. (The lone
+        // transform first, as the plans 4, r, s take their lone entry, measured 2-7 % slower at
+        // N = 30, 48 and 80 on Zen 3.)
 #pragma GCC unroll 2
         for (int t = 0; t + 1 < S; t += 2) {
             IV y[F];
@@ -182,14 +184,34 @@ struct ThreePass {
         alignas(32) double W[2 * C * S];
         alignas(32) double Y[4 * R * F];
         {
-            // The lone entry: its first-pass outputs in both halves, then columns q, q + 1 of
-            // its block in the halves of the radix-R steps, stored as row S - 1 of the last pass.
+            // The lone entry: its transforms in pairs (t, t + 1) in the halves (the last one of an
+            // odd R alone, its points in both), their outputs as rows t of columns q, q + 1; then
+            // those columns of its block in the halves of the radix-R steps, stored as row S - 1
+            // of the last pass.
             constexpr int e = S - 1;
-            first<true>(src, e, [&](int t, const IV* y) __attribute__((always_inline)) {
+#pragma GCC unroll 1
+            for (int t = 0; t + 1 < R; t += 2) {
+                IV y[F];
+                D::template pair<F>([&](int m) __attribute__((always_inline)) {
+                    const double* p = src + 2 * (e + S * t + S * R * m);
+                    return IV{_mm256_loadu2_m128d(p + 2 * S, p)};
+                }, y);
+#pragma GCC unroll 16
+                for (int q = 0; q < F; q += 2) {
+                    _mm256_store_pd(Y + 4 * (t * F + q), _mm256_permute2f128_pd(y[q].v, y[q + 1].v, 0x20));
+                    _mm256_store_pd(Y + 4 * ((t + 1) * F + q), _mm256_permute2f128_pd(y[q].v, y[q + 1].v, 0x31));
+                }
+            }
+            if constexpr (R % 2 == 1) {
+                constexpr int t = R - 1;
+                IV y[F];
+                D::template single<F>([&](int m) __attribute__((always_inline)) {
+                    return IV{_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(src + 2 * (e + S * t + S * R * m)))};
+                }, y);
 #pragma GCC unroll 16
                 for (int q = 0; q < F; q += 2)
                     _mm256_store_pd(Y + 4 * (t * F + q), _mm256_blend_pd(y[q].v, y[q + 1].v, 0xC));
-            });
+            }
 #pragma GCC unroll 8
             for (int q = 0; q < F; q += 2) {
                 V x[R], z[R];
