@@ -301,7 +301,7 @@ QRXS_MIXED_INLINE void mixed_interleaved(const DFTSpecHeader<T>* spec,
         bool done;
         if constexpr (sizeof(T) == 8) {
             done = (Inv ? ownsDFTInvShort_64fc : ownsDFTFwdShort_64fc)(spec, src, dst, buffer) ||
-                   (Inv ? ownsDFTInvThreePass_64fc : ownsDFTFwdThreePass_64fc)(spec, src, dst);
+                   (ownsDFTThreePassPlan(rec) && (Inv ? ownsDFTInvThreePass_64fc : ownsDFTFwdThreePass_64fc)(spec, src, dst));
         } else {
             done = (Inv ? ownsDFTInvShort_32fc : ownsDFTFwdShort_32fc)(spec, src, dst, buffer);
         }

@@ -1,18 +1,17 @@
-// Short two- and three-pass plans of one routine each, both directions: the two-pass plans F, S
-// (a first pass of radix F = 4, 8 or 16, or 6 in double precision, over S = 3 or 5 transforms,
-// then the twiddled radix-S last pass of count F: N = 20, 24, 40, 48, 80; 18, 30) in both
-// precisions, the three-pass plans F, R, S
-// (F = 8 or 16, a twiddled radix-R pass of R = 3 or 4 between: N = 72, 96, 120, 144, 192, 240)
-// in double precision. At these lengths the general drivers spend most of their time outside
-// the butterflies: the kernel choice, the shape tests of the first pass, the layout bookkeeping
-// and the loops of two or three calls. Here every loop bound is a constant, the first pass keeps
-// its outputs in the form its butterflies make them until they are stored (or, in single
-// precision, transposed in registers) as rows of the next pass, and the work values stay on the
-// stack. The butterflies and the twiddle products are the general passes' own (the first
-// passes' from dft_fwd_first_bf.h and dft_inv_first.h, the others' from dft_fwd_butterflies.h
-// and dft_inv.h), each transform in the same form as there (the double-precision radix 8 and 16
-// take the paired form, and the plain one for the last transform of an odd count), so the
-// results are the same bits. Twiddles are read from the plan's pass arrays.
+// Short two- and three-pass plans of one routine each, both directions: the two-pass plans F, S (a
+// first pass of radix F = 4, 8 or 16, or 6 in double precision, over S = 3 or 5 transforms, then
+// the twiddled radix-S last pass of count F: N = 20, 24, 40, 48, 80; 18, 30) in both precisions,
+// the three-pass plans F, R, S (F = 6, 8 or 16, a twiddled radix-R pass of R = 3, 4 or 5 between:
+// N = 72, 96, 120, 144, 192, 240; 54, 90, 150, 160, 200) in double precision. At these lengths the
+// general drivers spend most of their time outside the butterflies: the kernel choice, the shape
+// tests of the first pass, the layout bookkeeping and the loops of two or three calls. Here every
+// loop bound is a constant, the first pass keeps its outputs in the form its butterflies make them
+// until they are stored (or, in single precision, transposed in registers) as rows of the next
+// pass, and the work values stay on the stack. The butterflies and the twiddle products are the
+// general passes' own (the first passes' from dft_fwd_first_bf.h and dft_inv_first.h, the others'
+// from dft_fwd_butterflies.h and dft_inv.h), each transform in the same form as there (the
+// double-precision radix 8 and 16 take the paired form, and the plain one for the last transform of
+// an odd count), so the results are the same bits. Twiddles are read from the plan's pass arrays.
 #include <immintrin.h>
 
 #include "transforms/dft/dft_fwd_first_bf.h"
@@ -138,7 +137,7 @@ struct TwoPass {
     }
 };
 
-// The plan F, R, S (F = 8 or 16): the first pass over the S entries of R transforms (entry e's
+// The plan F, R, S (F = 6, 8 or 16): the first pass over the S entries of R transforms (entry e's
 // transform t takes the points src[e + S·t + S·R·m]; the lone form for t = R - 1 of an odd R),
 // the twiddled radix-R pass over the S blocks of R rows of F (block e's row t is transform t of
 // entry e; its column q the R-point step), then the radix-S last pass over the rows j = the
@@ -293,6 +292,11 @@ template <class D>
 bool run_three(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst) {
     const DFTFactorRecord* r = s->records;
     switch ((r[1].count * 8 + r[1].radix) * 8 + r[0].radix) {
+    case (6 * 8 + 3) * 8 + 3: return run_three_plan<D, 6, 3, 3>(s, src, dst);
+    case (6 * 8 + 3) * 8 + 5: return run_three_plan<D, 6, 3, 5>(s, src, dst);
+    case (6 * 8 + 5) * 8 + 5: return run_three_plan<D, 6, 5, 5>(s, src, dst);
+    case (8 * 8 + 4) * 8 + 5: return run_three_plan<D, 8, 4, 5>(s, src, dst);
+    case (8 * 8 + 5) * 8 + 5: return run_three_plan<D, 8, 5, 5>(s, src, dst);
     case (8 * 8 + 3) * 8 + 3: return run_three_plan<D, 8, 3, 3>(s, src, dst);
     case (8 * 8 + 3) * 8 + 5: return run_three_plan<D, 8, 3, 5>(s, src, dst);
     case (8 * 8 + 4) * 8 + 3: return run_three_plan<D, 8, 4, 3>(s, src, dst);
