@@ -17,12 +17,13 @@ bool ownsDFTInvShort_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc
 bool ownsDFTFwdShort_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
 bool ownsDFTInvShort_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
 
-// Unnormalised forward and inverse transforms of a two-pass interleaved plan F, S (a first pass
-// of radix F = 4, 8 or 16, or 6 in double precision, over S = 3 or 5 transforms, then the
-// radix-S last pass: N = 20, 24, 40, 48, 80; 18, 30), in dft_short2.cpp: the plans of one record
-// for which ownsDFTTwoPassPlan holds. False, with nothing done, for every other plan. src may
-// equal dst; no work buffer is needed.
+// Unnormalised forward and inverse transforms of a two-pass interleaved plan F, S (a first pass of
+// radix F = 4, 8 or 16, or 6 in double precision, over S = 3, 5 or 7 transforms, then the radix-S
+// last pass: N = 20, 24, 40, 48, 80; 18, 28, 30, 42, 56; 112 in single precision), in
+// dft_short2.cpp: the plans of one record for which ownsDFTTwoPassPlan holds. False, with nothing
+// done, for every other plan. src may equal dst; no work buffer is needed.
 inline bool ownsDFTTwoPassPlan(const DFTFactorRecord& r, bool dbl) {
+    if (r.radix == 7) return r.count == 4 || r.count == 8 || (dbl ? r.count == 6 : r.count == 16);
     return (r.radix == 3 || r.radix == 5) && (r.count == 4 || r.count == 8 || r.count == 16 || (dbl && r.count == 6));
 }
 bool ownsDFTFwdTwoPass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);

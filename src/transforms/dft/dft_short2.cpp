@@ -1,19 +1,21 @@
 // Short two- and three-pass plans of one routine each, both directions: the two-pass plans F, S (a
-// first pass of radix F = 4, 8 or 16, or 6 in double precision, over S = 3 or 5 transforms, then
-// the twiddled radix-S last pass of count F: N = 20, 24, 40, 48, 80; 18, 30) in both precisions,
-// the three-pass plans F, R, S (F = 6, 8 or 16, a twiddled radix-R pass of R = 3, 4 or 5 between:
-// N = 72, 96, 120, 144, 192, 240; 54, 90, 150, 160, 200) in double precision. At these lengths the
-// general drivers spend most of their time outside the butterflies: the kernel choice, the shape
-// tests of the first pass, the layout bookkeeping and the loops of two or three calls. Here every
-// loop bound is a constant, the first pass keeps its outputs in the form its butterflies make them
-// until they are stored (or, in single precision, transposed in registers) as rows of the next
-// pass, and the work values stay on the stack. The butterflies and the twiddle products are the
-// general passes' own (the first passes' from dft_fwd_first_bf.h and dft_inv_first.h, the others'
-// from dft_fwd_butterflies.h and dft_inv.h), each transform in the same form as there (the
-// double-precision radix 8 and 16 take the paired form, and the plain one for the last transform of
-// an odd count), so the results are the same bits. Twiddles are read from the plan's pass arrays.
+// first pass of radix F = 4, 8 or 16, or 6 in double precision, over S = 3, 5 or 7 transforms, then
+// the twiddled radix-S last pass of count F: N = 20, 24, 40, 48, 80; 18, 28, 30, 42, 56; 112 in
+// single precision) in both precisions, the three-pass plans F, R, S (F = 6, 8 or 16, a twiddled
+// radix-R pass of R = 3, 4 or 5 between: N = 72, 96, 120, 144, 192, 240; 54, 90, 150, 160, 200) in
+// double precision. At these lengths the general drivers spend most of their time outside the
+// butterflies: the kernel choice, the shape tests of the first pass, the layout bookkeeping and the
+// loops of two or three calls. Here every loop bound is a constant, the first pass keeps its
+// outputs in the form its butterflies make them until they are stored (or, in single precision,
+// transposed in registers) as rows of the next pass, and the work values stay on the stack. The
+// butterflies and the twiddle products are the general passes' own (the first passes' from
+// dft_fwd_first_bf.h and dft_inv_first.h, the others' from dft_fwd_butterflies.h and dft_inv.h),
+// each transform in the same form as there (the double-precision radix 8 and 16 take the paired
+// form, and the plain one for the last transform of an odd count), so the results are the same
+// bits. Twiddles are read from the plan's pass arrays.
 #include <immintrin.h>
 
+#include "transforms/dft/dft_fwd_bf7.h"
 #include "transforms/dft/dft_fwd_first_bf.h"
 #include "transforms/dft/dft_inv_first.h"
 #include "transforms/dft/dft_short.h"
@@ -57,7 +59,8 @@ struct Fwd {
     template <int S> static QRXS_TWO_INLINE void last(const V* x, V* y) {
         if constexpr (S == 3) dftfwd::Bf3::run_il<dftfwd::IlForm, V>(x, y);
         else if constexpr (S == 4) dftfwd::Bf4::run_il<dftfwd::IlForm, V>(x, y);
-        else dftfwd::Bf5::run_il<dftfwd::IlForm, V>(x, y);
+        else if constexpr (S == 5) dftfwd::Bf5::run_il<dftfwd::IlForm, V>(x, y);
+        else dftfwd::Bf7::run_il<dftfwd::IlForm, V>(x, y);
     }
     // x·w, the stored pair (cos, -sin) at both components.
     static QRXS_TWO_INLINE V twiddle(V x, V c, V n) { return dftfwd::twiddle_il(x, c, n); }
@@ -330,7 +333,8 @@ struct Fwd32 {
     }
     template <int S> static QRXS_TWO_INLINE void last(const V8* x, V8* y) {
         if constexpr (S == 3) dftfwd::Bf3::run_il<dftfwd::IlForm, V8>(x, y);
-        else dftfwd::Bf5::run_il<dftfwd::IlForm, V8>(x, y);
+        else if constexpr (S == 5) dftfwd::Bf5::run_il<dftfwd::IlForm, V8>(x, y);
+        else dftfwd::Bf7::run_il<dftfwd::IlForm, V8>(x, y);
     }
     static QRXS_TWO_INLINE V8 twiddle(V8 x, V8 c, V8 n) { return dftfwd::twiddle_il(x, c, n); }
 };
@@ -350,40 +354,46 @@ struct Inv32 {
 
 template <class D, int F, int S>
 struct TwoPass32 {
+    // Rows 0 .. n - 1 of the four columns k .. k + 3 from the vectors v[k .. k + 3] of up to
+    // four transforms (lane t: transform t), to x.
+    template <int n> static QRXS_TWO_INLINE void rows(const IV8* v, V8* x) {
+        auto pd = [](V8 u) __attribute__((always_inline)) { return _mm256_castps_pd(u); };
+        auto ps = [](__m256d u) __attribute__((always_inline)) { return _mm256_castpd_ps(u); };
+        const __m256d u0 = _mm256_unpacklo_pd(pd(v[0].v), pd(v[1].v));
+        const __m256d u2 = _mm256_unpacklo_pd(pd(v[2].v), pd(v[3].v));
+        x[0] = ps(_mm256_permute2f128_pd(u0, u2, 0x20));
+        if constexpr (n > 1) {
+            const __m256d u1 = _mm256_unpackhi_pd(pd(v[0].v), pd(v[1].v));
+            const __m256d u3 = _mm256_unpackhi_pd(pd(v[2].v), pd(v[3].v));
+            x[1] = ps(_mm256_permute2f128_pd(u1, u3, 0x20));
+            if constexpr (n > 2) x[2] = ps(_mm256_permute2f128_pd(u0, u2, 0x31));
+            if constexpr (n > 3) x[3] = ps(_mm256_permute2f128_pd(u1, u3, 0x31));
+        }
+    }
+    // The points of n transforms from p (n = 1 .. 4), the lanes past them zero.
+    template <int n> static QRXS_TWO_INLINE IV8 load(const float* p) {
+        if constexpr (n == 4) return IV8{_mm256_loadu_ps(p)};
+        else if constexpr (n == 1)
+            return IV8{_mm256_castpd_ps(_mm256_castpd128_pd256(_mm_load_sd(reinterpret_cast<const double*>(p))))};
+        else
+            return IV8{_mm256_maskload_ps(
+                p, _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)))};
+    }
+
     static void run(const float* src, float* dst, const float* tw) {
-        // A: transforms 0 .. 3 (S = 5) or 0 .. 2 (S = 3); B: transform 4 (S = 5).
+        // a: transforms 0 .. nA - 1; b: transforms 4 .. S - 1.
         IV8 a[F], b[F];
-        constexpr int nA = S == 5 ? 4 : 3;
-        D::template first<F>([&](int m) __attribute__((always_inline)) {
-            const float* p = src + 2 * (S * m);
-            if constexpr (nA == 4) return IV8{_mm256_loadu_ps(p)};
-            else return IV8{_mm256_maskload_ps(p, _mm256_setr_epi32(-1, -1, -1, -1, -1, -1, 0, 0))};
-        }, a);
-        if constexpr (S == 5)
-            D::template first<F>([&](int m) __attribute__((always_inline)) {
-                return IV8{_mm256_castpd_ps(_mm256_castpd128_pd256(_mm_load_sd(reinterpret_cast<const double*>(src + 2 * (4 + S * m)))))};
-            }, b);
-        auto pd = [](V8 v) __attribute__((always_inline)) { return _mm256_castps_pd(v); };
-        auto ps = [](__m256d v) __attribute__((always_inline)) { return _mm256_castpd_ps(v); };
+        constexpr int nA = S < 4 ? S : 4, nB = S - nA;
+        D::template first<F>([&](int m) __attribute__((always_inline)) { return load<nA>(src + 2 * (S * m)); }, a);
+        if constexpr (nB > 0)
+            D::template first<F>(
+                [&](int m) __attribute__((always_inline)) { return load<nB>(src + 2 * (4 + S * m)); }, b);
 #pragma GCC unroll 4
         for (int k = 0; k < F; k += 4) {
             V8 x[S], y[S];
-            {
-                const __m256d u0 = _mm256_unpacklo_pd(pd(a[k].v), pd(a[k + 1].v));
-                const __m256d u1 = _mm256_unpackhi_pd(pd(a[k].v), pd(a[k + 1].v));
-                const __m256d u2 = _mm256_unpacklo_pd(pd(a[k + 2].v), pd(a[k + 3].v));
-                const __m256d u3 = _mm256_unpackhi_pd(pd(a[k + 2].v), pd(a[k + 3].v));
-                x[0] = ps(_mm256_permute2f128_pd(u0, u2, 0x20));
-                x[1] = ps(_mm256_permute2f128_pd(u1, u3, 0x20));
-                x[2] = ps(_mm256_permute2f128_pd(u0, u2, 0x31));
-                if constexpr (S == 5) {
-                    x[3] = ps(_mm256_permute2f128_pd(u1, u3, 0x31));
-                    const __m256d v0 = _mm256_unpacklo_pd(pd(b[k].v), pd(b[k + 1].v));
-                    const __m256d v2 = _mm256_unpacklo_pd(pd(b[k + 2].v), pd(b[k + 3].v));
-                    x[4] = ps(_mm256_permute2f128_pd(v0, v2, 0x20));
-                }
-            }
-#pragma GCC unroll 4
+            rows<nA>(a + k, x);
+            if constexpr (nB > 0) rows<nB>(b + k, x + 4);
+#pragma GCC unroll 8
             for (int j = 1; j < S; ++j) {
                 const V8 w = _mm256_loadu_ps(tw + 8 * ((k / 4) * (S - 1) + j - 1));
                 const V8 c = _mm256_permutevar8x32_ps(w, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
@@ -391,7 +401,7 @@ struct TwoPass32 {
                 x[j] = D::twiddle(x[j], c, n);
             }
             D::template last<S>(x, y);
-#pragma GCC unroll 5
+#pragma GCC unroll 8
             for (int q = 0; q < S; ++q) _mm256_storeu_ps(dst + 2 * (q * F + k), y[q]);
         }
     }
@@ -410,6 +420,9 @@ bool run_two32(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst) {
     case 5 * 32 + 8: TwoPass32<D, 8, 5>::run(in, out, tw); return true;
     case 3 * 32 + 16: TwoPass32<D, 16, 3>::run(in, out, tw); return true;
     case 5 * 32 + 16: TwoPass32<D, 16, 5>::run(in, out, tw); return true;
+    case 7 * 32 + 4: TwoPass32<D, 4, 7>::run(in, out, tw); return true;
+    case 7 * 32 + 8: TwoPass32<D, 8, 7>::run(in, out, tw); return true;
+    case 7 * 32 + 16: TwoPass32<D, 16, 7>::run(in, out, tw); return true;
     default: return false;
     }
 }
@@ -430,6 +443,11 @@ bool run_two(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst) {
     case 5 * 32 + 8: TwoPass<D, 8, 5>::run(in, out, tw); return true;
     case 3 * 32 + 16: TwoPass<D, 16, 3>::run(in, out, tw); return true;
     case 5 * 32 + 16: TwoPass<D, 16, 5>::run(in, out, tw); return true;
+    case 7 * 32 + 4: TwoPass<D, 4, 7>::run(in, out, tw); return true;
+    case 7 * 32 + 6: TwoPass<D, 6, 7>::run(in, out, tw); return true;
+    case 7 * 32 + 8: TwoPass<D, 8, 7>::run(in, out, tw); return true;
+    // (16, 7, N = 112, measured 20 % slower than the general passes on Zen 3, whose radix-7 last
+    // pass builds its interleaved rows from broadcast halves: left to them.)
     default: return false;
     }
 }
