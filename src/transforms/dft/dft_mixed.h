@@ -295,15 +295,17 @@ QRXS_MIXED_INLINE void mixed_interleaved(const DFTSpecHeader<T>* spec,
     using D = Driver<T, Inv, false>;
     const DFTFactorRecord* rec = spec->records;
     // Short plans with a routine of their own: the plans 4, r, s (two passes and the first pass)
-    // first, then the other two-pass plans and, in double precision, three-pass ones of
-    // dft_short2.cpp.
+    // first, then the other two- and three-pass plans of dft_short2.cpp.
     if (spec->lastRecord == 1) {
         bool done;
         if constexpr (sizeof(T) == 8) {
             done = (Inv ? ownsDFTInvShort_64fc : ownsDFTFwdShort_64fc)(spec, src, dst, buffer) ||
-                   (ownsDFTThreePassPlan(rec) && (Inv ? ownsDFTInvThreePass_64fc : ownsDFTFwdThreePass_64fc)(spec, src, dst));
+                   (ownsDFTThreePassPlan(rec, true) &&
+                    (Inv ? ownsDFTInvThreePass_64fc : ownsDFTFwdThreePass_64fc)(spec, src, dst));
         } else {
-            done = (Inv ? ownsDFTInvShort_32fc : ownsDFTFwdShort_32fc)(spec, src, dst, buffer);
+            done = (Inv ? ownsDFTInvShort_32fc : ownsDFTFwdShort_32fc)(spec, src, dst, buffer) ||
+                   (ownsDFTThreePassPlan(rec, false) &&
+                    (Inv ? ownsDFTInvThreePass_32fc : ownsDFTFwdThreePass_32fc)(spec, src, dst));
         }
         if (done) return;
     }

@@ -30,17 +30,21 @@ bool ownsDFTFwdTwoPass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64
 bool ownsDFTInvTwoPass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);
 bool ownsDFTFwdTwoPass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);
 bool ownsDFTInvTwoPass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);
-// The same for the three-pass plans F, R, S of ownsDFTThreePassPlan (F = 6, 8 or 16, R = 3, 4
-// or 5, S = 3 or 5, the radix-R pass of count F over S blocks: N = 54, 72, 90, 96, 120, 144, 150,
-// 160, 192, 200, 240).
-inline bool ownsDFTThreePassPlan(const DFTFactorRecord* r) {
+// The same for the three-pass plans F, R, S of ownsDFTThreePassPlan (the radix-R pass of count F
+// over S blocks; S = 3 or 5; in double precision F = 6, 8 or 16, R = 3, 4 or 5: N = 54, 72, 90,
+// 96, 120, 144, 150, 160, 192, 200, 240; in single precision F = 8 or 16, R = 3 or 4: N = 72, 96,
+// 120, 144, 160, 192, 240).
+inline bool ownsDFTThreePassPlan(const DFTFactorRecord* r, bool dbl) {
     const int F = r[1].count, R = r[1].radix, S = r[0].radix;
     if (S != 3 && S != 5) return false;
+    if (!dbl) return (F == 8 && (R == 3 || R == 4)) || (F == 16 && (R == 3 || (R == 4 && S == 3)));
     if (F == 6) return R == 3 || (R == 5 && S == 5);
     if (F == 8) return R == 3 || R == 4 || (R == 5 && S == 5);
     return F == 16 && (R == 3 || (R == 4 && S == 3));
 }
 bool ownsDFTFwdThreePass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);
 bool ownsDFTInvThreePass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);
+bool ownsDFTFwdThreePass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);
+bool ownsDFTInvThreePass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);
 
 }  // namespace qrxs

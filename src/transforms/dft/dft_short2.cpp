@@ -2,17 +2,17 @@
 // first pass of radix F = 4, 8 or 16, or 6 in double precision, over S = 3, 5 or 7 transforms, then
 // the twiddled radix-S last pass of count F: N = 20, 24, 40, 48, 80; 18, 28, 30, 42, 56; 112 in
 // single precision) in both precisions, the three-pass plans F, R, S (F = 6, 8 or 16, a twiddled
-// radix-R pass of R = 3, 4 or 5 between: N = 72, 96, 120, 144, 192, 240; 54, 90, 150, 160, 200) in
-// double precision. At these lengths the general drivers spend most of their time outside the
-// butterflies: the kernel choice, the shape tests of the first pass, the layout bookkeeping and the
-// loops of two or three calls. Here every loop bound is a constant, the first pass keeps its
-// outputs in the form its butterflies make them until they are stored (or, in single precision,
-// transposed in registers) as rows of the next pass, and the work values stay on the stack. The
-// butterflies and the twiddle products are the general passes' own (the first passes' from
-// dft_fwd_first_bf.h and dft_inv_first.h, the others' from dft_fwd_butterflies.h and dft_inv.h),
-// each transform in the same form as there (the double-precision radix 8 and 16 take the paired
-// form, and the plain one for the last transform of an odd count), so the results are the same
-// bits. Twiddles are read from the plan's pass arrays.
+// radix-R pass of R = 3, 4 or 5 between: N = 72, 96, 120, 144, 192, 240; 54, 90, 150, 160, 200 in
+// double precision; the ones of F = 8 and 16, R = 3 and 4 in single precision). At these lengths
+// the general drivers spend most of their time outside the butterflies: the kernel choice, the
+// shape tests of the first pass, the layout bookkeeping and the loops of two or three calls. Here
+// every loop bound is a constant, the first pass keeps its outputs in the form its butterflies make
+// them until they are stored (or, in single precision, transposed in registers) as rows of the next
+// pass, and the work values stay on the stack. The butterflies and the twiddle products are the
+// general passes' own (the first passes' from dft_fwd_first_bf.h and dft_inv_first.h, the others'
+// from dft_fwd_butterflies.h and dft_inv.h), each transform in the same form as there (the
+// double-precision radix 8 and 16 take the paired form, and the plain one for the last transform of
+// an odd count), so the results are the same bits. Twiddles are read from the plan's pass arrays.
 #include <immintrin.h>
 
 #include "transforms/dft/dft_fwd_bf7.h"
@@ -153,6 +153,8 @@ struct ThreePass {
 
     // The twiddles of row j for the columns k, k + 1 of a pass array of groups of two columns
     // (two real parts, then two imaginary parts), the part of each column at both components.
+    // (From one 256-bit load and two lane-crossing permutations, one load fewer: 2-20 % slower
+    // at N = 20 to 240 on Zen 3.)
     static QRXS_TWO_INLINE void tw_cols(const double* g, V& c, V& n) {
         c = _mm256_permute_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(g)), 0xC);
         n = _mm256_permute_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(g + 2)), 0xC);
@@ -333,6 +335,7 @@ struct Fwd32 {
     }
     template <int S> static QRXS_TWO_INLINE void last(const V8* x, V8* y) {
         if constexpr (S == 3) dftfwd::Bf3::run_il<dftfwd::IlForm, V8>(x, y);
+        else if constexpr (S == 4) dftfwd::Bf4::run_il<dftfwd::IlForm, V8>(x, y);
         else if constexpr (S == 5) dftfwd::Bf5::run_il<dftfwd::IlForm, V8>(x, y);
         else dftfwd::Bf7::run_il<dftfwd::IlForm, V8>(x, y);
     }
@@ -407,6 +410,137 @@ struct TwoPass32 {
     }
 };
 
+// The three-pass plans F, R, S in single precision (F = 8 or 16, R = 3 or 4): entries 0 .. 3 (or
+// 0 .. 2) of a transform t in the lanes of a vector through the first pass and the radix-R steps,
+// the twiddle of a column the same in every lane; the fifth entry of S = 5 with its transforms
+// t in the lanes, whose radix-R steps take four columns a vector as the last pass does. The
+// radix-R outputs, transposed to rows of four columns, go to the work rows of the last pass.
+template <class D, int F, int R, int S>
+struct ThreePass32 {
+    static constexpr int C = R * F;               // count of the last pass
+    static constexpr int nA = S < 4 ? S : 4;      // entries in the lanes
+    using T2 = TwoPass32<D, F, S>;
+
+    static QRXS_TWO_INLINE void tw_cols(const float* g, V8& c, V8& n) {
+        const V8 w = _mm256_loadu_ps(g);
+        c = _mm256_permutevar8x32_ps(w, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+        n = _mm256_permutevar8x32_ps(w, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
+    }
+
+    static void run(const float* src, float* dst, const float* tw0, const float* tw1) {
+        alignas(32) float W[2 * C * S];
+        alignas(32) float A[8 * R * F];
+        if constexpr (S == 5) {
+            // Entry 4: its transforms t in the lanes (the lanes from R on zero).
+            IV8 b[F];
+            D::template first<F>([&](int m) __attribute__((always_inline)) {
+                auto pt = [&](int t) __attribute__((always_inline)) {
+                    return _mm_load_sd(reinterpret_cast<const double*>(src + 2 * (4 + S * t + S * R * m)));
+                };
+                const __m128d lo = _mm_loadh_pd(pt(0), reinterpret_cast<const double*>(src + 2 * (4 + S + S * R * m)));
+                __m128d hi = pt(2);
+                if constexpr (R == 4)
+                    hi = _mm_loadh_pd(hi, reinterpret_cast<const double*>(src + 2 * (4 + 3 * S + S * R * m)));
+                return IV8{_mm256_castpd_ps(_mm256_set_m128d(hi, lo))};
+            }, b);
+#pragma GCC unroll 4
+            for (int q = 0; q < F; q += 4) {
+                V8 x[R], z[R];
+                T2::template rows<R>(b + q, x);
+#pragma GCC unroll 4
+                for (int t = 1; t < R; ++t) {
+                    V8 c, n;
+                    tw_cols(tw1 + 8 * ((q / 4) * (R - 1) + t - 1), c, n);
+                    x[t] = D::twiddle(x[t], c, n);
+                }
+                D::template last<R>(x, z);
+#pragma GCC unroll 4
+                for (int p = 0; p < R; ++p) _mm256_store_ps(W + 2 * (4 * C + p * F + q), z[p]);
+            }
+        }
+        // Entries 0 .. nA - 1, transform t in A[t·F + q].
+#pragma GCC unroll 1
+        for (int t = 0; t < R; ++t) {
+            IV8 y[F];
+            D::template first<F>([&](int m) __attribute__((always_inline)) {
+                return T2::template load<nA>(src + 2 * (S * t + S * R * m));
+            }, y);
+#pragma GCC unroll 16
+            for (int q = 0; q < F; ++q) _mm256_store_ps(A + 8 * (t * F + q), y[q].v);
+        }
+        // Their radix-R steps four columns at a time, then the outputs transposed to rows.
+#pragma GCC unroll 1
+        for (int q0 = 0; q0 < F; q0 += 4) {
+            IV8 z[R][4];
+#pragma GCC unroll 4
+            for (int h = 0; h < 4; ++h) {
+                const int q = q0 + h;
+                V8 x[R], u[R];
+                x[0] = _mm256_load_ps(A + 8 * q);
+#pragma GCC unroll 4
+                for (int t = 1; t < R; ++t) {
+                    const float* g = tw1 + 8 * ((q / 4) * (R - 1) + t - 1) + q % 4;
+                    x[t] = D::twiddle(_mm256_load_ps(A + 8 * (t * F + q)), _mm256_broadcast_ss(g),
+                                      _mm256_broadcast_ss(g + 4));
+                }
+                D::template last<R>(x, u);
+#pragma GCC unroll 4
+                for (int p = 0; p < R; ++p) z[p][h] = IV8{u[p]};
+            }
+#pragma GCC unroll 4
+            for (int p = 0; p < R; ++p) {
+                V8 r[4];
+                T2::template rows<nA>(z[p], r);
+#pragma GCC unroll 4
+                for (int e = 0; e < nA; ++e) _mm256_store_ps(W + 2 * (e * C + p * F + q0), r[e]);
+            }
+        }
+        // The radix-S last pass.
+#pragma GCC unroll 1
+        for (int k = 0; k < C; k += 4) {
+            V8 x[S], y[S];
+            x[0] = _mm256_load_ps(W + 2 * k);
+#pragma GCC unroll 4
+            for (int j = 1; j < S; ++j) {
+                V8 c, n;
+                tw_cols(tw0 + 8 * ((k / 4) * (S - 1) + j - 1), c, n);
+                x[j] = D::twiddle(_mm256_load_ps(W + 2 * (j * C + k)), c, n);
+            }
+            D::template last<S>(x, y);
+#pragma GCC unroll 5
+            for (int q = 0; q < S; ++q) _mm256_storeu_ps(dst + 2 * (q * C + k), y[q]);
+        }
+    }
+};
+
+template <class D, int F, int R, int S>
+QRXS_TWO_INLINE bool run_three32_plan(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst) {
+    const DFTFactorRecord* r = s->records;
+    if (r[1].stride != S || r[1].blocks != S) return false;
+    const uint32_t* perm = dft_at<const uint32_t>(s, s->permutation);
+#pragma GCC unroll 5
+    for (int e = 0; e < S; ++e)
+        if (perm[e] != uint32_t(e)) return false;
+    ThreePass32<D, F, R, S>::run(reinterpret_cast<const float*>(src), reinterpret_cast<float*>(dst),
+                                 dft_at<const float>(s, r[0].twiddles), dft_at<const float>(s, r[1].twiddles));
+    return true;
+}
+
+template <class D>
+bool run_three32(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst) {
+    const DFTFactorRecord* r = s->records;
+    switch ((r[1].count * 8 + r[1].radix) * 8 + r[0].radix) {
+    case (8 * 8 + 3) * 8 + 3: return run_three32_plan<D, 8, 3, 3>(s, src, dst);
+    case (8 * 8 + 3) * 8 + 5: return run_three32_plan<D, 8, 3, 5>(s, src, dst);
+    case (8 * 8 + 4) * 8 + 3: return run_three32_plan<D, 8, 4, 3>(s, src, dst);
+    case (8 * 8 + 4) * 8 + 5: return run_three32_plan<D, 8, 4, 5>(s, src, dst);
+    case (16 * 8 + 3) * 8 + 3: return run_three32_plan<D, 16, 3, 3>(s, src, dst);
+    case (16 * 8 + 3) * 8 + 5: return run_three32_plan<D, 16, 3, 5>(s, src, dst);
+    case (16 * 8 + 4) * 8 + 3: return run_three32_plan<D, 16, 4, 3>(s, src, dst);
+    default: return false;
+    }
+}
+
 template <class D>
 bool run_two32(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst) {
     const DFTFactorRecord& r = s->records[0];
@@ -465,6 +599,12 @@ bool ownsDFTFwdTwoPass_32fc(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc*
 }
 bool ownsDFTInvTwoPass_32fc(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst) {
     return run_two32<Inv32>(s, src, dst);
+}
+bool ownsDFTFwdThreePass_32fc(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst) {
+    return run_three32<Fwd32>(s, src, dst);
+}
+bool ownsDFTInvThreePass_32fc(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst) {
+    return run_three32<Inv32>(s, src, dst);
 }
 bool ownsDFTFwdThreePass_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst) {
     return run_three<Fwd>(s, src, dst);
