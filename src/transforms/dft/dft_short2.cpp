@@ -122,6 +122,8 @@ struct TwoPass {
             for (int q = 0; q < F; q += 2)
                 _mm256_store_pd(W + 2 * (t * F + q), _mm256_blend_pd(y[q].v, y[q + 1].v, 0xC));
         }
+        // The last pass, written out. (As a loop: N = 24, 40 and 48 7-15 % slower on Zen 3, 80 4 %
+        // faster.)
 #pragma GCC unroll 8
         for (int k = 0; k < F; k += 2) {
             V x[S], y[S];
