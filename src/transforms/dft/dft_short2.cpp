@@ -263,7 +263,7 @@ struct ThreePass {
                 }
             }
         }
-        // The radix-S last pass.
+        // The radix-S last pass. (Unrolled by two: neutral at N = 72 to 240 on Zen 3.)
 #pragma GCC unroll 1
         for (int k = 0; k < C; k += 2) {
             V x[S], y[S];
