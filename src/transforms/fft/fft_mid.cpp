@@ -28,6 +28,18 @@ namespace qrxs {
 
 namespace {
 
+// A pointer the compiler must take as it stands in a register: the stores of a step then address
+// from it with constant displacements, where it otherwise forms each run's address with its own
+// lea from the base and the index. (Split double precision: the 8-point stage of 128 points 3
+// instructions fewer a step, the 4-point stage of 1024 points 25 of 123 fewer per two steps;
+// 128 points 4-7 % faster, 512 points 2-5 %, 1024 and 2048 points within the noise. The 256-point
+// stage's four steps from one such pointer: -2.5 to +2 %, not taken.)
+template <class P>
+QRXS_FFT_INLINE P* reg_ptr(P* p) {
+    asm("" : "+r"(p));
+    return p;
+}
+
 // Index geometry of an R-point first stage on W-lane vectors: bitRev[i] >> stage_shift reverses
 // the step index i over the bits of a column index divided by W (the table reverses over
 // log2(N) - 1 bits), and the runs of neighbouring lanes lie S = N / (R W) runs apart.
@@ -48,9 +60,9 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
     // the loads take whole lines from scattered places, where the other order spreads stores over
     // few cache sets. Up to 2048 points they go in the order of their columns, as in first_stage8
     // (2-3 % faster at 1024 points, 0-3 % at 256; at 4096 the same or slower).
-    const auto step = [&](int64_t c0, int64_t r0) __attribute__((always_inline)) {
+    // base: run r0 of the step, in a register (see reg_ptr).
+    const auto step = [&](int64_t c0, typename O::T* const base) __attribute__((always_inline)) {
         Cx<O> x[R], y[R];
-        typename O::T* const base = work + 8 * r0;
         #pragma GCC unroll 4
         for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
         vdft4<O, Inv>(x, y);
@@ -82,21 +94,21 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
         // points, 2-4 % slower at 1024; it takes 16 loads a step in place of 12.)
         for (int64_t i = 0; i < stride / 16; ++i) {
             const int64_t r0 = bitRev[i] >> shift;
-            step(i * 4, r0);
-            step(i * 4 + N / 16, r0 + 2);
-            step(i * 4 + N / 8, r0 + 1);
-            step(i * 4 + 3 * (N / 16), r0 + 3);
+            step(i * 4, work + 8 * r0);
+            step(i * 4 + N / 16, work + 8 * (r0 + 2));
+            step(i * 4 + N / 8, work + 8 * (r0 + 1));
+            step(i * 4 + 3 * (N / 16), work + 8 * (r0 + 3));
         }
     } else if (N <= 2048) {
         // Two steps per table read, i and i + N/32, to the runs r0 and r0 + 1 (two source streams;
         // 1024 points in place 2-6 % faster, out of place within the noise).
         for (int64_t i = 0; i < stride / 8; ++i) {
-            const int64_t r0 = bitRev[i] >> shift;
-            step(i * 4, r0);
-            step(i * 4 + N / 8, r0 + 1);
+            typename O::T* const base = reg_ptr(work + 8 * int64_t(bitRev[i] >> shift));
+            step(i * 4, base);
+            step(i * 4 + N / 8, base + 8);
         }
     } else {
-        for (int64_t i = 0; i < stride / 4; ++i) step(int64_t(bitRev[i] >> shift) * 4, i);
+        for (int64_t i = 0; i < stride / 4; ++i) step(int64_t(bitRev[i] >> shift) * 4, reg_ptr(work + 8 * i));
     }
 }
 
@@ -119,12 +131,13 @@ QRXS_FFT_INLINE void stage8_step(const Src& src, typename O::T* work, int64_t c0
         re[k] = y[k].re;
         im[k] = y[k].im;
     }
+    T* const base = reg_ptr(work + 16 * r0);
     if constexpr (W == 8) {
         transpose8(re);
         transpose8(im);
 #pragma GCC unroll 8
         for (int l = 0; l < 8; ++l) {
-            T* p = work + 16 * (r0 + rev_lane<8>(Src::lane(l)) * S);
+            T* p = base + 16 * (rev_lane<8>(Src::lane(l)) * S);
             O::store(p, re[l]);
             O::store(p + 8, im[l]);
         }
@@ -135,7 +148,7 @@ QRXS_FFT_INLINE void stage8_step(const Src& src, typename O::T* work, int64_t c0
         transpose4(im + 4);
 #pragma GCC unroll 4
         for (int l = 0; l < 4; ++l) {
-            T* p = work + 16 * (r0 + rev_lane<4>(Src::lane(l)) * S);
+            T* p = base + 16 * (rev_lane<4>(Src::lane(l)) * S);
             O::store(p, re[l]);
             O::store(p + 4, im[l]);
             O::store(p + 8, re[l + 4]);
