@@ -32,8 +32,9 @@ namespace {
 // from it with constant displacements, where it otherwise forms each run's address with its own
 // lea from the base and the index. (Split double precision: the 8-point stage of 128 points 3
 // instructions fewer a step, the 4-point stage of 1024 points 25 of 123 fewer per two steps;
-// 128 points 4-7 % faster, 512 points 2-5 %, 1024 and 2048 points within the noise. The 256-point
-// stage's four steps from one such pointer: -2.5 to +2 %, not taken.)
+// 128 points 4-7 % faster, 512 points 2-5 %, 1024 and 2048 points within the noise. Not taken:
+// the 256-point stage's four steps from one such pointer, -2.5 to +2 %; from 4096 points, where
+// the steps go in the order of their runs, 64f and 64fc 8192 and 32768 points 1-2 % slower.)
 template <class P>
 QRXS_FFT_INLINE P* reg_ptr(P* p) {
     asm("" : "+r"(p));
@@ -108,7 +109,7 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
             step(i * 4 + N / 8, base + 8);
         }
     } else {
-        for (int64_t i = 0; i < stride / 4; ++i) step(int64_t(bitRev[i] >> shift) * 4, reg_ptr(work + 8 * i));
+        for (int64_t i = 0; i < stride / 4; ++i) step(int64_t(bitRev[i] >> shift) * 4, work + 8 * i);
     }
 }
 
@@ -116,7 +117,8 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
 
 // One step of the 8-point first stage: the columns c0 .. c0 + W - 1 (lane l holds column
 // c0 + Src::lane(l)), their 8-point DFTs, transposed, into the runs r0 + rev_w(lane) * S.
-template <class O, bool Inv, class Src>
+// RegBase: the runs addressed from one pointer in a register (see reg_ptr; up to 2048 points).
+template <class O, bool Inv, bool RegBase = false, class Src>
 QRXS_FFT_INLINE void stage8_step(const Src& src, typename O::T* work, int64_t c0, int64_t r0, int64_t stride,
                                  int64_t S) {
     using T = typename O::T;
@@ -131,7 +133,7 @@ QRXS_FFT_INLINE void stage8_step(const Src& src, typename O::T* work, int64_t c0
         re[k] = y[k].re;
         im[k] = y[k].im;
     }
-    T* const base = reg_ptr(work + 16 * r0);
+    T* const base = RegBase ? reg_ptr(work + 16 * r0) : work + 16 * r0;
     if constexpr (W == 8) {
         transpose8(re);
         transpose8(im);
@@ -247,7 +249,7 @@ void first_stage8(const Src src, typename O::T* work, const int32_t* bitRev, int
     }
     if (N <= 2048) {
         for (int64_t i = 0; i < stride / W; ++i)
-            stage8_step<O, Inv>(src, work, i * W, int64_t(bitRev[i] >> shift), stride, S);
+            stage8_step<O, Inv, true>(src, work, i * W, int64_t(bitRev[i] >> shift), stride, S);
     } else {
         for (int64_t i = 0; i < stride / W; ++i)
             stage8_step<O, Inv>(src, work, int64_t(bitRev[i] >> shift) * W, i, stride, S);
