@@ -1313,11 +1313,36 @@ void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, 
 // radix-4 passes' values loaded once into registers, a stack array for the work area (the
 // compiler drops no stores there: the same instruction count); single precision at 128 points,
 // the inverse's last pass with register loads (the same time).
+// The radix-4 levels of spans S, 4S, ..., N/16 with each span and count a constant. In
+// mid_split_fixed at 1024 points the general path's loop over the spans 16 and 64 stays a loop,
+// so radix4_pass chooses its sweep and works out its bounds at run time: unrolled, the routine
+// takes 2305 bytes of code instead of 3261, and over ten paired runs the inverse measured 0-8 %
+// faster (2-3 % typically), the forward -5 to +5 % (the same on the whole). (128 to 512 points
+// have one level or none there.)
+template <class O, bool Inv, int N, int S>
+QRXS_FFT_INLINE const typename O::T* const_passes(typename O::T* work, const typename O::T* tw) {
+    if constexpr (S <= N / 16) {
+        radix4_pass<O, Inv, true>(work, tw, S, N / (4 * S));
+        return const_passes<O, Inv, N, 4 * S>(work, tw + 6 * S);
+    } else {
+        return tw;
+    }
+}
+
 template <class O, int N, bool Inv>
 [[gnu::flatten]] void mid_split_fixed(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                                       typename O::T* dstIm, const typename O::T* tw, const int32_t* bitRev,
                                       typename O::T* work) {
-    const typename O::T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
+    const typename O::T* last;
+    if constexpr (sizeof(typename O::T) == 8 && N == 1024) {  // the levels' loop (spans 16 and 64) unrolled
+        const SplitSrc<O> src{srcRe, srcIm};
+        first_stage<O, 4, Inv>(src.full, work, bitRev, N);
+        int s;
+        const typename O::T* cur = first_pass<O, Inv>(work, N, tw, s);
+        last = const_passes<O, Inv, N, 16>(work, cur);
+    } else {
+        last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
+    }
     last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), last, N / 4);
 }
 
