@@ -1312,7 +1312,13 @@ void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, 
 // an iteration (3-7 % slower), the levels as record_outer_pass sweeps of two groups a step, the
 // radix-4 passes' values loaded once into registers, a stack array for the work area (the
 // compiler drops no stores there: the same instruction count); single precision at 128 points,
-// the inverse's last pass with register loads (the same time).
+// the inverse's last pass with register loads (the same time). Double precision at 128 points,
+// with the stages' register base pointer (reg_ptr): the 32-point level as record_outer_pass and
+// the last pass with register loads (RegLoad), below, forward 1-6 % faster and in place 2-4 %
+// over five paired runs, inverse the same; slower than the form before them: the 32-point
+// level and the last pass record block by record block (each block's four butterflies, then the
+// four last steps that read them) 6-8 %, the stage's steps in descending order 3 %, unrolled
+// 10 %, the 32-point level straight-line (fixed_pass) the same.
 // The radix-4 levels of spans S, 4S, ..., N/16 with each span and count a constant. In
 // mid_split_fixed at 1024 points the general path's loop over the spans 16 and 64 stays a loop,
 // so radix4_pass chooses its sweep and works out its bounds at run time: unrolled, the routine
@@ -1333,6 +1339,14 @@ template <class O, int N, bool Inv>
 [[gnu::flatten]] void mid_split_fixed(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                                       typename O::T* dstIm, const typename O::T* tw, const int32_t* bitRev,
                                       typename O::T* work) {
+    if constexpr (sizeof(typename O::T) == 8 && N == 128) {  // (see above)
+        first_stage8<O, Inv, false>(SplitSrc<O>{srcRe, srcIm}.full, work, bitRev, N);
+        record_outer_pass<O, Inv, 8, 4>(work, tw);  // 32-point level
+        const auto store = split_store<O>(dstRe, dstIm);
+#pragma GCC unroll 2
+        for (int k = 0; k < 32; k += 4) last_step<O, Inv, true>(work, store, tw + 48, 32, k);
+        return;
+    }
     const typename O::T* last;
     if constexpr (sizeof(typename O::T) == 8 && N == 1024) {  // the levels' loop (spans 16 and 64) unrolled
         const SplitSrc<O> src{srcRe, srcIm};
