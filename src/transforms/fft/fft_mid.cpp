@@ -1318,7 +1318,9 @@ void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, 
 // over five paired runs, inverse the same; slower than the form before them: the 32-point
 // level and the last pass record block by record block (each block's four butterflies, then the
 // four last steps that read them) 6-8 %, the stage's steps in descending order 3 %, unrolled
-// 10 %, the 32-point level straight-line (fixed_pass) the same.
+// 10 %, the 32-point level straight-line (fixed_pass) the same. At 512 points both levels as
+// record_outer_pass and the last pass with RegLoad, as mid_odd_64f has them: 0-5 % faster in
+// either direction and in place.
 // The radix-4 levels of spans S, 4S, ..., N/16 with each span and count a constant. In
 // mid_split_fixed at 1024 points the general path's loop over the spans 16 and 64 stays a loop,
 // so radix4_pass chooses its sweep and works out its bounds at run time: unrolled, the routine
@@ -1345,6 +1347,15 @@ template <class O, int N, bool Inv>
         const auto store = split_store<O>(dstRe, dstIm);
 #pragma GCC unroll 2
         for (int k = 0; k < 32; k += 4) last_step<O, Inv, true>(work, store, tw + 48, 32, k);
+        return;
+    }
+    if constexpr (sizeof(typename O::T) == 8 && N == 512) {  // (see above)
+        first_stage8<O, Inv, false>(SplitSrc<O>{srcRe, srcIm}.full, work, bitRev, N);
+        record_outer_pass<O, Inv, 8, 16>(work, tw);  // 32-point level
+        record_outer_pass<O, Inv, 32, 4>(work, tw + 48);  // 128-point level
+        const auto store = split_store<O>(dstRe, dstIm);
+#pragma GCC unroll 2
+        for (int k = 0; k < 128; k += 4) last_step<O, Inv, true>(work, store, tw + 48 + 192, 128, k);
         return;
     }
     const typename O::T* last;
