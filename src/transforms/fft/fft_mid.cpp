@@ -1320,23 +1320,11 @@ void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, 
 // four last steps that read them) 6-8 %, the stage's steps in descending order 3 %, unrolled
 // 10 %, the 32-point level straight-line (fixed_pass) the same. At 512 points both levels as
 // record_outer_pass and the last pass with RegLoad, as mid_odd_64f has them: 0-5 % faster in
-// either direction and in place.
-// The radix-4 levels of spans S, 4S, ..., N/16 with each span and count a constant. In
-// mid_split_fixed at 1024 points the general path's loop over the spans 16 and 64 stays a loop,
-// so radix4_pass chooses its sweep and works out its bounds at run time: unrolled, the routine
-// takes 2305 bytes of code instead of 3261, and over ten paired runs the inverse measured 0-8 %
-// faster (2-3 % typically), the forward -5 to +5 % (the same on the whole). (128 to 512 points
-// have one level or none there.)
-template <class O, bool Inv, int N, int S>
-QRXS_FFT_INLINE const typename O::T* const_passes(typename O::T* work, const typename O::T* tw) {
-    if constexpr (S <= N / 16) {
-        radix4_pass<O, Inv, true>(work, tw, S, N / (4 * S));
-        return const_passes<O, Inv, N, 4 * S>(work, tw + 6 * S);
-    } else {
-        return tw;
-    }
-}
-
+// either direction and in place. At 1024 points the three levels before the last as
+// record_outer_pass (the general path's loop over the spans stays a loop here, so radix4_pass
+// chooses its sweep and bounds at run time): inverse and in place 0-4 % faster over five paired
+// runs, forward the same (radix4_pass with the spans constant, a third less code: inverse 0-8 %
+// faster, forward the same).
 template <class O, int N, bool Inv>
 [[gnu::flatten]] void mid_split_fixed(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                                       typename O::T* dstIm, const typename O::T* tw, const int32_t* bitRev,
@@ -1359,12 +1347,12 @@ template <class O, int N, bool Inv>
         return;
     }
     const typename O::T* last;
-    if constexpr (sizeof(typename O::T) == 8 && N == 1024) {  // the levels' loop (spans 16 and 64) unrolled
-        const SplitSrc<O> src{srcRe, srcIm};
-        first_stage<O, 4, Inv>(src.full, work, bitRev, N);
-        int s;
-        const typename O::T* cur = first_pass<O, Inv>(work, N, tw, s);
-        last = const_passes<O, Inv, N, 16>(work, cur);
+    if constexpr (sizeof(typename O::T) == 8 && N == 1024) {  // (see above)
+        first_stage<O, 4, Inv>(SplitSrc<O>{srcRe, srcIm}.full, work, bitRev, N);
+        record_outer_pass<O, Inv, 4, 64>(work, tw);              // 16-point level
+        record_outer_pass<O, Inv, 16, 16>(work, tw + 24);        // 64-point level
+        record_outer_pass<O, Inv, 64, 4>(work, tw + 24 + 96);    // 256-point level
+        last = tw + 24 + 96 + 384;
     } else {
         last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
     }
