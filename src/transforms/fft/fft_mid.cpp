@@ -1300,12 +1300,12 @@ void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, 
 }
 
 // Split data on the general path with N a constant and every level inlined, so the strides,
-// spans and counts fold into the addresses and loop bounds: double precision from 128 to 1024
+// spans and counts fold into the addresses and loop bounds: double precision from 128 to 2048
 // points, single precision at 128. In double precision 6-11 % fewer instructions from 256
 // points; over random memory layouts 12-14 % faster than before at 128 points (3-5 % faster than
 // mid128), 4-10 % at 256, 3 % at 512 (6 % faster than mid_odd_64f with stage8_step), 1-5 % at
-// 1024. At 2048 points (8 % fewer instructions) it measured the same time as the general path,
-// where the blocked levels' own work dominates. Single precision at 128 points: 5-16 % faster
+// 1024. At 2048 points with radix4_pass levels (8 % fewer instructions) it measured the same time
+// as the general path; with record-outer levels it is faster (below). Single precision at 128 points: 5-16 % faster
 // than mid128. Measured slower or no faster in double precision, 128 to 1024 points: the
 // 64-point level and the last pass of 256 points in one sweep, each step's quarters at k0 kept
 // in registers from the one into the other (10-14 % slower: it spills), the last pass four steps
@@ -1324,7 +1324,9 @@ void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, 
 // record_outer_pass (the general path's loop over the spans stays a loop here, so radix4_pass
 // chooses its sweep and bounds at run time): inverse and in place 0-4 % faster over five paired
 // runs, forward the same (radix4_pass with the spans constant, a third less code: inverse 0-8 %
-// faster, forward the same).
+// faster, forward the same). At 2048 points the same routine quarter by quarter as blocked does
+// it (record-outer 32- and 128-point levels, the one-group 512-point level, last_pass): 4-10 %
+// faster than the general path in either direction and in place, over nine paired runs.
 template <class O, int N, bool Inv>
 [[gnu::flatten]] void mid_split_fixed(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                                       typename O::T* dstIm, const typename O::T* tw, const int32_t* bitRev,
@@ -1344,6 +1346,18 @@ template <class O, int N, bool Inv>
         const auto store = split_store<O>(dstRe, dstIm);
 #pragma GCC unroll 2
         for (int k = 0; k < 128; k += 4) last_step<O, Inv, true>(work, store, tw + 48 + 192, 128, k);
+        return;
+    }
+    if constexpr (sizeof(typename O::T) == 8 && N == 2048) {  // (see above)
+        first_stage8<O, Inv, false>(SplitSrc<O>{srcRe, srcIm}.full, work, bitRev, N);
+#pragma GCC unroll 1
+        for (int q = 0; q < 4; ++q) {  // quarter by quarter, as blocked
+            typename O::T* const d = work + 2 * q * (N / 4);
+            record_outer_pass<O, Inv, 8, 16>(d, tw);         // 32-point level
+            record_outer_pass<O, Inv, 32, 4>(d, tw + 48);    // 128-point level
+            radix4_pass<O, Inv>(d, tw + 240, 128, 1);        // 512-point level
+        }
+        last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), tw + 240 + 768, N / 4);
         return;
     }
     const typename O::T* last;
@@ -1370,6 +1384,7 @@ void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename 
         if (N == 256) return mid_split_fixed<O, 256, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 512) return mid_split_fixed<O, 512, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 1024) return mid_split_fixed<O, 1024, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
+        if (N == 2048) return mid_split_fixed<O, 2048, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
     }
     const T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
     last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), last, N / 4);
