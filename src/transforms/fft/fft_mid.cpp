@@ -1327,7 +1327,9 @@ void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, 
 // faster, forward the same). At 2048 points the same routine quarter by quarter as blocked does
 // it (record-outer 32- and 128-point levels, the one-group 512-point level, last_pass): 4-10 %
 // faster than the general path in either direction and in place, over nine paired runs. (At 256
-// points record-outer 16- and 64-point levels and the last pass with RegLoad: -4 to +3 %.)
+// points record-outer 16- and 64-point levels and the last pass with RegLoad: -4 to +3 %. At
+// 2048 points the four quarters' 512-point levels as one record-outer sweep: 4-11 % slower; the
+// last pass with RegLoad at 1024 and 2048 points: -2 to +3 %.)
 template <class O, int N, bool Inv>
 [[gnu::flatten]] void mid_split_fixed(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                                       typename O::T* dstIm, const typename O::T* tw, const int32_t* bitRev,
