@@ -28,6 +28,19 @@ namespace qrxs {
 
 namespace {
 
+// A pointer the compiler must take as it stands in a register: the stores of a step then address
+// from it with constant displacements, where it otherwise forms each run's address with its own
+// lea from the base and the index. (Split double precision: the 8-point stage of 128 points 3
+// instructions fewer a step, the 4-point stage of 1024 points 25 of 123 fewer per two steps;
+// 128 points 4-7 % faster, 512 points 2-5 %, 1024 and 2048 points within the noise. Not taken:
+// the 256-point stage's four steps from one such pointer, -2.5 to +2 %; from 4096 points, where
+// the steps go in the order of their runs, 64f and 64fc 8192 and 32768 points 1-2 % slower.)
+template <class P>
+QRXS_FFT_INLINE P* reg_ptr(P* p) {
+    asm("" : "+r"(p));
+    return p;
+}
+
 // Index geometry of an R-point first stage on W-lane vectors: bitRev[i] >> stage_shift reverses
 // the step index i over the bits of a column index divided by W (the table reverses over
 // log2(N) - 1 bits), and the runs of neighbouring lanes lie S = N / (R W) runs apart.
@@ -48,9 +61,9 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
     // the loads take whole lines from scattered places, where the other order spreads stores over
     // few cache sets. Up to 2048 points they go in the order of their columns, as in first_stage8
     // (2-3 % faster at 1024 points, 0-3 % at 256; at 4096 the same or slower).
-    const auto step = [&](int64_t c0, int64_t r0) __attribute__((always_inline)) {
+    // base: run r0 of the step, in a register (see reg_ptr).
+    const auto step = [&](int64_t c0, typename O::T* const base) __attribute__((always_inline)) {
         Cx<O> x[R], y[R];
-        typename O::T* const base = work + 8 * r0;
         #pragma GCC unroll 4
         for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
         vdft4<O, Inv>(x, y);
@@ -82,21 +95,21 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
         // points, 2-4 % slower at 1024; it takes 16 loads a step in place of 12.)
         for (int64_t i = 0; i < stride / 16; ++i) {
             const int64_t r0 = bitRev[i] >> shift;
-            step(i * 4, r0);
-            step(i * 4 + N / 16, r0 + 2);
-            step(i * 4 + N / 8, r0 + 1);
-            step(i * 4 + 3 * (N / 16), r0 + 3);
+            step(i * 4, work + 8 * r0);
+            step(i * 4 + N / 16, work + 8 * (r0 + 2));
+            step(i * 4 + N / 8, work + 8 * (r0 + 1));
+            step(i * 4 + 3 * (N / 16), work + 8 * (r0 + 3));
         }
     } else if (N <= 2048) {
         // Two steps per table read, i and i + N/32, to the runs r0 and r0 + 1 (two source streams;
         // 1024 points in place 2-6 % faster, out of place within the noise).
         for (int64_t i = 0; i < stride / 8; ++i) {
-            const int64_t r0 = bitRev[i] >> shift;
-            step(i * 4, r0);
-            step(i * 4 + N / 8, r0 + 1);
+            typename O::T* const base = reg_ptr(work + 8 * int64_t(bitRev[i] >> shift));
+            step(i * 4, base);
+            step(i * 4 + N / 8, base + 8);
         }
     } else {
-        for (int64_t i = 0; i < stride / 4; ++i) step(int64_t(bitRev[i] >> shift) * 4, i);
+        for (int64_t i = 0; i < stride / 4; ++i) step(int64_t(bitRev[i] >> shift) * 4, work + 8 * i);
     }
 }
 
@@ -104,7 +117,8 @@ void first_stage(const Src src, typename O::T* work, const int32_t* bitRev, int 
 
 // One step of the 8-point first stage: the columns c0 .. c0 + W - 1 (lane l holds column
 // c0 + Src::lane(l)), their 8-point DFTs, transposed, into the runs r0 + rev_w(lane) * S.
-template <class O, bool Inv, class Src>
+// RegBase: the runs addressed from one pointer in a register (see reg_ptr; up to 2048 points).
+template <class O, bool Inv, bool RegBase = false, class Src>
 QRXS_FFT_INLINE void stage8_step(const Src& src, typename O::T* work, int64_t c0, int64_t r0, int64_t stride,
                                  int64_t S) {
     using T = typename O::T;
@@ -119,12 +133,13 @@ QRXS_FFT_INLINE void stage8_step(const Src& src, typename O::T* work, int64_t c0
         re[k] = y[k].re;
         im[k] = y[k].im;
     }
+    T* const base = RegBase ? reg_ptr(work + 16 * r0) : work + 16 * r0;
     if constexpr (W == 8) {
         transpose8(re);
         transpose8(im);
 #pragma GCC unroll 8
         for (int l = 0; l < 8; ++l) {
-            T* p = work + 16 * (r0 + rev_lane<8>(Src::lane(l)) * S);
+            T* p = base + 16 * (rev_lane<8>(Src::lane(l)) * S);
             O::store(p, re[l]);
             O::store(p + 8, im[l]);
         }
@@ -135,7 +150,7 @@ QRXS_FFT_INLINE void stage8_step(const Src& src, typename O::T* work, int64_t c0
         transpose4(im + 4);
 #pragma GCC unroll 4
         for (int l = 0; l < 4; ++l) {
-            T* p = work + 16 * (r0 + rev_lane<4>(Src::lane(l)) * S);
+            T* p = base + 16 * (rev_lane<4>(Src::lane(l)) * S);
             O::store(p, re[l]);
             O::store(p + 4, im[l]);
             O::store(p + 8, re[l + 4]);
@@ -251,7 +266,7 @@ void first_stage8(const Src src, typename O::T* work, const int32_t* bitRev, int
     }
     if (N <= 2048) {
         for (int64_t i = 0; i < stride / W; ++i)
-            stage8_step<O, Inv>(src, work, i * W, int64_t(bitRev[i] >> shift), stride, S);
+            stage8_step<O, Inv, true>(src, work, i * W, int64_t(bitRev[i] >> shift), stride, S);
     } else {
         for (int64_t i = 0; i < stride / W; ++i)
             stage8_step<O, Inv>(src, work, int64_t(bitRev[i] >> shift) * W, i, stride, S);
@@ -1406,24 +1421,79 @@ void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, 
 }
 
 // Split data on the general path with N a constant and every level inlined, so the strides,
-// spans and counts fold into the addresses and loop bounds: double precision from 128 to 1024
+// spans and counts fold into the addresses and loop bounds: double precision from 128 to 2048
 // points, single precision at 128. In double precision 6-11 % fewer instructions from 256
 // points; over random memory layouts 12-14 % faster than before at 128 points (3-5 % faster than
 // mid128), 4-10 % at 256, 3 % at 512 (6 % faster than mid_odd_64f with stage8_step), 1-5 % at
-// 1024. At 2048 points (8 % fewer instructions) it measured the same time as the general path,
-// where the blocked levels' own work dominates. Single precision at 128 points: 5-16 % faster
+// 1024. At 2048 points with radix4_pass levels (8 % fewer instructions) it measured the same time
+// as the general path; with record-outer levels it is faster (below). Single precision at 128 points: 5-16 % faster
 // than mid128. Measured slower or no faster in double precision, 128 to 1024 points: the
 // 64-point level and the last pass of 256 points in one sweep, each step's quarters at k0 kept
 // in registers from the one into the other (10-14 % slower: it spills), the last pass four steps
 // an iteration (3-7 % slower), the levels as record_outer_pass sweeps of two groups a step, the
 // radix-4 passes' values loaded once into registers, a stack array for the work area (the
 // compiler drops no stores there: the same instruction count); single precision at 128 points,
-// the inverse's last pass with register loads (the same time).
+// the inverse's last pass with register loads (the same time). Double precision at 128 points,
+// with the stages' register base pointer (reg_ptr): the 32-point level as record_outer_pass and
+// the last pass with register loads (RegLoad), below, forward 1-6 % faster and in place 2-4 %
+// over five paired runs, inverse the same; slower than the form before them: the 32-point
+// level and the last pass record block by record block (each block's four butterflies, then the
+// four last steps that read them) 6-8 %, the stage's steps in descending order 3 %, unrolled
+// 10 %, the 32-point level straight-line (fixed_pass) the same. At 512 points both levels as
+// record_outer_pass and the last pass with RegLoad, as mid_odd_64f has them: 0-5 % faster in
+// either direction and in place. At 1024 points the three levels before the last as
+// record_outer_pass (the general path's loop over the spans stays a loop here, so radix4_pass
+// chooses its sweep and bounds at run time): inverse and in place 0-4 % faster over five paired
+// runs, forward the same (radix4_pass with the spans constant, a third less code: inverse 0-8 %
+// faster, forward the same). At 2048 points the same routine quarter by quarter as blocked does
+// it (record-outer 32- and 128-point levels, the one-group 512-point level, last_pass): 4-10 %
+// faster than the general path in either direction and in place, over nine paired runs. (At 256
+// points record-outer 16- and 64-point levels and the last pass with RegLoad: -4 to +3 %. At
+// 2048 points the four quarters' 512-point levels as one record-outer sweep: 4-11 % slower; the
+// last pass with RegLoad at 1024 and 2048 points: -2 to +3 %.)
 template <class O, int N, bool Inv>
 [[gnu::flatten]] void mid_split_fixed(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                                       typename O::T* dstIm, const typename O::T* tw, const int32_t* bitRev,
                                       typename O::T* work) {
-    const typename O::T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
+    if constexpr (sizeof(typename O::T) == 8 && N == 128) {  // (see above)
+        first_stage8<O, Inv, false>(SplitSrc<O>{srcRe, srcIm}.full, work, bitRev, N);
+        record_outer_pass<O, Inv, 8, 4>(work, tw);  // 32-point level
+        const auto store = split_store<O>(dstRe, dstIm);
+#pragma GCC unroll 2
+        for (int k = 0; k < 32; k += 4) last_step<O, Inv, true>(work, store, tw + 48, 32, k);
+        return;
+    }
+    if constexpr (sizeof(typename O::T) == 8 && N == 512) {  // (see above)
+        first_stage8<O, Inv, false>(SplitSrc<O>{srcRe, srcIm}.full, work, bitRev, N);
+        record_outer_pass<O, Inv, 8, 16>(work, tw);  // 32-point level
+        record_outer_pass<O, Inv, 32, 4>(work, tw + 48);  // 128-point level
+        const auto store = split_store<O>(dstRe, dstIm);
+#pragma GCC unroll 2
+        for (int k = 0; k < 128; k += 4) last_step<O, Inv, true>(work, store, tw + 48 + 192, 128, k);
+        return;
+    }
+    if constexpr (sizeof(typename O::T) == 8 && N == 2048) {  // (see above)
+        first_stage8<O, Inv, false>(SplitSrc<O>{srcRe, srcIm}.full, work, bitRev, N);
+#pragma GCC unroll 1
+        for (int q = 0; q < 4; ++q) {  // quarter by quarter, as blocked
+            typename O::T* const d = work + 2 * q * (N / 4);
+            record_outer_pass<O, Inv, 8, 16>(d, tw);         // 32-point level
+            record_outer_pass<O, Inv, 32, 4>(d, tw + 48);    // 128-point level
+            radix4_pass<O, Inv>(d, tw + 240, 128, 1);        // 512-point level
+        }
+        last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), tw + 240 + 768, N / 4);
+        return;
+    }
+    const typename O::T* last;
+    if constexpr (sizeof(typename O::T) == 8 && N == 1024) {  // (see above)
+        first_stage<O, 4, Inv>(SplitSrc<O>{srcRe, srcIm}.full, work, bitRev, N);
+        record_outer_pass<O, Inv, 4, 64>(work, tw);              // 16-point level
+        record_outer_pass<O, Inv, 16, 16>(work, tw + 24);        // 64-point level
+        record_outer_pass<O, Inv, 64, 4>(work, tw + 24 + 96);    // 256-point level
+        last = tw + 24 + 96 + 384;
+    } else {
+        last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
+    }
     last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), last, N / 4);
 }
 
@@ -1438,6 +1508,7 @@ void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename 
         if (N == 256) return mid_split_fixed<O, 256, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 512) return mid_split_fixed<O, 512, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 1024) return mid_split_fixed<O, 1024, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
+        if (N == 2048) return mid_split_fixed<O, 2048, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
     }
     const T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
     last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), last, N / 4);

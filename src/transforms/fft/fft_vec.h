@@ -260,7 +260,11 @@ QRXS_FFT_INLINE void vdft8(const Cx<O> x[8], Cx<O> y[8]) {
     c[0] = b[0];
     if constexpr (sizeof(typename O::T) == 8) {
         // Double precision: each pair h(v + u), h(v - u) shares the rounded product round(h v)
-        // and fuses h u into it.
+        // and fuses h u into it. (Measured slower in the split 8-point stage: the negated
+        // products as vfnmadd and the signs of c2 and of c3's second part taken into the odd
+        // 4-point DFT's sums, no sign masks: 4 instructions fewer a step but 4 register moves
+        // more, where a negated fused form overwrites an input; 128 points 2-3.5 % slower; only
+        // c2's and c3's signs into the sums, 128 and 512 points 2-4 % slower.)
         if (!Inv) {
             const R t1 = O::mul(b[1].im, h), t3 = O::mul(b[3].im, h);
             c[1] = {O::fma(b[1].re, h, t1), O::fma(O::neg(b[1].re), h, t1)};
