@@ -106,6 +106,32 @@ template <class T> struct Hs5 {
             }, size, 0);
             return;
         }
+        if (c == 2 * H) {
+            // Two steps a block: the pipeline runs over the blocks too, a loop turn one block
+            // (the steps of a block take the same two twiddle groups). Restarted in every block,
+            // the pass measured 10-15 % slower at N = 500. (Four steps a block the same way, N =
+            // 1000, measured no faster, as did two blocks' steps alternating, 5-10 % slower.)
+            V a[5], b[5];
+            const T* p = in;
+            T* o = out;
+            auto step = [&](const V* x, T* d) [[gnu::always_inline]] {
+                V y[5];
+                Bf5::run_il<HsForm, V>(x, y);
+#pragma GCC unroll 5
+                for (int r = 0; r < 5; ++r) store_il(d + r * rs, y[r]);
+            };
+            load_twiddled(p, rs, tw, a);
+            for (const T* e = in + std::ptrdiff_t(nBlocks - 1) * size; p < e; p += size, o += size) {
+                load_twiddled(p + G, rs, tw + TwStep, b);
+                step(a, o);
+                load_twiddled(p + size, rs, tw, a);
+                step(b, o + G);
+            }
+            load_twiddled(p + G, rs, tw + TwStep, b);
+            step(a, o);
+            step(b, o + G);
+            return;
+        }
         for (int b = 0; b < nBlocks; ++b) {
             T* o = out + b * size;
             pipelined(in + b * size, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {

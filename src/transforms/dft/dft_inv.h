@@ -1625,6 +1625,30 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
             }, step, 0);
             return;
         }
+        if (count == 2 * B && !ToInter) {
+            // Two steps a block: the pipeline runs over the blocks too, a loop turn one block
+            // (restarted in every block, the forward pass measured 10-15 % slower at N = 500).
+            const auto run = [&](const V* x, T* d) __attribute__((always_inline)) {
+                V y[R];
+                hs_bfly_at<T, R, false>(x, y);
+#pragma GCC unroll 16
+                for (int k = 0; k < R; ++k) storev(d + k * row, y[k]);
+            };
+            V a[R], b[R];
+            const T* p = in;
+            T* o = out;
+            hs_load_at<T, R, false>(p, row, tw, a);
+            for (const T* e = in + std::ptrdiff_t(nB - 1) * step; p < e; p += step, o += step) {
+                hs_load_at<T, R, false>(p + G, row, tw + TwStep, b);
+                run(a, o);
+                hs_load_at<T, R, false>(p + step, row, tw, a);
+                run(b, o + G);
+            }
+            hs_load_at<T, R, false>(p + G, row, tw + TwStep, b);
+            run(a, o);
+            run(b, o + G);
+            return;
+        }
     }
     for (int b = 0; b < nB; ++b) {
         const T* p = in + b * step;
