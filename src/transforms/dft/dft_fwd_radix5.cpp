@@ -45,8 +45,10 @@ template <class T> struct Hs5 {
     // Late: row 0, which takes no twiddle, is loaded just before its butterfly rather than with
     // the other rows, one register fewer held across the other step (the pass to interleaved
     // pairs: stack references a loop turn of the double pass 7 -> 0, 5-7 % faster at N = 1000
-    // and 10000, single precision 3 %; in the block passes no faster at N = 1000, and 2-12 %
-    // slower for blocks of one to five steps at N = 100 and 250).
+    // and 10000, single precision 3 %; the double block passes of four steps a block, count 8:
+    // N = 1000 1-5 %, 3000 1-2 %, 600 3 % faster, N = 200 1-2 % slower, while single precision,
+    // count 16, ran 2-3 % slower at N = 2000; the other block passes no faster at N = 1000, and
+    // 2-12 % slower for blocks of one to five steps at N = 100 and 250).
     template <bool Late = false, class Run>
     [[gnu::always_inline]] static inline void pipelined(const T* p, std::ptrdiff_t rs, const T* q, int n, Run&& run,
                                                         std::ptrdiff_t dp = G, std::ptrdiff_t dq = TwStep) {
@@ -132,16 +134,21 @@ template <class T> struct Hs5 {
             step(b, o + G);
             return;
         }
-        for (int b = 0; b < nBlocks; ++b) {
-            T* o = out + b * size;
-            pipelined(in + b * size, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
-                V y[5];
-                Bf5::run_il<HsForm, V>(x, y);
+        const auto run = [&]<bool Late>(std::bool_constant<Late>) [[gnu::always_inline]] {
+            for (int b = 0; b < nBlocks; ++b) {
+                T* o = out + b * size;
+                pipelined<Late>(in + b * size, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
+                    V y[5];
+                    Bf5::run_il<HsForm, V>(x, y);
 #pragma GCC unroll 5
-                for (int r = 0; r < 5; ++r) store_il(o + r * rs, y[r]);
-                o += G;
-            });
-        }
+                    for (int r = 0; r < 5; ++r) store_il(o + r * rs, y[r]);
+                    o += G;
+                });
+            }
+        };
+        // Four steps a block in double precision: row 0 loaded late (see pipelined).
+        if (sizeof(T) == 8 && c == 4 * H) run(std::true_type{});
+        else run(std::false_type{});
     }
     // One block to interleaved pairs.
     static void to_inter(const T* in, T* out, int c, const T* tw) {
