@@ -45,8 +45,10 @@ template <class T> struct Hs5 {
     // Late: row 0, which takes no twiddle, is loaded just before its butterfly rather than with
     // the other rows, one register fewer held across the other step (the pass to interleaved
     // pairs: stack references a loop turn of the double pass 7 -> 0, 5-7 % faster at N = 1000
-    // and 10000, single precision 3 %; in the block passes no faster at N = 1000, and 2-12 %
-    // slower for blocks of one to five steps at N = 100 and 250).
+    // and 10000, single precision 3 %; the double block passes of four steps a block, count 8:
+    // N = 1000 1-5 %, 3000 1-2 %, 600 3 % faster, N = 200 1-2 % slower, while single precision,
+    // count 16, ran 2-3 % slower at N = 2000; the other block passes no faster at N = 1000, and
+    // 2-12 % slower for blocks of one to five steps at N = 100 and 250).
     template <bool Late = false, class Run>
     [[gnu::always_inline]] static inline void pipelined(const T* p, std::ptrdiff_t rs, const T* q, int n, Run&& run,
                                                         std::ptrdiff_t dp = G, std::ptrdiff_t dq = TwStep) {
@@ -106,16 +108,47 @@ template <class T> struct Hs5 {
             }, size, 0);
             return;
         }
-        for (int b = 0; b < nBlocks; ++b) {
-            T* o = out + b * size;
-            pipelined(in + b * size, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
+        if (c == 2 * H) {
+            // Two steps a block: the pipeline runs over the blocks too, a loop turn one block
+            // (the steps of a block take the same two twiddle groups). Restarted in every block,
+            // the pass measured 10-15 % slower at N = 500. (Four steps a block the same way, N =
+            // 1000, measured no faster, as did two blocks' steps alternating, 5-10 % slower.)
+            V a[5], b[5];
+            const T* p = in;
+            T* o = out;
+            auto step = [&](const V* x, T* d) [[gnu::always_inline]] {
                 V y[5];
                 Bf5::run_il<HsForm, V>(x, y);
 #pragma GCC unroll 5
-                for (int r = 0; r < 5; ++r) store_il(o + r * rs, y[r]);
-                o += G;
-            });
+                for (int r = 0; r < 5; ++r) store_il(d + r * rs, y[r]);
+            };
+            load_twiddled(p, rs, tw, a);
+            for (const T* e = in + std::ptrdiff_t(nBlocks - 1) * size; p < e; p += size, o += size) {
+                load_twiddled(p + G, rs, tw + TwStep, b);
+                step(a, o);
+                load_twiddled(p + size, rs, tw, a);
+                step(b, o + G);
+            }
+            load_twiddled(p + G, rs, tw + TwStep, b);
+            step(a, o);
+            step(b, o + G);
+            return;
         }
+        const auto run = [&]<bool Late>(std::bool_constant<Late>) [[gnu::always_inline]] {
+            for (int b = 0; b < nBlocks; ++b) {
+                T* o = out + b * size;
+                pipelined<Late>(in + b * size, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
+                    V y[5];
+                    Bf5::run_il<HsForm, V>(x, y);
+#pragma GCC unroll 5
+                    for (int r = 0; r < 5; ++r) store_il(o + r * rs, y[r]);
+                    o += G;
+                });
+            }
+        };
+        // Four steps a block in double precision: row 0 loaded late (see pipelined).
+        if (sizeof(T) == 8 && c == 4 * H) run(std::true_type{});
+        else run(std::false_type{});
     }
     // One block to interleaved pairs.
     static void to_inter(const T* in, T* out, int c, const T* tw) {

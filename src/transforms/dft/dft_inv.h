@@ -1544,10 +1544,11 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
 // copies. A step reads only its own columns: in place, the early loads are safe. In the double
 // pass to interleaved pairs row 0, which takes no twiddle, is loaded just before its butterfly
 // rather than with the other rows: one register fewer held across the other step (stack
-// references a loop turn 16 -> 8, the pass 3-4 % faster at N = 1000 and 10000). Measured no
-// faster elsewhere on Zen 3: the same in the double block passes (stack references 8 -> 2, their
-// time unchanged at N = 1000 and 10000, 2-5 % slower for blocks of one or two steps at N = 100
-// and 250) and in single precision (0-1.5 % slower at N = 1000 and 10000); in double precision,
+// references a loop turn 16 -> 8, the pass 3-4 % faster at N = 1000 and 10000), and in the
+// double block passes of four steps a block (Late; N = 1000 0-2 %, 200 2 % faster). Measured no
+// faster elsewhere on Zen 3: the same in the other double block passes (stack references 8 -> 2,
+// their time unchanged at N = 1000 and 10000, 2-5 % slower for blocks of one or two steps at
+// N = 100 and 250) and in single precision (0-1.5 % slower at N = 1000 and 10000); in double precision,
 // short blocks taken layout group by layout group over all blocks, one pipeline a group
 // (N = 1000, count 8: 8 % slower; N = 10000, count 16: 33 %); the pipeline run on from a
 // block's last group into the next block (N = 1000, count 8: 0-7 %); the rows of the pass to
@@ -1555,13 +1556,13 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
 // multiplied with its step rather than ahead, beside row 0 (6-16 %).
 // run(x) finishes the next step from its multiplied rows. dp, dq: the data and twiddle advance
 // of a step (for one step a block: a block, no twiddles).
-template <class T, int R, bool ToInter, class Run>
+template <class T, int R, bool ToInter, bool Late = sizeof(T) == 8 && ToInter, class Run>
 inline __attribute__((always_inline)) void hs_pipelined(const T* p, std::ptrdiff_t row, const T* q, int n, Run&& run,
                                                         std::ptrdiff_t dp = 2 * block_size<T>(),
                                                         std::ptrdiff_t dq = 2 * block_size<T>() * (R - 1)) {
     using V = typename Simd<T>::V;
     V a[R], b[R];
-    if constexpr (sizeof(T) == 8 && ToInter) {
+    if constexpr (Late) {
         hs_load_at<T, R, ToInter, false>(p, row, q, a);
         const T* last = p + std::ptrdiff_t(n - 1) * dp;
         for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
@@ -1625,19 +1626,46 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
             }, step, 0);
             return;
         }
+        if (count == 2 * B && !ToInter) {
+            // Two steps a block: the pipeline runs over the blocks too, a loop turn one block
+            // (restarted in every block, the forward pass measured 10-15 % slower at N = 500).
+            const auto run = [&](const V* x, T* d) __attribute__((always_inline)) {
+                V y[R];
+                hs_bfly_at<T, R, false>(x, y);
+#pragma GCC unroll 16
+                for (int k = 0; k < R; ++k) storev(d + k * row, y[k]);
+            };
+            V a[R], b[R];
+            const T* p = in;
+            T* o = out;
+            hs_load_at<T, R, false>(p, row, tw, a);
+            for (const T* e = in + std::ptrdiff_t(nB - 1) * step; p < e; p += step, o += step) {
+                hs_load_at<T, R, false>(p + G, row, tw + TwStep, b);
+                run(a, o);
+                hs_load_at<T, R, false>(p + step, row, tw, a);
+                run(b, o + G);
+            }
+            hs_load_at<T, R, false>(p + G, row, tw + TwStep, b);
+            run(a, o);
+            run(b, o + G);
+            return;
+        }
     }
     for (int b = 0; b < nB; ++b) {
         const T* p = in + b * step;
         T* o = out + b * step;
         const T* q = tw;
         if constexpr (R == 5) {
-            hs_pipelined<T, R, ToInter>(p, row, q, int(count / B), [&](const V* x) __attribute__((always_inline)) {
+            const auto run = [&](const V* x) __attribute__((always_inline)) {
                 V y[R];
                 hs_bfly_at<T, R, ToInter>(x, y);
 #pragma GCC unroll 16
                 for (int k = 0; k < R; ++k) storev(o + k * row, y[k]);
                 o += G;
-            });
+            };
+            // Four steps a block in double precision: row 0 loaded late, as in the forward pass.
+            if (sizeof(T) == 8 && count == 4 * B) hs_pipelined<T, R, ToInter, true>(p, row, q, 4, run);
+            else hs_pipelined<T, R, ToInter>(p, row, q, int(count / B), run);
             continue;
         }
         for (const T* e = p + row; p < e; p += G, o += G, q += TwStep) {
