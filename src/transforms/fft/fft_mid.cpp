@@ -816,6 +816,18 @@ const float* run_to_last_4096_32f(const Src& src, const float* tw, const int32_t
     return c;
 }
 
+// (The double-precision 2048 and 4096 points and the single-precision 8192 points take the plain
+// quarter order below: their first stage is their only sweep over the whole area, and a
+// quarter's levels cost about as much just after it as the same levels run again at once from
+// L1 (interleaved 2048 points: the stage 0.63 ns a point, each level 0.34, the last pass 0.47).
+// Measured slower in double precision: the stage's steps limited to the column pairs whose runs
+// lie in the quarters 0 and 2 (the first half of the pair loop of stage8_pairs_64fc or
+// first_stage4_64fc), those quarters' levels, then the same for the quarters 1 and 3, which
+// reads every source line twice (2048 points out of place 2-6 % slower, in place -12 to +5 %;
+// 4096 points 10-20 %); software prefetch of the next quarter before each quarter's
+// levels (5-8 %); each quarter in four blocks of 256 points (4096) or 512 (single 8192) and its
+// last level over the quarter (about 5 %).)
+
 // Everything up to the last pass; returns the last level's twiddles.
 // Lanes: runs in the lane order (interleaved double precision; tw then in the same order).
 template <class O, bool Inv, bool Lanes = false, class Src>
