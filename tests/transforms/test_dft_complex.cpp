@@ -29,6 +29,9 @@ std::vector<int> plan_lengths() {
                   323, 1000, 1001, 1156, 2016, 2187, 504, 12288, 5 * 7 * 11 * 13, 4 * 17 * 19 * 19,
                   59136, 32, 64, 1024, 4096})
         n.push_back(i);
+    // The short plans of two and three passes that run as one routine each.
+    for (int i : {20, 28, 30, 40, 42, 56, 72, 80, 90, 96, 112, 120, 144, 150, 160, 192, 200, 240})
+        n.push_back(i);
     if constexpr (K::dbl)
         for (int i : {89, 53, 106, 178}) n.push_back(i);
     return n;
