@@ -437,6 +437,14 @@ struct TwoPass32 {
             if constexpr (n > 3) x[3] = ps(_mm256_permute2f128_pd(u1, u3, 0x31));
         }
     }
+    // The twiddles of one row for the four columns of a layout group g (four real parts, then
+    // four imaginary parts), each part at both components of its column: each half loaded into
+    // both halves and spread within them (no lane-crossing permute).
+    static QRXS_TWO_INLINE void tw_group(const float* g, V8& c, V8& n) {
+        const __m256i dup = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+        c = _mm256_permutevar_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(g)), dup);
+        n = _mm256_permutevar_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(g + 4)), dup);
+    }
     // The points of n transforms from p (n = 1 .. 4), the lanes past them zero.
     template <int n> static QRXS_TWO_INLINE IV8 load(const float* p) {
         if constexpr (n == 4) return IV8{_mm256_loadu_ps(p)};
@@ -462,9 +470,8 @@ struct TwoPass32 {
             if constexpr (nB > 0) rows<nB>(b + k, x + 4);
 #pragma GCC unroll 8
             for (int j = 1; j < S; ++j) {
-                const V8 w = _mm256_loadu_ps(tw + 8 * ((k / 4) * (S - 1) + j - 1));
-                const V8 c = _mm256_permutevar8x32_ps(w, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
-                const V8 n = _mm256_permutevar8x32_ps(w, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
+                V8 c, n;
+                tw_group(tw + 8 * ((k / 4) * (S - 1) + j - 1), c, n);
                 x[j] = D::twiddle(x[j], c, n);
             }
             D::template last<S>(x, y);
@@ -485,11 +492,7 @@ struct ThreePass32 {
     static constexpr int nA = S < 4 ? S : 4;      // entries in the lanes
     using T2 = TwoPass32<D, F, S>;
 
-    static QRXS_TWO_INLINE void tw_cols(const float* g, V8& c, V8& n) {
-        const V8 w = _mm256_loadu_ps(g);
-        c = _mm256_permutevar8x32_ps(w, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
-        n = _mm256_permutevar8x32_ps(w, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
-    }
+    static QRXS_TWO_INLINE void tw_cols(const float* g, V8& c, V8& n) { T2::tw_group(g, c, n); }
 
     static void run(const float* src, float* dst, const float* tw0, const float* tw1) {
         alignas(32) float W[2 * C * S];
