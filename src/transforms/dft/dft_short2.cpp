@@ -295,9 +295,13 @@ struct ThreePass {
                 }
             }
         }
-        // The radix-S last pass. (Unrolled by two: neutral at N = 72 to 240 on Zen 3.)
+        // The radix-S last pass. (Unrolled by two: neutral at N = 72 to 240 on Zen 3.) The loop
+        // counts groups of columns, so the twiddle offsets step with a pointer: from the column
+        // k, (k / 2) cost a sign fix, a shift and sign extensions an offset, 11 integer
+        // instructions an iteration.
 #pragma GCC unroll 1
-        for (int k = 0; k < C; k += 2) {
+        for (int g = 0; g < C / 2; ++g) {
+            const int k = 2 * g;
             V x[S], y[S];
             x[0] = _mm256_load_pd(W + 2 * k);
 #pragma GCC unroll 4
@@ -562,9 +566,10 @@ struct ThreePass32 {
                 for (int e = 0; e < nA; ++e) _mm256_store_ps(W + 2 * (e * C + p * F + q0), r[e]);
             }
         }
-        // The radix-S last pass.
+        // The radix-S last pass, counting groups of four columns (as the double-precision one).
 #pragma GCC unroll 1
-        for (int k = 0; k < C; k += 4) {
+        for (int g = 0; g < C / 4; ++g) {
+            const int k = 4 * g;
             V8 x[S], y[S];
             x[0] = _mm256_load_ps(W + 2 * k);
 #pragma GCC unroll 4
