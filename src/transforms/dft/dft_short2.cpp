@@ -539,9 +539,12 @@ struct ThreePass32 {
 #pragma GCC unroll 16
             for (int q = 0; q < F; ++q) _mm256_store_ps(A + 8 * (t * F + q), y[q].v);
         }
-        // Their radix-R steps four columns at a time, then the outputs transposed to rows.
+        // Their radix-R steps four columns at a time, then the outputs transposed to rows. (The
+        // loop counts groups of four columns: from q0, q / 4 and q % 4 cost 35 integer
+        // instructions an iteration.)
 #pragma GCC unroll 1
-        for (int q0 = 0; q0 < F; q0 += 4) {
+        for (int g4 = 0; g4 < F / 4; ++g4) {
+            const int q0 = 4 * g4;
             IV8 z[R][4];
 #pragma GCC unroll 4
             for (int h = 0; h < 4; ++h) {
@@ -550,7 +553,7 @@ struct ThreePass32 {
                 x[0] = _mm256_load_ps(A + 8 * q);
 #pragma GCC unroll 4
                 for (int t = 1; t < R; ++t) {
-                    const float* g = tw1 + 8 * ((q / 4) * (R - 1) + t - 1) + q % 4;
+                    const float* g = tw1 + 8 * (g4 * (R - 1) + t - 1) + h;
                     x[t] = D::twiddle(_mm256_load_ps(A + 8 * (t * F + q)), _mm256_broadcast_ss(g),
                                       _mm256_broadcast_ss(g + 4));
                 }
