@@ -12,6 +12,7 @@
 #include "simd/fpstate.h"
 #include "transforms/dft/dft_fwd_butterflies.h"
 #include "transforms/dft/dft_inv.h"
+#include "transforms/dft/dft_spread.h"
 #include "simd/opaque.h"
 
 // Vector types are template arguments here; their alignment attributes are irrelevant.
@@ -477,60 +478,13 @@ struct Plan4RS {
     }
 };
 
-// The double-precision spread table of the plan 4, R, S from the T-point table (T = N for a
-// complex transform, 2N for the half-length plan of a real one of even length): the twiddle
-// table and the pass arrays come from the routines Init uses for the plan tables, built to
-// nearest, so the values are those of a plan Init built to nearest. Besides N and T they depend
-// only on the rounding mode Init ran in (not on the hint, nor on flush-to-zero: no value or
-// intermediate of these angles is subnormal; the inverse reads the same values), so the table
-// keeps a few places where the arrays built in each directed mode differ, and a plan whose
-// arrays differ from these there spreads its own twiddles instead. (The two values of T give
-// equal tables; each is built from its own T all the same.)
+// The double-precision spread table of the plan 4, R, S (dft_spread.h), in the layout of
+// Plan4RS::fill_spread.
 template <int R, int S>
-struct SpreadTable {
-    using P = Plan4RS<Fwd, double, R, S>;
-    static constexpr int N = 4 * R * S;
-    // Values of the two pass arrays (last pass, radix-R pass), one after the other.
-    static constexpr int kTw0 = 2 * 4 * R * (S - 1), kTw = kTw0 + 2 * 4 * (R - 1);
-    alignas(64) double v[P::kSpreadValues];
-    // Check c: the value want[c] at index at[c] of the array in[c] (0 last pass, 1 radix-R pass),
-    // one for each directed mode (a mode whose arrays are this table's repeats check 0).
-    uint64_t want[3];
-    int in[3], at[3];
-
-    static uint64_t bits(double x) { return __builtin_bit_cast(uint64_t, x); }
-    // The pass arrays built with MXCSR = csr (the caller's MXCSR, flags included, put back).
-    [[gnu::noinline]] static void pass_arrays(int T, uint32_t csr, double* tw) {
-        const FpGuard<FpRule::Exact> fp(csr);
-        alignas(64) uint8_t wbuf[16 * 2 * N + 64];
-        const double* w = ownsDFTTwiddles_64f(T, wbuf) - 2 * T;
-        ownsDFTPassTwiddles_64f(tw, w, T / N, S, 4 * R, false);
-        ownsDFTPassTwiddles_64f(tw + kTw0, w, int64_t(S) * (T / N), R, 4, false);
-    }
-    explicit SpreadTable(int T) {
-        using G = FpGuard<FpRule::Exact>;
-        double tw[kTw], other[kTw];
-        pass_arrays(T, G::kNearestMasked, tw);
-        P::fill_spread(tw, tw + kTw0, v);
-        constexpr uint32_t kDirected[3] = {0x2000, 0x4000, 0x6000};  // down, up, toward zero
-        for (int c = 0; c < 3; ++c) {
-            pass_arrays(T, G::kNearestMasked | kDirected[c], other);
-            int i = 0;
-            while (i < kTw && bits(other[i]) == bits(tw[i])) ++i;
-            if (i == kTw) i = 0;
-            in[c] = i >= kTw0;
-            at[c] = i >= kTw0 ? i - kTw0 : i;
-            want[c] = bits(tw[i]);
-        }
-    }
-    // Whether the pass arrays tw0, tw1 of a plan are this table's values.
-    QRXS_SHORT_INLINE bool holds(const double* tw0, const double* tw1) const {
-        uint64_t d = 0;
-#pragma GCC unroll 3
-        for (int c = 0; c < 3; ++c) d |= bits((in[c] ? tw1 : tw0)[at[c]]) ^ want[c];
-        return d == 0;
-    }
-};
+using SpreadTable = DFTSpreadTable<4, R, S>;
+static_assert(SpreadTable<3, 5>::kValues == Plan4RS<Fwd, double, 3, 5>::kSpreadValues &&
+              SpreadTable<5, 5>::last(2, 4) == Plan4RS<Fwd, double, 5, 5>::spread_last(2, 4) &&
+              SpreadTable<5, 5>::first(2, 2) == Plan4RS<Fwd, double, 5, 5>::spread_first(2, 2));
 
 // The process-wide spread tables of the three plans, for T = N and T = 2N, built when the library
 // loads (their constructors read constant data only), so a run only reads them: it writes nothing

@@ -12,13 +12,16 @@
 // general passes' own (the first passes' from dft_fwd_first_bf.h and dft_inv_first.h, the others'
 // from dft_fwd_butterflies.h and dft_inv.h), each transform in the same form as there (the
 // double-precision radix 8 and 16 take the paired form, and the plain one for the last transform of
-// an odd count), so the results are the same bits. Twiddles are read from the plan's pass arrays.
+// an odd count), so the results are the same bits. Twiddles come from a process-wide spread table
+// (dft_spread.h) when the plan's pass arrays are its values, else from those arrays. (The spread
+// tables: 4-14 % faster at N = 24 to 80, 2-8 % at 120 to 240 on Zen 3, 18 about neutral.)
 #include <immintrin.h>
 
 #include "transforms/dft/dft_fwd_bf7.h"
 #include "transforms/dft/dft_fwd_first_bf.h"
 #include "transforms/dft/dft_inv_first.h"
 #include "transforms/dft/dft_short.h"
+#include "transforms/dft/dft_spread.h"
 
 // Vector types are template arguments here; their alignment attributes are irrelevant.
 #pragma GCC diagnostic push
@@ -94,7 +97,9 @@ struct Inv {
 // parts, then two imaginary parts).
 template <class D, int F, int S>
 struct TwoPass {
-    static void run(const double* src, double* dst, const double* tw) {
+    // sp: the plan's spread table (dft_spread.h), or null: the groups of tw spread in the halves.
+    template <bool spread>
+    static void run(const double* src, double* dst, const double* tw, const double* sp) {
         alignas(32) double W[2 * F * S];
         // Pairs of transforms: the outputs q, q + 1 of both to rows t and t + 1. (The lone
         // transform first, as the plans 4, r, s take their lone entry, measured 2-7 % slower at
@@ -130,9 +135,15 @@ struct TwoPass {
             x[0] = _mm256_load_pd(W + 2 * k);
 #pragma GCC unroll 4
             for (int j = 1; j < S; ++j) {
-                const double* g = tw + 4 * ((k / 2) * (S - 1) + j - 1);
-                const V c = _mm256_permute_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(g)), 0xC);
-                const V n = _mm256_permute_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(g + 2)), 0xC);
+                V c, n;
+                if constexpr (spread) {
+                    c = _mm256_load_pd(sp + DFTSpreadTable<F, 1, S>::last(j, k));
+                    n = _mm256_load_pd(sp + DFTSpreadTable<F, 1, S>::last(j, k) + 4);
+                } else {
+                    const double* g = tw + 4 * ((k / 2) * (S - 1) + j - 1);
+                    c = _mm256_permute_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(g)), 0xC);
+                    n = _mm256_permute_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(g + 2)), 0xC);
+                }
                 x[j] = D::twiddle(_mm256_load_pd(W + 2 * (j * F + k)), c, n);
             }
             D::template last<S>(x, y);
@@ -186,9 +197,30 @@ struct ThreePass {
         }
     }
 
-    static void run(const double* src, double* dst, const double* tw0, const double* tw1) {
+    // sp: the plan's spread table (dft_spread.h), whose groups are loaded whole, or null: the
+    // groups of the pass arrays tw0, tw1 spread in the halves.
+    template <bool spread>
+    static void run(const double* src, double* dst, const double* tw0, const double* tw1, const double* sp) {
+        using T = DFTSpreadTable<F, R, S>;
         alignas(32) double W[2 * C * S];
         alignas(32) double Y[4 * R * F];
+        // The twiddles of row j for the columns k, k + 1 of the last pass and of the radix-R pass.
+        auto tw_last = [&](int j, int k, V& c, V& n) __attribute__((always_inline)) {
+            if constexpr (spread) {
+                c = _mm256_load_pd(sp + T::last(j, k));
+                n = _mm256_load_pd(sp + T::last(j, k) + 4);
+            } else {
+                tw_cols(tw0 + 4 * ((k / 2) * (S - 1) + j - 1), c, n);
+            }
+        };
+        auto tw_mid = [&](int t, int q, V& c, V& n) __attribute__((always_inline)) {
+            if constexpr (spread) {
+                c = _mm256_load_pd(sp + T::first(t, q));
+                n = _mm256_load_pd(sp + T::first(t, q) + 4);
+            } else {
+                tw_cols(tw1 + 4 * ((q / 2) * (R - 1) + t - 1), c, n);
+            }
+        };
         {
             // The lone entry: its transforms in pairs (t, t + 1) in the halves (the last one of an
             // odd R alone, its points in both), their outputs as rows t of columns q, q + 1; then
@@ -225,7 +257,7 @@ struct ThreePass {
 #pragma GCC unroll 4
                 for (int t = 1; t < R; ++t) {
                     V c, n;
-                    tw_cols(tw1 + 4 * ((q / 2) * (R - 1) + t - 1), c, n);
+                    tw_mid(t, q, c, n);
                     x[t] = D::twiddle(_mm256_load_pd(Y + 4 * (t * F + q)), c, n);
                 }
                 D::template last<R>(x, z);
@@ -263,15 +295,19 @@ struct ThreePass {
                 }
             }
         }
-        // The radix-S last pass. (Unrolled by two: neutral at N = 72 to 240 on Zen 3.)
+        // The radix-S last pass. (Unrolled by two: neutral at N = 72 to 240 on Zen 3.) The loop
+        // counts groups of columns, so the twiddle offsets step with a pointer: from the column
+        // k, (k / 2) cost a sign fix, a shift and sign extensions an offset, 11 integer
+        // instructions an iteration.
 #pragma GCC unroll 1
-        for (int k = 0; k < C; k += 2) {
+        for (int g = 0; g < C / 2; ++g) {
+            const int k = 2 * g;
             V x[S], y[S];
             x[0] = _mm256_load_pd(W + 2 * k);
 #pragma GCC unroll 4
             for (int j = 1; j < S; ++j) {
                 V c, n;
-                tw_cols(tw0 + 4 * ((k / 2) * (S - 1) + j - 1), c, n);
+                tw_last(j, k, c, n);
                 x[j] = D::twiddle(_mm256_load_pd(W + 2 * (j * C + k)), c, n);
             }
             D::template last<S>(x, y);
@@ -280,6 +316,26 @@ struct ThreePass {
         }
     }
 };
+
+// The process-wide spread tables of the plans 8, 3, 5, 16, 3, 3, 16, 4, 3, 8, 5, 5 and 16, 3, 5
+// (N = 120, 144, 192, 200, 240; T = N), built when the library loads (their constructors read
+// constant data only), so a run only reads them. (About 27 KB.)
+const DFTSpreadTable<8, 3, 5> kSpread120(120);
+const DFTSpreadTable<16, 3, 3> kSpread144(144);
+const DFTSpreadTable<16, 4, 3> kSpread192(192);
+const DFTSpreadTable<8, 5, 5> kSpread200(200);
+const DFTSpreadTable<16, 3, 5> kSpread240(240);
+
+// The spread table of the plan F, R, S (for T = N); null for a plan that has none.
+template <int F, int R, int S>
+constexpr const DFTSpreadTable<F, R, S>* spread_table() {
+    if constexpr (F == 8 && R == 3 && S == 5) return &kSpread120;
+    else if constexpr (F == 16 && R == 3 && S == 3) return &kSpread144;
+    else if constexpr (F == 16 && R == 4 && S == 3) return &kSpread192;
+    else if constexpr (F == 8 && R == 5 && S == 5) return &kSpread200;
+    else if constexpr (F == 16 && R == 3 && S == 5) return &kSpread240;
+    else return nullptr;
+}
 
 template <class D, int F, int R, int S>
 QRXS_TWO_INLINE bool run_three_plan(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst) {
@@ -290,8 +346,18 @@ QRXS_TWO_INLINE bool run_three_plan(const DFTSpec_64f* s, const qrxs64fc* src, q
 #pragma GCC unroll 5
     for (int e = 0; e < S; ++e)
         if (perm[e] != uint32_t(e)) return false;
-    ThreePass<D, F, R, S>::run(reinterpret_cast<const double*>(src), reinterpret_cast<double*>(dst),
-                               dft_at<const double>(s, r[0].twiddles), dft_at<const double>(s, r[1].twiddles));
+    const double* tw0 = dft_at<const double>(s, r[0].twiddles);
+    const double* tw1 = dft_at<const double>(s, r[1].twiddles);
+    const double* in = reinterpret_cast<const double*>(src);
+    double* out = reinterpret_cast<double*>(dst);
+    if constexpr (spread_table<F, R, S>() != nullptr) {
+        const DFTSpreadTable<F, R, S>* t = spread_table<F, R, S>();
+        if (s->len == F * R * S && t->holds(tw0, tw1)) {
+            ThreePass<D, F, R, S>::template run<true>(in, out, tw0, tw1, t->v);
+            return true;
+        }
+    }
+    ThreePass<D, F, R, S>::template run<false>(in, out, tw0, tw1, nullptr);
     return true;
 }
 
@@ -375,6 +441,14 @@ struct TwoPass32 {
             if constexpr (n > 3) x[3] = ps(_mm256_permute2f128_pd(u1, u3, 0x31));
         }
     }
+    // The twiddles of one row for the four columns of a layout group g (four real parts, then
+    // four imaginary parts), each part at both components of its column: each half loaded into
+    // both halves and spread within them (no lane-crossing permute).
+    static QRXS_TWO_INLINE void tw_group(const float* g, V8& c, V8& n) {
+        const __m256i dup = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+        c = _mm256_permutevar_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(g)), dup);
+        n = _mm256_permutevar_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(g + 4)), dup);
+    }
     // The points of n transforms from p (n = 1 .. 4), the lanes past them zero.
     template <int n> static QRXS_TWO_INLINE IV8 load(const float* p) {
         if constexpr (n == 4) return IV8{_mm256_loadu_ps(p)};
@@ -400,9 +474,8 @@ struct TwoPass32 {
             if constexpr (nB > 0) rows<nB>(b + k, x + 4);
 #pragma GCC unroll 8
             for (int j = 1; j < S; ++j) {
-                const V8 w = _mm256_loadu_ps(tw + 8 * ((k / 4) * (S - 1) + j - 1));
-                const V8 c = _mm256_permutevar8x32_ps(w, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
-                const V8 n = _mm256_permutevar8x32_ps(w, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
+                V8 c, n;
+                tw_group(tw + 8 * ((k / 4) * (S - 1) + j - 1), c, n);
                 x[j] = D::twiddle(x[j], c, n);
             }
             D::template last<S>(x, y);
@@ -423,11 +496,7 @@ struct ThreePass32 {
     static constexpr int nA = S < 4 ? S : 4;      // entries in the lanes
     using T2 = TwoPass32<D, F, S>;
 
-    static QRXS_TWO_INLINE void tw_cols(const float* g, V8& c, V8& n) {
-        const V8 w = _mm256_loadu_ps(g);
-        c = _mm256_permutevar8x32_ps(w, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
-        n = _mm256_permutevar8x32_ps(w, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
-    }
+    static QRXS_TWO_INLINE void tw_cols(const float* g, V8& c, V8& n) { T2::tw_group(g, c, n); }
 
     static void run(const float* src, float* dst, const float* tw0, const float* tw1) {
         alignas(32) float W[2 * C * S];
@@ -470,9 +539,12 @@ struct ThreePass32 {
 #pragma GCC unroll 16
             for (int q = 0; q < F; ++q) _mm256_store_ps(A + 8 * (t * F + q), y[q].v);
         }
-        // Their radix-R steps four columns at a time, then the outputs transposed to rows.
+        // Their radix-R steps four columns at a time, then the outputs transposed to rows. (The
+        // loop counts groups of four columns: from q0, q / 4 and q % 4 cost 35 integer
+        // instructions an iteration.)
 #pragma GCC unroll 1
-        for (int q0 = 0; q0 < F; q0 += 4) {
+        for (int g4 = 0; g4 < F / 4; ++g4) {
+            const int q0 = 4 * g4;
             IV8 z[R][4];
 #pragma GCC unroll 4
             for (int h = 0; h < 4; ++h) {
@@ -481,7 +553,7 @@ struct ThreePass32 {
                 x[0] = _mm256_load_ps(A + 8 * q);
 #pragma GCC unroll 4
                 for (int t = 1; t < R; ++t) {
-                    const float* g = tw1 + 8 * ((q / 4) * (R - 1) + t - 1) + q % 4;
+                    const float* g = tw1 + 8 * (g4 * (R - 1) + t - 1) + h;
                     x[t] = D::twiddle(_mm256_load_ps(A + 8 * (t * F + q)), _mm256_broadcast_ss(g),
                                       _mm256_broadcast_ss(g + 4));
                 }
@@ -497,9 +569,10 @@ struct ThreePass32 {
                 for (int e = 0; e < nA; ++e) _mm256_store_ps(W + 2 * (e * C + p * F + q0), r[e]);
             }
         }
-        // The radix-S last pass.
+        // The radix-S last pass, counting groups of four columns (as the double-precision one).
 #pragma GCC unroll 1
-        for (int k = 0; k < C; k += 4) {
+        for (int g = 0; g < C / 4; ++g) {
+            const int k = 4 * g;
             V8 x[S], y[S];
             x[0] = _mm256_load_ps(W + 2 * k);
 #pragma GCC unroll 4
@@ -563,6 +636,45 @@ bool run_two32(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst) {
     }
 }
 
+// The spread tables of the two-pass plans (T = N), as those of the three-pass plans. (About 10 KB.)
+const DFTSpreadTable<4, 1, 5> kSpread20(20);
+const DFTSpreadTable<8, 1, 3> kSpread24(24);
+const DFTSpreadTable<8, 1, 5> kSpread40(40);
+const DFTSpreadTable<16, 1, 3> kSpread48(48);
+const DFTSpreadTable<16, 1, 5> kSpread80(80);
+const DFTSpreadTable<6, 1, 3> kSpread18(18);
+const DFTSpreadTable<4, 1, 7> kSpread28(28);
+const DFTSpreadTable<6, 1, 5> kSpread30(30);
+const DFTSpreadTable<6, 1, 7> kSpread42(42);
+const DFTSpreadTable<8, 1, 7> kSpread56(56);
+
+template <int F, int S>
+constexpr const DFTSpreadTable<F, 1, S>* spread_table2() {
+    if constexpr (F == 4 && S == 5) return &kSpread20;
+    else if constexpr (F == 8 && S == 3) return &kSpread24;
+    else if constexpr (F == 8 && S == 5) return &kSpread40;
+    else if constexpr (F == 16 && S == 3) return &kSpread48;
+    else if constexpr (F == 16 && S == 5) return &kSpread80;
+    else if constexpr (F == 6 && S == 3) return &kSpread18;
+    else if constexpr (F == 4 && S == 7) return &kSpread28;
+    else if constexpr (F == 6 && S == 5) return &kSpread30;
+    else if constexpr (F == 6 && S == 7) return &kSpread42;
+    else if constexpr (F == 8 && S == 7) return &kSpread56;
+    else return nullptr;
+}
+
+template <class D, int F, int S>
+QRXS_TWO_INLINE void run_two_plan(const DFTSpec_64f* s, const double* in, double* out, const double* tw) {
+    if constexpr (spread_table2<F, S>() != nullptr) {
+        const DFTSpreadTable<F, 1, S>* t = spread_table2<F, S>();
+        if (s->len == F * S && t->holds(tw, tw)) {
+            TwoPass<D, F, S>::template run<true>(in, out, tw, t->v);
+            return;
+        }
+    }
+    TwoPass<D, F, S>::template run<false>(in, out, tw, nullptr);
+}
+
 template <class D>
 bool run_two(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst) {
     const DFTFactorRecord& r = s->records[0];
@@ -572,16 +684,16 @@ bool run_two(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst) {
     const double* tw = dft_at<const double>(s, r.twiddles);
     const int key = r.radix * 32 + r.count;
     switch (key) {
-    case 5 * 32 + 4: TwoPass<D, 4, 5>::run(in, out, tw); return true;
-    case 3 * 32 + 6: TwoPass<D, 6, 3>::run(in, out, tw); return true;
-    case 5 * 32 + 6: TwoPass<D, 6, 5>::run(in, out, tw); return true;
-    case 3 * 32 + 8: TwoPass<D, 8, 3>::run(in, out, tw); return true;
-    case 5 * 32 + 8: TwoPass<D, 8, 5>::run(in, out, tw); return true;
-    case 3 * 32 + 16: TwoPass<D, 16, 3>::run(in, out, tw); return true;
-    case 5 * 32 + 16: TwoPass<D, 16, 5>::run(in, out, tw); return true;
-    case 7 * 32 + 4: TwoPass<D, 4, 7>::run(in, out, tw); return true;
-    case 7 * 32 + 6: TwoPass<D, 6, 7>::run(in, out, tw); return true;
-    case 7 * 32 + 8: TwoPass<D, 8, 7>::run(in, out, tw); return true;
+    case 5 * 32 + 4: run_two_plan<D, 4, 5>(s, in, out, tw); return true;
+    case 3 * 32 + 6: run_two_plan<D, 6, 3>(s, in, out, tw); return true;
+    case 5 * 32 + 6: run_two_plan<D, 6, 5>(s, in, out, tw); return true;
+    case 3 * 32 + 8: run_two_plan<D, 8, 3>(s, in, out, tw); return true;
+    case 5 * 32 + 8: run_two_plan<D, 8, 5>(s, in, out, tw); return true;
+    case 3 * 32 + 16: run_two_plan<D, 16, 3>(s, in, out, tw); return true;
+    case 5 * 32 + 16: run_two_plan<D, 16, 5>(s, in, out, tw); return true;
+    case 7 * 32 + 4: run_two_plan<D, 4, 7>(s, in, out, tw); return true;
+    case 7 * 32 + 6: run_two_plan<D, 6, 7>(s, in, out, tw); return true;
+    case 7 * 32 + 8: run_two_plan<D, 8, 7>(s, in, out, tw); return true;
     // (16, 7, N = 112, measured 20 % slower than the general passes on Zen 3, whose radix-7 last
     // pass builds its interleaved rows from broadcast halves: left to them.)
     default: return false;
