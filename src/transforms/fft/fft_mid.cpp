@@ -941,7 +941,11 @@ void last_pass(const typename O::T* work, const Dst dst, const typename O::T* tw
 // every such pair 2 KiB and more apart. (Swept over every 64-byte placement of source,
 // destination and work buffer at 128 to 1024 points: out of place, where the destination is the
 // work area, and in the split forms no placement differed beyond the noise, +-2 %, so the first
-// stages' bit-reversed reads of the source do not meet this in the whole transform.)
+// stages' bit-reversed reads of the source do not meet this in the whole transform; split double
+// precision at 2048 points likewise, the destination or the work area swept over 4 KiB
+// offsets: within the noise, +-3 %. There the last pass's loads advance 64 bytes a step and its
+// stores 32, so their distance modulo 4 KiB sweeps once through every value in each pass
+// whatever the placement, and no order of the steps avoids it.)
 template <class T>
 inline bool down_from(const void* dst, const T* area) {
     const std::uintptr_t d = (reinterpret_cast<std::uintptr_t>(dst) - reinterpret_cast<std::uintptr_t>(area)) & 4095;
@@ -1465,7 +1469,8 @@ void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, 
 // last pass with RegLoad at 1024 and 2048 points: -2 to +3 %.) At 4096 points likewise quarter by
 // quarter (the 4-point stage in the order of its runs, record-outer 16-, 64- and 256-point levels,
 // the one-group 1024-point level, last_pass): -2 to +8 % against the general path, 2-4 % faster
-// on the whole over four paired runs on a loaded machine, forward, inverse and in place.
+// on the whole over four paired runs on a loaded machine, forward, inverse and in place (its last
+// pass with RegLoad: -2.5 to +2 % against last_pass, not taken).
 template <class O, int N, bool Inv>
 [[gnu::flatten]] void mid_split_fixed(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                                       typename O::T* dstIm, const typename O::T* tw, const int32_t* bitRev,
