@@ -941,7 +941,11 @@ void last_pass(const typename O::T* work, const Dst dst, const typename O::T* tw
 // every such pair 2 KiB and more apart. (Swept over every 64-byte placement of source,
 // destination and work buffer at 128 to 1024 points: out of place, where the destination is the
 // work area, and in the split forms no placement differed beyond the noise, +-2 %, so the first
-// stages' bit-reversed reads of the source do not meet this in the whole transform.)
+// stages' bit-reversed reads of the source do not meet this in the whole transform; split double
+// precision at 2048 points likewise, the destination or the work area swept over 4 KiB
+// offsets: within the noise, +-3 %. There the last pass's loads advance 64 bytes a step and its
+// stores 32, so their distance modulo 4 KiB sweeps once through every value in each pass
+// whatever the placement, and no order of the steps avoids it.)
 template <class T>
 inline bool down_from(const void* dst, const T* area) {
     const std::uintptr_t d = (reinterpret_cast<std::uintptr_t>(dst) - reinterpret_cast<std::uintptr_t>(area)) & 4095;
@@ -1433,7 +1437,7 @@ void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, 
 }
 
 // Split data on the general path with N a constant and every level inlined, so the strides,
-// spans and counts fold into the addresses and loop bounds: double precision from 128 to 2048
+// spans and counts fold into the addresses and loop bounds: double precision from 128 to 4096
 // points, single precision at 128. In double precision 6-11 % fewer instructions from 256
 // points; over random memory layouts 12-14 % faster than before at 128 points (3-5 % faster than
 // mid128), 4-10 % at 256, 3 % at 512 (6 % faster than mid_odd_64f with stage8_step), 1-5 % at
@@ -1462,7 +1466,11 @@ void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, 
 // faster than the general path in either direction and in place, over nine paired runs. (At 256
 // points record-outer 16- and 64-point levels and the last pass with RegLoad: -4 to +3 %. At
 // 2048 points the four quarters' 512-point levels as one record-outer sweep: 4-11 % slower; the
-// last pass with RegLoad at 1024 and 2048 points: -2 to +3 %.)
+// last pass with RegLoad at 1024 and 2048 points: -2 to +3 %.) At 4096 points likewise quarter by
+// quarter (the 4-point stage in the order of its runs, record-outer 16-, 64- and 256-point levels,
+// the one-group 1024-point level, last_pass): -2 to +8 % against the general path, 2-4 % faster
+// on the whole over four paired runs on a loaded machine, forward, inverse and in place (its last
+// pass with RegLoad: -2.5 to +2 % against last_pass, not taken).
 template <class O, int N, bool Inv>
 [[gnu::flatten]] void mid_split_fixed(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                                       typename O::T* dstIm, const typename O::T* tw, const int32_t* bitRev,
@@ -1496,6 +1504,19 @@ template <class O, int N, bool Inv>
         last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), tw + 240 + 768, N / 4);
         return;
     }
+    if constexpr (sizeof(typename O::T) == 8 && N == 4096) {  // (see above)
+        first_stage<O, 4, Inv>(SplitSrc<O>{srcRe, srcIm}.full, work, bitRev, N);
+#pragma GCC unroll 1
+        for (int q = 0; q < 4; ++q) {  // quarter by quarter, as blocked
+            typename O::T* const d = work + 2 * q * (N / 4);
+            record_outer_pass<O, Inv, 4, 64>(d, tw);              // 16-point level
+            record_outer_pass<O, Inv, 16, 16>(d, tw + 24);        // 64-point level
+            record_outer_pass<O, Inv, 64, 4>(d, tw + 24 + 96);    // 256-point level
+            radix4_pass<O, Inv>(d, tw + 24 + 96 + 384, 256, 1);   // 1024-point level
+        }
+        last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), tw + 24 + 96 + 384 + 1536, N / 4);
+        return;
+    }
     const typename O::T* last;
     if constexpr (sizeof(typename O::T) == 8 && N == 1024) {  // (see above)
         first_stage<O, 4, Inv>(SplitSrc<O>{srcRe, srcIm}.full, work, bitRev, N);
@@ -1521,6 +1542,7 @@ void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename 
         if (N == 512) return mid_split_fixed<O, 512, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 1024) return mid_split_fixed<O, 1024, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 2048) return mid_split_fixed<O, 2048, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
+        if (N == 4096) return mid_split_fixed<O, 4096, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
     }
     const T* last = run_to_last<O, Inv>(SplitSrc<O>{srcRe, srcIm}, N, tw, bitRev, work);
     last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), last, N / 4);
