@@ -292,7 +292,8 @@ struct Driver {
     }
 };
 
-// ShortPlans = false for a caller that has sent the short plans to their routines already.
+// ShortPlans = false for a caller that has sent the short plans (the plans 4, r, s, the two- and
+// three-pass plans) to their routines already.
 template <class T, bool Inv, bool ShortPlans = true>
 QRXS_MIXED_INLINE void mixed_interleaved(const DFTSpecHeader<T>* spec,
                                          const typename Complex<T>::type* src,
@@ -300,23 +301,23 @@ QRXS_MIXED_INLINE void mixed_interleaved(const DFTSpecHeader<T>* spec,
     using C = typename Complex<T>::type;
     using D = Driver<T, Inv, false>;
     const DFTFactorRecord* rec = spec->records;
-    // Short plans with a routine of their own: the plans 4, r, s (two passes and the first pass;
-    // unless the caller has sent them to their routine already), then the other two- and
+    // Short plans with a routine of their own (unless the caller has sent them to their routines
+    // already): the plans 4, r, s (two passes and the first pass), then the other two- and
     // three-pass plans of dft_short2.cpp.
-    if (spec->lastRecord == 1) {
+    if (ShortPlans && spec->lastRecord == 1) {
         bool done;
         if constexpr (sizeof(T) == 8) {
-            done = (ShortPlans && (Inv ? ownsDFTInvShort_64fc : ownsDFTFwdShort_64fc)(spec, src, dst, buffer)) ||
+            done = ((Inv ? ownsDFTInvShort_64fc : ownsDFTFwdShort_64fc)(spec, src, dst, buffer)) ||
                    (ownsDFTThreePassPlan(rec, true) &&
                     (Inv ? ownsDFTInvThreePass_64fc : ownsDFTFwdThreePass_64fc)(spec, src, dst));
         } else {
-            done = (ShortPlans && (Inv ? ownsDFTInvShort_32fc : ownsDFTFwdShort_32fc)(spec, src, dst, buffer)) ||
+            done = ((Inv ? ownsDFTInvShort_32fc : ownsDFTFwdShort_32fc)(spec, src, dst, buffer)) ||
                    (ownsDFTThreePassPlan(rec, false) &&
                     (Inv ? ownsDFTInvThreePass_32fc : ownsDFTFwdThreePass_32fc)(spec, src, dst));
         }
         if (done) return;
     }
-    if (spec->lastRecord == 0 && ownsDFTTwoPassPlan(rec[0], sizeof(T) == 8)) {
+    if (ShortPlans && spec->lastRecord == 0 && ownsDFTTwoPassPlan(rec[0], sizeof(T) == 8)) {
         bool done;
         if constexpr (sizeof(T) == 8) done = (Inv ? ownsDFTInvTwoPass_64fc : ownsDFTFwdTwoPass_64fc)(spec, src, dst);
         else done = (Inv ? ownsDFTInvTwoPass_32fc : ownsDFTFwdTwoPass_32fc)(spec, src, dst);

@@ -50,6 +50,12 @@ struct Interleaved;
         static Status short_plan(const Spec* s, const C* src, C* dst, uint8_t* buf) {              \
             return Inv ? ownsDFTInvShortRun_##D(s, src, dst, buf) : ownsDFTFwdShortRun_##D(s, src, dst, buf); \
         }                                                                                          \
+        static const DFTShortRuns_##D& two_pass() {                                               \
+            return Inv ? ownsDFTInvTwoPassRuns_##D : ownsDFTFwdTwoPassRuns_##D;                   \
+        }                                                                                          \
+        static const DFTShortRuns_##D& three_pass() {                                             \
+            return Inv ? ownsDFTInvThreePassRuns_##D : ownsDFTFwdThreePassRuns_##D;               \
+        }                                                                                          \
         static void mixed(const Spec* s, const C* src, C* dst, uint8_t* buf) {                     \
             dftmixed::mixed_interleaved<T, Inv, false>(s, src, dst, buf);                          \
         }                                                                                          \
@@ -64,7 +70,7 @@ QRXS_INTERLEAVED(qrxs32fc, float, C32fc, 32fc)
 QRXS_INTERLEAVED(qrxs64fc, double, C64fc, 64fc)
 #undef QRXS_INTERLEAVED
 
-// The mixed-radix plans other than the short ones, the chirp-z and direct plans of
+// The mixed-radix plans other than the short ones (of dft_short.h), the chirp-z and direct plans of
 // run_interleaved, and their scaling: a routine of its own, so that the frame their drivers need
 // is not set up for the other plans.
 template <bool Inv, class C>
@@ -81,6 +87,18 @@ template <bool Inv, class C>
     return Success;
 }
 
+// The plans of two records other than the plans 4, r, s: the three-pass routine from the table of
+// the direction, else the general drivers. Apart, so that the key's registers do not make
+// run_interleaved save registers on its other paths.
+template <bool Inv, class C>
+[[gnu::noinline]] Status run_interleaved_two_records(const typename Interleaved<Inv, C>::Spec* s,
+                                                     const C* src, C* dst, uint8_t* buf) {
+    using F = Interleaved<Inv, C>;
+    if (const int k = dft_three_pass_key(s); k >= 0)
+        if (const auto run = F::three_pass().f[k]) return run(s, src, dst);
+    return run_interleaved_general<Inv>(s, src, dst, buf, (Inv ? s->invFlag : s->fwdFlag) != 0);
+}
+
 template <bool Inv, class C>
 Status run_interleaved(const C* src, C* dst, const qrxs8u* pSpec, qrxs8u* pBuffer) {
     using F = Interleaved<Inv, C>;
@@ -94,9 +112,19 @@ Status run_interleaved(const C* src, C* dst, const qrxs8u* pSpec, qrxs8u* pBuffe
         return Success;
     }
     if (s->isPow2) return F::fft(src, dst, dft_at<const qrxsFFTSpec>(s, s->fftSpec), buf);
-    // A short plan: its routine (which scales too) as the last call, so that this function needs
-    // no frame (its registers saved, its stack) on the way.
-    if (s->isMixedRadix && dft_short_plan(s)) return F::short_plan(s, src, dst, buf);
+    // A short plan (the plans 4, r, s, the two- and three-pass plans): its routine (which scales
+    // too) as the last call, so that this function needs no frame (its registers saved, its
+    // stack) on the way.
+    if (s->isMixedRadix) {
+        if (s->lastRecord == 1) {
+            if (dft_short_plan(s)) return F::short_plan(s, src, dst, buf);
+            return run_interleaved_two_records<Inv>(s, src, dst, buf);
+        } else if (s->lastRecord == 0) {
+            // The two-pass routine from the table of the direction by the plan's radix and count.
+            if (const int k = dft_two_pass_key(s->records[0].radix, s->records[0].count); k >= 0)
+                if (const auto run = F::two_pass().f[k]) return run(s, src, dst);
+        }
+    }
     return run_interleaved_general<Inv>(s, src, dst, buf, scaled);
 }
 

@@ -69,4 +69,36 @@ bool ownsDFTInvThreePass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs
 bool ownsDFTFwdThreePass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);
 bool ownsDFTInvThreePass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);
 
+// The two- and three-pass transforms, scaled by the flag of the direction (the whole run after
+// validation, as the short runs above): the routine of a plan at its key in the table of the
+// direction and precision, null where there is none. A plan of one record has the key
+// dft_two_pass_key of its radix S and count F; a plan of two records, dft_three_pass_key.
+constexpr int kDFTShortKeys = 5 * 32;
+constexpr int dft_two_pass_key(int radix, int count) {
+    return unsigned(radix - 3) < 5u && unsigned(count) < 32u ? (radix - 3) * 32 + count : -1;
+}
+constexpr int dft_three_pass_key(int F, int R, int S) { return (S == 5 ? 3 * 17 : 0) + (R - 3) * 17 + F; }
+// The key of the three-pass plan F, R, S (the radix-R pass of count F over S blocks of stride S,
+// the radix-S last pass, the entries in the order of their offsets), -1 for a plan of another
+// shape.
+template <class T>
+inline int dft_three_pass_key(const DFTSpecHeader<T>* s) {
+    const DFTFactorRecord* r = s->records;
+    const int F = r[1].count, R = r[1].radix, S = r[0].radix;
+    if ((S != 3 && S != 5) || unsigned(R - 3) >= 3u || unsigned(F) >= 17u) return -1;
+    if (r[1].stride != S || r[1].blocks != S) return -1;
+    const uint32_t* perm = dft_at<const uint32_t>(s, s->permutation);
+    if (perm[0] != 0 || perm[1] != 1 || perm[2] != 2) return -1;
+    if (S == 5 && (perm[3] != 3 || perm[4] != 4)) return -1;
+    return dft_three_pass_key(F, R, S);
+}
+using DFTShortRun_64fc = Status (*)(const DFTSpec_64f*, const qrxs64fc*, qrxs64fc*);
+using DFTShortRun_32fc = Status (*)(const DFTSpec_32f*, const qrxs32fc*, qrxs32fc*);
+struct DFTShortRuns_64fc { DFTShortRun_64fc f[kDFTShortKeys]; };
+struct DFTShortRuns_32fc { DFTShortRun_32fc f[kDFTShortKeys]; };
+extern const DFTShortRuns_64fc ownsDFTFwdTwoPassRuns_64fc, ownsDFTInvTwoPassRuns_64fc;
+extern const DFTShortRuns_32fc ownsDFTFwdTwoPassRuns_32fc, ownsDFTInvTwoPassRuns_32fc;
+extern const DFTShortRuns_64fc ownsDFTFwdThreePassRuns_64fc, ownsDFTInvThreePassRuns_64fc;
+extern const DFTShortRuns_32fc ownsDFTFwdThreePassRuns_32fc, ownsDFTInvThreePassRuns_32fc;
+
 }  // namespace qrxs

@@ -727,6 +727,107 @@ bool ownsDFTInvThreePass_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64f
     return run_three<Inv>(s, src, dst);
 }
 
+namespace {
+
+// The entries of the tables (the public run functions end with a call of one, dft_run.cpp): P::run,
+// then the scaling if the flag of the direction asks for it (the scaled transforms apart, so that
+// the others keep no registers across the routine). P::run stays a call of its own: inlined here
+// it would be a second copy of every body (about 83 KB; run_two keeps the first for the real
+// transforms). A three-pass entry that called run_three (its shape tests again, and the
+// arguments saved across the call for the case it turns the plan down) ran about 30 instructions
+// more a call (64fc N = 90).
+template <class T, class C>
+QRXS_TWO_INLINE Status scale_entry(const DFTSpecHeader<T>* s, C* dst) {
+    if constexpr (sizeof(T) == 4) qrxsMulC_32f_I(s->scale, reinterpret_cast<T*>(dst), 2 * s->len);
+    else qrxsMulC_64f_I(s->scale, reinterpret_cast<T*>(dst), 2 * s->len);
+    return Success;
+}
+
+template <class P, class T, class C>
+[[gnu::noinline]] Status two_entry_scaled(const DFTSpecHeader<T>* s, const C* src, C* dst) {
+    P::run(reinterpret_cast<const T*>(src), reinterpret_cast<T*>(dst), dft_at<const T>(s, s->records[0].twiddles));
+    return scale_entry(s, dst);
+}
+
+template <bool Inv, class P, class T, class C>
+Status two_entry(const DFTSpecHeader<T>* s, const C* src, C* dst) {
+    if ((Inv ? s->invFlag : s->fwdFlag) != 0) return two_entry_scaled<P>(s, src, dst);
+    P::run(reinterpret_cast<const T*>(src), reinterpret_cast<T*>(dst), dft_at<const T>(s, s->records[0].twiddles));
+    return Success;
+}
+
+template <class P, class T, class C>
+[[gnu::noinline]] Status three_entry_scaled(const DFTSpecHeader<T>* s, const C* src, C* dst) {
+    const DFTFactorRecord* r = s->records;
+    P::run(reinterpret_cast<const T*>(src), reinterpret_cast<T*>(dst), dft_at<const T>(s, r[0].twiddles),
+           dft_at<const T>(s, r[1].twiddles));
+    return scale_entry(s, dst);
+}
+
+template <bool Inv, class P, class T, class C>
+Status three_entry(const DFTSpecHeader<T>* s, const C* src, C* dst) {
+    if ((Inv ? s->invFlag : s->fwdFlag) != 0) return three_entry_scaled<P>(s, src, dst);
+    const DFTFactorRecord* r = s->records;
+    P::run(reinterpret_cast<const T*>(src), reinterpret_cast<T*>(dst), dft_at<const T>(s, r[0].twiddles),
+           dft_at<const T>(s, r[1].twiddles));
+    return Success;
+}
+
+// The tables: the plans of run_two and run_two32, run_three and run_three32.
+template <bool Inv, class D>
+constexpr DFTShortRuns_64fc two_table64() {
+    DFTShortRuns_64fc t{};
+    auto set = [&]<int F, int S>() { t.f[dft_two_pass_key(S, F)] = &two_entry<Inv, TwoPass<D, F, S>, double, qrxs64fc>; };
+    set.template operator()<4, 5>(), set.template operator()<6, 3>(), set.template operator()<6, 5>();
+    set.template operator()<8, 3>(), set.template operator()<8, 5>(), set.template operator()<16, 3>();
+    set.template operator()<16, 5>(), set.template operator()<4, 7>(), set.template operator()<6, 7>();
+    set.template operator()<8, 7>();
+    return t;
+}
+template <bool Inv, class D>
+constexpr DFTShortRuns_32fc two_table32() {
+    DFTShortRuns_32fc t{};
+    auto set = [&]<int F, int S>() { t.f[dft_two_pass_key(S, F)] = &two_entry<Inv, TwoPass32<D, F, S>, float, qrxs32fc>; };
+    set.template operator()<4, 5>(), set.template operator()<8, 3>(), set.template operator()<8, 5>();
+    set.template operator()<16, 3>(), set.template operator()<16, 5>(), set.template operator()<4, 7>();
+    set.template operator()<8, 7>(), set.template operator()<16, 7>();
+    return t;
+}
+template <bool Inv, class D>
+constexpr DFTShortRuns_64fc three_table64() {
+    DFTShortRuns_64fc t{};
+    auto set = [&]<int F, int R, int S>() {
+        t.f[dft_three_pass_key(F, R, S)] = &three_entry<Inv, ThreePass<D, F, R, S>, double, qrxs64fc>;
+    };
+    set.template operator()<6, 3, 3>(), set.template operator()<6, 3, 5>(), set.template operator()<6, 5, 5>();
+    set.template operator()<8, 4, 5>(), set.template operator()<8, 5, 5>(), set.template operator()<8, 3, 3>();
+    set.template operator()<8, 3, 5>(), set.template operator()<8, 4, 3>(), set.template operator()<16, 3, 3>();
+    set.template operator()<16, 3, 5>(), set.template operator()<16, 4, 3>();
+    return t;
+}
+template <bool Inv, class D>
+constexpr DFTShortRuns_32fc three_table32() {
+    DFTShortRuns_32fc t{};
+    auto set = [&]<int F, int R, int S>() {
+        t.f[dft_three_pass_key(F, R, S)] = &three_entry<Inv, ThreePass32<D, F, R, S>, float, qrxs32fc>;
+    };
+    set.template operator()<8, 3, 3>(), set.template operator()<8, 3, 5>(), set.template operator()<8, 4, 3>();
+    set.template operator()<8, 4, 5>(), set.template operator()<16, 3, 3>(), set.template operator()<16, 3, 5>();
+    set.template operator()<16, 4, 3>();
+    return t;
+}
+
+}  // namespace
+
+constinit const DFTShortRuns_64fc ownsDFTFwdTwoPassRuns_64fc = two_table64<false, Fwd>();
+constinit const DFTShortRuns_64fc ownsDFTInvTwoPassRuns_64fc = two_table64<true, Inv>();
+constinit const DFTShortRuns_32fc ownsDFTFwdTwoPassRuns_32fc = two_table32<false, Fwd32>();
+constinit const DFTShortRuns_32fc ownsDFTInvTwoPassRuns_32fc = two_table32<true, Inv32>();
+constinit const DFTShortRuns_64fc ownsDFTFwdThreePassRuns_64fc = three_table64<false, Fwd>();
+constinit const DFTShortRuns_64fc ownsDFTInvThreePassRuns_64fc = three_table64<true, Inv>();
+constinit const DFTShortRuns_32fc ownsDFTFwdThreePassRuns_32fc = three_table32<false, Fwd32>();
+constinit const DFTShortRuns_32fc ownsDFTInvThreePassRuns_32fc = three_table32<true, Inv32>();
+
 }  // namespace qrxs
 
 #undef QRXS_TWO_INLINE
