@@ -337,6 +337,23 @@ constexpr const DFTSpreadTable<F, R, S>* spread_table() {
     else return nullptr;
 }
 
+// A plan whose shape is known (dft_three_pass_key or run_three_plan has checked it): its spread
+// table when it holds the spec's twiddles, else the pass arrays.
+template <class D, int F, int R, int S>
+QRXS_TWO_INLINE void run_three_known(const DFTSpec_64f* s, const double* in, double* out) {
+    const DFTFactorRecord* r = s->records;
+    const double* tw0 = dft_at<const double>(s, r[0].twiddles);
+    const double* tw1 = dft_at<const double>(s, r[1].twiddles);
+    if constexpr (spread_table<F, R, S>() != nullptr) {
+        const DFTSpreadTable<F, R, S>* t = spread_table<F, R, S>();
+        if (s->len == F * R * S && t->holds(tw0, tw1)) {
+            ThreePass<D, F, R, S>::template run<true>(in, out, tw0, tw1, t->v);
+            return;
+        }
+    }
+    ThreePass<D, F, R, S>::template run<false>(in, out, tw0, tw1, nullptr);
+}
+
 template <class D, int F, int R, int S>
 QRXS_TWO_INLINE bool run_three_plan(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst) {
     const DFTFactorRecord* r = s->records;
@@ -346,18 +363,7 @@ QRXS_TWO_INLINE bool run_three_plan(const DFTSpec_64f* s, const qrxs64fc* src, q
 #pragma GCC unroll 5
     for (int e = 0; e < S; ++e)
         if (perm[e] != uint32_t(e)) return false;
-    const double* tw0 = dft_at<const double>(s, r[0].twiddles);
-    const double* tw1 = dft_at<const double>(s, r[1].twiddles);
-    const double* in = reinterpret_cast<const double*>(src);
-    double* out = reinterpret_cast<double*>(dst);
-    if constexpr (spread_table<F, R, S>() != nullptr) {
-        const DFTSpreadTable<F, R, S>* t = spread_table<F, R, S>();
-        if (s->len == F * R * S && t->holds(tw0, tw1)) {
-            ThreePass<D, F, R, S>::template run<true>(in, out, tw0, tw1, t->v);
-            return true;
-        }
-    }
-    ThreePass<D, F, R, S>::template run<false>(in, out, tw0, tw1, nullptr);
+    run_three_known<D, F, R, S>(s, reinterpret_cast<const double*>(src), reinterpret_cast<double*>(dst));
     return true;
 }
 
@@ -729,13 +735,13 @@ bool ownsDFTInvThreePass_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64f
 
 namespace {
 
-// The entries of the tables (the public run functions end with a call of one, dft_run.cpp): P::run,
-// then the scaling if the flag of the direction asks for it (the scaled transforms apart, so that
-// the others keep no registers across the routine). P::run stays a call of its own: inlined here
-// it would be a second copy of every body (about 83 KB; run_two keeps the first for the real
-// transforms). A three-pass entry that called run_three (its shape tests again, and the
-// arguments saved across the call for the case it turns the plan down) ran about 30 instructions
-// more a call (64fc N = 90).
+// The entries of the tables (the public run functions end with a call of one, dft_run.cpp): the
+// plan's routine, then the scaling if the flag of the direction asks for it (the scaled transforms
+// apart, so that the others keep no registers across the routine). The routine's run stays a call
+// of its own: inlined here it would be a second copy of every body (about 83 KB; run_two keeps the
+// first for the real transforms). A three-pass entry that called run_three (its shape tests
+// again, and the arguments saved across the call for the case it turns the plan down) ran about
+// 30 instructions more a call (64fc N = 90).
 template <class T, class C>
 QRXS_TWO_INLINE Status scale_entry(const DFTSpecHeader<T>* s, C* dst) {
     if constexpr (sizeof(T) == 4) qrxsMulC_32f_I(s->scale, reinterpret_cast<T*>(dst), 2 * s->len);
@@ -743,33 +749,44 @@ QRXS_TWO_INLINE Status scale_entry(const DFTSpecHeader<T>* s, C* dst) {
     return Success;
 }
 
+// The runners of the table entries: the plan's routine with the twiddles it reads (in double
+// precision the spread table when it holds the spec's, as run_two and run_three choose).
+template <class D, int F, int S>
+struct TwoRun64 {
+    static QRXS_TWO_INLINE void go(const DFTSpec_64f* s, const double* in, double* out) {
+        run_two_plan<D, F, S>(s, in, out, dft_at<const double>(s, s->records[0].twiddles));
+    }
+};
+template <class D, int F, int S>
+struct TwoRun32 {
+    static QRXS_TWO_INLINE void go(const DFTSpec_32f* s, const float* in, float* out) {
+        TwoPass32<D, F, S>::run(in, out, dft_at<const float>(s, s->records[0].twiddles));
+    }
+};
+template <class D, int F, int R, int S>
+struct ThreeRun64 {
+    static QRXS_TWO_INLINE void go(const DFTSpec_64f* s, const double* in, double* out) {
+        run_three_known<D, F, R, S>(s, in, out);
+    }
+};
+template <class D, int F, int R, int S>
+struct ThreeRun32 {
+    static QRXS_TWO_INLINE void go(const DFTSpec_32f* s, const float* in, float* out) {
+        const DFTFactorRecord* r = s->records;
+        ThreePass32<D, F, R, S>::run(in, out, dft_at<const float>(s, r[0].twiddles), dft_at<const float>(s, r[1].twiddles));
+    }
+};
+
 template <class P, class T, class C>
-[[gnu::noinline]] Status two_entry_scaled(const DFTSpecHeader<T>* s, const C* src, C* dst) {
-    P::run(reinterpret_cast<const T*>(src), reinterpret_cast<T*>(dst), dft_at<const T>(s, s->records[0].twiddles));
+[[gnu::noinline]] Status entry_scaled(const DFTSpecHeader<T>* s, const C* src, C* dst) {
+    P::go(s, reinterpret_cast<const T*>(src), reinterpret_cast<T*>(dst));
     return scale_entry(s, dst);
 }
 
 template <bool Inv, class P, class T, class C>
-Status two_entry(const DFTSpecHeader<T>* s, const C* src, C* dst) {
-    if ((Inv ? s->invFlag : s->fwdFlag) != 0) return two_entry_scaled<P>(s, src, dst);
-    P::run(reinterpret_cast<const T*>(src), reinterpret_cast<T*>(dst), dft_at<const T>(s, s->records[0].twiddles));
-    return Success;
-}
-
-template <class P, class T, class C>
-[[gnu::noinline]] Status three_entry_scaled(const DFTSpecHeader<T>* s, const C* src, C* dst) {
-    const DFTFactorRecord* r = s->records;
-    P::run(reinterpret_cast<const T*>(src), reinterpret_cast<T*>(dst), dft_at<const T>(s, r[0].twiddles),
-           dft_at<const T>(s, r[1].twiddles));
-    return scale_entry(s, dst);
-}
-
-template <bool Inv, class P, class T, class C>
-Status three_entry(const DFTSpecHeader<T>* s, const C* src, C* dst) {
-    if ((Inv ? s->invFlag : s->fwdFlag) != 0) return three_entry_scaled<P>(s, src, dst);
-    const DFTFactorRecord* r = s->records;
-    P::run(reinterpret_cast<const T*>(src), reinterpret_cast<T*>(dst), dft_at<const T>(s, r[0].twiddles),
-           dft_at<const T>(s, r[1].twiddles));
+Status entry(const DFTSpecHeader<T>* s, const C* src, C* dst) {
+    if ((Inv ? s->invFlag : s->fwdFlag) != 0) return entry_scaled<P>(s, src, dst);
+    P::go(s, reinterpret_cast<const T*>(src), reinterpret_cast<T*>(dst));
     return Success;
 }
 
@@ -777,7 +794,7 @@ Status three_entry(const DFTSpecHeader<T>* s, const C* src, C* dst) {
 template <bool Inv, class D>
 constexpr DFTShortRuns_64fc two_table64() {
     DFTShortRuns_64fc t{};
-    auto set = [&]<int F, int S>() { t.f[dft_two_pass_key(S, F)] = &two_entry<Inv, TwoPass<D, F, S>, double, qrxs64fc>; };
+    auto set = [&]<int F, int S>() { t.f[dft_two_pass_key(S, F)] = &entry<Inv, TwoRun64<D, F, S>, double, qrxs64fc>; };
     set.template operator()<4, 5>(), set.template operator()<6, 3>(), set.template operator()<6, 5>();
     set.template operator()<8, 3>(), set.template operator()<8, 5>(), set.template operator()<16, 3>();
     set.template operator()<16, 5>(), set.template operator()<4, 7>(), set.template operator()<6, 7>();
@@ -787,7 +804,7 @@ constexpr DFTShortRuns_64fc two_table64() {
 template <bool Inv, class D>
 constexpr DFTShortRuns_32fc two_table32() {
     DFTShortRuns_32fc t{};
-    auto set = [&]<int F, int S>() { t.f[dft_two_pass_key(S, F)] = &two_entry<Inv, TwoPass32<D, F, S>, float, qrxs32fc>; };
+    auto set = [&]<int F, int S>() { t.f[dft_two_pass_key(S, F)] = &entry<Inv, TwoRun32<D, F, S>, float, qrxs32fc>; };
     set.template operator()<4, 5>(), set.template operator()<8, 3>(), set.template operator()<8, 5>();
     set.template operator()<16, 3>(), set.template operator()<16, 5>(), set.template operator()<4, 7>();
     set.template operator()<8, 7>(), set.template operator()<16, 7>();
@@ -797,7 +814,7 @@ template <bool Inv, class D>
 constexpr DFTShortRuns_64fc three_table64() {
     DFTShortRuns_64fc t{};
     auto set = [&]<int F, int R, int S>() {
-        t.f[dft_three_pass_key(F, R, S)] = &three_entry<Inv, ThreePass<D, F, R, S>, double, qrxs64fc>;
+        t.f[dft_three_pass_key(F, R, S)] = &entry<Inv, ThreeRun64<D, F, R, S>, double, qrxs64fc>;
     };
     set.template operator()<6, 3, 3>(), set.template operator()<6, 3, 5>(), set.template operator()<6, 5, 5>();
     set.template operator()<8, 4, 5>(), set.template operator()<8, 5, 5>(), set.template operator()<8, 3, 3>();
@@ -809,7 +826,7 @@ template <bool Inv, class D>
 constexpr DFTShortRuns_32fc three_table32() {
     DFTShortRuns_32fc t{};
     auto set = [&]<int F, int R, int S>() {
-        t.f[dft_three_pass_key(F, R, S)] = &three_entry<Inv, ThreePass32<D, F, R, S>, float, qrxs32fc>;
+        t.f[dft_three_pass_key(F, R, S)] = &entry<Inv, ThreeRun32<D, F, R, S>, float, qrxs32fc>;
     };
     set.template operator()<8, 3, 3>(), set.template operator()<8, 3, 5>(), set.template operator()<8, 4, 3>();
     set.template operator()<8, 4, 5>(), set.template operator()<16, 3, 3>(), set.template operator()<16, 3, 5>();
