@@ -359,7 +359,8 @@ QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]) {
     const __m256 p = _mm256_add_ps(x[1], x[3]), q = _mm256_sub_ps(x[1], x[3]);
     const __m256 qs = _mm256_permute_ps(q, _MM_SHUFFLE(2, 3, 0, 1));  // (q.im, q.re)
     // The add/subtract first: the fused form, the last use of v and qs, then overwrites v in
-    // place (the other order costs a register copy of v each).
+    // place (the other order costs a register copy of v each). (The other order kept for the
+    // 8-point stage alone: order 11 the same forward, 6 % slower inverse in a paired run.)
     const __m256 vPlusIQ = _mm256_addsub_ps(v, qs);                          // (v.re - q.im, v.im + q.re)
     const __m256 vMinusIQ = _mm256_fmsubadd_ps(v, _mm256_set1_ps(1.0f), qs);  // (v.re + q.im, v.im - q.re)
     x[0] = _mm256_add_ps(u, p);
