@@ -358,8 +358,11 @@ QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]) {
     const __m256 u = _mm256_add_ps(x[0], x[2]), v = _mm256_sub_ps(x[0], x[2]);
     const __m256 p = _mm256_add_ps(x[1], x[3]), q = _mm256_sub_ps(x[1], x[3]);
     const __m256 qs = _mm256_permute_ps(q, _MM_SHUFFLE(2, 3, 0, 1));  // (q.im, q.re)
-    const __m256 vMinusIQ = _mm256_fmsubadd_ps(v, _mm256_set1_ps(1.0f), qs);  // (v.re + q.im, v.im - q.re)
+    // The add/subtract first: the fused form, the last use of v and qs, then overwrites v in
+    // place (the other order costs a register copy of v each). (The other order kept for the
+    // 8-point stage alone: order 11 the same forward, 6 % slower inverse in a paired run.)
     const __m256 vPlusIQ = _mm256_addsub_ps(v, qs);                          // (v.re - q.im, v.im + q.re)
+    const __m256 vMinusIQ = _mm256_fmsubadd_ps(v, _mm256_set1_ps(1.0f), qs);  // (v.re + q.im, v.im - q.re)
     x[0] = _mm256_add_ps(u, p);
     x[2] = _mm256_sub_ps(u, p);
     x[1] = Inv ? vPlusIQ : vMinusIQ;
@@ -422,6 +425,13 @@ QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const in
         float* d[8];  // unit 2g + a of lane l's group
 #pragma GCC unroll 8
         for (int l = 0; l < 8; ++l) d[l] = work + 16 * (i + rev_lane<8>(Src::lane(l)) * S);
+        // An interleaved source's rows from a base register of their own: each row is then one
+        // displacement from it (N constant) rather than an address computed per row.
+        [[maybe_unused]] const float* base = nullptr;
+        if constexpr (requires { src.p; }) {
+            base = &src.p[c0].re;
+            asm("" : "+r"(base));
+        }
 #pragma GCC unroll 2
         for (int h = 0; h < 2; ++h) {  // columns c0 + l (quarter 2a), then c0 + N/8 + l (2a + 1)
             if constexpr (requires { src.p; }) {
@@ -432,7 +442,7 @@ QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const in
                 __m256 a[4], b[4];
 #pragma GCC unroll 4
                 for (int j = 0; j < 4; ++j) {
-                    const float* q = &src.p[c0 + h * (N / 8) + j * stride].re;
+                    const float* q = base + 2 * (h * (N / 8) + j * stride);
                     a[j] = _mm256_loadu_ps(q);
                     b[j] = _mm256_loadu_ps(q + 8);
                 }
