@@ -338,7 +338,7 @@ constexpr const DFTSpreadTable<F, R, S>* spread_table() {
 }
 
 // A plan whose shape is known (dft_three_pass_key or run_three_plan has checked it): its spread
-// table when it holds the spec's twiddles, else the pass arrays.
+// table when it holds the twiddles Init wrote, else the pass arrays.
 template <class D, int F, int R, int S>
 QRXS_TWO_INLINE void run_three_known(const DFTSpec_64f* s, const double* in, double* out) {
     const DFTFactorRecord* r = s->records;
@@ -750,7 +750,7 @@ QRXS_TWO_INLINE Status scale_entry(const DFTSpecHeader<T>* s, C* dst) {
 }
 
 // The runners of the table entries: the plan's routine with the twiddles it reads (in double
-// precision the spread table when it holds the spec's, as run_two and run_three choose).
+// precision the spread table when it holds Init's twiddles, as run_two and run_three choose).
 template <class D, int F, int S>
 struct TwoRun64 {
     static QRXS_TWO_INLINE void go(const DFTSpec_64f* s, const double* in, double* out) {
