@@ -308,19 +308,23 @@ QRXS_MIXED_INLINE void mixed_interleaved(const DFTSpecHeader<T>* spec,
         bool done;
         if constexpr (sizeof(T) == 8) {
             done = ((Inv ? ownsDFTInvShort_64fc : ownsDFTFwdShort_64fc)(spec, src, dst, buffer)) ||
-                   (ownsDFTThreePassPlan(rec, true) &&
+                   (dft_has_three_pass_run(ownsDFTFwdThreePassRuns_64fc, spec) &&
                     (Inv ? ownsDFTInvThreePass_64fc : ownsDFTFwdThreePass_64fc)(spec, src, dst));
         } else {
             done = ((Inv ? ownsDFTInvShort_32fc : ownsDFTFwdShort_32fc)(spec, src, dst, buffer)) ||
-                   (ownsDFTThreePassPlan(rec, false) &&
+                   (dft_has_three_pass_run(ownsDFTFwdThreePassRuns_32fc, spec) &&
                     (Inv ? ownsDFTInvThreePass_32fc : ownsDFTFwdThreePass_32fc)(spec, src, dst));
         }
         if (done) return;
     }
-    if (ShortPlans && spec->lastRecord == 0 && ownsDFTTwoPassPlan(rec[0], sizeof(T) == 8)) {
+    if (ShortPlans && spec->lastRecord == 0) {
         bool done;
-        if constexpr (sizeof(T) == 8) done = (Inv ? ownsDFTInvTwoPass_64fc : ownsDFTFwdTwoPass_64fc)(spec, src, dst);
-        else done = (Inv ? ownsDFTInvTwoPass_32fc : ownsDFTFwdTwoPass_32fc)(spec, src, dst);
+        if constexpr (sizeof(T) == 8)
+            done = dft_has_two_pass_run(ownsDFTFwdTwoPassRuns_64fc, rec[0]) &&
+                   (Inv ? ownsDFTInvTwoPass_64fc : ownsDFTFwdTwoPass_64fc)(spec, src, dst);
+        else
+            done = dft_has_two_pass_run(ownsDFTFwdTwoPassRuns_32fc, rec[0]) &&
+                   (Inv ? ownsDFTInvTwoPass_32fc : ownsDFTFwdTwoPass_32fc)(spec, src, dst);
         if (done) return;
     }
     const int N = rec[0].radix * rec[0].count;

@@ -42,28 +42,16 @@ Status ownsDFTInvShortRun_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrx
 // Unnormalised forward and inverse transforms of a two-pass interleaved plan F, S (a first pass of
 // radix F = 4, 8 or 16, or 6 in double precision, over S = 3, 5 or 7 transforms, then the radix-S
 // last pass: N = 20, 24, 40, 48, 80; 18, 28, 30, 42, 56; 112 in single precision), in
-// dft_short2.cpp: the plans of one record for which ownsDFTTwoPassPlan holds. False, with nothing
-// done, for every other plan. src may equal dst; no work buffer is needed.
-inline bool ownsDFTTwoPassPlan(const DFTFactorRecord& r, bool dbl) {
-    if (r.radix == 7) return r.count == 4 || r.count == 8 || (dbl ? r.count == 6 : r.count == 16);
-    return (r.radix == 3 || r.radix == 5) && (r.count == 4 || r.count == 8 || r.count == 16 || (dbl && r.count == 6));
-}
+// dft_short2.cpp: the plans of one record that have a routine (dft_has_two_pass_run). False, with
+// nothing done, for every other plan. src may equal dst; no work buffer is needed.
 bool ownsDFTFwdTwoPass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);
 bool ownsDFTInvTwoPass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);
 bool ownsDFTFwdTwoPass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);
 bool ownsDFTInvTwoPass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);
-// The same for the three-pass plans F, R, S of ownsDFTThreePassPlan (the radix-R pass of count F
+// The same for the three-pass plans F, R, S (dft_has_three_pass_run; the radix-R pass of count F
 // over S blocks; S = 3 or 5; in double precision F = 6, 8 or 16, R = 3, 4 or 5: N = 54, 72, 90,
 // 96, 120, 144, 150, 160, 192, 200, 240; in single precision F = 8 or 16, R = 3 or 4: N = 72, 96,
 // 120, 144, 160, 192, 240).
-inline bool ownsDFTThreePassPlan(const DFTFactorRecord* r, bool dbl) {
-    const int F = r[1].count, R = r[1].radix, S = r[0].radix;
-    if (S != 3 && S != 5) return false;
-    if (!dbl) return (F == 8 && (R == 3 || R == 4)) || (F == 16 && (R == 3 || (R == 4 && S == 3)));
-    if (F == 6) return R == 3 || (R == 5 && S == 5);
-    if (F == 8) return R == 3 || R == 4 || (R == 5 && S == 5);
-    return F == 16 && (R == 3 || (R == 4 && S == 3));
-}
 bool ownsDFTFwdThreePass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);
 bool ownsDFTInvThreePass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);
 bool ownsDFTFwdThreePass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);
@@ -100,5 +88,18 @@ extern const DFTShortRuns_64fc ownsDFTFwdTwoPassRuns_64fc, ownsDFTInvTwoPassRuns
 extern const DFTShortRuns_32fc ownsDFTFwdTwoPassRuns_32fc, ownsDFTInvTwoPassRuns_32fc;
 extern const DFTShortRuns_64fc ownsDFTFwdThreePassRuns_64fc, ownsDFTInvThreePassRuns_64fc;
 extern const DFTShortRuns_32fc ownsDFTFwdThreePassRuns_32fc, ownsDFTInvThreePassRuns_32fc;
+
+// Whether a routine serves the plan of one record r, or the plan of two records of s: an entry in
+// t (either direction's table: both hold the same plans).
+template <class Runs>
+inline bool dft_has_two_pass_run(const Runs& t, const DFTFactorRecord& r) {
+    const int k = dft_two_pass_key(r.radix, r.count);
+    return k >= 0 && t.f[k] != nullptr;
+}
+template <class Runs, class T>
+inline bool dft_has_three_pass_run(const Runs& t, const DFTSpecHeader<T>* s) {
+    const int k = dft_three_pass_key(s);
+    return k >= 0 && t.f[k] != nullptr;
+}
 
 }  // namespace qrxs

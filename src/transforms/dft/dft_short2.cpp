@@ -32,6 +32,19 @@ namespace {
 
 #define QRXS_TWO_INLINE inline __attribute__((always_inline))
 
+// The plans with a routine of their own, each list read by both dispatches (the switches of the
+// bool entries, which the real transforms' path calls, and the tables of the public run
+// functions): F, S of the two-pass plans, F, R, S of the three-pass plans. (The double-precision
+// 16, 7, N = 112, measured 20 % slower than the general passes on Zen 3, whose radix-7 last pass
+// builds its interleaved rows from broadcast halves: left to them.)
+#define QRXS_TWO_PASS_PLANS_64(X) X(4, 5) X(6, 3) X(6, 5) X(8, 3) X(8, 5) X(16, 3) X(16, 5) X(4, 7) X(6, 7) X(8, 7)
+#define QRXS_TWO_PASS_PLANS_32(X) X(4, 5) X(8, 3) X(8, 5) X(16, 3) X(16, 5) X(4, 7) X(8, 7) X(16, 7)
+#define QRXS_THREE_PASS_PLANS_64(X)                                                                \
+    X(6, 3, 3) X(6, 3, 5) X(6, 5, 5) X(8, 4, 5) X(8, 5, 5) X(8, 3, 3) X(8, 3, 5) X(8, 4, 3) X(16, 3, 3) \
+    X(16, 3, 5) X(16, 4, 3)
+#define QRXS_THREE_PASS_PLANS_32(X) \
+    X(8, 3, 3) X(8, 3, 5) X(8, 4, 3) X(8, 4, 5) X(16, 3, 3) X(16, 3, 5) X(16, 4, 3)
+
 using V = __m256d;
 using IV = dftfwd::IV<V>;
 
@@ -371,17 +384,10 @@ template <class D>
 bool run_three(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst) {
     const DFTFactorRecord* r = s->records;
     switch ((r[1].count * 8 + r[1].radix) * 8 + r[0].radix) {
-    case (6 * 8 + 3) * 8 + 3: return run_three_plan<D, 6, 3, 3>(s, src, dst);
-    case (6 * 8 + 3) * 8 + 5: return run_three_plan<D, 6, 3, 5>(s, src, dst);
-    case (6 * 8 + 5) * 8 + 5: return run_three_plan<D, 6, 5, 5>(s, src, dst);
-    case (8 * 8 + 4) * 8 + 5: return run_three_plan<D, 8, 4, 5>(s, src, dst);
-    case (8 * 8 + 5) * 8 + 5: return run_three_plan<D, 8, 5, 5>(s, src, dst);
-    case (8 * 8 + 3) * 8 + 3: return run_three_plan<D, 8, 3, 3>(s, src, dst);
-    case (8 * 8 + 3) * 8 + 5: return run_three_plan<D, 8, 3, 5>(s, src, dst);
-    case (8 * 8 + 4) * 8 + 3: return run_three_plan<D, 8, 4, 3>(s, src, dst);
-    case (16 * 8 + 3) * 8 + 3: return run_three_plan<D, 16, 3, 3>(s, src, dst);
-    case (16 * 8 + 3) * 8 + 5: return run_three_plan<D, 16, 3, 5>(s, src, dst);
-    case (16 * 8 + 4) * 8 + 3: return run_three_plan<D, 16, 4, 3>(s, src, dst);
+#define QRXS_CASE(F, R, S) \
+    case (F * 8 + R) * 8 + S: return run_three_plan<D, F, R, S>(s, src, dst);
+    QRXS_THREE_PASS_PLANS_64(QRXS_CASE)
+#undef QRXS_CASE
     default: return false;
     }
 }
@@ -611,13 +617,10 @@ template <class D>
 bool run_three32(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst) {
     const DFTFactorRecord* r = s->records;
     switch ((r[1].count * 8 + r[1].radix) * 8 + r[0].radix) {
-    case (8 * 8 + 3) * 8 + 3: return run_three32_plan<D, 8, 3, 3>(s, src, dst);
-    case (8 * 8 + 3) * 8 + 5: return run_three32_plan<D, 8, 3, 5>(s, src, dst);
-    case (8 * 8 + 4) * 8 + 3: return run_three32_plan<D, 8, 4, 3>(s, src, dst);
-    case (8 * 8 + 4) * 8 + 5: return run_three32_plan<D, 8, 4, 5>(s, src, dst);
-    case (16 * 8 + 3) * 8 + 3: return run_three32_plan<D, 16, 3, 3>(s, src, dst);
-    case (16 * 8 + 3) * 8 + 5: return run_three32_plan<D, 16, 3, 5>(s, src, dst);
-    case (16 * 8 + 4) * 8 + 3: return run_three32_plan<D, 16, 4, 3>(s, src, dst);
+#define QRXS_CASE(F, R, S) \
+    case (F * 8 + R) * 8 + S: return run_three32_plan<D, F, R, S>(s, src, dst);
+    QRXS_THREE_PASS_PLANS_32(QRXS_CASE)
+#undef QRXS_CASE
     default: return false;
     }
 }
@@ -630,14 +633,10 @@ bool run_two32(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst) {
     float* out = reinterpret_cast<float*>(dst);
     const float* tw = dft_at<const float>(s, r.twiddles);
     switch (r.radix * 32 + r.count) {
-    case 5 * 32 + 4: TwoPass32<D, 4, 5>::run(in, out, tw); return true;
-    case 3 * 32 + 8: TwoPass32<D, 8, 3>::run(in, out, tw); return true;
-    case 5 * 32 + 8: TwoPass32<D, 8, 5>::run(in, out, tw); return true;
-    case 3 * 32 + 16: TwoPass32<D, 16, 3>::run(in, out, tw); return true;
-    case 5 * 32 + 16: TwoPass32<D, 16, 5>::run(in, out, tw); return true;
-    case 7 * 32 + 4: TwoPass32<D, 4, 7>::run(in, out, tw); return true;
-    case 7 * 32 + 8: TwoPass32<D, 8, 7>::run(in, out, tw); return true;
-    case 7 * 32 + 16: TwoPass32<D, 16, 7>::run(in, out, tw); return true;
+#define QRXS_CASE(F, S) \
+    case S * 32 + F: TwoPass32<D, F, S>::run(in, out, tw); return true;
+    QRXS_TWO_PASS_PLANS_32(QRXS_CASE)
+#undef QRXS_CASE
     default: return false;
     }
 }
@@ -688,20 +687,11 @@ bool run_two(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst) {
     const double* in = reinterpret_cast<const double*>(src);
     double* out = reinterpret_cast<double*>(dst);
     const double* tw = dft_at<const double>(s, r.twiddles);
-    const int key = r.radix * 32 + r.count;
-    switch (key) {
-    case 5 * 32 + 4: run_two_plan<D, 4, 5>(s, in, out, tw); return true;
-    case 3 * 32 + 6: run_two_plan<D, 6, 3>(s, in, out, tw); return true;
-    case 5 * 32 + 6: run_two_plan<D, 6, 5>(s, in, out, tw); return true;
-    case 3 * 32 + 8: run_two_plan<D, 8, 3>(s, in, out, tw); return true;
-    case 5 * 32 + 8: run_two_plan<D, 8, 5>(s, in, out, tw); return true;
-    case 3 * 32 + 16: run_two_plan<D, 16, 3>(s, in, out, tw); return true;
-    case 5 * 32 + 16: run_two_plan<D, 16, 5>(s, in, out, tw); return true;
-    case 7 * 32 + 4: run_two_plan<D, 4, 7>(s, in, out, tw); return true;
-    case 7 * 32 + 6: run_two_plan<D, 6, 7>(s, in, out, tw); return true;
-    case 7 * 32 + 8: run_two_plan<D, 8, 7>(s, in, out, tw); return true;
-    // (16, 7, N = 112, measured 20 % slower than the general passes on Zen 3, whose radix-7 last
-    // pass builds its interleaved rows from broadcast halves: left to them.)
+    switch (r.radix * 32 + r.count) {
+#define QRXS_CASE(F, S) \
+    case S * 32 + F: run_two_plan<D, F, S>(s, in, out, tw); return true;
+    QRXS_TWO_PASS_PLANS_64(QRXS_CASE)
+#undef QRXS_CASE
     default: return false;
     }
 }
@@ -790,24 +780,23 @@ Status entry(const DFTSpecHeader<T>* s, const C* src, C* dst) {
     return Success;
 }
 
-// The tables: the plans of run_two and run_two32, run_three and run_three32.
+// The tables, from the plan lists above.
 template <bool Inv, class D>
 constexpr DFTShortRuns_64fc two_table64() {
     DFTShortRuns_64fc t{};
     auto set = [&]<int F, int S>() { t.f[dft_two_pass_key(S, F)] = &entry<Inv, TwoRun64<D, F, S>, double, qrxs64fc>; };
-    set.template operator()<4, 5>(), set.template operator()<6, 3>(), set.template operator()<6, 5>();
-    set.template operator()<8, 3>(), set.template operator()<8, 5>(), set.template operator()<16, 3>();
-    set.template operator()<16, 5>(), set.template operator()<4, 7>(), set.template operator()<6, 7>();
-    set.template operator()<8, 7>();
+#define QRXS_SET(F, S) set.template operator()<F, S>();
+    QRXS_TWO_PASS_PLANS_64(QRXS_SET)
+#undef QRXS_SET
     return t;
 }
 template <bool Inv, class D>
 constexpr DFTShortRuns_32fc two_table32() {
     DFTShortRuns_32fc t{};
     auto set = [&]<int F, int S>() { t.f[dft_two_pass_key(S, F)] = &entry<Inv, TwoRun32<D, F, S>, float, qrxs32fc>; };
-    set.template operator()<4, 5>(), set.template operator()<8, 3>(), set.template operator()<8, 5>();
-    set.template operator()<16, 3>(), set.template operator()<16, 5>(), set.template operator()<4, 7>();
-    set.template operator()<8, 7>(), set.template operator()<16, 7>();
+#define QRXS_SET(F, S) set.template operator()<F, S>();
+    QRXS_TWO_PASS_PLANS_32(QRXS_SET)
+#undef QRXS_SET
     return t;
 }
 template <bool Inv, class D>
@@ -816,10 +805,9 @@ constexpr DFTShortRuns_64fc three_table64() {
     auto set = [&]<int F, int R, int S>() {
         t.f[dft_three_pass_key(F, R, S)] = &entry<Inv, ThreeRun64<D, F, R, S>, double, qrxs64fc>;
     };
-    set.template operator()<6, 3, 3>(), set.template operator()<6, 3, 5>(), set.template operator()<6, 5, 5>();
-    set.template operator()<8, 4, 5>(), set.template operator()<8, 5, 5>(), set.template operator()<8, 3, 3>();
-    set.template operator()<8, 3, 5>(), set.template operator()<8, 4, 3>(), set.template operator()<16, 3, 3>();
-    set.template operator()<16, 3, 5>(), set.template operator()<16, 4, 3>();
+#define QRXS_SET(F, R, S) set.template operator()<F, R, S>();
+    QRXS_THREE_PASS_PLANS_64(QRXS_SET)
+#undef QRXS_SET
     return t;
 }
 template <bool Inv, class D>
@@ -828,9 +816,9 @@ constexpr DFTShortRuns_32fc three_table32() {
     auto set = [&]<int F, int R, int S>() {
         t.f[dft_three_pass_key(F, R, S)] = &entry<Inv, ThreeRun32<D, F, R, S>, float, qrxs32fc>;
     };
-    set.template operator()<8, 3, 3>(), set.template operator()<8, 3, 5>(), set.template operator()<8, 4, 3>();
-    set.template operator()<8, 4, 5>(), set.template operator()<16, 3, 3>(), set.template operator()<16, 3, 5>();
-    set.template operator()<16, 4, 3>();
+#define QRXS_SET(F, R, S) set.template operator()<F, R, S>();
+    QRXS_THREE_PASS_PLANS_32(QRXS_SET)
+#undef QRXS_SET
     return t;
 }
 
@@ -848,5 +836,9 @@ constinit const DFTShortRuns_32fc ownsDFTInvThreePassRuns_32fc = three_table32<t
 }  // namespace qrxs
 
 #undef QRXS_TWO_INLINE
+#undef QRXS_TWO_PASS_PLANS_64
+#undef QRXS_TWO_PASS_PLANS_32
+#undef QRXS_THREE_PASS_PLANS_64
+#undef QRXS_THREE_PASS_PLANS_32
 
 #pragma GCC diagnostic pop
