@@ -481,13 +481,23 @@ QRXS_FFT_INLINE void first_stage4_steps_32f(const Src src, float* work, const in
         }
     };
     if constexpr (CN != 0) {
-        constexpr int bits = __builtin_ctz(unsigned(CN / 64));
+        // The steps' first columns 8 rev(i) from one constant, a byte a step: three
+        // instructions from the step index to the source address where the reversal bit by bit
+        // took eight (256 points 1-5 % faster, interleaved and split). (The four steps unrolled,
+        // every offset a constant: a register for the fused forms' 1 and spills, 4-9 % slower.)
+        static_assert(CN / 64 <= 8, "a byte a step");
+        constexpr std::uint64_t cols = [] {
+            constexpr int bits = __builtin_ctz(unsigned(CN / 64));
+            std::uint64_t t = 0;
+            for (int i = 0; i < CN / 64; ++i) {
+                int r = 0;
+                for (int b = 0; b < bits; ++b) r |= (i >> b & 1) << (bits - 1 - b);
+                t |= std::uint64_t(8 * r) << (8 * i);
+            }
+            return t;
+        }();
 #pragma GCC unroll 1
-        for (int i = 0; i < CN / 64; ++i) {
-            int r = 0;
-            for (int b = 0; b < bits; ++b) r |= (i >> b & 1) << (bits - 1 - b);
-            step(i, int64_t(r) * 8);
-        }
+        for (int i = 0; i < CN / 64; ++i) step(i, int64_t(cols >> (8 * i) & 0xff));
     } else {
         for (int64_t i = 0; i < N / 64; ++i) step(i, int64_t(bitRev[i] >> shift) * 8);
     }
