@@ -1128,6 +1128,9 @@ QRXS_FFT_INLINE void mid_odd_32f(const qrxs32fc* src, const Dst dst, const float
 template <bool Inv, bool RegLoad = false, bool Lanes = false, class Src, class Dst>
 QRXS_FFT_INLINE void mid256_32f(const Src src, const Dst dst, const float* tw, float* work) {
     using O = V8f;
+    // (The record read after the stage, so that the stage has all sixteen registers: 0-2.5 %
+    // slower in the lane order; there each block read whole by its lane permute, six
+    // instructions fewer, but half the loads straddle two 32-byte halves: 1-3 % slower.)
     __m256 w[6];
     record16_32f<Lanes>(tw, w);
     // The empty asm statements between the levels keep the compiler from carrying one level's
@@ -1139,9 +1142,16 @@ QRXS_FFT_INLINE void mid256_32f(const Src src, const Dst dst, const float* tw, f
     asm volatile("" ::: "memory");
     // Span-16 level: four groups, two a step (10-13 % faster over the whole transform than
     // fixed_pass, straight-line, in the interleaved lane order and in the split form).
+    // (Measured slower in the lane order, paired runs of 1001 rounds: the 16-point pass's pairs
+    // in an order that completes this level's groups 0 and 2 first, with this level's groups
+    // taken 0, 2, 1, 3, both straight-line, 4-8 %; that pass as a loop of one pair an
+    // iteration, 2-6 %. This level one group an iteration: the same time.)
     record_outer_pass<O, Inv, 16, 4>(work, tw + 24);
     asm volatile("" ::: "memory");
-    // Last pass: one group of span 64 into the destination.
+    // Last pass: one group of span 64 into the destination. (In the lane order, measured
+    // slower: the steps k = 0, 16, 32, 48 before 8, 24, 40, 56, which wait less for the span-16
+    // level's second half, 6-9 %; all eight steps unrolled, 0-9 %. Two steps an iteration
+    // written out: the same time.)
     const float* last = tw + 24 + 6 * 16;
 #pragma GCC unroll 2
     for (int k = 0; k < 64; k += 8) last_step<O, Inv, RegLoad>(work, dst, last, 64, k);
@@ -1449,6 +1459,8 @@ void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, 
         if (N == 4096) return mid4096_32fc<Inv>(src, dst, tw, bitRev, work);
         return mid_natural_32fc<Inv>(src, dst, N, tw, bitRev, work);
     }
+    // (Each size's table entry read directly, 256 points tested first: 9 instructions fewer at
+    // 256 points, the same time at 128 to 1024 points.)
     const float* lt = ownsFFTLaneTwiddlesTo10_32fc[__builtin_ctz(unsigned(N)) - 7];
     if (N == 128) return mid128_interleaved<V8f, Inv, false, true>(src, dst, lt, work, 1.0f);
     if (N == 256) return mid256_interleaved_32f<Inv, false, true>(src, dst, lt, work, 1.0f);
