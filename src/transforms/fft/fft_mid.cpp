@@ -1533,13 +1533,16 @@ template <bool Inv>
                                                double* work) {
     using O = V4d;
     constexpr int N = 1024;
-    const auto meets = [](const double* a, const double* b) { return a < b + N && b < a + N; };
-    const bool inDst = ((reinterpret_cast<std::uintptr_t>(dstRe) | reinterpret_cast<std::uintptr_t>(dstIm)) & 31) == 0 &&
-                       !meets(dstRe, srcRe) && !meets(dstRe, srcIm) && !meets(dstIm, srcRe) && !meets(dstIm, srcIm) &&
-                       !meets(dstRe, dstIm);
+    // Addresses as integers: the arrays may come from distinct allocations.
+    const auto at = [](const double* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    const auto meets = [&](const double* a, const double* b) {
+        return at(a) < at(b) + N * sizeof(double) && at(b) < at(a) + N * sizeof(double);
+    };
+    const bool inDst = ((at(dstRe) | at(dstIm)) & 31) == 0 && !meets(dstRe, srcRe) && !meets(dstRe, srcIm) &&
+                       !meets(dstIm, srcRe) && !meets(dstIm, srcIm) && !meets(dstRe, dstIm);
     if (!inDst) return mid_split_fixed<O, N, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
     double* const re = dstRe;
-    const int64_t D = dstIm - dstRe;
+    const int64_t D = int64_t(at(dstIm) - at(dstRe)) / int64_t(sizeof(double));  // a multiple of 4
     first_stage4_planes<O, Inv>(SplitSrc<O>{srcRe, srcIm}.full, re, D, bitRev, N);
     record_outer_pass_planes<O, Inv, 4, 64>(re, D, tw);             // 16-point level
     record_outer_pass_planes<O, Inv, 16, 16>(re, D, tw + 24);       // 64-point level
