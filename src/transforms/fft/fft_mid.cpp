@@ -1614,8 +1614,8 @@ QRXS_FFT_INLINE void record_outer_pass_planes(typename O::T* re, int64_t D, cons
 // there, the work buffer's halves, lie 8 KB apart, a multiple of 4 KiB: in place 4 % slower.
 // Measured no faster with the same planes in the destination: 512 points, whose arrays fit in L1
 // either way (the 8-point stage on the planes, the last pass with register loads: -5 to +7 %
-// over three paired runs, neutral in a harness of the routine alone), and 2048 points quarter by
-// quarter (1-3 % slower).)
+// over four paired runs of the transform, 3-6 % slower in four paired runs of the routine
+// alone), and 2048 points quarter by quarter (1-3 % slower).)
 template <bool Inv>
 [[gnu::flatten]] void mid1024_split_planes_64f(const double* srcRe, const double* srcIm, double* dstRe,
                                                double* dstIm, const double* tw, const int32_t* bitRev,
