@@ -176,6 +176,14 @@ void expect_same_bits(const T* a, const T* b, std::size_t n, const char* what, i
     ASSERT_EQ(std::memcmp(a, b, n * sizeof(T)), 0) << what << " order " << order;
 }
 
+template <class E>
+qrxsStatus run_split_raw(bool inv, const E* sr, const E* si, E* dr, E* di, const qrxsFFTSpec* s, qrxs8u* buf) {
+    if constexpr (sizeof(E) == 8)
+        return inv ? qrxsFFTInv_CToC_64f(sr, si, dr, di, s, buf) : qrxsFFTFwd_CToC_64f(sr, si, dr, di, s, buf);
+    else
+        return inv ? qrxsFFTInv_CToC_32f(sr, si, dr, di, s, buf) : qrxsFFTFwd_CToC_32f(sr, si, dr, di, s, buf);
+}
+
 template <class E, bool Dbl>
 void layouts_agree(int order, int flag) {
     using Ki = fft_test::Kind<E, false>;
@@ -219,6 +227,26 @@ void layouts_agree(int order, int flag) {
         std::vector<C> spi(x);
         ASSERT_EQ(Ks::run_inplace(inv, spi.data(), N, ms.p, ms.work.data()), qrxsSuccess);
         expect_same_bits(spi.data(), ra, N, "split in place", order);
+        // Split destination arrays in one block, either one first, side by side or 4 KiB apart
+        // (double precision at 1024 points works in the destination's arrays).
+        std::vector<E> sre(N), sim(N);
+        for (std::size_t i = 0; i < N; ++i) {
+            sre[i] = x[i].real();
+            sim[i] = x[i].imag();
+        }
+        for (std::size_t gap : {std::size_t(0), 4096 / sizeof(E)}) {
+            for (bool imFirst : {false, true}) {
+                std::vector<E> block(2 * N + gap + 64 / sizeof(E));
+                E* const first = reinterpret_cast<E*>(align64(block.data()));
+                E* const second = first + N + gap;
+                E* const dr = imFirst ? second : first;
+                E* const di = imFirst ? first : second;
+                ASSERT_EQ(run_split_raw<E>(inv, sre.data(), sim.data(), dr, di, ms.p, ms.work.data()), qrxsSuccess);
+                std::vector<C> got(N);
+                for (std::size_t i = 0; i < N; ++i) got[i] = C(dr[i], di[i]);
+                expect_same_bits(got.data(), ra, N, "split destination block", order);
+            }
+        }
     }
     (void)Dbl;
 }

@@ -1562,6 +1562,118 @@ template <class O, int N, bool Inv>
     last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), last, N / 4);
 }
 
+// Split double precision at 1024 points in a work area of two planes: point p of the work order
+// has its real part at re[p] and its imaginary part at re[p + D]. The destination's two arrays
+// can then be the work area, and the last pass runs in place there: the transform touches the
+// source, one 16 KB area and the twiddles, where the work buffer in between needs 16 KB more
+// than L1 holds. Same butterflies in the same order as mid_split_fixed's 1024-point levels.
+template <class O, bool Inv>
+QRXS_FFT_INLINE void first_stage4_planes(const typename SplitSrc<O>::Full src, typename O::T* re, int64_t D,
+                                         const int32_t* bitRev, int N) {
+    constexpr int R = 4;
+    const int shift = stage_shift<4, 4>;
+    const int64_t stride = N / R;
+    const int64_t S = N / 16;
+    const auto step = [&](int64_t c0, typename O::T* const base) __attribute__((always_inline)) {
+        Cx<O> x[R], y[R];
+        #pragma GCC unroll 4
+        for (int j = 0; j < R; ++j) x[j] = src(c0 + j * stride);
+        vdft4<O, Inv>(x, y);
+        typename O::R vr[R], vi[R];
+        #pragma GCC unroll 4
+        for (int k = 0; k < R; ++k) {
+            vr[k] = y[k].re;
+            vi[k] = y[k].im;
+        }
+        transpose4(vr);
+        transpose4(vi);
+        #pragma GCC unroll 4
+        for (int l = 0; l < 4; ++l) {
+            typename O::T* p = base + 4 * (rev_lane<4>(l) * S);
+            O::store(p, vr[l]);
+            O::store(p + D, vi[l]);
+        }
+    };
+    for (int64_t i = 0; i < stride / 8; ++i) {  // two steps per table read, as first_stage
+        typename O::T* const base = reg_ptr(re + 4 * int64_t(bitRev[i] >> shift));
+        step(i * 4, base);
+        step(i * 4 + N / 8, base + 4);
+    }
+}
+
+template <class O, bool Inv, int Span>
+QRXS_FFT_INLINE void group_butterfly_planes(typename O::T* p, int64_t D, const typename O::R w[6]) {
+    Cx<O> q[4];
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) q[j] = {O::load(p + Span * j), O::load(p + Span * j + D)};
+    butterfly_w<O, Inv>(q, w);
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        O::store(p + Span * j, q[j].re);
+        O::store(p + Span * j + D, q[j].im);
+    }
+}
+
+// record_outer_pass on the planes.
+template <class O, bool Inv, int Span, int Count>
+QRXS_FFT_INLINE void record_outer_pass_planes(typename O::T* re, int64_t D, const typename O::T* tw) {
+    using T = typename O::T;
+    constexpr int W = O::W;
+    static_assert(Count % 2 == 0);
+    for (int k = 0; k < Span; k += W) {
+        const T* rec = tw + 6 * k;
+        const typename O::R w[6] = {O::load(rec),         O::load(rec + W),     O::load(rec + 2 * W),
+                                    O::load(rec + 3 * W), O::load(rec + 4 * W), O::load(rec + 5 * W)};
+        for (int g = 0; g < Count; g += 2) {
+            group_butterfly_planes<O, Inv, Span>(re + 4 * Span * g + k, D, w);
+            group_butterfly_planes<O, Inv, Span>(re + 4 * Span * (g + 1) + k, D, w);
+        }
+    }
+}
+
+// The planes are the destination's arrays when both are 32-byte aligned and none of the four
+// arrays meets another; else (in place, say) mid_split_fixed runs in the work buffer. (The planes
+// there, the work buffer's halves, lie 8 KB apart, a multiple of 4 KiB: in place 4 % slower.
+// Measured no faster with the same planes in the destination: 512 points, whose arrays fit in L1
+// either way (the 8-point stage on the planes, the last pass with register loads: -5 to +7 %
+// over four paired runs of the transform, 3-6 % slower in four paired runs of the routine
+// alone), and 2048 points quarter by quarter (1-3 % slower).)
+template <bool Inv>
+[[gnu::flatten]] void mid1024_split_planes_64f(const double* srcRe, const double* srcIm, double* dstRe,
+                                               double* dstIm, const double* tw, const int32_t* bitRev,
+                                               double* work) {
+    using O = V4d;
+    constexpr int N = 1024;
+    // Addresses as integers: the arrays may come from distinct allocations.
+    const auto at = [](const double* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    const auto meets = [&](const double* a, const double* b) {
+        return at(a) < at(b) + N * sizeof(double) && at(b) < at(a) + N * sizeof(double);
+    };
+    const bool inDst = ((at(dstRe) | at(dstIm)) & 31) == 0 && !meets(dstRe, srcRe) && !meets(dstRe, srcIm) &&
+                       !meets(dstIm, srcRe) && !meets(dstIm, srcIm) && !meets(dstRe, dstIm);
+    if (!inDst) return mid_split_fixed<O, N, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
+    double* const re = dstRe;
+    const int64_t D = int64_t(at(dstIm) - at(dstRe)) / int64_t(sizeof(double));  // a multiple of 4
+    first_stage4_planes<O, Inv>(SplitSrc<O>{srcRe, srcIm}.full, re, D, bitRev, N);
+    record_outer_pass_planes<O, Inv, 4, 64>(re, D, tw);             // 16-point level
+    record_outer_pass_planes<O, Inv, 16, 16>(re, D, tw + 24);       // 64-point level
+    record_outer_pass_planes<O, Inv, 64, 4>(re, D, tw + 24 + 96);   // 256-point level
+    const double* last = tw + 24 + 96 + 384;
+    const auto store = split_store<O>(dstRe, dstIm);
+#pragma GCC unroll 2
+    for (int k = 0; k < N / 4; k += 4) {
+        Cx<O> q[4];
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) {
+            const double* p = re + j * (N / 4) + k;
+            q[j] = {O::load(p), O::load(p + D)};
+        }
+        butterfly<O, Inv>(q, last + 6 * k);
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) store(j * (N / 4) + k, q[j]);
+    }
+}
+
 template <class O, bool Inv>
 void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename O::T* dstRe,
                typename O::T* dstIm, int N, const typename O::T* tw, const int32_t* bitRev, typename O::T* work) {
@@ -1572,7 +1684,7 @@ void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename 
     } else {
         if (N == 256) return mid_split_fixed<O, 256, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 512) return mid_split_fixed<O, 512, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
-        if (N == 1024) return mid_split_fixed<O, 1024, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
+        if (N == 1024) return mid1024_split_planes_64f<Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 2048) return mid_split_fixed<O, 2048, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
         if (N == 4096) return mid_split_fixed<O, 4096, Inv>(srcRe, srcIm, dstRe, dstIm, tw, bitRev, work);
     }
