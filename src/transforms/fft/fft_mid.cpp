@@ -1289,6 +1289,19 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
 // lane-crossing permutes a pair of registers and its stores two halves each, about 110 vector
 // instructions per 16 points against 64 for the two levels now, and the split runs of the work
 // area give no such pairs to a load.)
+// At 128 points each level run twice costs about 72 ns (8-point stage), 44 ns (32-point level)
+// and 57 ns (last pass) of some 175 ns on the shared machine: each level about in proportion to
+// its vector arithmetic and shuffle instructions, loads and stores aside. Measured slower at 128
+// points: the stage's steps by 32-point group, columns rev(g) + 4t two a register from 128-bit
+// half loads, with the group's two butterflies of the 32-point level on the second column pair's
+// outputs in registers (32 stores and 32 loads fewer a call: 6-13 % slower; the regrouped stage
+// alone, with the level apart, 7-10 % slower, the halves joined by inserts or by broadcasts and
+// blends alike); the last pass's steps by the 32-point level's record they read, its last record
+// last (1-6 % slower, 256 points likewise); the last pass as eight straight steps (0-4 %). The
+// same time: the 32-point level's four groups of a record straight, the stage's duplicated parts
+// of b1 from duplicating row loads (movddup) instead of unpacks of b1 (-1 instruction a column
+// pair, 0-0.5 %), the level's twiddles taken in the order of last_step's register loads (about
+// 1 %, within the noise).
 template <int N, bool Inv, bool Scaled>
 void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const int32_t* bitRev, double* work,
                            double scale) {
