@@ -161,7 +161,7 @@ QRXS_FFT_INLINE void stage8_step(const Src& src, typename O::T* work, int64_t c0
 
 template <bool Inv>
 QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]);  // with the 4-point stage below
-template <bool Inv, bool Lanes>
+template <bool Inv, bool Lanes, bool AddSub = false>
 QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_t c0, int64_t r0, int64_t stride,
                                        int64_t S);  // with the 4-point stage below
 
@@ -644,8 +644,10 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     // (Two steps an iteration measured 2-5 % faster as a level on Zen 3 but neutral on the whole
     // transform, also with the size a constant; the loads held in registers instead of read again
     // by the sum and the difference, 0-3 % slower; u and s as fused adds with a product by 1, off
-    // the add pipes, 1-3 % slower; v + i q by vaddsubpd, here and in the 8-point pair stage, the
-    // same time.)
+    // the add pipes, 1-3 % slower.) At 256 points v + i q comes from vaddsubpd before v - i q,
+    // whose fused form then overwrites v, the last use, in place: no register copy of v (3
+    // instructions fewer a step; 256 points out of place the same time, in place 1-4 % faster
+    // over four paired runs; not measured at 1024 points, which keep the two fused forms).
     for (int64_t i = 0; i < N / 16; ++i) {
         const double* p0 = &src[int64_t(bitRev[i] >> shift) * 4].re;  // column c0
 #pragma GCC unroll 2
@@ -657,8 +659,14 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
             const __m256d s = _mm256_add_pd(x1, x3), q = _mm256_sub_pd(x1, x3);
             const __m256d qs = _mm256_permute_pd(q, 0x5);  // (im, re) of each value of q
             const __m256d y0 = _mm256_add_pd(u, s), y2 = _mm256_sub_pd(u, s);
-            const __m256d vmi = _mm256_fmsubadd_pd(v, one, qs);  // v - i q
-            const __m256d vpi = _mm256_fmaddsub_pd(v, one, qs);  // v + i q
+            __m256d vmi, vpi;
+            if constexpr (CN == 256) {
+                vpi = _mm256_addsub_pd(v, qs);         // v + i q
+                vmi = _mm256_fmsubadd_pd(v, one, qs);  // v - i q
+            } else {
+                vmi = _mm256_fmsubadd_pd(v, one, qs);  // v - i q
+                vpi = _mm256_fmaddsub_pd(v, one, qs);  // v + i q
+            }
             const __m256d y1 = Inv ? vpi : vmi, y3 = Inv ? vmi : vpi;
             // re01 | re23: the low lanes of the runs (0, 1 | 2, 3), or in the lane order (0, 2 | 1, 3).
             const __m256d re01 = _mm256_unpacklo_pd(y0, Lanes ? y2 : y1), re23 = _mm256_unpacklo_pd(Lanes ? y1 : y2, y3);
@@ -675,15 +683,21 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
 
 // vdft4 on two columns' values as loaded, (re, im) pairs: the sums are lane-wise, and v -+ i q
 // swaps the parts of q and adds or subtracts with one exact product by 1 (see first_stage4_64fc).
-template <bool Inv>
+template <bool Inv, bool AddSub = false>
 QRXS_FFT_INLINE void dft4_pairs_64f(const __m256d x0, const __m256d x1, const __m256d x2, const __m256d x3,
                                     __m256d y[4]) {
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256d u = _mm256_add_pd(x0, x2), v = _mm256_sub_pd(x0, x2);
     const __m256d s = _mm256_add_pd(x1, x3), q = _mm256_sub_pd(x1, x3);
     const __m256d qs = _mm256_permute_pd(q, 0x5);
-    const __m256d vmi = _mm256_fmsubadd_pd(v, one, qs);  // v - i q
-    const __m256d vpi = _mm256_fmaddsub_pd(v, one, qs);  // v + i q
+    __m256d vmi, vpi;
+    if constexpr (AddSub) {
+        vpi = _mm256_addsub_pd(v, qs);         // v + i q
+        vmi = _mm256_fmsubadd_pd(v, one, qs);  // v - i q
+    } else {
+        vmi = _mm256_fmsubadd_pd(v, one, qs);  // v - i q
+        vpi = _mm256_fmaddsub_pd(v, one, qs);  // v + i q
+    }
     y[0] = _mm256_add_pd(u, s);
     y[2] = _mm256_sub_pd(u, s);
     y[1] = Inv ? vpi : vmi;
@@ -705,7 +719,13 @@ QRXS_FFT_INLINE void dft4_pairs_64f(const __m256d x0, const __m256d x1, const __
 // read again by the sum and the difference (0-4 % slower at 128 points), and c1 and c3 from
 // b1 and b3 unpacked side by side, one product for both rows and their parts unpacked back
 // (one instruction fewer, a longer chain; 2 % slower at 128 points).
-template <bool Inv, bool Lanes>
+// AddSub (128 points): of each pair of fused forms x -+ y on the same operands, the one whose
+// even lanes subtract as vaddsubpd (the same rounding: the fused form's product is by 1), first,
+// so that the other, the last use of x, overwrites it in place: the four register copies of a
+// column pair go (12-16 instructions fewer a step of four columns; 128 points 1.5-4 % faster
+// forward, inverse and in place over four paired runs). Not measured at 512 and 2048 points,
+// which keep the fused forms.
+template <bool Inv, bool Lanes, bool AddSub>
 QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_t c0, int64_t r0, int64_t stride,
                                        int64_t S) {
     const __m256d h = _mm256_set1_pd(0.7071067811865476), one = _mm256_set1_pd(1.0);
@@ -731,23 +751,44 @@ QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_
         if (!Inv) {  // c3 = (f3.re, -f3.im)
             c1 = _mm256_fmadd_pd(_mm256_movedup_pd(b[1]), hOdd, _mm256_mul_pd(_mm256_unpackhi_pd(b[1], b[1]), h));
             f3 = _mm256_fmadd_pd(_mm256_movedup_pd(b[3]), hEven, _mm256_mul_pd(_mm256_unpackhi_pd(b[3], b[3]), h));
-            uo = _mm256_fmsubadd_pd(b[0], one, b2s);  // b0 + c2
-            vo = _mm256_fmaddsub_pd(b[0], one, b2s);  // b0 - c2
-            so = _mm256_fmsubadd_pd(c1, one, f3);     // c1 + c3
-            qo = _mm256_fmaddsub_pd(c1, one, f3);     // c1 - c3
+            if constexpr (AddSub) {
+                vo = _mm256_addsub_pd(b[0], b2s);         // b0 - c2
+                uo = _mm256_fmsubadd_pd(b[0], one, b2s);  // b0 + c2
+                qo = _mm256_addsub_pd(c1, f3);            // c1 - c3
+                so = _mm256_fmsubadd_pd(c1, one, f3);     // c1 + c3
+            } else {
+                uo = _mm256_fmsubadd_pd(b[0], one, b2s);  // b0 + c2
+                vo = _mm256_fmaddsub_pd(b[0], one, b2s);  // b0 - c2
+                so = _mm256_fmsubadd_pd(c1, one, f3);     // c1 + c3
+                qo = _mm256_fmaddsub_pd(c1, one, f3);     // c1 - c3
+            }
         } else {  // c3 = (-f3.re, f3.im)
             c1 = _mm256_fmadd_pd(_mm256_unpackhi_pd(b[1], b[1]), hEven, _mm256_mul_pd(_mm256_movedup_pd(b[1]), h));
             f3 = _mm256_fmadd_pd(_mm256_unpackhi_pd(b[3], b[3]), hOdd, _mm256_mul_pd(_mm256_movedup_pd(b[3]), h));
-            uo = _mm256_fmaddsub_pd(b[0], one, b2s);
-            vo = _mm256_fmsubadd_pd(b[0], one, b2s);
-            so = _mm256_fmaddsub_pd(c1, one, f3);
-            qo = _mm256_fmsubadd_pd(c1, one, f3);
+            if constexpr (AddSub) {
+                uo = _mm256_addsub_pd(b[0], b2s);
+                vo = _mm256_fmsubadd_pd(b[0], one, b2s);
+                so = _mm256_addsub_pd(c1, f3);
+                qo = _mm256_fmsubadd_pd(c1, one, f3);
+            } else {
+                uo = _mm256_fmaddsub_pd(b[0], one, b2s);
+                vo = _mm256_fmsubadd_pd(b[0], one, b2s);
+                so = _mm256_fmaddsub_pd(c1, one, f3);
+                qo = _mm256_fmsubadd_pd(c1, one, f3);
+            }
         }
         __m256d e[4], o[4];
-        dft4_pairs_64f<Inv>(a[0], a[1], a[2], a[3], e);
+        dft4_pairs_64f<Inv, AddSub>(a[0], a[1], a[2], a[3], e);
         {  // the odd 4-point DFT from its first sums, as in dft4_pairs_64f
             const __m256d qs = _mm256_permute_pd(qo, 0x5);
-            const __m256d vmi = _mm256_fmsubadd_pd(vo, one, qs), vpi = _mm256_fmaddsub_pd(vo, one, qs);
+            __m256d vmi, vpi;
+            if constexpr (AddSub) {
+                vpi = _mm256_addsub_pd(vo, qs);
+                vmi = _mm256_fmsubadd_pd(vo, one, qs);
+            } else {
+                vmi = _mm256_fmsubadd_pd(vo, one, qs);
+                vpi = _mm256_fmaddsub_pd(vo, one, qs);
+            }
             o[0] = _mm256_add_pd(uo, so);
             o[2] = _mm256_sub_pd(uo, so);
             o[1] = Inv ? vpi : vmi;
@@ -1268,6 +1309,19 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
 // lane-crossing permutes a pair of registers and its stores two halves each, about 110 vector
 // instructions per 16 points against 64 for the two levels now, and the split runs of the work
 // area give no such pairs to a load.)
+// At 128 points each level run twice costs about 72 ns (8-point stage), 44 ns (32-point level)
+// and 57 ns (last pass) of some 175 ns on the shared machine: each level about in proportion to
+// its vector arithmetic and shuffle instructions, loads and stores aside. Measured slower at 128
+// points: the stage's steps by 32-point group, columns rev(g) + 4t two a register from 128-bit
+// half loads, with the group's two butterflies of the 32-point level on the second column pair's
+// outputs in registers (32 stores and 32 loads fewer a call: 6-13 % slower; the regrouped stage
+// alone, with the level apart, 7-10 % slower, the halves joined by inserts or by broadcasts and
+// blends alike); the last pass's steps by the 32-point level's record they read, its last record
+// last (1-6 % slower, 256 points likewise); the last pass as eight straight steps (0-4 %). The
+// same time: the 32-point level's four groups of a record straight, the stage's duplicated parts
+// of b1 from duplicating row loads (movddup) instead of unpacks of b1 (-1 instruction a column
+// pair, 0-0.5 %), the level's twiddles taken in the order of last_step's register loads (about
+// 1 %, within the noise).
 template <int N, bool Inv, bool Scaled>
 void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const int32_t* bitRev, double* work,
                            double scale) {
@@ -1291,7 +1345,7 @@ void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw,
                                // 3-6 % slower with all four steps unrolled)
         constexpr int shift = stage_shift<8, 4>;
 #pragma GCC unroll 2
-        for (int64_t i = 0; i < 4; ++i) stage8_pairs_64fc<Inv, true>(src, area, i * 4, int64_t(bitRev[i] >> shift), 16, 4);
+        for (int64_t i = 0; i < 4; ++i) stage8_pairs_64fc<Inv, true, true>(src, area, i * 4, int64_t(bitRev[i] >> shift), 16, 4);
         record_outer_pass<O, Inv, 8, 4>(area, tw);  // 32-point level
         tw += 48;
     } else {
