@@ -1201,7 +1201,11 @@ QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T*
 // Split data at 512 points here (stage8_step for the stage): 5 % fewer instructions than the
 // general path but 1-3 % slower over random memory layouts; it takes mid_split_fixed.
 // Lanes: runs and tw in the lane order. (The stage's loop or the last pass's without the unroll
-// pragma: the same time, within the noise of three paired runs each.)
+// pragma: the same time, within the noise of three paired runs each. Also no faster, paired in
+// one process against this routine: the stage's steps in the order of their runs, bit-reversed
+// column reads and sequential run writes, 0-4 % slower; hEven dropped for negated fused forms
+// on hOdd, one register fewer, -3 to +2 %; the sums a0 and a2 as fused x * 1 + y, off the add
+// pipes, 0-1 % slower; two steps an iteration (the pragma leaves one), -2 to +1 %.)
 template <int N, bool Inv, bool Lanes, class Dst>
 QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
                                  double* work) {
@@ -1333,7 +1337,15 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
 }
 
 // The general path of 1024 and 2048 points in the lane order (tw the lane-ordered table), out of
-// line so that mid_lanes_64fc stays a short dispatch.
+// line so that mid_lanes_64fc stays a short dispatch. (At 1024 points, paired in one process
+// against this path, no faster: the three middle levels quarter by quarter as at 2048 points,
+// 7-9 % slower; every four steps of the 4-point stage followed by the four 16-point groups they
+// complete, so the add-bound level overlaps the shuffle-bound stage, 1-8 % slower, and the
+// compiler spills the forwarded values unless a barrier parts them; the 16-point level in
+// descending order, from the runs the stage wrote last, the same time; the last level's
+// twiddles prefetched during the 256-point level, 3-5 % slower; the last pass in descending
+// order out of place, 1 % slower. Quiet-machine level times: stage 0.29 ns a point, the three
+// levels 0.19-0.22 each, the last pass 0.33-0.40.)
 template <bool Inv>
 [[gnu::noinline]] void mid_lanes_general_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
                                               const int32_t* bitRev, double* work) {
