@@ -631,16 +631,23 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     const int64_t stride = N / 4;
     const int64_t S = N / 16;
     const __m256d one = _mm256_set1_pd(1.0);
-    // (Two steps an iteration measured 2-5 % faster as a level on Zen 3 but neutral on the whole
-    // transform, also with the size a constant; the loads held in registers instead of read again
-    // by the sum and the difference, 0-3 % slower; u and s as fused adds with a product by 1, off
-    // the add pipes, 1-3 % slower; v + i q by vaddsubpd, here and in the 8-point pair stage, the
-    // same time.)
-    for (int64_t i = 0; i < N / 16; ++i) {
-        const double* p0 = &src[int64_t(bitRev[i] >> shift) * 4].re;  // column c0
-#pragma GCC unroll 2
-        for (int h = 0; h < 2; ++h) {  // columns c0, c0 + 1, then c0 + 2, c0 + 3
-            const double* p = p0 + 4 * h;
+    // T steps per table read: at 1024 points the steps i and i + 1 (i even), whose columns lie
+    // N / 8 apart (the table's top bit), from one source pointer and one work offset, so the
+    // second step's addresses are displacements (107 instructions per two steps against 118;
+    // 64fc 1024 points 1-4 % faster out of place and in place over four paired runs). (Two
+    // steps an iteration, each from its own table entry, had measured 2-5 % faster as a level
+    // on Zen 3 but neutral on the whole transform; the loads held in registers instead of read
+    // again by the sum and the difference, 0-3 % slower; u and s as fused adds with a product
+    // by 1, off the add pipes, 1-3 % slower; v + i q by vaddsubpd, here and in the 8-point pair
+    // stage, the same time.)
+    constexpr int T = CN == 1024 ? 2 : 1;
+    for (int64_t i0 = 0; i0 < N / 16; i0 += T) {
+        const double* p0 = &src[int64_t(bitRev[i0] >> shift) * 4].re;  // column c0
+#pragma GCC unroll 4
+        for (int th = 0; th < 2 * T; ++th) {  // step i0 + t: columns c0, c0 + 1, then c0 + 2, c0 + 3
+            const int t = th >> 1, h = th & 1;
+            const int64_t i = i0 + t;
+            const double* p = p0 + 4 * h + t * (N / 4);
             const __m256d x0 = _mm256_loadu_pd(p), x1 = _mm256_loadu_pd(p + 2 * stride);
             const __m256d x2 = _mm256_loadu_pd(p + 4 * stride), x3 = _mm256_loadu_pd(p + 6 * stride);
             const __m256d u = _mm256_add_pd(x0, x2), v = _mm256_sub_pd(x0, x2);
