@@ -632,14 +632,14 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     const int64_t S = N / 16;
     const __m256d one = _mm256_set1_pd(1.0);
     // T steps per table read: at 1024 points the steps i and i + 1 (i even), whose columns lie
-    // N / 8 apart (the table's top bit), from one source pointer and one work offset, so the
-    // second step's addresses are displacements (107 instructions per two steps against 118;
-    // 64fc 1024 points 1-4 % faster out of place and in place over four paired runs). (Two
-    // steps an iteration, each from its own table entry, had measured 2-5 % faster as a level
-    // on Zen 3 but neutral on the whole transform; the loads held in registers instead of read
-    // again by the sum and the difference, 0-3 % slower; u and s as fused adds with a product
-    // by 1, off the add pipes, 1-3 % slower; v + i q by vaddsubpd, here and in the 8-point pair
-    // stage, the same time.)
+    // N / 8 apart (the top bit of the reversed index), from one source pointer and one work
+    // offset, so the second step's addresses are displacements (107 instructions per two steps
+    // against 118; 64fc 1024 points 1-4 % faster out of place and in place over five paired
+    // runs). (Two steps an iteration, each from its own table entry, had measured 2-5 % faster
+    // as a level on Zen 3 but neutral on the whole transform; the loads held in registers
+    // instead of read again by the sum and the difference, 0-3 % slower; u and s as fused adds
+    // with a product by 1, off the add pipes, 1-3 % slower; v + i q by vaddsubpd, here and in
+    // the 8-point pair stage, the same time.)
     constexpr int T = CN == 1024 ? 2 : 1;
     for (int64_t i0 = 0; i0 < N / 16; i0 += T) {
         const double* p0 = &src[int64_t(bitRev[i0] >> shift) * 4].re;  // column c0
@@ -1207,12 +1207,13 @@ QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T*
 // same time as the general path, -2 to +3 %).
 // Split data at 512 points here (stage8_step for the stage): 5 % fewer instructions than the
 // general path but 1-3 % slower over random memory layouts; it takes mid_split_fixed.
-// Lanes: runs and tw in the lane order. (The stage's loop or the last pass's without the unroll
-// pragma: the same time, within the noise of three paired runs each. Also no faster, paired in
-// one process against this routine: the stage's steps in the order of their runs, bit-reversed
-// column reads and sequential run writes, 0-4 % slower; hEven dropped for negated fused forms
-// on hOdd, one register fewer, -3 to +2 %; the sums a0 and a2 as fused x * 1 + y, off the add
-// pipes, 0-1 % slower; two steps an iteration (the pragma leaves one), -2 to +1 %.)
+// Lanes: runs and tw in the lane order. (The stage's loop, one step an iteration, or the last
+// pass's without the unroll pragma: the same time, within the noise of three paired runs each.
+// Also no faster, paired in one process against this routine: the stage's steps in the order of
+// their runs, bit-reversed column reads and sequential run writes, 0-4 % slower; hEven dropped
+// for negated fused forms on hOdd, one register fewer, -3 to +2 %; the sums a0 and a2 as fused
+// x * 1 + y, off the add pipes, 0-1 % slower; two steps an iteration, each from its own table
+// entry, -2 to +1 %.)
 template <int N, bool Inv, bool Lanes, class Dst>
 QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
                                  double* work) {
@@ -1220,9 +1221,15 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
     static_assert(N == 512);
     constexpr int shift = stage_shift<8, 4>;
     constexpr int64_t stride = N / 8, S = N / 32;
-#pragma GCC unroll 2
-    for (int64_t i = 0; i < stride / 4; ++i)
-        stage8_pairs_64fc<Inv, Lanes>(src, work, i * 4, int64_t(bitRev[i] >> shift), stride, S);
+    // Two steps per table read: the steps i and i + 1 (i even) write the runs r0 and
+    // r0 + N / 64 (the top bit of the reversed index), so the second step's stores are
+    // displacements from the first's (146 instructions a step against 152; 0.5-1 % faster over
+    // nine paired runs, mostly within the noise of one).
+    for (int64_t i = 0; i < stride / 4; i += 2) {
+        const int64_t r0 = bitRev[i] >> shift;
+        stage8_pairs_64fc<Inv, Lanes>(src, work, i * 4, r0, stride, S);
+        stage8_pairs_64fc<Inv, Lanes>(src, work, i * 4 + 4, r0 + N / 64, stride, S);
+    }
     record_outer_pass<O, Inv, 8, N / 32>(work, tw);  // 32-point level
     tw += 48;
     record_outer_pass<O, Inv, 32, 4>(work, tw);  // 128-point level
