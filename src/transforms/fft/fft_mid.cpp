@@ -259,7 +259,8 @@ void first_stage8(const Src src, typename O::T* work, const int32_t* bitRev, int
     if constexpr (Lanes) {
         // Double-precision interleaved source in the lane order (up to 2048 points only): the pair
         // steps, in the order of their columns (at 2048 points 0-3 % faster than stage8_step; with
-        // the offsets of 2048 points as constants, the same time).
+        // the offsets of 2048 points as constants, the same time; two steps per table read, as in
+        // mid_odd_64f, 64fc 2048 points forward out of place 1-4 % slower, inverse the same).
         for (int64_t i = 0; i < N / 32; ++i)
             stage8_pairs_64fc<Inv, true>(src.p, work, 4 * i, int64_t(bitRev[i] >> shift), stride, S);
         return;
@@ -635,11 +636,11 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     // N / 8 apart (the top bit of the reversed index), from one source pointer and one work
     // offset, so the second step's addresses are displacements (107 instructions per two steps
     // against 118; 64fc 1024 points 1-4 % faster out of place and in place over five paired
-    // runs). (Two steps an iteration, each from its own table entry, had measured 2-5 % faster
-    // as a level on Zen 3 but neutral on the whole transform; the loads held in registers
-    // instead of read again by the sum and the difference, 0-3 % slower; u and s as fused adds
-    // with a product by 1, off the add pipes, 1-3 % slower; v + i q by vaddsubpd, here and in
-    // the 8-point pair stage, the same time.)
+    // runs; four steps per table read, -6 to +4 % against two). (Two steps an iteration, each
+    // from its own table entry, had measured 2-5 % faster as a level on Zen 3 but neutral on the
+    // whole transform; the loads held in registers instead of read again by the sum and the
+    // difference, 0-3 % slower; u and s as fused adds with a product by 1, off the add pipes,
+    // 1-3 % slower; v + i q by vaddsubpd, here and in the 8-point pair stage, the same time.)
     constexpr int T = CN == 1024 ? 2 : 1;
     for (int64_t i0 = 0; i0 < N / 16; i0 += T) {
         const double* p0 = &src[int64_t(bitRev[i0] >> shift) * 4].re;  // column c0
