@@ -1367,7 +1367,8 @@ template <bool Inv>
     with_interleaved_store<V4d, false, true>(src, dst, work, 1.0,
         [&](auto store, double* area) __attribute__((always_inline)) {
             const double* last = run_to_last<V4d, Inv, true>(InterleavedSrc<V4d, qrxs64fc>{src}, N, tw, bitRev, area);
-            // (four steps an iteration: -3 to +1 %)
+            // (four steps an iteration: -3 to +1 %; at 1024 points the span a constant, two steps an
+            // iteration: -2 to +1 %)
             last_pass<V4d, Inv>(area, store, last, N / 4, down_from(dst, area));
         });
 }
