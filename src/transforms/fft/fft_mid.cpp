@@ -259,7 +259,8 @@ void first_stage8(const Src src, typename O::T* work, const int32_t* bitRev, int
     if constexpr (Lanes) {
         // Double-precision interleaved source in the lane order (up to 2048 points only): the pair
         // steps, in the order of their columns (at 2048 points 0-3 % faster than stage8_step; with
-        // the offsets of 2048 points as constants, the same time).
+        // the offsets of 2048 points as constants, the same time; two steps per table read, as in
+        // mid_odd_64f, 64fc 2048 points forward out of place 1-4 % slower, inverse the same).
         for (int64_t i = 0; i < N / 32; ++i)
             stage8_pairs_64fc<Inv, true>(src.p, work, 4 * i, int64_t(bitRev[i] >> shift), stride, S);
         return;
@@ -641,18 +642,26 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     const int64_t stride = N / 4;
     const int64_t S = N / 16;
     const __m256d one = _mm256_set1_pd(1.0);
-    // (Two steps an iteration measured 2-5 % faster as a level on Zen 3 but neutral on the whole
-    // transform, also with the size a constant; the loads held in registers instead of read again
-    // by the sum and the difference, 0-3 % slower; u and s as fused adds with a product by 1, off
-    // the add pipes, 1-3 % slower.) At 256 points v + i q comes from vaddsubpd before v - i q,
-    // whose fused form then overwrites v, the last use, in place: no register copy of v (3
-    // instructions fewer a step; 256 points out of place the same time, in place 1-4 % faster
-    // over four paired runs; not measured at 1024 points, which keep the two fused forms).
-    for (int64_t i = 0; i < N / 16; ++i) {
-        const double* p0 = &src[int64_t(bitRev[i] >> shift) * 4].re;  // column c0
-#pragma GCC unroll 2
-        for (int h = 0; h < 2; ++h) {  // columns c0, c0 + 1, then c0 + 2, c0 + 3
-            const double* p = p0 + 4 * h;
+    // T steps per table read: at 1024 points the steps i and i + 1 (i even), whose columns lie
+    // N / 8 apart (the top bit of the reversed index), from one source pointer and one work
+    // offset, so the second step's addresses are displacements (107 instructions per two steps
+    // against 118; 64fc 1024 points 1-4 % faster out of place and in place over five paired
+    // runs; four steps per table read, -6 to +4 % against two). (Two steps an iteration, each
+    // from its own table entry, had measured 2-5 % faster as a level on Zen 3 but neutral on the
+    // whole transform; the loads held in registers instead of read again by the sum and the
+    // difference, 0-3 % slower; u and s as fused adds with a product by 1, off the add pipes,
+    // 1-3 % slower.) At 256 points v + i q comes from vaddsubpd before v - i q, whose fused form
+    // then overwrites v, the last use, in place: no register copy of v (3 instructions fewer a
+    // step; 256 points out of place the same time, in place 1-4 % faster over four paired runs;
+    // at 1024 points, and in the 8-point pair stage of 512-2048 points, the same time).
+    constexpr int T = CN == 1024 ? 2 : 1;
+    for (int64_t i0 = 0; i0 < N / 16; i0 += T) {
+        const double* p0 = &src[int64_t(bitRev[i0] >> shift) * 4].re;  // column c0
+#pragma GCC unroll 4
+        for (int th = 0; th < 2 * T; ++th) {  // step i0 + t: columns c0, c0 + 1, then c0 + 2, c0 + 3
+            const int t = th >> 1, h = th & 1;
+            const int64_t i = i0 + t;
+            const double* p = p0 + 4 * h + t * (N / 4);
             const __m256d x0 = _mm256_loadu_pd(p), x1 = _mm256_loadu_pd(p + 2 * stride);
             const __m256d x2 = _mm256_loadu_pd(p + 4 * stride), x3 = _mm256_loadu_pd(p + 6 * stride);
             const __m256d u = _mm256_add_pd(x0, x2), v = _mm256_sub_pd(x0, x2);
@@ -1261,8 +1270,13 @@ QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T*
 // same time as the general path, -2 to +3 %).
 // Split data at 512 points here (stage8_step for the stage): 5 % fewer instructions than the
 // general path but 1-3 % slower over random memory layouts; it takes mid_split_fixed.
-// Lanes: runs and tw in the lane order. (The stage's loop or the last pass's without the unroll
-// pragma: the same time, within the noise of three paired runs each.)
+// Lanes: runs and tw in the lane order. (The stage's loop, one step an iteration, or the last
+// pass's without the unroll pragma: the same time, within the noise of three paired runs each.
+// Also no faster, paired in one process against this routine: the stage's steps in the order of
+// their runs, bit-reversed column reads and sequential run writes, 0-4 % slower; hEven dropped
+// for negated fused forms on hOdd, one register fewer, -3 to +2 %; the sums a0 and a2 as fused
+// x * 1 + y, off the add pipes, 0-1 % slower; two steps an iteration, each from its own table
+// entry, -2 to +1 %.)
 template <int N, bool Inv, bool Lanes, class Dst>
 QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
                                  double* work) {
@@ -1270,9 +1284,15 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
     static_assert(N == 512);
     constexpr int shift = stage_shift<8, 4>;
     constexpr int64_t stride = N / 8, S = N / 32;
-#pragma GCC unroll 2
-    for (int64_t i = 0; i < stride / 4; ++i)
-        stage8_pairs_64fc<Inv, Lanes>(src, work, i * 4, int64_t(bitRev[i] >> shift), stride, S);
+    // Two steps per table read: the steps i and i + 1 (i even) write the runs r0 and
+    // r0 + N / 64 (the top bit of the reversed index), so the second step's stores are
+    // displacements from the first's (146 instructions a step against 152; 0.5-1 % faster over
+    // nine paired runs, mostly within the noise of one).
+    for (int64_t i = 0; i < stride / 4; i += 2) {
+        const int64_t r0 = bitRev[i] >> shift;
+        stage8_pairs_64fc<Inv, Lanes>(src, work, i * 4, r0, stride, S);
+        stage8_pairs_64fc<Inv, Lanes>(src, work, i * 4 + 4, r0 + N / 64, stride, S);
+    }
     record_outer_pass<O, Inv, 8, N / 32>(work, tw);  // 32-point level
     tw += 48;
     record_outer_pass<O, Inv, 32, 4>(work, tw);  // 128-point level
@@ -1407,14 +1427,23 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
 }
 
 // The general path of 1024 and 2048 points in the lane order (tw the lane-ordered table), out of
-// line so that mid_lanes_64fc stays a short dispatch.
+// line so that mid_lanes_64fc stays a short dispatch. (At 1024 points, paired in one process
+// against this path, no faster: the three middle levels quarter by quarter as at 2048 points,
+// 7-9 % slower; every four steps of the 4-point stage followed by the four 16-point groups they
+// complete, so the add-bound level overlaps the shuffle-bound stage, 1-8 % slower, and the
+// compiler spills the forwarded values unless a barrier parts them; the 16-point level in
+// descending order, from the runs the stage wrote last, the same time; the last level's
+// twiddles prefetched during the 256-point level, 3-5 % slower; the last pass in descending
+// order out of place, 1 % slower. Quiet-machine level times: stage 0.29 ns a point, the three
+// levels 0.19-0.22 each, the last pass 0.33-0.40.)
 template <bool Inv>
 [[gnu::noinline]] void mid_lanes_general_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
                                               const int32_t* bitRev, double* work) {
     with_interleaved_store<V4d, false, true>(src, dst, work, 1.0,
         [&](auto store, double* area) __attribute__((always_inline)) {
             const double* last = run_to_last<V4d, Inv, true>(InterleavedSrc<V4d, qrxs64fc>{src}, N, tw, bitRev, area);
-            // (four steps an iteration: -3 to +1 %)
+            // (four steps an iteration: -3 to +1 %; at 1024 points the span a constant, two steps an
+            // iteration: -2 to +1 %)
             last_pass<V4d, Inv>(area, store, last, N / 4, down_from(dst, area));
         });
 }
