@@ -24,10 +24,15 @@ template <class Bf, class V, class T>
 inline __attribute__((always_inline)) void hs_step_held(const T* src, T* dst, std::ptrdiff_t row, const V* wre,
                                                         const V* wim) {
     constexpr int R = Bf::R;
+    // The double-precision radix 3 loads row 0 just before its butterfly (64fc N = 288, 720 0-2 %
+    // faster over paired runs; 32fc N = 288, 2016 up to 1 % slower, so single precision keeps the
+    // common order).
+    constexpr bool late0 = R == 3 && sizeof(T) == 8;
     V x[R], y[R];
-    x[0] = load_il(src);
+    if constexpr (!late0) x[0] = load_il(src);
 #pragma GCC unroll 16
     for (int j = 1; j < R; ++j) x[j] = twiddle_hs(load_il(src + j * row), wre[j - 1], wim[j - 1]);
+    if constexpr (late0) x[0] = load_il(src);
     Bf::template run_il<HsForm, V>(x, y);
 #pragma GCC unroll 16
     for (int q = 0; q < R; ++q) store_il(dst + q * row, y[q]);
@@ -71,17 +76,17 @@ inline __attribute__((always_inline)) void hs_block_pairs(const T* in, std::ptrd
 // interleaved form from the multiplied rows on: each row's real and imaginary pairs and its
 // twiddle pairs broadcast to both halves, the products of twiddle_hs formed on those halves
 // (re·w.re - im·w.im in one, im·w.re + re·w.im in the other, each twice) and paired by one in-lane
-// shuffle, so neither the products nor the butterfly (run_il<IlForm>) permute lanes. (The radix-7
-// form, the interleaved row and its partner-swapped copy shuffled from the halves and the twiddle
-// pairs spread to match, one multiply fewer but three shuffles more a row: 1-3 % slower at N = 48
-// to 192. One layout group a loop turn: 0-1 % slower.)
+// shuffle, so neither the products nor the butterfly (run_il<IlForm>) permute lanes; row 0 is
+// loaded just before the butterfly. (The radix-7 last pass's former form, the interleaved row
+// and its partner-swapped copy shuffled from the halves and the twiddle pairs spread to match,
+// one multiply fewer but three shuffles more a row: 1-3 % slower at N = 48 to 192. One layout
+// group a loop turn: 0-1 % slower.)
 template <class Bf>
 inline __attribute__((always_inline)) void il_block_pairs_64f(const double* in, double* out, int c, const double* tw) {
     constexpr int R = Bf::R;
     const std::ptrdiff_t row = 2 * std::ptrdiff_t(c);
     const auto step = [row](const double* p, double* o, const double* q) __attribute__((always_inline)) {
         __m256d x[R], y[R];
-        x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
 #pragma GCC unroll 16
         for (int j = 1; j < R; ++j) {
             const double* r = p + j * row;
@@ -92,6 +97,7 @@ inline __attribute__((always_inline)) void il_block_pairs_64f(const double* in, 
             const __m256d im = _mm256_fmadd_pd(wre, b, _mm256_mul_pd(a, wim));
             x[j] = _mm256_shuffle_pd(re, im, 0xC);
         }
+        x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
         Bf::template run_il<IlForm, __m256d>(x, y);
 #pragma GCC unroll 16
         for (int k = 0; k < R; ++k) store_il(o + k * row, y[k]);
@@ -109,7 +115,9 @@ inline __attribute__((always_inline)) void il_block_pairs_64f(const double* in, 
 // Blocks taken column group by column group, in runs of blocks that fit the first-level data
 // cache: beyond, coming back for the next group of a cache line would find it evicted.
 // (Two radix-3 passes in a row fused into one, the nine values of a group loaded and stored once
-// and the twiddles loaded per step, measured 5 % slower at N = 2016 on Zen 3; 8 and 32 KiB runs
+// and the twiddles loaded per step, measured 5 % slower at N = 2016 on Zen 3; again from the
+// breadth-first driver, block by block and layout group by group, the first pass's outputs kept
+// in registers, no spills: 2016 2-3 %, 1008 1 % slower, 720 the same; 8 and 32 KiB runs
 // measured the same as 16 KiB there.)
 constexpr std::int64_t kByColumnBytes = 16384;
 

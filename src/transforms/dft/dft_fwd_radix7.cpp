@@ -5,23 +5,26 @@
 namespace qrxs {
 namespace dftfwd {
 
-// The double-precision last pass to interleaved pairs in the interleaved form from the loads on:
-// a row's real and imaginary pairs, each broadcast to both halves, give the interleaved vector
-// and its partner-swapped copy with one in-lane shuffle each, and a twiddle pair broadcast the
-// same way its (w.re, w.re) or (w.im, w.im) pairs with one more; the butterfly then swaps
-// partners within the 128-bit lanes and needs no lane-crossing permutation. The rows are taken
-// in the order of the sums and differences they form. Measured slower on Zen 3 (N = 2016): the
-// twiddle pairs spread from one 256-bit load by lane-crossing permutations (27 %), from four
-// element broadcasts and blends (10 %); the twiddle products on the broadcast halves (split form,
-// blended at the end, fewer shuffles but twice the multiplies) 1 % faster at 2016 and 2-3 % slower
-// at 1008 and 4032; two steps a loop turn with the next rows loaded during this butterfly, with
-// or without the butterfly's constants taken from memory, spills (5-10 %); each output pair
-// stored as soon as its sums are formed (5 %). The same form measured slower for the radix-5
-// pass to interleaved pairs (N = 500, 1000, 10000: 1-4 %, one step a loop turn or software-
-// pipelined; pipelined with the twiddle products on the broadcast halves, as the radix-3 last
-// pass forms them, and the ±1 multiply-adds as a sign flip and a sum and difference: no faster
-// than the half-split pipeline with row 0 loaded late) and for the radix-11 one (N = 176 to
-// 59136: 1-4 %, the butterfly spills, stack references 64 -> 93).
+// The double-precision last pass to interleaved pairs in the interleaved form from the twiddle
+// products on: a row's real and imaginary pairs and its twiddle pairs, each broadcast to both
+// halves, give the products of twiddle_hs on those halves (re·w.re - im·w.im in one, im·w.re +
+// re·w.im in the other, each twice), paired by one in-lane shuffle, as the radix-3 last pass
+// forms them; the butterfly then swaps partners within the 128-bit lanes and needs no
+// lane-crossing permutation. The rows are taken in the order of the sums and differences they
+// form, row 0 just before the butterfly. (Against the interleaved row, its partner-swapped copy
+// and the twiddle pairs spread by in-lane permutes, three shuffles fewer a row for two more
+// multiplies: 64fc N = 1008 1-3 %, 2016 0.5-1 %, 4032 1 % faster over paired runs on Zen 3; the
+// products on the halves for rows 3, 4 only, or 2, 3, 4, no faster; the butterfly's sine sums
+// formed before its cosine sums, no faster.) Measured slower on Zen 3 (N = 2016), in the
+// spread-twiddle form: the twiddle pairs spread from one 256-bit load by lane-crossing
+// permutations (27 %), from four element broadcasts and blends (10 %); two steps a loop turn with
+// the next rows loaded during this butterfly, with or without the butterfly's constants taken
+// from memory, spills (5-10 %); each output pair stored as soon as its sums are formed (5 %). The
+// spread-twiddle form measured slower for the radix-5 pass to interleaved pairs (N = 500, 1000,
+// 10000: 1-4 %, one step a loop turn or software-pipelined; pipelined with the twiddle products on
+// the broadcast halves and the ±1 multiply-adds as a sign flip and a sum and difference: no
+// faster than the half-split pipeline with row 0 loaded late) and for the radix-11 one (N = 176
+// to 59136: 1-4 %, the butterfly spills, stack references 64 -> 93).
 template <>
 inline void twiddled_block_hs_to_inter<Bf7, double>(const double* in, double* out, int c, const double* tw) {
     constexpr int R = 7;
@@ -29,19 +32,18 @@ inline void twiddled_block_hs_to_inter<Bf7, double>(const double* in, double* ou
     const double* q = tw;
     for (const double* p = in, *e = in + rs; p < e; p += 4, out += 4, q += 4 * (R - 1)) {
         __m256d x[R], y[R];
-        {
-            const __m256d a = load_both(p), b = load_both(p + 2);
-            x[0] = _mm256_shuffle_pd(a, b, 0xC);
-        }
 #pragma GCC unroll 16
         for (int i = 1; i < R; ++i) {
             const int j = i & 1 ? (i + 1) / 2 : R - i / 2;  // rows 1, 6, 2, 5, 3, 4
             const double* r = p + j * rs;
             const __m256d a = load_both(r), b = load_both(r + 2);
             const double* w = q + (j - 1) * 4;
-            const __m256d wre = _mm256_permute_pd(load_both(w), 0xC), wim = _mm256_permute_pd(load_both(w + 2), 0xC);
-            x[j] = _mm256_fmaddsub_pd(wre, _mm256_shuffle_pd(a, b, 0xC), _mm256_mul_pd(_mm256_shuffle_pd(b, a, 0xC), wim));
+            const __m256d wre = load_both(w), wim = load_both(w + 2);
+            const __m256d re = _mm256_fmsub_pd(wre, a, _mm256_mul_pd(b, wim));
+            const __m256d im = _mm256_fmadd_pd(wre, b, _mm256_mul_pd(a, wim));
+            x[j] = _mm256_shuffle_pd(re, im, 0xC);
         }
+        x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
         Bf7::run_il<IlForm, __m256d>(x, y);
 #pragma GCC unroll 16
         for (int k = 0; k < R; ++k) store_il(out + k * rs, y[k]);

@@ -1516,7 +1516,9 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
         // more, and the butterfly needs no lane-crossing permutation; the rows in the order of
         // their sums and differences. (Before, in the half-split form with each row's halves-
         // exchanged copy loaded, 2-5 % slower at N = 1008 and 2016; the pass in split form, two
-        // layout groups a step with the rows gathered from their halves, no faster at 2016.)
+        // layout groups a step with the rows gathered from their halves, no faster at 2016; the
+        // twiddle products on the broadcast halves with row 0 loaded last, as the forward pass
+        // forms them, no faster at 1008, 2016 and 4032.)
         const auto both = [](const T* a) __attribute__((always_inline)) {
             return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(a));
         };

@@ -265,8 +265,20 @@ struct Driver {
         if (int64_t(N) * int64_t(sizeof(C)) > kBreadthBytes) return false;
         uint32_t E[kGroupEntriesMax];
         int n = 0;
-        for (int i = 0; i < rec[0].radix; ++i) entries(i, 1, E, n, kGroupEntriesMax);
-        if (n > kGroupEntriesMax) return false;
+        if (sizeof(T) == 8 && (L == 1 || int64_t(rec[1].radix) * rec[1].count <= kThreshold)) {
+            // The sub-transforms of record 1 are not blocked further: entry e of sub-transform i
+            // is at i + perm[e], as entries() finds them, in one loop in place of its calls (64fc
+            // N = 2016 470 instructions fewer a run, 0-1 % faster; in single precision the
+            // changed code placement made N = 1000, which does not come here, 2 % slower).
+            const int m = L == 1 ? 1 : rec[L].blocks;
+            if (int64_t(rec[0].radix) * m > kGroupEntriesMax) return false;
+            for (int i = 0; i < rec[0].radix; ++i)
+                for (int e = 0; e < m; ++e) E[i * m + e] = uint32_t(i) + perm[e];
+            n = rec[0].radix * m;
+        } else {
+            for (int i = 0; i < rec[0].radix; ++i) entries(i, 1, E, n, kGroupEntriesMax);
+            if (n > kGroupEntriesMax) return false;
+        }
         Driver d = *this;
         d.perm = E;
         d.first(src, re, im, 0, W, n);
