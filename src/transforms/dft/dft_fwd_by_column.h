@@ -131,7 +131,8 @@ inline __attribute__((always_inline)) void bf4_hs_flip(__m256d x0, __m256d x1, _
 // 1.6 %, 2016 1.3 % faster than the plain loop. The ±1 multiply-adds go (bf4_hs_flip): with
 // their two constants the pipelined loop spilled and ran slower than the plain one. (The
 // halves-swapped rows loaded from their 128-bit halves in place of the swap: 2-3 % faster in the
-// scratch loop, not taken.)
+// scratch loop, 384 to 1536 5 % slower in the transform. The same pipelines in single precision:
+// 32fc N = 384 3 % slower, 768 1-2 % faster, 1000 to 59136 unchanged.)
 inline __attribute__((always_inline)) void bf4_hs_blocks_pipelined(const double* src, double* dst, std::ptrdiff_t row,
                                                                    std::ptrdiff_t size, int n, const __m256d* wre,
                                                                    const __m256d* wim) {
