@@ -177,9 +177,12 @@ void twiddled_by_column(const T* in, T* out, int count, int nBlocks, const T* tw
     // double-precision radix 4 in split form, as tried for the forward pass, was no faster).
     // Other block passes of radix 3 and 4, the last one to interleaved pairs too, go two layout
     // groups per loop turn (radix 7 would run out of registers); the double-precision radix 4
-    // goes by column from five blocks on, block by block in a software pipeline otherwise.
+    // with rows longer than 768 bytes goes by column from five blocks on, block by block in a
+    // software pipeline otherwise (from five blocks on for every row length, as the forward
+    // passes: inverse N = 384 1-2 % slower, 768 to 2016 the same).
     constexpr bool pipe4 = R == 4 && sizeof(T) == 8;
-    if (nBlocks >= (R == 7 || pipe4 ? 5 : 2) && count > 0 && blocked<T>(count) &&
+    const bool longRows = count * std::int64_t(2 * sizeof(T)) > 768;
+    if (nBlocks >= (R == 7 || (pipe4 && longRows) ? 5 : 2) && count > 0 && blocked<T>(count) &&
         std::int64_t(R) * count * nBlocks * std::int64_t(2 * sizeof(T)) <= 32768) {
         hs_blocks_by_column<T, R, R == 3 && sizeof(T) == 8 ? 2 : 1>(in, out, count, nBlocks, tw);
     } else if (pipe4 && nBlocks >= 1 && count > 0 && blocked<T>(count)) {
