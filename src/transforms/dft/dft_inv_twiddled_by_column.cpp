@@ -24,6 +24,71 @@ inline __attribute__((always_inline)) void hs_step_held(const T* src, T* dst, st
     for (int k = 0; k < R; ++k) storev(dst + k * row, y[k]);
 }
 
+// The double-precision radix-4 steps of hs_step_held in a software pipeline, as in the forward
+// passes (dft_fwd_by_column.h): rows 1-3 of the next step are loaded and multiplied before this
+// step's butterfly, whose products by ±i are one sign flip of the swapped difference's high half
+// and a plain difference and sum (the roundings of the ±1 multiply-adds of bfly_il; without
+// their two constants the pipelined loop does not spill). hi is the mask of conj_twiddle.
+// (Inverse N = 384 1-6 %, 768 4 % faster.)
+inline __attribute__((always_inline)) void bf4_hs_store(double* dst, std::ptrdiff_t row, __m256d x0, __m256d x1,
+                                                        __m256d x2, __m256d x3, __m256d hi) {
+    const __m256d p = vadd(x0, x2), q = vsub(x0, x2), u = vadd(x1, x3);
+    const __m256d e = _mm256_xor_pd(HsF::swap(vsub(x1, x3)), hi);
+    storev(dst, vadd(p, u));
+    storev(dst + row, vsub(q, e));
+    storev(dst + 2 * row, vsub(p, u));
+    storev(dst + 3 * row, vadd(q, e));
+}
+// n blocks size apart, the layout group's twiddles held.
+inline __attribute__((always_inline)) void bf4_hs_blocks_pipelined(const double* src, double* dst, std::ptrdiff_t row,
+                                                                   std::ptrdiff_t size, int n, const __m256d* c,
+                                                                   const __m256d* w) {
+    const __m256d hi = _mm256_castsi256_pd(_mm256_setr_epi64x(0, 0, INT64_MIN, INT64_MIN));
+    if (n < 1) return;
+    __m256d x1 = HsF::conj_twiddle(loadv(src + row), c[0], w[0]);
+    __m256d x2 = HsF::conj_twiddle(loadv(src + 2 * row), c[1], w[1]);
+    __m256d x3 = HsF::conj_twiddle(loadv(src + 3 * row), c[2], w[2]);
+    for (int b = 1; b < n; ++b, src += size, dst += size) {
+        const __m256d x0 = loadv(src);
+        const __m256d p = vadd(x0, x2), q = vsub(x0, x2), u = vadd(x1, x3);
+        const __m256d e = _mm256_xor_pd(HsF::swap(vsub(x1, x3)), hi);
+        x1 = HsF::conj_twiddle(loadv(src + size + row), c[0], w[0]);
+        x2 = HsF::conj_twiddle(loadv(src + size + 2 * row), c[1], w[1]);
+        x3 = HsF::conj_twiddle(loadv(src + size + 3 * row), c[2], w[2]);
+        storev(dst, vadd(p, u));
+        storev(dst + row, vsub(q, e));
+        storev(dst + 2 * row, vsub(p, u));
+        storev(dst + 3 * row, vadd(q, e));
+    }
+    bf4_hs_store(dst, row, loadv(src), x1, x2, x3, hi);
+}
+// One block along its layout groups, each group's twiddles loaded with its rows.
+inline __attribute__((always_inline)) void bf4_hs_block_pipelined(const double* src, double* dst, int count,
+                                                                  const double* t) {
+    const __m256d hi = _mm256_castsi256_pd(_mm256_setr_epi64x(0, 0, INT64_MIN, INT64_MIN));
+    const std::ptrdiff_t row = 2 * std::ptrdiff_t(count);
+    const auto both = [](const double* a) __attribute__((always_inline)) {
+        return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(a));
+    };
+    __m256d x1 = HsF::conj_twiddle(loadv(src + row), both(t), both(t + 2));
+    __m256d x2 = HsF::conj_twiddle(loadv(src + 2 * row), both(t + 4), both(t + 6));
+    __m256d x3 = HsF::conj_twiddle(loadv(src + 3 * row), both(t + 8), both(t + 10));
+    for (const double* e = src + row - 4; src < e; src += 4, dst += 4) {
+        t += 12;
+        const __m256d x0 = loadv(src);
+        const __m256d p = vadd(x0, x2), q = vsub(x0, x2), u = vadd(x1, x3);
+        const __m256d f = _mm256_xor_pd(HsF::swap(vsub(x1, x3)), hi);
+        x1 = HsF::conj_twiddle(loadv(src + 4 + row), both(t), both(t + 2));
+        x2 = HsF::conj_twiddle(loadv(src + 4 + 2 * row), both(t + 4), both(t + 6));
+        x3 = HsF::conj_twiddle(loadv(src + 4 + 3 * row), both(t + 8), both(t + 10));
+        storev(dst, vadd(p, u));
+        storev(dst + row, vsub(q, f));
+        storev(dst + 2 * row, vsub(p, u));
+        storev(dst + 3 * row, vadd(q, f));
+    }
+    bf4_hs_store(dst, row, loadv(src), x1, x2, x3, hi);
+}
+
 // Groups = 2 takes two layout groups per block visit (one cache line in double precision), the
 // twiddles of both held; an odd last group, and every group when Groups = 1, goes alone.
 template <class T, int R, int Groups>
@@ -54,7 +119,10 @@ void hs_blocks_by_column(const T* in, T* out, int count, int nB, const T* tw) {
         for (int m = 1; m < R; ++m) tw_form<HsF, T>(tw, R, count, m, j, c[m - 1], n[m - 1]);
         const T* src = in + 2 * std::ptrdiff_t(j);
         T* dst = out + 2 * std::ptrdiff_t(j);
-        for (int b = 0; b < nB; ++b, src += size, dst += size) hs_step_held<T, R>(src, dst, row, c, n);
+        if constexpr (R == 4 && sizeof(T) == 8)
+            bf4_hs_blocks_pipelined(src, dst, row, size, nB, c, n);
+        else
+            for (int b = 0; b < nB; ++b, src += size, dst += size) hs_step_held<T, R>(src, dst, row, c, n);
     }
 }
 
@@ -108,11 +176,22 @@ void twiddled_by_column(const T* in, T* out, int count, int nBlocks, const T* tw
     // double-precision radix 3 only (the others run out of registers for the held twiddles; the
     // double-precision radix 4 in split form, as tried for the forward pass, was no faster).
     // Other block passes of radix 3 and 4, the last one to interleaved pairs too, go two layout
-    // groups per loop turn (radix 7 would run out of registers).
-    if (nBlocks >= (R == 7 ? 5 : 2) && count > 0 && blocked<T>(count) &&
-        std::int64_t(R) * count * nBlocks * std::int64_t(2 * sizeof(T)) <= 32768)
+    // groups per loop turn (radix 7 would run out of registers); the double-precision radix 4
+    // with rows longer than 768 bytes goes by column from five blocks on, block by block in a
+    // software pipeline otherwise (from five blocks on for every row length, as the forward
+    // passes: inverse N = 384 1-2 % slower, 768 to 2016 the same).
+    constexpr bool pipe4 = R == 4 && sizeof(T) == 8;
+    const bool longRows = count * std::int64_t(2 * sizeof(T)) > 768;
+    if (nBlocks >= (R == 7 || (pipe4 && longRows) ? 5 : 2) && count > 0 && blocked<T>(count) &&
+        std::int64_t(R) * count * nBlocks * std::int64_t(2 * sizeof(T)) <= 32768) {
         hs_blocks_by_column<T, R, R == 3 && sizeof(T) == 8 ? 2 : 1>(in, out, count, nBlocks, tw);
-    else if (R != 7 && nBlocks >= 1 && count > 0 && blocked<T>(count))
+    } else if (pipe4 && nBlocks >= 1 && count > 0 && blocked<T>(count)) {
+        if constexpr (pipe4)
+            for (int b = 0; b < nBlocks; ++b) {
+                const std::ptrdiff_t o = 8 * std::ptrdiff_t(b) * count;
+                bf4_hs_block_pipelined(in + o, out + o, count, tw);
+            }
+    } else if (R != 7 && nBlocks >= 1 && count > 0 && blocked<T>(count))
         hs_blocks_pairs<T, R>(in, out, count, nBlocks, tw);
     else if (R != 7 && nBlocks == 0 && count > 0 && blocked<T>(count))
         hs_blocks_pairs<T, R, true>(in, out, count, 1, tw);
