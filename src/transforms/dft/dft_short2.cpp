@@ -67,6 +67,63 @@ struct Fwd {
             dftfwd::Bf16Paired::run_iv_load<V>(ld, y);
         }
     }
+    // The pair's outputs q handed to put(q, y) as they are formed. Radix 16 in two halves, the
+    // operations of Bf16Paired: the even outputs from the sums a of the points m, m + 8, then the
+    // points loaded again for the odd ones from the differences d, g, so that the first stage's
+    // twenty values and the sixteen outputs are never live at once (they spilled).
+    template <int F, class Ld, class Put> static QRXS_TWO_INLINE void pair_put(const Ld& ld, Put&& put) {
+        if constexpr (F == 16) {
+            using namespace dftfwd;
+            using Z = IV;
+            const V C = cst<V>(K8<double>::C), S = cst<V>(K8<double>::S), K = cst<V>(K8<double>::K);
+            {
+                Z a[8];
+                repeat<true, 8>([&](int m) __attribute__((always_inline)) {
+                    const Z xm = Bf8Paired::once(ld, m), xn = Bf8Paired::once(ld, m + 8);
+                    a[m] = cadd(xm, xn);
+                });
+                const Z s0 = cadd(a[0], a[4]), s1 = cadd(a[1], a[5]), s2 = cadd(a[2], a[6]), s3 = cadd(a[3], a[7]);
+                const Z t = csub(s3, s1), s02 = cadd(s0, s2), s13 = cadd(s1, s3), t02 = csub(s0, s2);
+                put(0, cadd(s02, s13)), put(8, csub(s02, s13));
+                put(4, sub_mi(t02, t)), put(12, add_mi(t02, t));
+                Z e[4];
+                repeat<true, 4>([&](int m) __attribute__((always_inline)) { e[m] = csub(a[m], a[m + 4]); });
+                const Z r = scale(e[3], C);
+                const Z u = fmsc(C, e[1], r), v = fmac(C, e[1], r);
+                const Z eu = cadd(e[0], u), fu = csub(e[0], u), ev = cadd(e[2], v), fv = csub(e[2], v);
+                put(2, add_mi(eu, ev)), put(14, sub_mi(eu, ev));
+                put(6, sub_mi(fu, fv)), put(10, add_mi(fu, fv));
+            }
+            // The points loaded again, not kept from the first loads.
+            asm volatile("" ::: "memory");
+            Z d[8], g[8];
+            repeat<true, 8>([&](int m) __attribute__((always_inline)) {
+                const Z xm = Bf8Paired::once(ld, m), xn = Bf8Paired::once(ld, m + 8);
+                d[m] = csub(xm, xn);
+                if (m >= 4) g[m] = csub(xn, xm);
+            });
+            const Z g4 = g[4], g5 = g[5], g6 = g[6], g7 = g[7];
+            const Z g6c = scale(g6, C);
+            const Z p = fmac(C, d[2], g6c), q = fnmac(C, d[2], g6c);
+            const Z r1 = fmac(K, d[1], scale(g5, S)), r3 = fmac(S, d[3], scale(g7, K));
+            const Z r5 = fmsc(K, g5, scale(d[1], S)), r7 = fmsc(S, g7, scale(d[3], K));
+            const Z dp = cadd(d[0], p), dm = csub(d[0], p), gp = cadd(g4, q), gm = csub(g4, q);
+            const Z r13 = cadd(r1, r3), r57 = cadd(r5, r7), m57 = csub(r5, r7), m31 = csub(r3, r1);
+            const Z A1 = cadd(dp, r13), B1 = cadd(gp, r57);
+            put(1, sub_mi(A1, B1)), put(15, add_mi(A1, B1));
+            const Z A7 = csub(dp, r13), B7 = csub(r57, gp);
+            put(7, sub_mi(A7, B7)), put(9, add_mi(A7, B7));
+            const Z A3 = csub(dm, m57), B3 = csub(m31, gm);
+            put(3, sub_mi(A3, B3)), put(13, add_mi(A3, B3));
+            const Z A5 = cadd(dm, m57), B5 = cadd(gm, m31);
+            put(5, sub_mi(A5, B5)), put(11, add_mi(A5, B5));
+        } else {
+            IV y[F];
+            pair<F>(ld, y);
+#pragma GCC unroll 16
+            for (int q = 0; q < F; ++q) put(q, y[q]);
+        }
+    }
     template <int F, class Ld> static QRXS_TWO_INLINE void single(const Ld& ld, IV* y) {
         if constexpr (F == 4 || F == 6) pair<F>(ld, y);
         else if constexpr (F == 8) dftfwd::Bf8Paired::run_single_iv_load<V>(ld, y);
@@ -91,6 +148,60 @@ struct Inv {
             dft_inv_detail::FirstBf<double, F, dft_inv_detail::Scheme::A>::template run_iv<V>(x, y);
         } else {
             dft_inv_detail::FirstBf<double, F, dft_inv_detail::Scheme::B, true>::template run_iv_load<V>(ld, y);
+        }
+    }
+    // As Fwd::pair_put: radix 16 in two halves, the operations of bfly16b (scheme B).
+    template <int F, class Ld, class Put> static QRXS_TWO_INLINE void pair_put(const Ld& ld, Put&& put) {
+        if constexpr (F == 16) {
+            using namespace dft_inv_detail;
+            using Z = Ci<double>;
+            auto pt = [&](int m) __attribute__((always_inline)) {
+                V v = ld(m).v;
+                simd::opaque(v);
+                return Z{v};
+            };
+            {
+                Z a[8], ye[8];
+#pragma GCC unroll 8
+                for (int n = 0; n < 8; ++n) {
+                    const Z xn = pt(n), xh = pt(n + 8);
+                    a[n] = xn + xh;
+                }
+                bfly8b<double, Z>(a, ye);
+#pragma GCC unroll 8
+                for (int k = 0; k < 8; ++k) put(2 * k, IV{ye[k].v});
+            }
+            asm volatile("" ::: "memory");
+            const V c = splat(Const<double>::r2), c1 = splat(Const<double>::c1), s1 = splat(Const<double>::s1);
+            Z d[8];
+#pragma GCC unroll 8
+            for (int n = 0; n < 8; ++n) {
+                const Z xn = pt(n), xh = pt(n + 8);
+                d[n] = xn - xh;
+            }
+            Z c6 = cmul(c, d[6]);
+            Z g = cfms(c, d[2], c6), h = cfma(c, d[2], c6);
+            Z u = cfms(s1, d[3], cmul(c1, d[7]));
+            Z v = cfms(c1, d[1], cmul(s1, d[5]));
+            Z p = cfma(c1, d[5], cmul(s1, d[1]));
+            Z z = cfma(s1, d[7], cmul(c1, d[3]));
+            Z P = d[0] + g, Q = d[4] + h, U = u + v, Vv = p + z;
+            Z P2 = d[0] - g, Q2 = d[4] - h, U2 = v - u, V2 = p - z;
+            Z pu = P + U, qv = Q + Vv, pmu = P - U, qmv = Q - Vv;
+            put(1, IV{add_i(pu, qv).v});
+            put(15, IV{sub_i(pu, qv).v});
+            put(9, IV{add_i(pmu, qmv).v});
+            put(7, IV{sub_i(pmu, qmv).v});
+            Z pv = P2 + V2, qu = Q2 - U2, pmv = P2 - V2, qpu = Q2 + U2;
+            put(3, IV{sub_i(pv, qu).v});
+            put(13, IV{add_i(pv, qu).v});
+            put(11, IV{sub_i(pmv, qpu).v});
+            put(5, IV{add_i(pmv, qpu).v});
+        } else {
+            IV y[F];
+            pair<F>(ld, y);
+#pragma GCC unroll 16
+            for (int q = 0; q < F; ++q) put(q, y[q]);
         }
     }
     template <int F, class Ld> static QRXS_TWO_INLINE void single(const Ld& ld, IV* y) {
@@ -186,7 +297,7 @@ struct ThreePass {
         n = _mm256_permute_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(g + 2)), 0xC);
     }
     // The first-pass transforms t of entry e (both halves: the lone entry, its points in both;
-    // otherwise e and e + 1), their outputs to Y[t·F + q] through put(q, y): the paired form in
+    // otherwise e and e + 1), their outputs to Y[t·F + q] through put(t, q, y): the paired form in
     // a loop, the lone form for t = R - 1 of an odd R after it.
     template <bool both, class Put> static QRXS_TWO_INLINE void first(const double* src, int e, Put&& put) {
         auto ld = [&](int t) __attribute__((always_inline)) {
@@ -198,15 +309,13 @@ struct ThreePass {
         };
         constexpr int paired = R % 2 == 1 ? R - 1 : R;
 #pragma GCC unroll 1
-        for (int t = 0; t < paired; ++t) {
-            IV y[F];
-            D::template pair<F>(ld(t), y);
-            put(t, y);
-        }
+        for (int t = 0; t < paired; ++t)
+            D::template pair_put<F>(ld(t), [&](int q, IV y) __attribute__((always_inline)) { put(t, q, y); });
         if constexpr (paired < R) {
             IV y[F];
             D::template single<F>(ld(R - 1), y);
-            put(R - 1, y);
+#pragma GCC unroll 16
+            for (int q = 0; q < F; ++q) put(R - 1, q, y[q]);
         }
     }
 
@@ -282,9 +391,8 @@ struct ThreePass {
         // two columns at a time, their outputs then turned into rows e and e + 1.
 #pragma GCC unroll 1
         for (int e = 0; e + 1 < S; e += 2) {
-            first<false>(src, e, [&](int t, const IV* y) __attribute__((always_inline)) {
-#pragma GCC unroll 16
-                for (int q = 0; q < F; ++q) _mm256_store_pd(Y + 4 * (t * F + q), y[q].v);
+            first<false>(src, e, [&](int t, int q, IV y) __attribute__((always_inline)) {
+                _mm256_store_pd(Y + 4 * (t * F + q), y.v);
             });
 #pragma GCC unroll 8
             for (int q = 0; q < F; q += 2) {
