@@ -252,12 +252,13 @@ struct TwoPass {
                 _mm256_store_pd(W + 2 * (t * F + q), _mm256_blend_pd(y[q].v, y[q + 1].v, 0xC));
         }
         // The last pass, written out. (As a loop: N = 24, 40 and 48 7-15 % slower on Zen 3, 80 4 %
-        // faster.)
+        // faster.) Its row loops written out for S = 7 too: partly unrolled, they kept the rows
+        // and outputs on the stack (N = 28, 42, 56 1.4-1.6x slower).
 #pragma GCC unroll 8
         for (int k = 0; k < F; k += 2) {
             V x[S], y[S];
             x[0] = _mm256_load_pd(W + 2 * k);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int j = 1; j < S; ++j) {
                 V c, n;
                 if constexpr (spread) {
@@ -271,7 +272,7 @@ struct TwoPass {
                 x[j] = D::twiddle(_mm256_load_pd(W + 2 * (j * F + k)), c, n);
             }
             D::template last<S>(x, y);
-#pragma GCC unroll 5
+#pragma GCC unroll 8
             for (int q = 0; q < S; ++q) _mm256_storeu_pd(dst + 2 * (q * F + k), y[q]);
         }
     }
