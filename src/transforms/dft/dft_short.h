@@ -41,7 +41,7 @@ Status ownsDFTInvShortRun_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrx
 
 // Unnormalised forward and inverse transforms of a two-pass interleaved plan F, S (a first pass of
 // radix F = 4, 8 or 16, or 6 in double precision, over S = 3, 5 or 7 transforms, then the radix-S
-// last pass: N = 20, 24, 40, 48, 80; 18, 28, 30, 42, 56; 112 in single precision), in
+// last pass: N = 20, 24, 40, 48, 80; 28, 56, 112; 18, 30, 42 in double precision only), in
 // dft_short2.cpp: the plans of one record that have a routine (dft_has_two_pass_run). False, with
 // nothing done, for every other plan. src may equal dst; no work buffer is needed.
 bool ownsDFTFwdTwoPass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);

@@ -1,7 +1,7 @@
 // Short two- and three-pass plans of one routine each, both directions: the two-pass plans F, S (a
 // first pass of radix F = 4, 8 or 16, or 6 in double precision, over S = 3, 5 or 7 transforms, then
-// the twiddled radix-S last pass of count F: N = 20, 24, 40, 48, 80; 18, 28, 30, 42, 56; 112 in
-// single precision) in both precisions, the three-pass plans F, R, S (F = 6, 8 or 16, a twiddled
+// the twiddled radix-S last pass of count F: N = 20, 24, 40, 48, 80; 28, 56, 112; 18, 30, 42 in
+// double precision only) in both precisions, the three-pass plans F, R, S (F = 6, 8 or 16, a twiddled
 // radix-R pass of R = 3, 4 or 5 between: N = 72, 96, 120, 144, 192, 240; 54, 90, 150, 160, 200 in
 // double precision; the ones of F = 8 and 16, R = 3 and 4 in single precision). At these lengths
 // the general drivers spend most of their time outside the butterflies: the kernel choice, the
@@ -35,9 +35,9 @@ namespace {
 // The plans with a routine of their own, each list read by both dispatches (the switches of the
 // bool entries, which the real transforms' path calls, and the tables of the public run
 // functions): F, S of the two-pass plans, F, R, S of the three-pass plans. (The double-precision
-// 16, 7, N = 112, measured 20 % slower than the general passes on Zen 3, whose radix-7 last pass
-// builds its interleaved rows from broadcast halves: left to them.)
-#define QRXS_TWO_PASS_PLANS_64(X) X(4, 5) X(6, 3) X(6, 5) X(8, 3) X(8, 5) X(16, 3) X(16, 5) X(4, 7) X(6, 7) X(8, 7)
+// 16, 7, N = 112, measured 20 % slower than the general passes while the radix-7 last pass's row
+// loops were partly unrolled; written out, 1.3x faster.)
+#define QRXS_TWO_PASS_PLANS_64(X) X(4, 5) X(6, 3) X(6, 5) X(8, 3) X(8, 5) X(16, 3) X(16, 5) X(4, 7) X(6, 7) X(8, 7) X(16, 7)
 #define QRXS_TWO_PASS_PLANS_32(X) X(4, 5) X(8, 3) X(8, 5) X(16, 3) X(16, 5) X(4, 7) X(8, 7) X(16, 7)
 #define QRXS_THREE_PASS_PLANS_64(X)                                                                \
     X(6, 3, 3) X(6, 3, 5) X(6, 5, 5) X(8, 4, 5) X(8, 5, 5) X(8, 3, 3) X(8, 3, 5) X(8, 4, 3) X(16, 3, 3) \
@@ -750,7 +750,7 @@ bool run_two32(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst) {
     }
 }
 
-// The spread tables of the two-pass plans (T = N), as those of the three-pass plans. (About 10 KB.)
+// The spread tables of the two-pass plans (T = N), as those of the three-pass plans. (About 13 KB.)
 const DFTSpreadTable<4, 1, 5> kSpread20(20);
 const DFTSpreadTable<8, 1, 3> kSpread24(24);
 const DFTSpreadTable<8, 1, 5> kSpread40(40);
@@ -761,6 +761,7 @@ const DFTSpreadTable<4, 1, 7> kSpread28(28);
 const DFTSpreadTable<6, 1, 5> kSpread30(30);
 const DFTSpreadTable<6, 1, 7> kSpread42(42);
 const DFTSpreadTable<8, 1, 7> kSpread56(56);
+const DFTSpreadTable<16, 1, 7> kSpread112(112);
 
 template <int F, int S>
 constexpr const DFTSpreadTable<F, 1, S>* spread_table2() {
@@ -774,6 +775,7 @@ constexpr const DFTSpreadTable<F, 1, S>* spread_table2() {
     else if constexpr (F == 6 && S == 5) return &kSpread30;
     else if constexpr (F == 6 && S == 7) return &kSpread42;
     else if constexpr (F == 8 && S == 7) return &kSpread56;
+    else if constexpr (F == 16 && S == 7) return &kSpread112;
     else return nullptr;
 }
 
