@@ -285,6 +285,13 @@ struct TwoPass {
 // blocks, of count R·F. Two neighbouring entries go in the halves of a vector (one load a
 // point); the last one of the odd S alone, its points in both halves, so its radix-R steps take
 // columns q, q + 1 in the halves, as the last pass does.
+// Whether the spread table of the plan F, R, S holds the radix-R pass's twiddles of each column at
+// all four components (dft_spread.h), for the entry pairs' radix-R steps: 120, 144 and 240, where
+// they save two broadcasts a product (5-11 % faster on Zen 3, 2 KB a table at most). (192 1-4 %
+// and 200 neutral, where they spilled more: broadcast there.)
+template <int F, int R, int S>
+constexpr bool kColumnTwiddles = R == 3 && ((F == 16 && S == 3) || (F == 16 && S == 5) || (F == 8 && S == 5));
+
 template <class D, int F, int R, int S>
 struct ThreePass {
     static constexpr int C = R * F;  // count of the last pass
@@ -324,7 +331,7 @@ struct ThreePass {
     // groups of the pass arrays tw0, tw1 spread in the halves.
     template <bool spread>
     static void run(const double* src, double* dst, const double* tw0, const double* tw1, const double* sp) {
-        using T = DFTSpreadTable<F, R, S>;
+        using T = DFTSpreadTable<F, R, S, kColumnTwiddles<F, R, S>>;
         alignas(32) double W[2 * C * S];
         alignas(32) double Y[4 * R * F];
         // The twiddles of row j for the columns k, k + 1 of the last pass and of the radix-R pass.
@@ -404,9 +411,15 @@ struct ThreePass {
                     x[0] = _mm256_load_pd(Y + 4 * (q + h));
 #pragma GCC unroll 4
                     for (int t = 1; t < R; ++t) {
-                        const double* g = tw1 + 4 * ((q / 2) * (R - 1) + t - 1) + h;
-                        x[t] = D::twiddle(_mm256_load_pd(Y + 4 * (t * F + q + h)), _mm256_broadcast_sd(g),
-                                          _mm256_broadcast_sd(g + 2));
+                        V c, n;
+                        if constexpr (spread && kColumnTwiddles<F, R, S>) {
+                            c = _mm256_load_pd(sp + T::column(t, q + h));
+                            n = _mm256_load_pd(sp + T::column(t, q + h) + 4);
+                        } else {
+                            const double* g = tw1 + 4 * ((q / 2) * (R - 1) + t - 1) + h;
+                            c = _mm256_broadcast_sd(g), n = _mm256_broadcast_sd(g + 2);
+                        }
+                        x[t] = D::twiddle(_mm256_load_pd(Y + 4 * (t * F + q + h)), c, n);
                     }
                     D::template last<R>(x, z[h]);
                 }
@@ -441,16 +454,16 @@ struct ThreePass {
 
 // The process-wide spread tables of the plans 8, 3, 5, 16, 3, 3, 16, 4, 3, 8, 5, 5 and 16, 3, 5
 // (N = 120, 144, 192, 200, 240; T = N), built when the library loads (their constructors read
-// constant data only), so a run only reads them. (About 27 KB.)
-const DFTSpreadTable<8, 3, 5> kSpread120(120);
-const DFTSpreadTable<16, 3, 3> kSpread144(144);
+// constant data only), so a run only reads them. (About 32 KB.)
+const DFTSpreadTable<8, 3, 5, true> kSpread120(120);
+const DFTSpreadTable<16, 3, 3, true> kSpread144(144);
 const DFTSpreadTable<16, 4, 3> kSpread192(192);
 const DFTSpreadTable<8, 5, 5> kSpread200(200);
-const DFTSpreadTable<16, 3, 5> kSpread240(240);
+const DFTSpreadTable<16, 3, 5, true> kSpread240(240);
 
 // The spread table of the plan F, R, S (for T = N); null for a plan that has none.
 template <int F, int R, int S>
-constexpr const DFTSpreadTable<F, R, S>* spread_table() {
+constexpr const DFTSpreadTable<F, R, S, kColumnTwiddles<F, R, S>>* spread_table() {
     if constexpr (F == 8 && R == 3 && S == 5) return &kSpread120;
     else if constexpr (F == 16 && R == 3 && S == 3) return &kSpread144;
     else if constexpr (F == 16 && R == 4 && S == 3) return &kSpread192;
@@ -467,7 +480,7 @@ QRXS_TWO_INLINE void run_three_known(const DFTSpec_64f* s, const double* in, dou
     const double* tw0 = dft_at<const double>(s, r[0].twiddles);
     const double* tw1 = dft_at<const double>(s, r[1].twiddles);
     if constexpr (spread_table<F, R, S>() != nullptr) {
-        const DFTSpreadTable<F, R, S>* t = spread_table<F, R, S>();
+        const auto* t = spread_table<F, R, S>();
         if (s->len == F * R * S && t->holds(tw0, tw1)) {
             ThreePass<D, F, R, S>::template run<true>(in, out, tw0, tw1, t->v);
             return;
