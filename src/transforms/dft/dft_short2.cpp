@@ -1,9 +1,10 @@
 // Short two- and three-pass plans of one routine each, both directions: the two-pass plans F, S (a
 // first pass of radix F = 4, 8 or 16, or 6 in double precision, over S = 3, 5 or 7 transforms, then
 // the twiddled radix-S last pass of count F: N = 20, 24, 40, 48, 80; 28, 56, 112; 18, 30, 42 in
-// double precision only) in both precisions, the three-pass plans F, R, S (F = 6, 8 or 16, a twiddled
-// radix-R pass of R = 3, 4 or 5 between: N = 72, 96, 120, 144, 192, 240; 54, 90, 150, 160, 200 in
-// double precision; the ones of F = 8 and 16, R = 3 and 4 in single precision). At these lengths
+// double precision only) in both precisions, the three-pass plans F, R, S (F = 6, 8 or 16, or 4 for
+// S = 7, a twiddled radix-R pass of R = 3, 4 or 5 between: N = 72, 96, 120, 144, 192, 240; 54, 84,
+// 90, 150, 160, 168, 200 in double precision; the ones of F = 8 and 16, R = 3 and 4, S = 3 and 5 in
+// single precision). At these lengths
 // the general drivers spend most of their time outside the butterflies: the kernel choice, the
 // shape tests of the first pass, the layout bookkeeping and the loops of two or three calls. Here
 // every loop bound is a constant, the first pass keeps its outputs in the form its butterflies make
@@ -36,12 +37,13 @@ namespace {
 // bool entries, which the real transforms' path calls, and the tables of the public run
 // functions): F, S of the two-pass plans, F, R, S of the three-pass plans. (The double-precision
 // 16, 7, N = 112, measured 20 % slower than the general passes while the radix-7 last pass's row
-// loops were partly unrolled; written out, 1.3x faster.)
+// loops were partly unrolled; written out, 1.3x faster. So the three-pass 4, 3, 7 and 8, 3, 7, N = 84
+// and 168: 1.3-1.8x faster than the general passes.)
 #define QRXS_TWO_PASS_PLANS_64(X) X(4, 5) X(6, 3) X(6, 5) X(8, 3) X(8, 5) X(16, 3) X(16, 5) X(4, 7) X(6, 7) X(8, 7) X(16, 7)
 #define QRXS_TWO_PASS_PLANS_32(X) X(4, 5) X(8, 3) X(8, 5) X(16, 3) X(16, 5) X(4, 7) X(8, 7) X(16, 7)
 #define QRXS_THREE_PASS_PLANS_64(X)                                                                \
     X(6, 3, 3) X(6, 3, 5) X(6, 5, 5) X(8, 4, 5) X(8, 5, 5) X(8, 3, 3) X(8, 3, 5) X(8, 4, 3) X(16, 3, 3) \
-    X(16, 3, 5) X(16, 4, 3)
+    X(16, 3, 5) X(16, 4, 3) X(4, 3, 7) X(8, 3, 7)
 #define QRXS_THREE_PASS_PLANS_32(X) \
     X(8, 3, 3) X(8, 3, 5) X(8, 4, 3) X(8, 4, 5) X(16, 3, 3) X(16, 3, 5) X(16, 4, 3)
 
@@ -278,7 +280,7 @@ struct TwoPass {
     }
 };
 
-// The plan F, R, S (F = 6, 8 or 16): the first pass over the S entries of R transforms (entry e's
+// The plan F, R, S (F = 4, 6, 8 or 16): the first pass over the S entries of R transforms (entry e's
 // transform t takes the points src[e + S·t + S·R·m]; the lone form for t = R - 1 of an odd R),
 // the twiddled radix-R pass over the S blocks of R rows of F (block e's row t is transform t of
 // entry e; its column q the R-point step), then the radix-S last pass over the rows j = the
@@ -433,20 +435,21 @@ struct ThreePass {
         // The radix-S last pass. (Unrolled by two: neutral at N = 72 to 240 on Zen 3.) The loop
         // counts groups of columns, so the twiddle offsets step with a pointer: from the column
         // k, (k / 2) cost a sign fix, a shift and sign extensions an offset, 11 integer
-        // instructions an iteration.
+        // instructions an iteration. Its row loops are written out for S = 7 too (as the
+        // two-pass plans').
 #pragma GCC unroll 1
         for (int g = 0; g < C / 2; ++g) {
             const int k = 2 * g;
             V x[S], y[S];
             x[0] = _mm256_load_pd(W + 2 * k);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int j = 1; j < S; ++j) {
                 V c, n;
                 tw_last(j, k, c, n);
                 x[j] = D::twiddle(_mm256_load_pd(W + 2 * (j * C + k)), c, n);
             }
             D::template last<S>(x, y);
-#pragma GCC unroll 5
+#pragma GCC unroll 8
             for (int q = 0; q < S; ++q) _mm256_storeu_pd(dst + 2 * (q * C + k), y[q]);
         }
     }
@@ -495,7 +498,7 @@ QRXS_TWO_INLINE bool run_three_plan(const DFTSpec_64f* s, const qrxs64fc* src, q
     if (r[1].stride != S || r[1].blocks != S) return false;
     // The entries in the order of their offsets.
     const uint32_t* perm = dft_at<const uint32_t>(s, s->permutation);
-#pragma GCC unroll 5
+#pragma GCC unroll 8
     for (int e = 0; e < S; ++e)
         if (perm[e] != uint32_t(e)) return false;
     run_three_known<D, F, R, S>(s, reinterpret_cast<const double*>(src), reinterpret_cast<double*>(dst));
