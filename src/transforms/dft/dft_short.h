@@ -49,9 +49,10 @@ bool ownsDFTInvTwoPass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64
 bool ownsDFTFwdTwoPass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);
 bool ownsDFTInvTwoPass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);
 // The same for the three-pass plans F, R, S (dft_has_three_pass_run; the radix-R pass of count F
-// over S blocks; in double precision S = 3 or 5, F = 6, 8 or 16, R = 3, 4 or 5, and S = 7, F = 4
-// or 8, R = 3: N = 54, 72, 84, 90, 96, 120, 144, 150, 160, 168, 192, 200, 240; in single precision
-// S = 3 or 5, F = 8 or 16, R = 3 or 4: N = 72, 96, 120, 144, 160, 192, 240).
+// over S blocks; in double precision S = 3 or 5, F = 6, 8 or 16, R = 3, 4 or 5, and S = 7 with
+// F, R = 4, 3; 8, 3; 4, 5; 8, 5; 6, 5; 8, 4: N = 54, 72, 84, 90, 96, 120, 140, 144, 150, 160, 168,
+// 192, 200, 210, 224, 240, 280; in single precision S = 3 or 5, F = 8 or 16, R = 3 or 4: N = 72,
+// 96, 120, 144, 160, 192, 240).
 bool ownsDFTFwdThreePass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);
 bool ownsDFTInvThreePass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);
 bool ownsDFTFwdThreePass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);

@@ -1,12 +1,12 @@
 // Short two- and three-pass plans of one routine each, both directions: the two-pass plans F, S (a
 // first pass of radix F = 4, 8 or 16, or 6 in double precision, over S = 3, 5 or 7 transforms, then
 // the twiddled radix-S last pass of count F: N = 20, 24, 40, 48, 80; 28, 56, 112; 18, 30, 42 in
-// double precision only) in both precisions, the three-pass plans F, R, S (F = 6, 8 or 16, or 4 for
-// S = 7, a twiddled radix-R pass of R = 3, 4 or 5 between: N = 72, 96, 120, 144, 192, 240; 54, 84,
-// 90, 150, 160, 168, 200 in double precision; the ones of F = 8 and 16, R = 3 and 4, S = 3 and 5 in
-// single precision). At these lengths
-// the general drivers spend most of their time outside the butterflies: the kernel choice, the
-// shape tests of the first pass, the layout bookkeeping and the loops of two or three calls. Here
+// double precision only) in both precisions, the three-pass plans F, R, S (F = 4 (S = 7), 6, 8 or
+// 16, a twiddled radix-R pass of R = 3, 4 or 5 between: N = 72, 96, 120, 144, 192, 240; 54, 84,
+// 90, 140, 150, 160, 168, 200, 210, 224, 280 in double precision; the ones of F = 8 and 16, R = 3
+// and 4, S = 3 and 5 in single precision). At these lengths the general drivers spend most of
+// their time outside the butterflies: the kernel choice, the shape tests of the first pass, the
+// layout bookkeeping and the loops of two or three calls. Here
 // every loop bound is a constant, the first pass keeps its outputs in the form its butterflies make
 // them until they are stored (or, in single precision, transposed in registers) as rows of the next
 // pass, and the work values stay on the stack. The butterflies and the twiddle products are the
@@ -37,13 +37,13 @@ namespace {
 // bool entries, which the real transforms' path calls, and the tables of the public run
 // functions): F, S of the two-pass plans, F, R, S of the three-pass plans. (The double-precision
 // 16, 7, N = 112, measured 20 % slower than the general passes while the radix-7 last pass's row
-// loops were partly unrolled; written out, 1.3x faster. So the three-pass 4, 3, 7 and 8, 3, 7, N = 84
-// and 168: 1.3-1.8x faster than the general passes.)
+// loops were partly unrolled; written out, 1.3x faster. So the three-pass plans of S = 7, N = 84,
+// 140, 168, 210, 224 and 280: 1.1-1.8x faster than the general passes.)
 #define QRXS_TWO_PASS_PLANS_64(X) X(4, 5) X(6, 3) X(6, 5) X(8, 3) X(8, 5) X(16, 3) X(16, 5) X(4, 7) X(6, 7) X(8, 7) X(16, 7)
 #define QRXS_TWO_PASS_PLANS_32(X) X(4, 5) X(8, 3) X(8, 5) X(16, 3) X(16, 5) X(4, 7) X(8, 7) X(16, 7)
 #define QRXS_THREE_PASS_PLANS_64(X)                                                                \
     X(6, 3, 3) X(6, 3, 5) X(6, 5, 5) X(8, 4, 5) X(8, 5, 5) X(8, 3, 3) X(8, 3, 5) X(8, 4, 3) X(16, 3, 3) \
-    X(16, 3, 5) X(16, 4, 3) X(4, 3, 7) X(8, 3, 7)
+    X(16, 3, 5) X(16, 4, 3) X(4, 3, 7) X(8, 3, 7) X(4, 5, 7) X(8, 5, 7) X(6, 5, 7) X(8, 4, 7)
 #define QRXS_THREE_PASS_PLANS_32(X) \
     X(8, 3, 3) X(8, 3, 5) X(8, 4, 3) X(8, 4, 5) X(16, 3, 3) X(16, 3, 5) X(16, 4, 3)
 
