@@ -38,7 +38,8 @@ namespace {
 // functions): F, S of the two-pass plans, F, R, S of the three-pass plans. (The double-precision
 // 16, 7, N = 112, measured 20 % slower than the general passes while the radix-7 last pass's row
 // loops were partly unrolled; written out, 1.3x faster. So the three-pass plans of S = 7, N = 84,
-// 140, 168, 210, 224 and 280: 1.1-1.8x faster than the general passes.)
+// 140, 168, 210, 224 and 280: 1.1-1.8x faster than the general passes. The plans 16, 4, 5 and
+// 16, 5, 5, N = 320 and 400, measured 0-11 % slower than the general passes: left to them.)
 #define QRXS_TWO_PASS_PLANS_64(X) X(4, 5) X(6, 3) X(6, 5) X(8, 3) X(8, 5) X(16, 3) X(16, 5) X(4, 7) X(6, 7) X(8, 7) X(16, 7)
 #define QRXS_TWO_PASS_PLANS_32(X) X(4, 5) X(8, 3) X(8, 5) X(16, 3) X(16, 5) X(4, 7) X(8, 7) X(16, 7)
 #define QRXS_THREE_PASS_PLANS_64(X)                                                                \
@@ -318,6 +319,7 @@ struct ThreePass {
             };
         };
         constexpr int paired = R % 2 == 1 ? R - 1 : R;
+        // (Written out for R = 4 and 5: N = 96 to 240 neutral on Zen 3.)
 #pragma GCC unroll 1
         for (int t = 0; t < paired; ++t)
             D::template pair_put<F>(ld(t), [&](int q, IV y) __attribute__((always_inline)) { put(t, q, y); });
