@@ -319,10 +319,20 @@ struct ThreePass {
             };
         };
         constexpr int paired = R % 2 == 1 ? R - 1 : R;
-        // (Written out for R = 4 and 5: N = 96 to 240 neutral on Zen 3.)
+        // (Written out for R = 4 and 5: N = 96 to 240 neutral on Zen 3.) The outputs handed over as
+        // they are formed for an odd R (for F = 16 in halves, pair_put); for R = 4 the halves,
+        // with their second loads in the loop, ran 1-15 % slower (N = 192).
 #pragma GCC unroll 1
-        for (int t = 0; t < paired; ++t)
-            D::template pair_put<F>(ld(t), [&](int q, IV y) __attribute__((always_inline)) { put(t, q, y); });
+        for (int t = 0; t < paired; ++t) {
+            if constexpr (R % 2 == 1) {
+                D::template pair_put<F>(ld(t), [&](int q, IV y) __attribute__((always_inline)) { put(t, q, y); });
+            } else {
+                IV y[F];
+                D::template pair<F>(ld(t), y);
+#pragma GCC unroll 16
+                for (int q = 0; q < F; ++q) put(t, q, y[q]);
+            }
+        }
         if constexpr (paired < R) {
             IV y[F];
             D::template single<F>(ld(R - 1), y);
