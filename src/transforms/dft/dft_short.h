@@ -41,7 +41,7 @@ Status ownsDFTInvShortRun_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrx
 
 // Unnormalised forward and inverse transforms of a two-pass interleaved plan F, S (a first pass of
 // radix F = 4, 8 or 16, or 6 in double precision, over S = 3, 5 or 7 transforms, then the radix-S
-// last pass: N = 20, 24, 40, 48, 80; 18, 28, 30, 42, 56; 112 in single precision), in
+// last pass: N = 20, 24, 40, 48, 80; 28, 56, 112; 18, 30, 42 in double precision only), in
 // dft_short2.cpp: the plans of one record that have a routine (dft_has_two_pass_run). False, with
 // nothing done, for every other plan. src may equal dst; no work buffer is needed.
 bool ownsDFTFwdTwoPass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);
@@ -49,9 +49,10 @@ bool ownsDFTInvTwoPass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64
 bool ownsDFTFwdTwoPass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);
 bool ownsDFTInvTwoPass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);
 // The same for the three-pass plans F, R, S (dft_has_three_pass_run; the radix-R pass of count F
-// over S blocks; S = 3 or 5; in double precision F = 6, 8 or 16, R = 3, 4 or 5: N = 54, 72, 90,
-// 96, 120, 144, 150, 160, 192, 200, 240; in single precision F = 8 or 16, R = 3 or 4: N = 72, 96,
-// 120, 144, 160, 192, 240).
+// over S blocks; in double precision S = 3 or 5, F = 6, 8 or 16, R = 3, 4 or 5, and S = 7 with
+// F, R = 4, 3; 8, 3; 4, 5; 8, 5; 6, 5; 8, 4: N = 54, 72, 84, 90, 96, 120, 140, 144, 150, 160, 168,
+// 192, 200, 210, 224, 240, 280; in single precision S = 3 or 5, F = 8 or 16, R = 3 or 4: N = 72,
+// 96, 120, 144, 160, 192, 240).
 bool ownsDFTFwdThreePass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);
 bool ownsDFTInvThreePass_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst);
 bool ownsDFTFwdThreePass_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst);
@@ -65,7 +66,9 @@ constexpr int kDFTShortKeys = 5 * 32;
 constexpr int dft_two_pass_key(int radix, int count) {
     return unsigned(radix - 3) < 5u && unsigned(count) < 32u ? (radix - 3) * 32 + count : -1;
 }
-constexpr int dft_three_pass_key(int F, int R, int S) { return (S == 5 ? 3 * 17 : 0) + (R - 3) * 17 + F; }
+constexpr int dft_three_pass_key(int F, int R, int S) {
+    return (S == 7 ? 6 * 17 : S == 5 ? 3 * 17 : 0) + (R - 3) * 17 + F;
+}
 // The key of the three-pass plan F, R, S (the radix-R pass of count F over S blocks of stride S,
 // the radix-S last pass, the entries in the order of their offsets), -1 for a plan of another
 // shape.
@@ -73,11 +76,12 @@ template <class T>
 inline int dft_three_pass_key(const DFTSpecHeader<T>* s) {
     const DFTFactorRecord* r = s->records;
     const int F = r[1].count, R = r[1].radix, S = r[0].radix;
-    if ((S != 3 && S != 5) || unsigned(R - 3) >= 3u || unsigned(F) >= 17u) return -1;
+    if ((S != 3 && S != 5 && S != 7) || unsigned(R - 3) >= 3u || unsigned(F) >= 17u) return -1;
     if (r[1].stride != S || r[1].blocks != S) return -1;
     const uint32_t* perm = dft_at<const uint32_t>(s, s->permutation);
     if (perm[0] != 0 || perm[1] != 1 || perm[2] != 2) return -1;
-    if (S == 5 && (perm[3] != 3 || perm[4] != 4)) return -1;
+    for (int e = 3; e < S; ++e)
+        if (perm[e] != uint32_t(e)) return -1;
     return dft_three_pass_key(F, R, S);
 }
 using DFTShortRun_64fc = Status (*)(const DFTSpec_64f*, const qrxs64fc*, qrxs64fc*);

@@ -1,11 +1,12 @@
 // Short two- and three-pass plans of one routine each, both directions: the two-pass plans F, S (a
 // first pass of radix F = 4, 8 or 16, or 6 in double precision, over S = 3, 5 or 7 transforms, then
-// the twiddled radix-S last pass of count F: N = 20, 24, 40, 48, 80; 18, 28, 30, 42, 56; 112 in
-// single precision) in both precisions, the three-pass plans F, R, S (F = 6, 8 or 16, a twiddled
-// radix-R pass of R = 3, 4 or 5 between: N = 72, 96, 120, 144, 192, 240; 54, 90, 150, 160, 200 in
-// double precision; the ones of F = 8 and 16, R = 3 and 4 in single precision). At these lengths
-// the general drivers spend most of their time outside the butterflies: the kernel choice, the
-// shape tests of the first pass, the layout bookkeeping and the loops of two or three calls. Here
+// the twiddled radix-S last pass of count F: N = 20, 24, 40, 48, 80; 28, 56, 112; 18, 30, 42 in
+// double precision only) in both precisions, the three-pass plans F, R, S (F = 4 (S = 7), 6, 8 or
+// 16, a twiddled radix-R pass of R = 3, 4 or 5 between: N = 72, 96, 120, 144, 192, 240; 54, 84,
+// 90, 140, 150, 160, 168, 200, 210, 224, 280 in double precision; the ones of F = 8 and 16, R = 3
+// and 4, S = 3 and 5 in single precision). At these lengths the general drivers spend most of
+// their time outside the butterflies: the kernel choice, the shape tests of the first pass, the
+// layout bookkeeping and the loops of two or three calls. Here
 // every loop bound is a constant, the first pass keeps its outputs in the form its butterflies make
 // them until they are stored (or, in single precision, transposed in registers) as rows of the next
 // pass, and the work values stay on the stack. The butterflies and the twiddle products are the
@@ -35,13 +36,15 @@ namespace {
 // The plans with a routine of their own, each list read by both dispatches (the switches of the
 // bool entries, which the real transforms' path calls, and the tables of the public run
 // functions): F, S of the two-pass plans, F, R, S of the three-pass plans. (The double-precision
-// 16, 7, N = 112, measured 20 % slower than the general passes on Zen 3, whose radix-7 last pass
-// builds its interleaved rows from broadcast halves: left to them.)
-#define QRXS_TWO_PASS_PLANS_64(X) X(4, 5) X(6, 3) X(6, 5) X(8, 3) X(8, 5) X(16, 3) X(16, 5) X(4, 7) X(6, 7) X(8, 7)
+// 16, 7, N = 112, measured 20 % slower than the general passes while the radix-7 last pass's row
+// loops were partly unrolled; written out, 1.3x faster. So the three-pass plans of S = 7, N = 84,
+// 140, 168, 210, 224 and 280: 1.1-1.8x faster than the general passes. The plans 16, 4, 5 and
+// 16, 5, 5, N = 320 and 400, measured 0-11 % slower than the general passes: left to them.)
+#define QRXS_TWO_PASS_PLANS_64(X) X(4, 5) X(6, 3) X(6, 5) X(8, 3) X(8, 5) X(16, 3) X(16, 5) X(4, 7) X(6, 7) X(8, 7) X(16, 7)
 #define QRXS_TWO_PASS_PLANS_32(X) X(4, 5) X(8, 3) X(8, 5) X(16, 3) X(16, 5) X(4, 7) X(8, 7) X(16, 7)
 #define QRXS_THREE_PASS_PLANS_64(X)                                                                \
     X(6, 3, 3) X(6, 3, 5) X(6, 5, 5) X(8, 4, 5) X(8, 5, 5) X(8, 3, 3) X(8, 3, 5) X(8, 4, 3) X(16, 3, 3) \
-    X(16, 3, 5) X(16, 4, 3)
+    X(16, 3, 5) X(16, 4, 3) X(4, 3, 7) X(8, 3, 7) X(4, 5, 7) X(8, 5, 7) X(6, 5, 7) X(8, 4, 7)
 #define QRXS_THREE_PASS_PLANS_32(X) \
     X(8, 3, 3) X(8, 3, 5) X(8, 4, 3) X(8, 4, 5) X(16, 3, 3) X(16, 3, 5) X(16, 4, 3)
 
@@ -65,6 +68,63 @@ struct Fwd {
             dftfwd::Bf8Paired::run_iv_load<V>(ld, y);
         } else {
             dftfwd::Bf16Paired::run_iv_load<V>(ld, y);
+        }
+    }
+    // The pair's outputs q handed to put(q, y) as they are formed. Radix 16 in two halves, the
+    // operations of Bf16Paired: the even outputs from the sums a of the points m, m + 8, then the
+    // points loaded again for the odd ones from the differences d, g, so that the first stage's
+    // twenty values and the sixteen outputs are never live at once (they spilled).
+    template <int F, class Ld, class Put> static QRXS_TWO_INLINE void pair_put(const Ld& ld, Put&& put) {
+        if constexpr (F == 16) {
+            using namespace dftfwd;
+            using Z = IV;
+            const V C = cst<V>(K8<double>::C), S = cst<V>(K8<double>::S), K = cst<V>(K8<double>::K);
+            {
+                Z a[8];
+                repeat<true, 8>([&](int m) __attribute__((always_inline)) {
+                    const Z xm = Bf8Paired::once(ld, m), xn = Bf8Paired::once(ld, m + 8);
+                    a[m] = cadd(xm, xn);
+                });
+                const Z s0 = cadd(a[0], a[4]), s1 = cadd(a[1], a[5]), s2 = cadd(a[2], a[6]), s3 = cadd(a[3], a[7]);
+                const Z t = csub(s3, s1), s02 = cadd(s0, s2), s13 = cadd(s1, s3), t02 = csub(s0, s2);
+                put(0, cadd(s02, s13)), put(8, csub(s02, s13));
+                put(4, sub_mi(t02, t)), put(12, add_mi(t02, t));
+                Z e[4];
+                repeat<true, 4>([&](int m) __attribute__((always_inline)) { e[m] = csub(a[m], a[m + 4]); });
+                const Z r = scale(e[3], C);
+                const Z u = fmsc(C, e[1], r), v = fmac(C, e[1], r);
+                const Z eu = cadd(e[0], u), fu = csub(e[0], u), ev = cadd(e[2], v), fv = csub(e[2], v);
+                put(2, add_mi(eu, ev)), put(14, sub_mi(eu, ev));
+                put(6, sub_mi(fu, fv)), put(10, add_mi(fu, fv));
+            }
+            // The points loaded again, not kept from the first loads.
+            asm volatile("" ::: "memory");
+            Z d[8], g[8];
+            repeat<true, 8>([&](int m) __attribute__((always_inline)) {
+                const Z xm = Bf8Paired::once(ld, m), xn = Bf8Paired::once(ld, m + 8);
+                d[m] = csub(xm, xn);
+                if (m >= 4) g[m] = csub(xn, xm);
+            });
+            const Z g4 = g[4], g5 = g[5], g6 = g[6], g7 = g[7];
+            const Z g6c = scale(g6, C);
+            const Z p = fmac(C, d[2], g6c), q = fnmac(C, d[2], g6c);
+            const Z r1 = fmac(K, d[1], scale(g5, S)), r3 = fmac(S, d[3], scale(g7, K));
+            const Z r5 = fmsc(K, g5, scale(d[1], S)), r7 = fmsc(S, g7, scale(d[3], K));
+            const Z dp = cadd(d[0], p), dm = csub(d[0], p), gp = cadd(g4, q), gm = csub(g4, q);
+            const Z r13 = cadd(r1, r3), r57 = cadd(r5, r7), m57 = csub(r5, r7), m31 = csub(r3, r1);
+            const Z A1 = cadd(dp, r13), B1 = cadd(gp, r57);
+            put(1, sub_mi(A1, B1)), put(15, add_mi(A1, B1));
+            const Z A7 = csub(dp, r13), B7 = csub(r57, gp);
+            put(7, sub_mi(A7, B7)), put(9, add_mi(A7, B7));
+            const Z A3 = csub(dm, m57), B3 = csub(m31, gm);
+            put(3, sub_mi(A3, B3)), put(13, add_mi(A3, B3));
+            const Z A5 = cadd(dm, m57), B5 = cadd(gm, m31);
+            put(5, sub_mi(A5, B5)), put(11, add_mi(A5, B5));
+        } else {
+            IV y[F];
+            pair<F>(ld, y);
+#pragma GCC unroll 16
+            for (int q = 0; q < F; ++q) put(q, y[q]);
         }
     }
     template <int F, class Ld> static QRXS_TWO_INLINE void single(const Ld& ld, IV* y) {
@@ -91,6 +151,60 @@ struct Inv {
             dft_inv_detail::FirstBf<double, F, dft_inv_detail::Scheme::A>::template run_iv<V>(x, y);
         } else {
             dft_inv_detail::FirstBf<double, F, dft_inv_detail::Scheme::B, true>::template run_iv_load<V>(ld, y);
+        }
+    }
+    // As Fwd::pair_put: radix 16 in two halves, the operations of bfly16b (scheme B).
+    template <int F, class Ld, class Put> static QRXS_TWO_INLINE void pair_put(const Ld& ld, Put&& put) {
+        if constexpr (F == 16) {
+            using namespace dft_inv_detail;
+            using Z = Ci<double>;
+            auto pt = [&](int m) __attribute__((always_inline)) {
+                V v = ld(m).v;
+                simd::opaque(v);
+                return Z{v};
+            };
+            {
+                Z a[8], ye[8];
+#pragma GCC unroll 8
+                for (int n = 0; n < 8; ++n) {
+                    const Z xn = pt(n), xh = pt(n + 8);
+                    a[n] = xn + xh;
+                }
+                bfly8b<double, Z>(a, ye);
+#pragma GCC unroll 8
+                for (int k = 0; k < 8; ++k) put(2 * k, IV{ye[k].v});
+            }
+            asm volatile("" ::: "memory");
+            const V c = splat(Const<double>::r2), c1 = splat(Const<double>::c1), s1 = splat(Const<double>::s1);
+            Z d[8];
+#pragma GCC unroll 8
+            for (int n = 0; n < 8; ++n) {
+                const Z xn = pt(n), xh = pt(n + 8);
+                d[n] = xn - xh;
+            }
+            Z c6 = cmul(c, d[6]);
+            Z g = cfms(c, d[2], c6), h = cfma(c, d[2], c6);
+            Z u = cfms(s1, d[3], cmul(c1, d[7]));
+            Z v = cfms(c1, d[1], cmul(s1, d[5]));
+            Z p = cfma(c1, d[5], cmul(s1, d[1]));
+            Z z = cfma(s1, d[7], cmul(c1, d[3]));
+            Z P = d[0] + g, Q = d[4] + h, U = u + v, Vv = p + z;
+            Z P2 = d[0] - g, Q2 = d[4] - h, U2 = v - u, V2 = p - z;
+            Z pu = P + U, qv = Q + Vv, pmu = P - U, qmv = Q - Vv;
+            put(1, IV{add_i(pu, qv).v});
+            put(15, IV{sub_i(pu, qv).v});
+            put(9, IV{add_i(pmu, qmv).v});
+            put(7, IV{sub_i(pmu, qmv).v});
+            Z pv = P2 + V2, qu = Q2 - U2, pmv = P2 - V2, qpu = Q2 + U2;
+            put(3, IV{sub_i(pv, qu).v});
+            put(13, IV{add_i(pv, qu).v});
+            put(11, IV{sub_i(pmv, qpu).v});
+            put(5, IV{add_i(pmv, qpu).v});
+        } else {
+            IV y[F];
+            pair<F>(ld, y);
+#pragma GCC unroll 16
+            for (int q = 0; q < F; ++q) put(q, y[q]);
         }
     }
     template <int F, class Ld> static QRXS_TWO_INLINE void single(const Ld& ld, IV* y) {
@@ -141,12 +255,13 @@ struct TwoPass {
                 _mm256_store_pd(W + 2 * (t * F + q), _mm256_blend_pd(y[q].v, y[q + 1].v, 0xC));
         }
         // The last pass, written out. (As a loop: N = 24, 40 and 48 7-15 % slower on Zen 3, 80 4 %
-        // faster.)
+        // faster.) Its row loops written out for S = 7 too: partly unrolled, they kept the rows
+        // and outputs on the stack (N = 28, 42, 56 1.4-1.6x slower).
 #pragma GCC unroll 8
         for (int k = 0; k < F; k += 2) {
             V x[S], y[S];
             x[0] = _mm256_load_pd(W + 2 * k);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int j = 1; j < S; ++j) {
                 V c, n;
                 if constexpr (spread) {
@@ -160,19 +275,26 @@ struct TwoPass {
                 x[j] = D::twiddle(_mm256_load_pd(W + 2 * (j * F + k)), c, n);
             }
             D::template last<S>(x, y);
-#pragma GCC unroll 5
+#pragma GCC unroll 8
             for (int q = 0; q < S; ++q) _mm256_storeu_pd(dst + 2 * (q * F + k), y[q]);
         }
     }
 };
 
-// The plan F, R, S (F = 6, 8 or 16): the first pass over the S entries of R transforms (entry e's
+// The plan F, R, S (F = 4, 6, 8 or 16): the first pass over the S entries of R transforms (entry e's
 // transform t takes the points src[e + S·t + S·R·m]; the lone form for t = R - 1 of an odd R),
 // the twiddled radix-R pass over the S blocks of R rows of F (block e's row t is transform t of
 // entry e; its column q the R-point step), then the radix-S last pass over the rows j = the
 // blocks, of count R·F. Two neighbouring entries go in the halves of a vector (one load a
 // point); the last one of the odd S alone, its points in both halves, so its radix-R steps take
 // columns q, q + 1 in the halves, as the last pass does.
+// Whether the spread table of the plan F, R, S holds the radix-R pass's twiddles of each column at
+// all four components (dft_spread.h), for the entry pairs' radix-R steps: 120, 144 and 240, where
+// they save two broadcasts a product (5-11 % faster on Zen 3, 2 KB a table at most). (192 1-4 %
+// and 200 neutral, where they spilled more: broadcast there.)
+template <int F, int R, int S>
+constexpr bool kColumnTwiddles = R == 3 && ((F == 16 && S == 3) || (F == 16 && S == 5) || (F == 8 && S == 5));
+
 template <class D, int F, int R, int S>
 struct ThreePass {
     static constexpr int C = R * F;  // count of the last pass
@@ -186,7 +308,7 @@ struct ThreePass {
         n = _mm256_permute_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(g + 2)), 0xC);
     }
     // The first-pass transforms t of entry e (both halves: the lone entry, its points in both;
-    // otherwise e and e + 1), their outputs to Y[t·F + q] through put(q, y): the paired form in
+    // otherwise e and e + 1), their outputs to Y[t·F + q] through put(t, q, y): the paired form in
     // a loop, the lone form for t = R - 1 of an odd R after it.
     template <bool both, class Put> static QRXS_TWO_INLINE void first(const double* src, int e, Put&& put) {
         auto ld = [&](int t) __attribute__((always_inline)) {
@@ -197,16 +319,25 @@ struct ThreePass {
             };
         };
         constexpr int paired = R % 2 == 1 ? R - 1 : R;
+        // (Written out for R = 4 and 5: N = 96 to 240 neutral on Zen 3.) The outputs handed over as
+        // they are formed for an odd R (for F = 16 in halves, pair_put); for R = 4 the halves,
+        // with their second loads in the loop, ran 1-15 % slower (N = 192).
 #pragma GCC unroll 1
         for (int t = 0; t < paired; ++t) {
-            IV y[F];
-            D::template pair<F>(ld(t), y);
-            put(t, y);
+            if constexpr (R % 2 == 1) {
+                D::template pair_put<F>(ld(t), [&](int q, IV y) __attribute__((always_inline)) { put(t, q, y); });
+            } else {
+                IV y[F];
+                D::template pair<F>(ld(t), y);
+#pragma GCC unroll 16
+                for (int q = 0; q < F; ++q) put(t, q, y[q]);
+            }
         }
         if constexpr (paired < R) {
             IV y[F];
             D::template single<F>(ld(R - 1), y);
-            put(R - 1, y);
+#pragma GCC unroll 16
+            for (int q = 0; q < F; ++q) put(R - 1, q, y[q]);
         }
     }
 
@@ -214,7 +345,7 @@ struct ThreePass {
     // groups of the pass arrays tw0, tw1 spread in the halves.
     template <bool spread>
     static void run(const double* src, double* dst, const double* tw0, const double* tw1, const double* sp) {
-        using T = DFTSpreadTable<F, R, S>;
+        using T = DFTSpreadTable<F, R, S, kColumnTwiddles<F, R, S>>;
         alignas(32) double W[2 * C * S];
         alignas(32) double Y[4 * R * F];
         // The twiddles of row j for the columns k, k + 1 of the last pass and of the radix-R pass.
@@ -282,9 +413,8 @@ struct ThreePass {
         // two columns at a time, their outputs then turned into rows e and e + 1.
 #pragma GCC unroll 1
         for (int e = 0; e + 1 < S; e += 2) {
-            first<false>(src, e, [&](int t, const IV* y) __attribute__((always_inline)) {
-#pragma GCC unroll 16
-                for (int q = 0; q < F; ++q) _mm256_store_pd(Y + 4 * (t * F + q), y[q].v);
+            first<false>(src, e, [&](int t, int q, IV y) __attribute__((always_inline)) {
+                _mm256_store_pd(Y + 4 * (t * F + q), y.v);
             });
 #pragma GCC unroll 8
             for (int q = 0; q < F; q += 2) {
@@ -295,9 +425,15 @@ struct ThreePass {
                     x[0] = _mm256_load_pd(Y + 4 * (q + h));
 #pragma GCC unroll 4
                     for (int t = 1; t < R; ++t) {
-                        const double* g = tw1 + 4 * ((q / 2) * (R - 1) + t - 1) + h;
-                        x[t] = D::twiddle(_mm256_load_pd(Y + 4 * (t * F + q + h)), _mm256_broadcast_sd(g),
-                                          _mm256_broadcast_sd(g + 2));
+                        V c, n;
+                        if constexpr (spread && kColumnTwiddles<F, R, S>) {
+                            c = _mm256_load_pd(sp + T::column(t, q + h));
+                            n = _mm256_load_pd(sp + T::column(t, q + h) + 4);
+                        } else {
+                            const double* g = tw1 + 4 * ((q / 2) * (R - 1) + t - 1) + h;
+                            c = _mm256_broadcast_sd(g), n = _mm256_broadcast_sd(g + 2);
+                        }
+                        x[t] = D::twiddle(_mm256_load_pd(Y + 4 * (t * F + q + h)), c, n);
                     }
                     D::template last<R>(x, z[h]);
                 }
@@ -311,20 +447,21 @@ struct ThreePass {
         // The radix-S last pass. (Unrolled by two: neutral at N = 72 to 240 on Zen 3.) The loop
         // counts groups of columns, so the twiddle offsets step with a pointer: from the column
         // k, (k / 2) cost a sign fix, a shift and sign extensions an offset, 11 integer
-        // instructions an iteration.
+        // instructions an iteration. Its row loops are written out for S = 7 too (as the
+        // two-pass plans').
 #pragma GCC unroll 1
         for (int g = 0; g < C / 2; ++g) {
             const int k = 2 * g;
             V x[S], y[S];
             x[0] = _mm256_load_pd(W + 2 * k);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int j = 1; j < S; ++j) {
                 V c, n;
                 tw_last(j, k, c, n);
                 x[j] = D::twiddle(_mm256_load_pd(W + 2 * (j * C + k)), c, n);
             }
             D::template last<S>(x, y);
-#pragma GCC unroll 5
+#pragma GCC unroll 8
             for (int q = 0; q < S; ++q) _mm256_storeu_pd(dst + 2 * (q * C + k), y[q]);
         }
     }
@@ -332,16 +469,16 @@ struct ThreePass {
 
 // The process-wide spread tables of the plans 8, 3, 5, 16, 3, 3, 16, 4, 3, 8, 5, 5 and 16, 3, 5
 // (N = 120, 144, 192, 200, 240; T = N), built when the library loads (their constructors read
-// constant data only), so a run only reads them. (About 27 KB.)
-const DFTSpreadTable<8, 3, 5> kSpread120(120);
-const DFTSpreadTable<16, 3, 3> kSpread144(144);
+// constant data only), so a run only reads them. (About 32 KB.)
+const DFTSpreadTable<8, 3, 5, true> kSpread120(120);
+const DFTSpreadTable<16, 3, 3, true> kSpread144(144);
 const DFTSpreadTable<16, 4, 3> kSpread192(192);
 const DFTSpreadTable<8, 5, 5> kSpread200(200);
-const DFTSpreadTable<16, 3, 5> kSpread240(240);
+const DFTSpreadTable<16, 3, 5, true> kSpread240(240);
 
 // The spread table of the plan F, R, S (for T = N); null for a plan that has none.
 template <int F, int R, int S>
-constexpr const DFTSpreadTable<F, R, S>* spread_table() {
+constexpr const DFTSpreadTable<F, R, S, kColumnTwiddles<F, R, S>>* spread_table() {
     if constexpr (F == 8 && R == 3 && S == 5) return &kSpread120;
     else if constexpr (F == 16 && R == 3 && S == 3) return &kSpread144;
     else if constexpr (F == 16 && R == 4 && S == 3) return &kSpread192;
@@ -358,7 +495,7 @@ QRXS_TWO_INLINE void run_three_known(const DFTSpec_64f* s, const double* in, dou
     const double* tw0 = dft_at<const double>(s, r[0].twiddles);
     const double* tw1 = dft_at<const double>(s, r[1].twiddles);
     if constexpr (spread_table<F, R, S>() != nullptr) {
-        const DFTSpreadTable<F, R, S>* t = spread_table<F, R, S>();
+        const auto* t = spread_table<F, R, S>();
         if (s->len == F * R * S && t->holds(tw0, tw1)) {
             ThreePass<D, F, R, S>::template run<true>(in, out, tw0, tw1, t->v);
             return;
@@ -373,7 +510,7 @@ QRXS_TWO_INLINE bool run_three_plan(const DFTSpec_64f* s, const qrxs64fc* src, q
     if (r[1].stride != S || r[1].blocks != S) return false;
     // The entries in the order of their offsets.
     const uint32_t* perm = dft_at<const uint32_t>(s, s->permutation);
-#pragma GCC unroll 5
+#pragma GCC unroll 8
     for (int e = 0; e < S; ++e)
         if (perm[e] != uint32_t(e)) return false;
     run_three_known<D, F, R, S>(s, reinterpret_cast<const double*>(src), reinterpret_cast<double*>(dst));
@@ -641,7 +778,7 @@ bool run_two32(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst) {
     }
 }
 
-// The spread tables of the two-pass plans (T = N), as those of the three-pass plans. (About 10 KB.)
+// The spread tables of the two-pass plans (T = N), as those of the three-pass plans. (About 13 KB.)
 const DFTSpreadTable<4, 1, 5> kSpread20(20);
 const DFTSpreadTable<8, 1, 3> kSpread24(24);
 const DFTSpreadTable<8, 1, 5> kSpread40(40);
@@ -652,6 +789,7 @@ const DFTSpreadTable<4, 1, 7> kSpread28(28);
 const DFTSpreadTable<6, 1, 5> kSpread30(30);
 const DFTSpreadTable<6, 1, 7> kSpread42(42);
 const DFTSpreadTable<8, 1, 7> kSpread56(56);
+const DFTSpreadTable<16, 1, 7> kSpread112(112);
 
 template <int F, int S>
 constexpr const DFTSpreadTable<F, 1, S>* spread_table2() {
@@ -665,6 +803,7 @@ constexpr const DFTSpreadTable<F, 1, S>* spread_table2() {
     else if constexpr (F == 6 && S == 5) return &kSpread30;
     else if constexpr (F == 6 && S == 7) return &kSpread42;
     else if constexpr (F == 8 && S == 7) return &kSpread56;
+    else if constexpr (F == 16 && S == 7) return &kSpread112;
     else return nullptr;
 }
 

@@ -21,18 +21,24 @@ namespace qrxs {
 // inverse reads the same values), so the table keeps a few places where the arrays built in each
 // directed mode differ, and a plan whose arrays differ from these there takes its twiddles from
 // its own arrays instead.
-// R = 1 gives the table of the two-pass plan F, S (its last pass only).
-template <int F, int R, int S>
+// R = 1 gives the table of the two-pass plan F, S (its last pass only). bcast adds, after those,
+// the radix-R pass's twiddles of each column q and row j at all four components (the real part,
+// then the imaginary part), for steps that take one column in both halves: loaded whole, they
+// are an operand of the products rather than two broadcasts.
+template <int F, int R, int S, bool bcast = false>
 struct DFTSpreadTable {
     static constexpr int N = F * R * S;
     static constexpr int C = F * R;  // count of the last pass
     // Values of the two pass arrays (last pass, radix-R pass), one after the other.
     static constexpr int kTw0 = 2 * C * (S - 1), kTw = kTw0 + 2 * F * (R - 1);
     static constexpr int kFirst = (S - 1) * C * 4;
-    static constexpr int kValues = kFirst + (R - 1) * F * 4;
+    static constexpr int kBcast = kFirst + (R - 1) * F * 4;
+    static constexpr int kValues = kBcast + (bcast ? (R - 1) * F * 8 : 0);
     // Offsets of the group of the columns k, k + 1 in row j: last pass, radix-R pass.
     static constexpr int last(int j, int k) { return ((k / 2) * (S - 1) + j - 1) * 8; }
     static constexpr int first(int j, int k) { return kFirst + ((k / 2) * (R - 1) + j - 1) * 8; }
+    // Offset of the column q's values in row j of the radix-R pass (bcast).
+    static constexpr int column(int j, int q) { return kBcast + (q * (R - 1) + j - 1) * 8; }
 
     alignas(64) double v[kValues];
     // Check c: the value want[c] at index at[c] of the array in[c] (0 last pass, 1 radix-R pass),
@@ -61,6 +67,15 @@ struct DFTSpreadTable {
             for (int j = 1; j < S; ++j) spread(tw0 + (k / 2) * (S - 1) * 4 + (j - 1) * 4, out + last(j, k));
         for (int k = 0; k < F; k += 2)
             for (int j = 1; j < R; ++j) spread(tw1 + (k / 2) * (R - 1) * 4 + (j - 1) * 4, out + first(j, k));
+        if constexpr (bcast)
+            for (int q = 0; q < F; ++q)
+                for (int j = 1; j < R; ++j) {
+                    const double* g = tw1 + (q / 2) * (R - 1) * 4 + (j - 1) * 4 + q % 2;
+                    for (int c = 0; c < 4; ++c) {
+                        out[column(j, q) + c] = g[0];
+                        out[column(j, q) + 4 + c] = g[2];
+                    }
+                }
     }
     explicit DFTSpreadTable(int T) {
         using G = FpGuard<FpRule::Exact>;
