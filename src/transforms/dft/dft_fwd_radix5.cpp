@@ -79,6 +79,7 @@ template <class T> struct Hs5 {
         load_twiddled(p, rs, q, a);
         const T* last = p + std::ptrdiff_t(n - 1) * dp;
         for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
+            if (dq == 0) __asm__("" : "+r"(q));  // see fixed()
             load_twiddled(p + dp, rs, q + dq, b);
             run(a);
             load_twiddled(p + 2 * dp, rs, q + 2 * dq, a);
@@ -124,9 +125,11 @@ template <class T> struct Hs5 {
             };
             load_twiddled(p, rs, tw, a);
             for (const T* e = in + std::ptrdiff_t(nBlocks - 1) * size; p < e; p += size, o += size) {
-                load_twiddled(p + G, rs, tw + TwStep, b);
+                const T* q = tw;
+                __asm__("" : "+r"(q));  // see fixed()
+                load_twiddled(p + G, rs, q + TwStep, b);
                 step(a, o);
-                load_twiddled(p + size, rs, tw, a);
+                load_twiddled(p + size, rs, q, a);
                 step(b, o + G);
             }
             load_twiddled(p + G, rs, tw + TwStep, b);
@@ -137,7 +140,9 @@ template <class T> struct Hs5 {
         const auto run = [&]<bool Late>(std::bool_constant<Late>) [[gnu::always_inline]] {
             for (int b = 0; b < nBlocks; ++b) {
                 T* o = out + b * size;
-                pipelined<Late>(in + b * size, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
+                const T* q = tw;
+                __asm__("" : "+r"(q));  // see fixed()
+                pipelined<Late>(in + b * size, rs, q, c / H, [&](const V* x) [[gnu::always_inline]] {
                     V y[5];
                     Bf5::run_il<HsForm, V>(x, y);
 #pragma GCC unroll 5
@@ -146,9 +151,29 @@ template <class T> struct Hs5 {
                 });
             }
         };
-        // Four steps a block in double precision: row 0 loaded late (see pipelined).
-        if (sizeof(T) == 8 && c == 4 * H) run(std::true_type{});
+        // Four steps a block in double precision: row 0 loaded late (see pipelined), the count a
+        // constant, so that every row and twiddle is a fixed displacement from the block's and
+        // the twiddles' base.
+        if (sizeof(T) == 8 && c == 4 * H) fixed<4 * H>(in, out, nBlocks, tw);
         else run(std::false_type{});
+    }
+    // Blocks of C columns, row 0 loaded late.
+    template <int C> [[gnu::always_inline]] static inline void fixed(const T* in, T* out, int nBlocks, const T* tw) {
+        constexpr std::ptrdiff_t rs = 2 * C, size = 5 * rs;
+        for (const T* e = in + std::ptrdiff_t(nBlocks) * size; in < e; in += size, out += size) {
+            T* o = out;
+            // The twiddle base passed through an empty asm in every block: otherwise the compiler
+            // hoists each row's twiddle address out of the block loop and spills them.
+            const T* q = tw;
+            __asm__("" : "+r"(q));
+            pipelined<true>(in, rs, q, C / H, [&](const V* x) [[gnu::always_inline]] {
+                V y[5];
+                Bf5::run_il<HsForm, V>(x, y);
+#pragma GCC unroll 5
+                for (int r = 0; r < 5; ++r) store_il(o + r * rs, y[r]);
+                o += G;
+            });
+        }
     }
     // One block to interleaved pairs.
     static void to_inter(const T* in, T* out, int c, const T* tw) {
