@@ -1587,6 +1587,7 @@ inline __attribute__((always_inline)) void hs_pipelined(const T* p, std::ptrdiff
         hs_load_at<T, R, ToInter>(p, row, q, a);
         const T* last = p + std::ptrdiff_t(n - 1) * dp;
         for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
+            if (dq == 0) __asm__("" : "+r"(q));  // see pass_blocks_hs
             hs_load_at<T, R, ToInter>(p + dp, row, q + dq, b);
             run(a);
             hs_load_at<T, R, ToInter>(p + 2 * dp, row, q + 2 * dq, a);
@@ -1640,14 +1641,36 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
             T* o = out;
             hs_load_at<T, R, false>(p, row, tw, a);
             for (const T* e = in + std::ptrdiff_t(nB - 1) * step; p < e; p += step, o += step) {
-                hs_load_at<T, R, false>(p + G, row, tw + TwStep, b);
+                const T* q = tw;
+                __asm__("" : "+r"(q));  // see below
+                hs_load_at<T, R, false>(p + G, row, q + TwStep, b);
                 run(a, o);
-                hs_load_at<T, R, false>(p + step, row, tw, a);
+                hs_load_at<T, R, false>(p + step, row, q, a);
                 run(b, o + G);
             }
             hs_load_at<T, R, false>(p + G, row, tw + TwStep, b);
             run(a, o);
             run(b, o + G);
+            return;
+        }
+        if (sizeof(T) == 8 && count == 4 * B) {
+            // Four steps a block in double precision: row 0 loaded late, as in the forward pass,
+            // and the count a constant, every row a fixed displacement from the block's base.
+            constexpr std::ptrdiff_t row4 = 8 * B, step4 = R * row4;
+            for (const T* p = in, *e = in + std::ptrdiff_t(nB) * step4; p < e; p += step4, out += step4) {
+                T* o = out;
+                // The twiddle base passed through an empty asm in every block: otherwise the
+                // compiler hoists each row's twiddle address out of the block loop and spills them.
+                const T* q = tw;
+                __asm__("" : "+r"(q));
+                hs_pipelined<T, R, ToInter, true>(p, row4, q, 4, [&](const V* x) __attribute__((always_inline)) {
+                    V y[R];
+                    hs_bfly_at<T, R, ToInter>(x, y);
+#pragma GCC unroll 16
+                    for (int k = 0; k < R; ++k) storev(o + k * row4, y[k]);
+                    o += G;
+                });
+            }
             return;
         }
     }
@@ -1656,6 +1679,7 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
         T* o = out + b * step;
         const T* q = tw;
         if constexpr (R == 5) {
+            __asm__("" : "+r"(q));  // see above
             const auto run = [&](const V* x) __attribute__((always_inline)) {
                 V y[R];
                 hs_bfly_at<T, R, ToInter>(x, y);
@@ -1663,9 +1687,7 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
                 for (int k = 0; k < R; ++k) storev(o + k * row, y[k]);
                 o += G;
             };
-            // Four steps a block in double precision: row 0 loaded late, as in the forward pass.
-            if (sizeof(T) == 8 && count == 4 * B) hs_pipelined<T, R, ToInter, true>(p, row, q, 4, run);
-            else hs_pipelined<T, R, ToInter>(p, row, q, int(count / B), run);
+            hs_pipelined<T, R, ToInter>(p, row, q, int(count / B), run);
             continue;
         }
         for (const T* e = p + row; p < e; p += G, o += G, q += TwStep) {
