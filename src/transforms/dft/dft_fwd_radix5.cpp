@@ -151,14 +151,16 @@ template <class T> struct Hs5 {
                 });
             }
         };
-        // Four steps a block in double precision: row 0 loaded late (see pipelined), the count a
-        // constant, so that every row and twiddle is a fixed displacement from the block's and
-        // the twiddles' base.
-        if (sizeof(T) == 8 && c == 4 * H) fixed<4 * H>(in, out, nBlocks, tw);
+        // Four and eight steps a block in double precision with the count a constant, so that every
+        // row and twiddle is a fixed displacement from the block's and the twiddles' base; four
+        // steps with row 0 loaded late (see pipelined). (Eight steps: 64fc N = 1200 1.5-4 %, 2000
+        // and 10000 0-1 % faster.)
+        if (sizeof(T) == 8 && c == 4 * H) fixed<4 * H, true>(in, out, nBlocks, tw);
+        else if (sizeof(T) == 8 && c == 8 * H) fixed<8 * H, false>(in, out, nBlocks, tw);
         else run(std::false_type{});
     }
-    // Blocks of C columns, row 0 loaded late.
-    template <int C> [[gnu::always_inline]] static inline void fixed(const T* in, T* out, int nBlocks, const T* tw) {
+    // Blocks of C columns.
+    template <int C, bool Late> [[gnu::always_inline]] static inline void fixed(const T* in, T* out, int nBlocks, const T* tw) {
         constexpr std::ptrdiff_t rs = 2 * C, size = 5 * rs;
         for (const T* e = in + std::ptrdiff_t(nBlocks) * size; in < e; in += size, out += size) {
             T* o = out;
@@ -166,7 +168,7 @@ template <class T> struct Hs5 {
             // hoists each row's twiddle address out of the block loop and spills them.
             const T* q = tw;
             __asm__("" : "+r"(q));
-            pipelined<true>(in, rs, q, C / H, [&](const V* x) [[gnu::always_inline]] {
+            pipelined<Late>(in, rs, q, C / H, [&](const V* x) [[gnu::always_inline]] {
                 V y[5];
                 Bf5::run_il<HsForm, V>(x, y);
 #pragma GCC unroll 5

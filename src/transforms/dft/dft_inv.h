@@ -1653,26 +1653,28 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
             run(b, o + G);
             return;
         }
-        if (sizeof(T) == 8 && count == 4 * B) {
-            // Four steps a block in double precision: row 0 loaded late, as in the forward pass,
-            // and the count a constant, every row a fixed displacement from the block's base.
-            constexpr std::ptrdiff_t row4 = 8 * B, step4 = R * row4;
-            for (const T* p = in, *e = in + std::ptrdiff_t(nB) * step4; p < e; p += step4, out += step4) {
+        // Four and eight steps a block in double precision with the count a constant, every row a
+        // fixed displacement from the block's base; four steps with row 0 loaded late, as in the
+        // forward pass.
+        const auto fixed = [&]<int S, bool Late>() __attribute__((always_inline)) {
+            constexpr std::ptrdiff_t rowS = 2 * S * B, stepS = R * rowS;
+            for (const T* p = in, *e = in + std::ptrdiff_t(nB) * stepS; p < e; p += stepS, out += stepS) {
                 T* o = out;
                 // The twiddle base passed through an empty asm in every block: otherwise the
                 // compiler hoists each row's twiddle address out of the block loop and spills them.
                 const T* q = tw;
                 __asm__("" : "+r"(q));
-                hs_pipelined<T, R, ToInter, true>(p, row4, q, 4, [&](const V* x) __attribute__((always_inline)) {
+                hs_pipelined<T, R, ToInter, Late>(p, rowS, q, S, [&](const V* x) __attribute__((always_inline)) {
                     V y[R];
                     hs_bfly_at<T, R, ToInter>(x, y);
 #pragma GCC unroll 16
-                    for (int k = 0; k < R; ++k) storev(o + k * row4, y[k]);
+                    for (int k = 0; k < R; ++k) storev(o + k * rowS, y[k]);
                     o += G;
                 });
             }
-            return;
-        }
+        };
+        if (sizeof(T) == 8 && count == 4 * B) return fixed.template operator()<4, true>();
+        if (sizeof(T) == 8 && count == 8 * B) return fixed.template operator()<8, false>();
     }
     for (int b = 0; b < nB; ++b) {
         const T* p = in + b * step;
