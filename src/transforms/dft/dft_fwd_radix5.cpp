@@ -154,9 +154,12 @@ template <class T> struct Hs5 {
         // Four and eight steps a block in double precision with the count a constant, so that every
         // row and twiddle is a fixed displacement from the block's and the twiddles' base; four
         // steps with row 0 loaded late (see pipelined). (Eight steps: 64fc N = 1200 1.5-4 %, 2000
-        // and 10000 0-1 % faster.)
+        // and 10000 0-1 % faster.) Double-precision blocks from six steps on load row 0 late too:
+        // with the twiddle addresses no longer spilled, stack references a loop turn 10 -> 2 and
+        // N = 1000, 2000, 5000, 10000 0.5-2.5 % faster (before, no faster, see pipelined).
         if (sizeof(T) == 8 && c == 4 * H) fixed<4 * H, true>(in, out, nBlocks, tw);
         else if (sizeof(T) == 8 && c == 8 * H) fixed<8 * H, false>(in, out, nBlocks, tw);
+        else if (sizeof(T) == 8 && c >= 6 * H) run(std::true_type{});
         else run(std::false_type{});
     }
     // Blocks of C columns.

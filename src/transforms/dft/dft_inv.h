@@ -1689,7 +1689,9 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
                 for (int k = 0; k < R; ++k) storev(o + k * row, y[k]);
                 o += G;
             };
-            hs_pipelined<T, R, ToInter>(p, row, q, int(count / B), run);
+            // Double precision from six steps a block on: row 0 loaded late (N = 1000, count 40).
+            if (sizeof(T) == 8 && count >= 6 * B) hs_pipelined<T, R, ToInter, true>(p, row, q, int(count / B), run);
+            else hs_pipelined<T, R, ToInter>(p, row, q, int(count / B), run);
             continue;
         }
         for (const T* e = p + row; p < e; p += G, o += G, q += TwStep) {
