@@ -113,7 +113,10 @@ template <class T> struct Hs5 {
             // Two steps a block: the pipeline runs over the blocks too, a loop turn one block
             // (the steps of a block take the same two twiddle groups). Restarted in every block,
             // the pass measured 10-15 % slower at N = 500. (Four steps a block the same way, N =
-            // 1000, measured no faster, as did two blocks' steps alternating, 5-10 % slower.)
+            // 1000, measured no faster, as did two blocks' steps alternating, 5-10 % slower.) Double
+            // precision loads row 0 late (see pipelined): N = 500 1-3 %, 1500 and 2500 1 % faster
+            // once the twiddle addresses were no longer spilled. (One step a block the same way:
+            // N = 250 2-3 % faster, 1250 1-3 % slower; not taken.)
             V a[5], b[5];
             const T* p = in;
             T* o = out;
@@ -123,17 +126,22 @@ template <class T> struct Hs5 {
 #pragma GCC unroll 5
                 for (int r = 0; r < 5; ++r) store_il(d + r * rs, y[r]);
             };
-            load_twiddled(p, rs, tw, a);
+            constexpr bool Late = sizeof(T) == 8;
+            load_twiddled<Late>(p, rs, tw, a);
             for (const T* e = in + std::ptrdiff_t(nBlocks - 1) * size; p < e; p += size, o += size) {
                 const T* q = tw;
                 __asm__("" : "+r"(q));  // see fixed()
-                load_twiddled(p + G, rs, q + TwStep, b);
+                load_twiddled<Late>(p + G, rs, q + TwStep, b);
+                if (Late) a[0] = load_il(p);
                 step(a, o);
-                load_twiddled(p + size, rs, q, a);
+                load_twiddled<Late>(p + size, rs, q, a);
+                if (Late) b[0] = load_il(p + G);
                 step(b, o + G);
             }
-            load_twiddled(p + G, rs, tw + TwStep, b);
+            load_twiddled<Late>(p + G, rs, tw + TwStep, b);
+            if (Late) a[0] = load_il(p);
             step(a, o);
+            if (Late) b[0] = load_il(p + G);
             step(b, o + G);
             return;
         }
