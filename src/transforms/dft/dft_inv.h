@@ -1630,6 +1630,8 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
         if (count == 2 * B && !ToInter) {
             // Two steps a block: the pipeline runs over the blocks too, a loop turn one block
             // (restarted in every block, the forward pass measured 10-15 % slower at N = 500).
+            // (Row 0 loaded late in double precision, as the forward pass does: N = 500, 1500
+            // and 2500 0.2-1.7 % slower.)
             const auto run = [&](const V* x, T* d) __attribute__((always_inline)) {
                 V y[R];
                 hs_bfly_at<T, R, false>(x, y);
