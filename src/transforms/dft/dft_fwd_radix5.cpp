@@ -79,7 +79,7 @@ template <class T> struct Hs5 {
         load_twiddled(p, rs, q, a);
         const T* last = p + std::ptrdiff_t(n - 1) * dp;
         for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
-            if (dq == 0) __asm__("" : "+r"(q));  // see fixed()
+            if (sizeof(T) == 8 && dq == 0) __asm__("" : "+r"(q));  // see fixed()
             load_twiddled(p + dp, rs, q + dq, b);
             run(a);
             load_twiddled(p + 2 * dp, rs, q + 2 * dq, a);
@@ -130,7 +130,7 @@ template <class T> struct Hs5 {
             load_twiddled<Late>(p, rs, tw, a);
             for (const T* e = in + std::ptrdiff_t(nBlocks - 1) * size; p < e; p += size, o += size) {
                 const T* q = tw;
-                __asm__("" : "+r"(q));  // see fixed()
+                if constexpr (sizeof(T) == 8) __asm__("" : "+r"(q));  // see fixed()
                 load_twiddled<Late>(p + G, rs, q + TwStep, b);
                 if (Late) a[0] = load_il(p);
                 step(a, o);
@@ -149,7 +149,7 @@ template <class T> struct Hs5 {
             for (int b = 0; b < nBlocks; ++b) {
                 T* o = out + b * size;
                 const T* q = tw;
-                __asm__("" : "+r"(q));  // see fixed()
+                if constexpr (sizeof(T) == 8) __asm__("" : "+r"(q));  // see fixed()
                 pipelined<Late>(in + b * size, rs, q, c / H, [&](const V* x) [[gnu::always_inline]] {
                     V y[5];
                     Bf5::run_il<HsForm, V>(x, y);

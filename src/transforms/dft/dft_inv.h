@@ -1587,7 +1587,7 @@ inline __attribute__((always_inline)) void hs_pipelined(const T* p, std::ptrdiff
         hs_load_at<T, R, ToInter>(p, row, q, a);
         const T* last = p + std::ptrdiff_t(n - 1) * dp;
         for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
-            if (dq == 0) __asm__("" : "+r"(q));  // see pass_blocks_hs
+            if (sizeof(T) == 8 && dq == 0) __asm__("" : "+r"(q));  // see pass_blocks_hs
             hs_load_at<T, R, ToInter>(p + dp, row, q + dq, b);
             run(a);
             hs_load_at<T, R, ToInter>(p + 2 * dp, row, q + 2 * dq, a);
@@ -1644,7 +1644,7 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
             hs_load_at<T, R, false>(p, row, tw, a);
             for (const T* e = in + std::ptrdiff_t(nB - 1) * step; p < e; p += step, o += step) {
                 const T* q = tw;
-                __asm__("" : "+r"(q));  // see below
+                if constexpr (sizeof(T) == 8) __asm__("" : "+r"(q));  // see below
                 hs_load_at<T, R, false>(p + G, row, q + TwStep, b);
                 run(a, o);
                 hs_load_at<T, R, false>(p + step, row, q, a);
@@ -1683,7 +1683,7 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
         T* o = out + b * step;
         const T* q = tw;
         if constexpr (R == 5) {
-            __asm__("" : "+r"(q));  // see above
+            if constexpr (sizeof(T) == 8) __asm__("" : "+r"(q));  // see above
             const auto run = [&](const V* x) __attribute__((always_inline)) {
                 V y[R];
                 hs_bfly_at<T, R, ToInter>(x, y);
