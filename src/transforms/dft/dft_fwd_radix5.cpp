@@ -79,6 +79,7 @@ template <class T> struct Hs5 {
         load_twiddled(p, rs, q, a);
         const T* last = p + std::ptrdiff_t(n - 1) * dp;
         for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
+            if (sizeof(T) == 8 && dq == 0) __asm__("" : "+r"(q));  // see fixed()
             load_twiddled(p + dp, rs, q + dq, b);
             run(a);
             load_twiddled(p + 2 * dp, rs, q + 2 * dq, a);
@@ -112,7 +113,10 @@ template <class T> struct Hs5 {
             // Two steps a block: the pipeline runs over the blocks too, a loop turn one block
             // (the steps of a block take the same two twiddle groups). Restarted in every block,
             // the pass measured 10-15 % slower at N = 500. (Four steps a block the same way, N =
-            // 1000, measured no faster, as did two blocks' steps alternating, 5-10 % slower.)
+            // 1000, measured no faster, as did two blocks' steps alternating, 5-10 % slower.) Double
+            // precision loads row 0 late (see pipelined): N = 500 1-3 %, 1500 and 2500 1 % faster
+            // once the twiddle addresses were no longer spilled. (One step a block the same way:
+            // N = 250 2-3 % faster, 1250 1-3 % slower; not taken.)
             V a[5], b[5];
             const T* p = in;
             T* o = out;
@@ -122,22 +126,31 @@ template <class T> struct Hs5 {
 #pragma GCC unroll 5
                 for (int r = 0; r < 5; ++r) store_il(d + r * rs, y[r]);
             };
-            load_twiddled(p, rs, tw, a);
+            constexpr bool Late = sizeof(T) == 8;
+            load_twiddled<Late>(p, rs, tw, a);
             for (const T* e = in + std::ptrdiff_t(nBlocks - 1) * size; p < e; p += size, o += size) {
-                load_twiddled(p + G, rs, tw + TwStep, b);
+                const T* q = tw;
+                if constexpr (sizeof(T) == 8) __asm__("" : "+r"(q));  // see fixed()
+                load_twiddled<Late>(p + G, rs, q + TwStep, b);
+                if (Late) a[0] = load_il(p);
                 step(a, o);
-                load_twiddled(p + size, rs, tw, a);
+                load_twiddled<Late>(p + size, rs, q, a);
+                if (Late) b[0] = load_il(p + G);
                 step(b, o + G);
             }
-            load_twiddled(p + G, rs, tw + TwStep, b);
+            load_twiddled<Late>(p + G, rs, tw + TwStep, b);
+            if (Late) a[0] = load_il(p);
             step(a, o);
+            if (Late) b[0] = load_il(p + G);
             step(b, o + G);
             return;
         }
         const auto run = [&]<bool Late>(std::bool_constant<Late>) [[gnu::always_inline]] {
             for (int b = 0; b < nBlocks; ++b) {
                 T* o = out + b * size;
-                pipelined<Late>(in + b * size, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
+                const T* q = tw;
+                if constexpr (sizeof(T) == 8) __asm__("" : "+r"(q));  // see fixed()
+                pipelined<Late>(in + b * size, rs, q, c / H, [&](const V* x) [[gnu::always_inline]] {
                     V y[5];
                     Bf5::run_il<HsForm, V>(x, y);
 #pragma GCC unroll 5
@@ -146,9 +159,34 @@ template <class T> struct Hs5 {
                 });
             }
         };
-        // Four steps a block in double precision: row 0 loaded late (see pipelined).
-        if (sizeof(T) == 8 && c == 4 * H) run(std::true_type{});
+        // Four and eight steps a block in double precision with the count a constant, so that every
+        // row and twiddle is a fixed displacement from the block's and the twiddles' base; four
+        // steps with row 0 loaded late (see pipelined). (Eight steps: 64fc N = 1200 1.5-4 %, 2000
+        // and 10000 0-1 % faster.) Double-precision blocks from six steps on load row 0 late too:
+        // with the twiddle addresses no longer spilled, stack references a loop turn 10 -> 2 and
+        // N = 1000, 2000, 5000, 10000 0.5-2.5 % faster (before, no faster, see pipelined).
+        if (sizeof(T) == 8 && c == 4 * H) fixed<4 * H, true>(in, out, nBlocks, tw);
+        else if (sizeof(T) == 8 && c == 8 * H) fixed<8 * H, false>(in, out, nBlocks, tw);
+        else if (sizeof(T) == 8 && c >= 6 * H) run(std::true_type{});
         else run(std::false_type{});
+    }
+    // Blocks of C columns.
+    template <int C, bool Late> [[gnu::always_inline]] static inline void fixed(const T* in, T* out, int nBlocks, const T* tw) {
+        constexpr std::ptrdiff_t rs = 2 * C, size = 5 * rs;
+        for (const T* e = in + std::ptrdiff_t(nBlocks) * size; in < e; in += size, out += size) {
+            T* o = out;
+            // The twiddle base passed through an empty asm in every block: otherwise the compiler
+            // hoists each row's twiddle address out of the block loop and spills them.
+            const T* q = tw;
+            __asm__("" : "+r"(q));
+            pipelined<Late>(in, rs, q, C / H, [&](const V* x) [[gnu::always_inline]] {
+                V y[5];
+                Bf5::run_il<HsForm, V>(x, y);
+#pragma GCC unroll 5
+                for (int r = 0; r < 5; ++r) store_il(o + r * rs, y[r]);
+                o += G;
+            });
+        }
     }
     // One block to interleaved pairs.
     static void to_inter(const T* in, T* out, int c, const T* tw) {

@@ -1589,6 +1589,7 @@ inline __attribute__((always_inline)) void hs_pipelined(const T* p, std::ptrdiff
         hs_load_at<T, R, ToInter>(p, row, q, a);
         const T* last = p + std::ptrdiff_t(n - 1) * dp;
         for (; p + dp < last; p += 2 * dp, q += 2 * dq) {
+            if (sizeof(T) == 8 && dq == 0) __asm__("" : "+r"(q));  // see pass_blocks_hs
             hs_load_at<T, R, ToInter>(p + dp, row, q + dq, b);
             run(a);
             hs_load_at<T, R, ToInter>(p + 2 * dp, row, q + 2 * dq, a);
@@ -1631,6 +1632,8 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
         if (count == 2 * B && !ToInter) {
             // Two steps a block: the pipeline runs over the blocks too, a loop turn one block
             // (restarted in every block, the forward pass measured 10-15 % slower at N = 500).
+            // (Row 0 loaded late in double precision, as the forward pass does: N = 500, 1500
+            // and 2500 0.2-1.7 % slower.)
             const auto run = [&](const V* x, T* d) __attribute__((always_inline)) {
                 V y[R];
                 hs_bfly_at<T, R, false>(x, y);
@@ -1642,9 +1645,11 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
             T* o = out;
             hs_load_at<T, R, false>(p, row, tw, a);
             for (const T* e = in + std::ptrdiff_t(nB - 1) * step; p < e; p += step, o += step) {
-                hs_load_at<T, R, false>(p + G, row, tw + TwStep, b);
+                const T* q = tw;
+                if constexpr (sizeof(T) == 8) __asm__("" : "+r"(q));  // see below
+                hs_load_at<T, R, false>(p + G, row, q + TwStep, b);
                 run(a, o);
-                hs_load_at<T, R, false>(p + step, row, tw, a);
+                hs_load_at<T, R, false>(p + step, row, q, a);
                 run(b, o + G);
             }
             hs_load_at<T, R, false>(p + G, row, tw + TwStep, b);
@@ -1652,12 +1657,35 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
             run(b, o + G);
             return;
         }
+        // Four and eight steps a block in double precision with the count a constant, every row a
+        // fixed displacement from the block's base; four steps with row 0 loaded late, as in the
+        // forward pass.
+        const auto fixed = [&]<int S, bool Late>() __attribute__((always_inline)) {
+            constexpr std::ptrdiff_t rowS = 2 * S * B, stepS = R * rowS;
+            for (const T* p = in, *e = in + std::ptrdiff_t(nB) * stepS; p < e; p += stepS, out += stepS) {
+                T* o = out;
+                // The twiddle base passed through an empty asm in every block: otherwise the
+                // compiler hoists each row's twiddle address out of the block loop and spills them.
+                const T* q = tw;
+                __asm__("" : "+r"(q));
+                hs_pipelined<T, R, ToInter, Late>(p, rowS, q, S, [&](const V* x) __attribute__((always_inline)) {
+                    V y[R];
+                    hs_bfly_at<T, R, ToInter>(x, y);
+#pragma GCC unroll 16
+                    for (int k = 0; k < R; ++k) storev(o + k * rowS, y[k]);
+                    o += G;
+                });
+            }
+        };
+        if (sizeof(T) == 8 && count == 4 * B) return fixed.template operator()<4, true>();
+        if (sizeof(T) == 8 && count == 8 * B) return fixed.template operator()<8, false>();
     }
     for (int b = 0; b < nB; ++b) {
         const T* p = in + b * step;
         T* o = out + b * step;
         const T* q = tw;
         if constexpr (R == 5) {
+            if constexpr (sizeof(T) == 8) __asm__("" : "+r"(q));  // see above
             const auto run = [&](const V* x) __attribute__((always_inline)) {
                 V y[R];
                 hs_bfly_at<T, R, ToInter>(x, y);
@@ -1665,8 +1693,8 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
                 for (int k = 0; k < R; ++k) storev(o + k * row, y[k]);
                 o += G;
             };
-            // Four steps a block in double precision: row 0 loaded late, as in the forward pass.
-            if (sizeof(T) == 8 && count == 4 * B) hs_pipelined<T, R, ToInter, true>(p, row, q, 4, run);
+            // Double precision from six steps a block on: row 0 loaded late (N = 1000, count 40).
+            if (sizeof(T) == 8 && count >= 6 * B) hs_pipelined<T, R, ToInter, true>(p, row, q, int(count / B), run);
             else hs_pipelined<T, R, ToInter>(p, row, q, int(count / B), run);
             continue;
         }
