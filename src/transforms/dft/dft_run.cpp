@@ -3,16 +3,11 @@
 #include "transforms/codelets/codelets.h"
 #include "transforms/dft/dft.h"
 #include "transforms/dft/dft_mixed.h"
+#include "transforms/scale.h"
 
 namespace qrxs {
 
 namespace {
-
-template <class T>
-inline void scale_in_place(T scale, T* data, int len) {
-    if constexpr (sizeof(T) == 4) qrxs::qrxsMulC_32f_I(scale, data, len);
-    else qrxs::qrxsMulC_64f_I(scale, data, len);
-}
 
 // Validation shared by every form: the DFT spec, then the data pointers, then the work buffer.
 // On success *buf is the aligned work buffer, or null when the plan needs none.

@@ -14,6 +14,7 @@
 #include "transforms/dft/dft_inv.h"
 #include "transforms/dft/dft_spread.h"
 #include "simd/opaque.h"
+#include "transforms/scale.h"
 
 // Vector types are template arguments here; their alignment attributes are irrelevant.
 #pragma GCC diagnostic push
@@ -551,8 +552,7 @@ bool run_short(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer)
 template <class D, class T, class C>
 [[gnu::noinline]] Status run_short_scaled(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
     run_known<D>(s, src, dst, buffer);
-    if constexpr (sizeof(T) == 4) qrxsMulC_32f_I(s->scale, reinterpret_cast<T*>(dst), 2 * s->len);
-    else qrxsMulC_64f_I(s->scale, reinterpret_cast<T*>(dst), 2 * s->len);
+    scale_in_place(s->scale, reinterpret_cast<T*>(dst), 2 * s->len);
     return Success;
 }
 

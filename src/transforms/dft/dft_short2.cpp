@@ -23,6 +23,7 @@
 #include "transforms/dft/dft_inv_first.h"
 #include "transforms/dft/dft_short.h"
 #include "transforms/dft/dft_spread.h"
+#include "transforms/scale.h"
 
 // Vector types are template arguments here; their alignment attributes are irrelevant.
 #pragma GCC diagnostic push
@@ -873,8 +874,7 @@ namespace {
 // 30 instructions more a call (64fc N = 90).
 template <class T, class C>
 QRXS_TWO_INLINE Status scale_entry(const DFTSpecHeader<T>* s, C* dst) {
-    if constexpr (sizeof(T) == 4) qrxsMulC_32f_I(s->scale, reinterpret_cast<T*>(dst), 2 * s->len);
-    else qrxsMulC_64f_I(s->scale, reinterpret_cast<T*>(dst), 2 * s->len);
+    scale_in_place(s->scale, reinterpret_cast<T*>(dst), 2 * s->len);
     return Success;
 }
 

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include "transforms/fft/fft_large.h"
+#include "transforms/scale.h"
 
 namespace qrxs {
 
@@ -72,12 +73,6 @@ void bitrev_tiles(const E* src, E* dst, int64_t N, int side, const int32_t* part
     }
 }
 
-template <class T>
-inline void scale_block(T s, T* p, int64_t n) {
-    if constexpr (sizeof(T) == 4) qrxsMulC_32f_I(s, p, int(n));
-    else qrxsMulC_64f_I(s, p, int(n));
-}
-
 // Interleaved data: level of order k at depth d on `data` (blocks in bit-reversed order in,
 // natural order out: block layout at depth 1, interleaved at depth 0).
 template <bool Inv, class C, class H>
@@ -102,7 +97,7 @@ void level_interleaved(const H* spec, C* data, int k, int d, qrxs8u* work) {
             if (Inv) ownsFFTInvBlock_32fc(blk, int(B), spec->twiddles, w, 0);
             else ownsFFTFwdBlock_32fc(blk, int(B), spec->twiddles, w, 0);
         }
-        if (scaled) scale_block(spec->scale, reinterpret_cast<T*>(blk), 2 * B);
+        if (scaled) scale_in_place(spec->scale, reinterpret_cast<T*>(blk), int(2 * B));
     }
     const int C0 = 1 << (sp.w - sp.a);
     const T* p = spec->levelTwiddles[d];
@@ -149,8 +144,8 @@ void level_split(bool inv, const H* spec, T* re, T* im, int k, int d, qrxs8u* wo
             else ownsFFTFwdBlock_C_32f(r, i, int(B), spec->twiddles, w);
         }
         if (scaled) {
-            scale_block(spec->scale, r, B);
-            scale_block(spec->scale, i, B);
+            scale_in_place(spec->scale, r, int(B));
+            scale_in_place(spec->scale, i, int(B));
         }
     }
     const int C0 = 1 << (sp.w - sp.a);

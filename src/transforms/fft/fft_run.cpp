@@ -3,6 +3,7 @@
 #include "transforms/codelets/codelets.h"
 #include "transforms/fft/fft.h"
 #include "transforms/fft/fft_large.h"
+#include "transforms/scale.h"
 
 namespace qrxs {
 
@@ -25,8 +26,7 @@ template <class C, class H, class Mid>
     using T = decltype(H::scale);
     const int N = 1 << h->order;
     mid(src, dst, N, h->twiddles, h->bitRevTable, static_cast<T*>(work_area(h, pBuffer)));
-    if constexpr (sizeof(T) == 4) qrxsMulC_32f_I(h->scale, reinterpret_cast<T*>(dst), 2 * N);
-    else qrxsMulC_64f_I(h->scale, reinterpret_cast<T*>(dst), 2 * N);
+    scale_in_place(h->scale, reinterpret_cast<T*>(dst), 2 * N);
     return Success;
 }
 
@@ -79,13 +79,8 @@ template <bool Inv, class T, class H, class Mid, class Large>
     const int N = 1 << order;
     mid(srcRe, srcIm, dstRe, dstIm, N, h->twiddles, h->bitRevTable, static_cast<T*>(work_area(h, pBuffer)));
     if (scaled) {
-        if constexpr (sizeof(T) == 4) {
-            qrxsMulC_32f_I(h->scale, dstRe, N);
-            qrxsMulC_32f_I(h->scale, dstIm, N);
-        } else {
-            qrxsMulC_64f_I(h->scale, dstRe, N);
-            qrxsMulC_64f_I(h->scale, dstIm, N);
-        }
+        scale_in_place(h->scale, dstRe, N);
+        scale_in_place(h->scale, dstIm, N);
     }
     return Success;
 }
