@@ -169,7 +169,14 @@ QRXS_FFT_INLINE void stage8_step_split64(const Src& src, double* work, int64_t c
                                          int64_t S) {
     using O = V4d;
     using R = O::R;
-    const R h = _mm256_set1_pd(0.7071067811865476);
+    // h and the sign mask read from memory in each step (the pointer opaque, so they are not held
+    // in registers across the loop, where they took two of the sixteen).
+    alignas(32) static constexpr double kConst[8] = {0.7071067811865476, 0.7071067811865476, 0.7071067811865476,
+                                                     0.7071067811865476, -0.0, -0.0, -0.0, -0.0};
+    const double* kp = kConst;
+    asm volatile("" : "+r"(kp));
+    const R h = O::load(kp);
+    const auto neg = [kp](R v) __attribute__((always_inline)) { return _mm256_xor_pd(v, O::load(kp + 4)); };
     const double* const xr = src.re + c0;
     const double* const xi = src.im + c0;
     const auto ld = [&](const double* p, int j) __attribute__((always_inline)) { return O::load(p + j * stride); };
@@ -191,12 +198,12 @@ QRXS_FFT_INLINE void stage8_step_split64(const Src& src, double* work, int64_t c
         Cx<O> c1, c3;
         if (!Inv) {
             const R t1 = O::mul(b1i, h), t3 = O::mul(b3i, h);
-            c1 = {O::fma(b1r, h, t1), O::fma(O::neg(b1r), h, t1)};
-            c3 = {O::fma(O::neg(b3r), h, t3), O::neg(O::fma(b3r, h, t3))};
+            c1 = {O::fma(b1r, h, t1), O::fma(neg(b1r), h, t1)};
+            c3 = {O::fma(neg(b3r), h, t3), neg(O::fma(b3r, h, t3))};
         } else {
             const R t1 = O::mul(b1r, h), t3 = O::mul(b3r, h);
-            c1 = {O::fma(O::neg(b1i), h, t1), O::fma(b1i, h, t1)};
-            c3 = {O::neg(O::fma(b3i, h, t3)), O::fma(O::neg(b3i), h, t3)};
+            c1 = {O::fma(neg(b1i), h, t1), O::fma(b1i, h, t1)};
+            c3 = {neg(O::fma(b3i, h, t3)), O::fma(neg(b3i), h, t3)};
         }
         Pr = O::add(c1.re, c3.re);
         Pi = O::add(c1.im, c3.im);
@@ -232,14 +239,14 @@ QRXS_FFT_INLINE void stage8_step_split64(const Src& src, double* work, int64_t c
         const R a0r = O::add(ld(xr, 0), ld(xr, 4)), a2r = O::add(ld(xr, 2), ld(xr, 6));
         const R b0r = O::sub(ld(xr, 0), ld(xr, 4));
         const R b2i = O::sub(ld(xi, 2), ld(xi, 6));
-        const R c2r = Inv ? O::neg(b2i) : b2i;
+        const R c2r = Inv ? neg(b2i) : b2i;
         part(O::add(a0r, a2r), O::sub(a0r, a2r), O::add(b0r, c2r), O::sub(b0r, c2r), pr, qi, Pr, Qi, false);
     }
     {  // imaginary parts
         const R a0i = O::add(ld(xi, 0), ld(xi, 4)), a2i = O::add(ld(xi, 2), ld(xi, 6));
         const R b0i = O::sub(ld(xi, 0), ld(xi, 4));
         const R b2r = O::sub(ld(xr, 2), ld(xr, 6));
-        const R c2i = Inv ? b2r : O::neg(b2r);
+        const R c2i = Inv ? b2r : neg(b2r);
         part(O::add(a0i, a2i), O::sub(a0i, a2i), O::add(b0i, c2i), O::sub(b0i, c2i), pi, qr, Pi, Qr, true);
     }
 }
