@@ -167,7 +167,8 @@ QRXS_FFT_INLINE void stage8_step(const Src& src, typename O::T* work, int64_t c0
 // (No spills, against five with stage8_step's order: 136 instructions a step against 142;
 // 512 points 3-9 % faster forward, -1 to +5 % inverse, 3-5 % in place, 128 and 2048 points
 // -3 to +3 %, over paired runs on a loaded machine; stage8_step kept at 2048 points measured
-// -2 to +1 % against this step there.)
+// -2 to +1 % against this step there; the odd half's P and Q before the even half's p and q,
+// the same instructions: -2 to +3 %, not taken.)
 template <bool Inv, class Src>
 QRXS_FFT_INLINE void stage8_step_split64(const Src& src, double* work, int64_t c0, int64_t r0, int64_t stride,
                                          int64_t S) {
