@@ -159,6 +159,103 @@ QRXS_FFT_INLINE void stage8_step(const Src& src, typename O::T* work, int64_t c0
     }
 }
 
+// stage8_step for split double-precision sources (W = 4, runs from a register base), with the
+// arithmetic of vdft8 in an order that holds fewer values at once: first the 4-point DFTs' p and
+// q of the even and odd halves (from x1, x3 and c1, c3), then the real parts of the eight
+// outputs from the rest of their sums, transposed and stored, then the imaginary parts likewise.
+// Each load feeds one half; the same operations and operands as stage8_step, so the same bits.
+// (No spills, against five with stage8_step's order: 136 instructions a step against 142;
+// 512 points 3-9 % faster forward, -1 to +5 % inverse, 3-5 % in place, 128 and 2048 points
+// -3 to +3 %, over paired runs on a loaded machine; stage8_step kept at 2048 points measured
+// -2 to +1 % against this step there; the odd half's P and Q before the even half's p and q,
+// the same instructions: -2 to +3 %, not taken.)
+template <bool Inv, class Src>
+QRXS_FFT_INLINE void stage8_step_split64(const Src& src, double* work, int64_t c0, int64_t r0, int64_t stride,
+                                         int64_t S) {
+    using O = V4d;
+    using R = O::R;
+    // h and the sign mask read from memory in each step (the pointer opaque, so they are not held
+    // in registers across the loop, where they took two of the sixteen).
+    alignas(32) static constexpr double kConst[8] = {0.7071067811865476, 0.7071067811865476, 0.7071067811865476,
+                                                     0.7071067811865476, -0.0, -0.0, -0.0, -0.0};
+    const double* kp = kConst;
+    asm volatile("" : "+r"(kp));
+    const R h = O::load(kp);
+    const auto neg = [kp](R v) __attribute__((always_inline)) { return _mm256_xor_pd(v, O::load(kp + 4)); };
+    const double* const xr = src.re + c0;
+    const double* const xi = src.im + c0;
+    const auto ld = [&](const double* p, int j) __attribute__((always_inline)) { return O::load(p + j * stride); };
+    // Even half: a[j] = x[j] + x[j + 4]; p = a1 + a3, q = a1 - a3.
+    R pr, pi, qr, qi;
+    {
+        const R a1r = O::add(ld(xr, 1), ld(xr, 5)), a3r = O::add(ld(xr, 3), ld(xr, 7));
+        const R a1i = O::add(ld(xi, 1), ld(xi, 5)), a3i = O::add(ld(xi, 3), ld(xi, 7));
+        pr = O::add(a1r, a3r);
+        pi = O::add(a1i, a3i);
+        qr = O::sub(a1r, a3r);
+        qi = O::sub(a1i, a3i);
+    }
+    // Odd half: b[j] = x[j] - x[j + 4], c[j] = b[j] w^j as in vdft8; P = c1 + c3, Q = c1 - c3.
+    R Pr, Pi, Qr, Qi;
+    {
+        const R b1r = O::sub(ld(xr, 1), ld(xr, 5)), b1i = O::sub(ld(xi, 1), ld(xi, 5));
+        const R b3r = O::sub(ld(xr, 3), ld(xr, 7)), b3i = O::sub(ld(xi, 3), ld(xi, 7));
+        Cx<O> c1, c3;
+        if (!Inv) {
+            const R t1 = O::mul(b1i, h), t3 = O::mul(b3i, h);
+            c1 = {O::fma(b1r, h, t1), O::fma(neg(b1r), h, t1)};
+            c3 = {O::fma(neg(b3r), h, t3), neg(O::fma(b3r, h, t3))};
+        } else {
+            const R t1 = O::mul(b1r, h), t3 = O::mul(b3r, h);
+            c1 = {O::fma(neg(b1i), h, t1), O::fma(b1i, h, t1)};
+            c3 = {neg(O::fma(b3i, h, t3)), O::fma(neg(b3i), h, t3)};
+        }
+        Pr = O::add(c1.re, c3.re);
+        Pi = O::add(c1.im, c3.im);
+        Qr = O::sub(c1.re, c3.re);
+        Qi = O::sub(c1.im, c3.im);
+    }
+    double* const base = reg_ptr(work + 16 * r0);
+    // One part of the outputs: y[0..7] = e0, o0, e1, o1, e2, o2, e3, o3 (e = DFT4(a), o = DFT4(c)),
+    // from u = a0 + a2, v = a0 - a2 (U, V for c) and the p, q, P, Q above; the real parts take
+    // q.im for the rotation by i, the imaginary parts q.re.
+    const auto part = [&](R u, R v, R U, R V, R p, R q, R P, R Q, bool im) __attribute__((always_inline)) {
+        // re: y1 = v.re + q.im (forward), y3 = v.re - q.im; im: y1 = v.im - q.re, y3 = v.im + q.re.
+        const bool addFirst = (im == Inv);
+        R y[8];
+        y[0] = O::add(u, p);
+        y[1] = O::add(U, P);
+        y[2] = addFirst ? O::add(v, q) : O::sub(v, q);
+        y[3] = addFirst ? O::add(V, Q) : O::sub(V, Q);
+        y[4] = O::sub(u, p);
+        y[5] = O::sub(U, P);
+        y[6] = addFirst ? O::sub(v, q) : O::add(v, q);
+        y[7] = addFirst ? O::sub(V, Q) : O::add(V, Q);
+        transpose4(y);
+        transpose4(y + 4);
+#pragma GCC unroll 4
+        for (int l = 0; l < 4; ++l) {
+            double* p0 = base + 16 * (rev_lane<4>(l) * S) + (im ? 4 : 0);
+            O::store(p0, y[l]);
+            O::store(p0 + 8, y[l + 4]);
+        }
+    };
+    {  // real parts: c0 = b0, c2 = (b2.im, -b2.re) forward, (-b2.im, b2.re) inverse
+        const R a0r = O::add(ld(xr, 0), ld(xr, 4)), a2r = O::add(ld(xr, 2), ld(xr, 6));
+        const R b0r = O::sub(ld(xr, 0), ld(xr, 4));
+        const R b2i = O::sub(ld(xi, 2), ld(xi, 6));
+        const R c2r = Inv ? neg(b2i) : b2i;
+        part(O::add(a0r, a2r), O::sub(a0r, a2r), O::add(b0r, c2r), O::sub(b0r, c2r), pr, qi, Pr, Qi, false);
+    }
+    {  // imaginary parts
+        const R a0i = O::add(ld(xi, 0), ld(xi, 4)), a2i = O::add(ld(xi, 2), ld(xi, 6));
+        const R b0i = O::sub(ld(xi, 0), ld(xi, 4));
+        const R b2r = O::sub(ld(xr, 2), ld(xr, 6));
+        const R c2i = Inv ? b2r : neg(b2r);
+        part(O::add(a0i, a2i), O::sub(a0i, a2i), O::add(b0i, c2i), O::sub(b0i, c2i), pi, qr, Pi, Qr, true);
+    }
+}
+
 template <bool Inv>
 QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]);  // with the 4-point stage below
 template <bool Inv, bool Lanes, bool AddSub = false>
@@ -264,6 +361,13 @@ void first_stage8(const Src src, typename O::T* work, const int32_t* bitRev, int
         for (int64_t i = 0; i < N / 32; ++i)
             stage8_pairs_64fc<Inv, true>(src.p, work, 4 * i, int64_t(bitRev[i] >> shift), stride, S);
         return;
+    }
+    if constexpr (W == 4 && requires { src.re; }) {  // split double precision
+        if (N <= 2048) {
+            for (int64_t i = 0; i < stride / W; ++i)
+                stage8_step_split64<Inv>(src, work, i * W, int64_t(bitRev[i] >> shift), stride, S);
+            return;
+        }
     }
     if (N <= 2048) {
         for (int64_t i = 0; i < stride / W; ++i)
