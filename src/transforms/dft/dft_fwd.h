@@ -57,6 +57,7 @@ DFTLastPass_C_64f ownsDFTFwdRadix7Last_C_64f;
 DFTFirstPass_32fc ownsDFTFwdRadix8First_32fc;
 DFTFirstPass_C_32f ownsDFTFwdRadix8First_C_32f;
 DFTFirstPass_64fc ownsDFTFwdRadix8First_64fc;
+DFTFirstPassAt_64fc ownsDFTFwdRadix8FirstAt_64fc;
 DFTFirstPass_C_64f ownsDFTFwdRadix8First_C_64f;
 
 // Radix 11.
@@ -83,6 +84,7 @@ DFTLastPass_C_64f ownsDFTFwdRadix13Last_C_64f;
 DFTFirstPass_32fc ownsDFTFwdRadix16First_32fc;
 DFTFirstPass_C_32f ownsDFTFwdRadix16First_C_32f;
 DFTFirstPass_64fc ownsDFTFwdRadix16First_64fc;
+DFTFirstPassAt_64fc ownsDFTFwdRadix16FirstAt_64fc;
 DFTFirstPass_C_64f ownsDFTFwdRadix16First_C_64f;
 
 }  // namespace qrxs

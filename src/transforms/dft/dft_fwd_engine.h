@@ -1541,12 +1541,17 @@ inline bool entry_runs_take_all(const uint32_t* perm, int nEntries, int W) {
 // the lane grouping of first_range_iv. False (nothing done) where the entries have no such shape.
 template <class Bf, class V, L lout, bool single_last>
 QRXS_DFT_INLINE bool first_offset_pairs(const typename Lanes<V>::T* src, int stride, typename Lanes<V>::T* work,
-                                        int count, int nEntries, const uint32_t* perm) {
+                                        int count, int nEntries, const uint32_t* perm,
+                                        const int32_t* entryAt = nullptr) {
     static_assert(Lanes<V>::n == 4, "double precision only");
     if (nEntries != stride || nEntries < 3 || nEntries > kRunEntriesMax) return false;
     if (entry_runs_take_all(perm, nEntries, 2)) return false;
-    int32_t inv[kRunEntriesMax];
-    if (!invert_entries(perm, nEntries, inv)) return false;
+    int32_t invBuf[kRunEntriesMax];
+    const int32_t* inv = entryAt;
+    if (!inv) {
+        if (!invert_entries(perm, nEntries, invBuf)) return false;
+        inv = invBuf;
+    }
     const std::ptrdiff_t step = std::ptrdiff_t(count) * stride;
     const int tSingle = single_last && count % 2 == 1 ? count - 1 : count;
     // A pair's transforms one after another, so each entry's rows are written in sequence.
@@ -1579,22 +1584,23 @@ QRXS_DFT_INLINE bool first_offset_pairs(const typename Lanes<V>::T* src, int str
 template <class Bf, class V, L lout, bool single_last>
 __attribute__((noinline, flatten)) bool first_offset_pairs_outline(const typename Lanes<V>::T* src, int stride,
                                                                    typename Lanes<V>::T* work, int count,
-                                                                   int nEntries, const uint32_t* perm) {
-    return first_offset_pairs<Bf, V, lout, single_last>(src, stride, work, count, nEntries, perm);
+                                                                   int nEntries, const uint32_t* perm,
+                                                                   const int32_t* entryAt) {
+    return first_offset_pairs<Bf, V, lout, single_last>(src, stride, work, count, nEntries, perm, entryAt);
 }
 
 template <class Bf, class V, L lout, bool single_last>
 __attribute__((flatten)) inline void first_pass_iv(const typename Lanes<V>::T* src, int stride,
                                                    typename Lanes<V>::T* work, int count, int nEntries,
-                                                   const uint32_t* perm) {
+                                                   const uint32_t* perm, const int32_t* entryAt = nullptr) {
     if (nEntries < 1 || count < 1) return;
     // Radix 16 calls the pairs out of line: inlined, N = 240 (a stride of 5, where they do
     // nothing the entry runs do not) measured 6 % slower.
     if constexpr (Lanes<V>::n == 4 && Bf::R == 8) {
-        if (first_offset_pairs<Bf, V, lout, single_last>(src, stride, work, count, nEntries, perm)) return;
+        if (first_offset_pairs<Bf, V, lout, single_last>(src, stride, work, count, nEntries, perm, entryAt)) return;
     } else if constexpr (Lanes<V>::n == 4 && Bf::R == 16) {
         if (nEntries == stride && first_offset_pairs_outline<Bf, V, lout, single_last>(src, stride, work, count,
-                                                                                          nEntries, perm))
+                                                                                          nEntries, perm, entryAt))
             return;
     }
     // Entries in runs of neighbouring offsets first, then the others transform by transform.
@@ -1773,6 +1779,8 @@ __attribute__((flatten)) inline bool first_pass_runs_iv(const typename Lanes<V>:
                                                         typename Lanes<V>::T* work, int count, int nEntries,
                                                         const uint32_t* perm) {
     if (count < 1 || nEntries < 2 || nEntries != stride || nEntries > kRunEntriesMax) return false;
+    // (The table inverted here, not taken from the caller: a table behind a pointer, which may
+    // alias work, is read again after every store, N = 10000 about 630 instructions more a run.)
     int32_t inv[kRunEntriesMax];
     if (!invert_entries(perm, nEntries, inv)) return false;
     const std::ptrdiff_t total = std::ptrdiff_t(count) * stride;
@@ -1819,7 +1827,10 @@ struct FirstPasses {
         first_pass<Bf, __m256, first_layout<float, Bf::R>(), false, true>(
             re, im, stride, reinterpret_cast<float*>(work), count, nEntries, perm);
     }
-    static void i64(const qrxs64fc* src, int stride, qrxs64fc* work, int count, int nEntries, const uint32_t* perm) {
+    // entryAt: null, or the entry at each offset 0 .. stride - 1 where the caller has it (the
+    // entries then are those offsets), in place of inverting perm here.
+    static void i64(const qrxs64fc* src, int stride, qrxs64fc* work, int count, int nEntries, const uint32_t* perm,
+                    const int32_t* entryAt = nullptr) {
         if constexpr (HasIvRun<Bf>) {
             const auto s = reinterpret_cast<const double*>(src);
             const auto w = reinterpret_cast<double*>(work);
@@ -1831,7 +1842,7 @@ struct FirstPasses {
                 if (nEntries >= 2 && nEntries == stride && int64_t(stride) * count * Bf::R > kRunsFromPoints64 &&
                     first_pass_runs_iv<Bf, __m256d, lout, single_last_64fc>(s, stride, w, count, nEntries, perm))
                     return;
-            first_pass_iv<Bf, __m256d, lout, single_last_64fc>(s, stride, w, count, nEntries, perm);
+            first_pass_iv<Bf, __m256d, lout, single_last_64fc>(s, stride, w, count, nEntries, perm, entryAt);
         } else
             first_pass<Bf, __m256d, first_layout<double, Bf::R>(), single_last_64fc, false>(
                 reinterpret_cast<const double*>(src), nullptr, stride, reinterpret_cast<double*>(work), count,

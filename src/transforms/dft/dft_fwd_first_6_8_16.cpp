@@ -20,6 +20,10 @@ QRXS_DFT_FWD_FIRST(6, dftfwd::Bf6)
     void ownsDFTFwdRadix##r##First_64fc(const qrxs64fc* s, int st, qrxs64fc* w, int c, int n, const uint32_t* p) { \
         dftfwd::FirstPasses<Paired, true>::i64(s, st, w, c, n, p);                                             \
     }                                                                                                          \
+    void ownsDFTFwdRadix##r##FirstAt_64fc(const qrxs64fc* s, int st, qrxs64fc* w, int c, int n, const uint32_t* p, \
+                                          const int32_t* at) {                                                 \
+        dftfwd::FirstPasses<Paired, true>::i64(s, st, w, c, n, p, at);                                         \
+    }                                                                                                          \
     void ownsDFTFwdRadix##r##First_C_64f(const qrxs64f* sr, const qrxs64f* si, int st, qrxs64fc* w, int c, int n, \
                                          const uint32_t* p) {                                                  \
         dftfwd::FirstPasses<Plain>::s64(sr, si, st, w, c, n, p);                                               \

@@ -48,6 +48,9 @@ QRXS_DFT_INV_FIRST(11)
 QRXS_DFT_INV_FIRST(13)
 QRXS_DFT_INV_FIRST(16)
 #undef QRXS_DFT_INV_FIRST
+// Radix 8 and 16 in double precision with the entry at each offset as well (DFTFirstPassAt_64fc).
+DFTFirstPassAt_64fc ownsDFTInvRadix8FirstAt_64fc;
+DFTFirstPassAt_64fc ownsDFTInvRadix16FirstAt_64fc;
 
 // ---- Twiddled passes and last passes ---------------------------------------------------------
 // Twiddled: nBlocks blocks of R rows of count values; rows 1..R-1 are multiplied by the conjugate

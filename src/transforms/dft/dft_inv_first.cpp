@@ -45,4 +45,16 @@ QRXS_FIRST_64FC(13, false)
 QRXS_FIRST_64FC(16, true)
 #undef QRXS_FIRST_64FC
 
+#define QRXS_FIRST_AT_64FC(R)                                                                      \
+    void ownsDFTInvRadix##R##FirstAt_64fc(const qrxs64fc* src, int stride, qrxs64fc* work,         \
+                                          int count, int nEntries, const uint32_t* perm,           \
+                                          const int32_t* entryAt) {                                \
+        first_pass<double, R, false, true>(reinterpret_cast<const double*>(src), nullptr, stride,  \
+                                           reinterpret_cast<double*>(work), count, nEntries, perm, \
+                                           entryAt);                                               \
+    }
+QRXS_FIRST_AT_64FC(8)
+QRXS_FIRST_AT_64FC(16)
+#undef QRXS_FIRST_AT_64FC
+
 }  // namespace qrxs

@@ -183,6 +183,7 @@ __attribute__((flatten)) inline bool first_pass_runs_iv(const T* src, int stride
                                                         int nEntries, const uint32_t* perm) {
     if (nEntries != stride || nEntries > dftfwd::kRunEntriesMax) return false;
     if (dftfwd::entry_runs_take_all(perm, nEntries, dftfwd::Lanes<V>::n / 2)) return false;
+    // (Inverted here, not taken from the caller: see dftfwd::first_pass_runs_iv.)
     int32_t inv[dftfwd::kRunEntriesMax];
     if (!dftfwd::invert_entries(perm, nEntries, inv)) return false;
     const std::ptrdiff_t total = std::ptrdiff_t(count) * stride;
@@ -202,10 +203,12 @@ __attribute__((flatten)) inline bool first_pass_runs_iv(const T* src, int stride
 // elements of both arrays for split ones), stored as row e*count + j of work in the layout of
 // a row of R values. paired_b: the transforms of a pair (0, 1), (2, 3), ... take scheme B and
 // the last transform of an odd count scheme A (double-precision interleaved radix 8 and 16);
-// otherwise every transform takes scheme A.
+// otherwise every transform takes scheme A. entryAt: null, or the entry at each offset
+// 0 .. stride - 1 where the caller has it (interleaved sources), for the offset pairs of
+// dftfwd::first_offset_pairs in place of inverting perm.
 template <class T, int R, bool Split, bool paired_b = false>
 inline void first_pass(const T* re, const T* im, int stride, T* work, int count, int nEntries,
-                       const uint32_t* perm) {
+                       const uint32_t* perm, const int32_t* entryAt = nullptr) {
     using V = typename Simd<T>::V;
     constexpr Scheme S = paired_b ? Scheme::B : Scheme::A;
     using Bf = FirstBf<T, R, S>;
@@ -233,7 +236,7 @@ inline void first_pass(const T* re, const T* im, int stride, T* work, int count,
             dftfwd::first_pass_iv<Bf1, V, lout, paired_b>(re, stride, work, count, 1, perm);
         else if (!runs || (sizeof(T) == 8 && int64_t(stride) * count * R <= dftfwd::kRunsFromPoints64) ||
                  !first_pass_runs_iv<Bf, V, lout, paired_b>(re, stride, work, count, nEntries, perm))
-            dftfwd::first_pass_iv<Bf, V, lout, paired_b>(re, stride, work, count, nEntries, perm);
+            dftfwd::first_pass_iv<Bf, V, lout, paired_b>(re, stride, work, count, nEntries, perm, entryAt);
     } else {
         // Split sources: points in runs (one entry of unit stride, or as many entries as the
         // stride) are loaded as runs, the others gathered.

@@ -250,6 +250,14 @@ struct Driver {
         return groups;
     }
 
+    // The double-precision interleaved first pass of radix 8 or 16 with the entry at each offset.
+    static void first_at(int f, const C* src, int stride, C* W, int count, int n, const uint32_t* E,
+                         const int32_t* at) {
+        DFTFirstPassAt_64fc* fn = f == 8 ? (Inv ? ownsDFTInvRadix8FirstAt_64fc : ownsDFTFwdRadix8FirstAt_64fc)
+                                         : (Inv ? ownsDFTInvRadix16FirstAt_64fc : ownsDFTFwdRadix16FirstAt_64fc);
+        fn(reinterpret_cast<const qrxs64fc*>(src), stride, reinterpret_cast<qrxs64fc*>(W), count, n, E, at);
+    }
+
     // A blocked transform of at most kBreadthBytes of data runs pass by pass over the whole work
     // area instead of depth-first: every block of every record is the same computation in either
     // order, and the passes take a few long calls in place of many short ones (measured faster up
@@ -270,11 +278,35 @@ struct Driver {
             // is at i + perm[e], as entries() finds them, in one loop in place of its calls (64fc
             // N = 2016 470 instructions fewer a run, 0-1 % faster; in single precision the
             // changed code placement made N = 1000, which does not come here, 2 % slower).
-            const int m = L == 1 ? 1 : rec[L].blocks;
-            if (int64_t(rec[0].radix) * m > kGroupEntriesMax) return false;
-            for (int i = 0; i < rec[0].radix; ++i)
+            const int m = L == 1 ? 1 : rec[L].blocks, r0 = rec[0].radix;
+            if (int64_t(r0) * m > kGroupEntriesMax) return false;
+            n = r0 * m;
+            if constexpr (sizeof(T) == 8 && !Split) {
+                // Radix 8 and 16 take entries that are the offsets 0 .. stride - 1 (the only
+                // entries that cover every point once, n being the stride) by offset: the entry
+                // at each offset, set here as the entries are, in place of the kernel inverting
+                // the table (64fc N = 2016 700-800 instructions fewer a run). An even first
+                // radix makes the entries runs the kernels take without the table (N = 10000).
+                const int f = rec[L].count;  // the first pass's radix (see first())
+                if ((f == 8 || f == 16) && r0 % 2 == 1 && n == rec[L].stride) {
+                    bool inRange = true;
+                    for (int e = 0; e < m; ++e) inRange &= perm[e] <= uint32_t(n - r0);
+                    if (inRange) {
+                        int32_t at[kGroupEntriesMax];
+                        for (int i = 0; i < r0; ++i)
+                            for (int e = 0; e < m; ++e) {
+                                const uint32_t k = uint32_t(i) + perm[e];
+                                E[i * m + e] = k;
+                                at[k] = i * m + e;
+                            }
+                        first_at(f, src, rec[L].stride, W, rec[L].radix, n, E, at);
+                        for (int k = L; k >= 1; --k) twiddled(k, W, rec[k].stride);
+                        return true;
+                    }
+                }
+            }
+            for (int i = 0; i < r0; ++i)
                 for (int e = 0; e < m; ++e) E[i * m + e] = uint32_t(i) + perm[e];
-            n = rec[0].radix * m;
         } else {
             for (int i = 0; i < rec[0].radix; ++i) entries(i, 1, E, n, kGroupEntriesMax);
             if (n > kGroupEntriesMax) return false;

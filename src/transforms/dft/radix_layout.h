@@ -111,6 +111,10 @@ using DFTFirstPass_64fc = void(const qrxs64fc* src, int stride, qrxs64fc* work, 
                                int nEntries, const uint32_t* perm);
 using DFTFirstPass_C_64f = void(const qrxs64f* srcRe, const qrxs64f* srcIm, int stride,
                                 qrxs64fc* work, int count, int nEntries, const uint32_t* perm);
+// The first pass with, beside the entries, entryAt[k]: the entry at offset k, for entries that
+// are the offsets 0 .. stride - 1 in some order (the caller's inverse of perm).
+using DFTFirstPassAt_64fc = void(const qrxs64fc* src, int stride, qrxs64fc* work, int count,
+                                 int nEntries, const uint32_t* perm, const int32_t* entryAt);
 // in may equal out; the arrays must not overlap otherwise.
 using DFTTwiddledPass_32fc = void(const qrxs32fc* in, qrxs32fc* out, int count, int nBlocks,
                                   const qrxs32f* tw);
