@@ -13,6 +13,8 @@
 // the generic kernels' scratch S behind it. The drivers check nothing and do not scale.
 #pragma once
 
+#include <algorithm>
+
 #include "transforms/dft/dft.h"
 #include "transforms/dft/dft_fwd.h"
 #include "transforms/dft/dft_inv.h"
@@ -292,7 +294,10 @@ struct Driver {
                     bool inRange = true;
                     for (int e = 0; e < m; ++e) inRange &= perm[e] <= uint32_t(n - r0);
                     if (inRange) {
+                        // Zeroed first: a table altered since Init, whose entries then miss an
+                        // offset, sends that offset's outputs to entry 0, inside the work area.
                         int32_t at[kGroupEntriesMax];
+                        std::fill_n(at, n, 0);
                         for (int i = 0; i < r0; ++i)
                             for (int e = 0; e < m; ++e) {
                                 const uint32_t k = uint32_t(i) + perm[e];
