@@ -728,12 +728,14 @@ QRXS_FFT_INLINE void dft4_pairs_64f(const __m256d x0, const __m256d x1, const __
 // read again by the sum and the difference (0-4 % slower at 128 points), and c1 and c3 from
 // b1 and b3 unpacked side by side, one product for both rows and their parts unpacked back
 // (one instruction fewer, a longer chain; 2 % slower at 128 points).
-// AddSub (128 to 2048 points): of each pair of fused forms x -+ y on the same operands, the one
+// AddSub (128 and 2048 points): of each pair of fused forms x -+ y on the same operands, the one
 // whose even lanes subtract as vaddsubpd (the same rounding: the fused form's product is by 1),
 // first, so that the other, the last use of x, overwrites it in place: the four register copies
 // of a column pair go (12-16 instructions fewer a step of four columns; 128 points 1.5-4 % faster
-// forward, inverse and in place over four paired runs; 2048 points forward 0.9 % faster over 21
-// paired runs of 101-301 rounds, 20 of them not slower; 512 points the same time, -0.1 to +0.4 %).
+// forward, inverse and in place over four paired runs; 2048 points 0.8 % faster forward, 1.1 % in
+// place inverse, out of place inverse the same, over 20-41 paired runs of 101-301 rounds). At 512
+// points (mid_odd_64f) the same time over 41 paired runs (forward 1.000, inverse 0.998, in place
+// 1.004, the minimum times 0.994-0.998): it keeps the fused forms.
 template <bool Inv, bool Lanes, bool AddSub>
 QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_t c0, int64_t r0, int64_t stride,
                                        int64_t S) {
@@ -1290,8 +1292,8 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
     // nine paired runs, mostly within the noise of one).
     for (int64_t i = 0; i < stride / 4; i += 2) {
         const int64_t r0 = bitRev[i] >> shift;
-        stage8_pairs_64fc<Inv, Lanes, true>(src, work, i * 4, r0, stride, S);
-        stage8_pairs_64fc<Inv, Lanes, true>(src, work, i * 4 + 4, r0 + N / 64, stride, S);
+        stage8_pairs_64fc<Inv, Lanes>(src, work, i * 4, r0, stride, S);
+        stage8_pairs_64fc<Inv, Lanes>(src, work, i * 4 + 4, r0 + N / 64, stride, S);
     }
     record_outer_pass<O, Inv, 8, N / 32>(work, tw);  // 32-point level
     tw += 48;
