@@ -359,7 +359,7 @@ void first_stage8(const Src src, typename O::T* work, const int32_t* bitRev, int
         // the offsets of 2048 points as constants, the same time; two steps per table read, as in
         // mid_odd_64f, 64fc 2048 points forward out of place 1-4 % slower, inverse the same).
         for (int64_t i = 0; i < N / 32; ++i)
-            stage8_pairs_64fc<Inv, true>(src.p, work, 4 * i, int64_t(bitRev[i] >> shift), stride, S);
+            stage8_pairs_64fc<Inv, true, true>(src.p, work, 4 * i, int64_t(bitRev[i] >> shift), stride, S);
         return;
     }
     if constexpr (W == 4 && requires { src.re; }) {  // split double precision
@@ -754,10 +754,10 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     // from its own table entry, had measured 2-5 % faster as a level on Zen 3 but neutral on the
     // whole transform; the loads held in registers instead of read again by the sum and the
     // difference, 0-3 % slower; u and s as fused adds with a product by 1, off the add pipes,
-    // 1-3 % slower.) At 256 points v + i q comes from vaddsubpd before v - i q, whose fused form
-    // then overwrites v, the last use, in place: no register copy of v (3 instructions fewer a
-    // step; 256 points out of place the same time, in place 1-4 % faster over four paired runs;
-    // at 1024 points, and in the 8-point pair stage of 512-2048 points, the same time).
+    // 1-3 % slower.) At 256 and 1024 points v + i q comes from vaddsubpd before v - i q, whose
+    // fused form then overwrites v, the last use, in place: no register copy of v (3 instructions
+    // fewer a step; 256 points out of place the same time, in place 1-4 % faster over four paired
+    // runs; 1024 points forward 0.7 %, inverse 0.4 % faster over 21 paired runs of 101-301 rounds).
     constexpr int T = CN == 1024 ? 2 : 1;
     for (int64_t i0 = 0; i0 < N / 16; i0 += T) {
         const double* p0 = &src[int64_t(bitRev[i0] >> shift) * 4].re;  // column c0
@@ -773,7 +773,7 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
             const __m256d qs = _mm256_permute_pd(q, 0x5);  // (im, re) of each value of q
             const __m256d y0 = _mm256_add_pd(u, s), y2 = _mm256_sub_pd(u, s);
             __m256d vmi, vpi;
-            if constexpr (CN == 256) {
+            if constexpr (CN == 256 || CN == 1024) {
                 vpi = _mm256_addsub_pd(v, qs);         // v + i q
                 vmi = _mm256_fmsubadd_pd(v, one, qs);  // v - i q
             } else {
@@ -832,12 +832,14 @@ QRXS_FFT_INLINE void dft4_pairs_64f(const __m256d x0, const __m256d x1, const __
 // read again by the sum and the difference (0-4 % slower at 128 points), and c1 and c3 from
 // b1 and b3 unpacked side by side, one product for both rows and their parts unpacked back
 // (one instruction fewer, a longer chain; 2 % slower at 128 points).
-// AddSub (128 points): of each pair of fused forms x -+ y on the same operands, the one whose
-// even lanes subtract as vaddsubpd (the same rounding: the fused form's product is by 1), first,
-// so that the other, the last use of x, overwrites it in place: the four register copies of a
-// column pair go (12-16 instructions fewer a step of four columns; 128 points 1.5-4 % faster
-// forward, inverse and in place over four paired runs). Not measured at 512 and 2048 points,
-// which keep the fused forms.
+// AddSub (128 and 2048 points): of each pair of fused forms x -+ y on the same operands, the one
+// whose even lanes subtract as vaddsubpd (the same rounding: the fused form's product is by 1),
+// first, so that the other, the last use of x, overwrites it in place: the four register copies
+// of a column pair go (12-16 instructions fewer a step of four columns; 128 points 1.5-4 % faster
+// forward, inverse and in place over four paired runs; 2048 points 0.8 % faster forward, 1.1 % in
+// place inverse, out of place inverse the same, over 20-41 paired runs of 101-301 rounds). At 512
+// points (mid_odd_64f) the same time over 41 paired runs (forward 1.000, inverse 0.998, in place
+// 1.004, the minimum times 0.994-0.998): it keeps the fused forms.
 template <bool Inv, bool Lanes, bool AddSub>
 QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_t c0, int64_t r0, int64_t stride,
                                        int64_t S) {
