@@ -112,20 +112,6 @@ inline __attribute__((always_inline)) void il_block_pairs_64f(const double* in, 
     if (k < c) step(p, out, q);
 }
 
-// The radix-4 butterfly of hs_step_held on half-split vectors with the products by ±i formed as
-// one sign flip of the swapped difference's low half and a plain sum and difference: the same
-// roundings as the multiply-adds by ±1 of Bf4::run_il<HsForm> (x - y is x + (-y)), and no ±1
-// constants to hold. lo is the low-half sign mask of twiddle_hs.
-inline __attribute__((always_inline)) void bf4_hs_flip(__m256d x0, __m256d x1, __m256d x2, __m256d x3, __m256d lo,
-                                                       __m256d* y) {
-    const __m256d a = _mm256_add_pd(x0, x2), c = _mm256_sub_pd(x0, x2), b = _mm256_add_pd(x1, x3);
-    const __m256d e = _mm256_xor_pd(HsForm::swap(_mm256_sub_pd(x1, x3)), lo);
-    y[0] = _mm256_add_pd(a, b);
-    y[2] = _mm256_sub_pd(a, b);
-    y[1] = _mm256_sub_pd(c, e);
-    y[3] = _mm256_add_pd(c, e);
-}
-
 // n blocks of hs_step_held<Bf4> (double precision) in a software pipeline: rows 1-3 of the next
 // block are loaded and multiplied by the held twiddles before this block's butterfly, so that
 // the lane permutations and products of one step overlap the butterfly of the one before. A step
@@ -134,35 +120,46 @@ inline __attribute__((always_inline)) void bf4_hs_flip(__m256d x0, __m256d x1, _
 // Zen 3 ran 9.1 TSC ticks a step at count 8 and 12 blocks (about 11.5 cycles), 6.3 without its
 // four lane swaps, 8.0 without the three sign flips, the same without the stores or with the ±1
 // multiply-adds as flips; pipelined 8.4. In the whole transform: 384 0.2 %, 768 0.6 %, 1536
-// 1.6 %, 2016 1.3 % faster than the plain loop. The ±1 multiply-adds go (bf4_hs_flip): with
+// 1.6 %, 2016 1.3 % faster than the plain loop. The ±1 multiply-adds go (see the step): with
 // their two constants the pipelined loop spilled and ran slower than the plain one. (The
 // halves-swapped rows loaded from their 128-bit halves in place of the swap: 2-3 % faster in the
 // scratch loop, 384 to 1536 5 % slower in the transform. The same pipelines in single precision:
 // 32fc N = 384 3 % slower, 768 1-2 % faster, 1000 to 59136 unchanged.)
+// One step of those pipelines: the butterfly of x0 and the held rows x1..x3 into dst's four
+// rows, next(x1, x2, x3) loading the next step's twiddled rows between the sums and the stores.
+// The products by ±i are one sign flip of the swapped difference's low half and a plain sum and
+// difference: the same roundings as the multiply-adds by ±1 of Bf4::run_il<HsForm> (x - y is
+// x + (-y)), and no ±1 constants to hold. lo is the low-half sign mask of twiddle_hs.
+template <class Next>
+inline __attribute__((always_inline)) void bf4_hs_pipelined_step(__m256d x0, __m256d& x1, __m256d& x2, __m256d& x3,
+                                                                 __m256d lo, double* dst, std::ptrdiff_t row,
+                                                                 const Next& next) {
+    const __m256d a = _mm256_add_pd(x0, x2), c = _mm256_sub_pd(x0, x2), s = _mm256_add_pd(x1, x3);
+    const __m256d e = _mm256_xor_pd(HsForm::swap(_mm256_sub_pd(x1, x3)), lo);
+    next(x1, x2, x3);
+    store_il(dst, _mm256_add_pd(a, s));
+    store_il(dst + row, _mm256_sub_pd(c, e));
+    store_il(dst + 2 * row, _mm256_sub_pd(a, s));
+    store_il(dst + 3 * row, _mm256_add_pd(c, e));
+}
+
 inline __attribute__((always_inline)) void bf4_hs_blocks_pipelined(const double* src, double* dst, std::ptrdiff_t row,
                                                                    std::ptrdiff_t size, int n, const __m256d* wre,
                                                                    const __m256d* wim) {
     const __m256d lo = _mm256_castsi256_pd(_mm256_setr_epi64x(INT64_MIN, INT64_MIN, 0, 0));
     if (n < 1) return;
-    __m256d x1 = twiddle_hs(load_il(src + row), wre[0], wim[0]);
-    __m256d x2 = twiddle_hs(load_il(src + 2 * row), wre[1], wim[1]);
-    __m256d x3 = twiddle_hs(load_il(src + 3 * row), wre[2], wim[2]);
-    __m256d y[4];
-    for (int b = 1; b < n; ++b, src += size, dst += size) {
-        const __m256d x0 = load_il(src);
-        const __m256d a = _mm256_add_pd(x0, x2), c = _mm256_sub_pd(x0, x2), s = _mm256_add_pd(x1, x3);
-        const __m256d e = _mm256_xor_pd(HsForm::swap(_mm256_sub_pd(x1, x3)), lo);
-        x1 = twiddle_hs(load_il(src + size + row), wre[0], wim[0]);
-        x2 = twiddle_hs(load_il(src + size + 2 * row), wre[1], wim[1]);
-        x3 = twiddle_hs(load_il(src + size + 3 * row), wre[2], wim[2]);
-        store_il(dst, _mm256_add_pd(a, s));
-        store_il(dst + row, _mm256_sub_pd(c, e));
-        store_il(dst + 2 * row, _mm256_sub_pd(a, s));
-        store_il(dst + 3 * row, _mm256_add_pd(c, e));
-    }
-    bf4_hs_flip(load_il(src), x1, x2, x3, lo, y);
-#pragma GCC unroll 4
-    for (int q = 0; q < 4; ++q) store_il(dst + q * row, y[q]);
+    const auto rows = [&](const double* p, __m256d& x1, __m256d& x2, __m256d& x3) __attribute__((always_inline)) {
+        x1 = twiddle_hs(load_il(p + row), wre[0], wim[0]);
+        x2 = twiddle_hs(load_il(p + 2 * row), wre[1], wim[1]);
+        x3 = twiddle_hs(load_il(p + 3 * row), wre[2], wim[2]);
+    };
+    __m256d x1, x2, x3;
+    rows(src, x1, x2, x3);
+    for (int b = 1; b < n; ++b, src += size, dst += size)
+        bf4_hs_pipelined_step(load_il(src), x1, x2, x3, lo, dst, row,
+                              [&](__m256d& r1, __m256d& r2, __m256d& r3)
+                                  __attribute__((always_inline)) { rows(src + size, r1, r2, r3); });
+    bf4_hs_pipelined_step(load_il(src), x1, x2, x3, lo, dst, row, [](__m256d&, __m256d&, __m256d&) {});
 }
 
 // One block of hs_block_pairs<Bf4> (double precision) in the same software pipeline along its
@@ -172,26 +169,20 @@ inline __attribute__((always_inline)) void bf4_hs_block_pipelined(const double* 
                                                                   const double* q) {
     const __m256d lo = _mm256_castsi256_pd(_mm256_setr_epi64x(INT64_MIN, INT64_MIN, 0, 0));
     const std::ptrdiff_t row = 2 * std::ptrdiff_t(c);
-    __m256d x1 = twiddle_hs(load_il(src + row), load_both(q), load_both(q + 2));
-    __m256d x2 = twiddle_hs(load_il(src + 2 * row), load_both(q + 4), load_both(q + 6));
-    __m256d x3 = twiddle_hs(load_il(src + 3 * row), load_both(q + 8), load_both(q + 10));
-    __m256d y[4];
+    const auto rows = [&](const double* p, __m256d& x1, __m256d& x2, __m256d& x3) __attribute__((always_inline)) {
+        x1 = twiddle_hs(load_il(p + row), load_both(q), load_both(q + 2));
+        x2 = twiddle_hs(load_il(p + 2 * row), load_both(q + 4), load_both(q + 6));
+        x3 = twiddle_hs(load_il(p + 3 * row), load_both(q + 8), load_both(q + 10));
+    };
+    __m256d x1, x2, x3;
+    rows(src, x1, x2, x3);
     for (const double* e = src + row - 4; src < e; src += 4, dst += 4) {
         q += 12;
-        const __m256d x0 = load_il(src);
-        const __m256d a = _mm256_add_pd(x0, x2), d = _mm256_sub_pd(x0, x2), s = _mm256_add_pd(x1, x3);
-        const __m256d f = _mm256_xor_pd(HsForm::swap(_mm256_sub_pd(x1, x3)), lo);
-        x1 = twiddle_hs(load_il(src + 4 + row), load_both(q), load_both(q + 2));
-        x2 = twiddle_hs(load_il(src + 4 + 2 * row), load_both(q + 4), load_both(q + 6));
-        x3 = twiddle_hs(load_il(src + 4 + 3 * row), load_both(q + 8), load_both(q + 10));
-        store_il(dst, _mm256_add_pd(a, s));
-        store_il(dst + row, _mm256_sub_pd(d, f));
-        store_il(dst + 2 * row, _mm256_sub_pd(a, s));
-        store_il(dst + 3 * row, _mm256_add_pd(d, f));
+        bf4_hs_pipelined_step(load_il(src), x1, x2, x3, lo, dst, row,
+                              [&](__m256d& r1, __m256d& r2, __m256d& r3)
+                                  __attribute__((always_inline)) { rows(src + 4, r1, r2, r3); });
     }
-    bf4_hs_flip(load_il(src), x1, x2, x3, lo, y);
-#pragma GCC unroll 4
-    for (int r = 0; r < 4; ++r) store_il(dst + r * row, y[r]);
+    bf4_hs_pipelined_step(load_il(src), x1, x2, x3, lo, dst, row, [](__m256d&, __m256d&, __m256d&) {});
 }
 
 // Blocks taken column group by column group, in runs of blocks that fit the first-level data

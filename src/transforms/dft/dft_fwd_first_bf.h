@@ -232,18 +232,29 @@ struct Bf16Paired {
             a[m] = cadd(xm, xn), d[m] = csub(xm, xn);
             if (m >= 4) g[m] = csub(xn, xm);
         });
-        const Z g4 = g[4], g5 = g[5], g6 = g[6], g7 = g[7];
+        const auto put = [X](int k, Z v) QRXS_FIRST_INLINE { X[k] = v; };
+        even(a, C, put);
+        odd(d, g, C, S, K, put);
+    }
+    // The even outputs 0, 2, .., 14 from the sums a[m] = x[m] + x[m + 8], handed to put(k, X_k).
+    template <class Z, class V, class Put> QRXS_FIRST_INLINE static inline void even(const Z* a, V C, const Put& put) {
         const Z s0 = cadd(a[0], a[4]), s1 = cadd(a[1], a[5]), s2 = cadd(a[2], a[6]), s3 = cadd(a[3], a[7]);
         const Z t = csub(s3, s1), s02 = cadd(s0, s2), s13 = cadd(s1, s3), t02 = csub(s0, s2);
-        X[0] = cadd(s02, s13), X[8] = csub(s02, s13);
-        X[4] = sub_mi(t02, t), X[12] = add_mi(t02, t);
+        put(0, cadd(s02, s13)), put(8, csub(s02, s13));
+        put(4, sub_mi(t02, t)), put(12, add_mi(t02, t));
         Z e[4];
         repeat<true, 4>([&](int m) QRXS_FIRST_INLINE { e[m] = csub(a[m], a[m + 4]); });
         const Z r = scale(e[3], C);
         const Z u = fmsc(C, e[1], r), v = fmac(C, e[1], r);
         const Z eu = cadd(e[0], u), fu = csub(e[0], u), ev = cadd(e[2], v), fv = csub(e[2], v);
-        X[2] = add_mi(eu, ev), X[14] = sub_mi(eu, ev);
-        X[6] = sub_mi(fu, fv), X[10] = add_mi(fu, fv);
+        put(2, add_mi(eu, ev)), put(14, sub_mi(eu, ev));
+        put(6, sub_mi(fu, fv)), put(10, add_mi(fu, fv));
+    }
+    // The odd outputs from the differences d[m] = x[m] - x[m + 8] and g[m] = x[m + 8] - x[m]
+    // (m = 4 .. 7), handed to put(k, X_k).
+    template <class Z, class V, class Put>
+    QRXS_FIRST_INLINE static inline void odd(const Z* d, const Z* g, V C, V S, V K, const Put& put) {
+        const Z g4 = g[4], g5 = g[5], g6 = g[6], g7 = g[7];
         const Z g6c = scale(g6, C);
         const Z p = fmac(C, d[2], g6c), q = fnmac(C, d[2], g6c);
         const Z r1 = fmac(K, d[1], scale(g5, S)), r3 = fmac(S, d[3], scale(g7, K));
@@ -251,13 +262,13 @@ struct Bf16Paired {
         const Z dp = cadd(d[0], p), dm = csub(d[0], p), gp = cadd(g4, q), gm = csub(g4, q);
         const Z r13 = cadd(r1, r3), r57 = cadd(r5, r7), m57 = csub(r5, r7), m31 = csub(r3, r1);
         const Z A1 = cadd(dp, r13), B1 = cadd(gp, r57);
-        X[1] = sub_mi(A1, B1), X[15] = add_mi(A1, B1);
+        put(1, sub_mi(A1, B1)), put(15, add_mi(A1, B1));
         const Z A7 = csub(dp, r13), B7 = csub(r57, gp);
-        X[7] = sub_mi(A7, B7), X[9] = add_mi(A7, B7);
+        put(7, sub_mi(A7, B7)), put(9, add_mi(A7, B7));
         const Z A3 = csub(dm, m57), B3 = csub(m31, gm);
-        X[3] = sub_mi(A3, B3), X[13] = add_mi(A3, B3);
+        put(3, sub_mi(A3, B3)), put(13, add_mi(A3, B3));
         const Z A5 = cadd(dm, m57), B5 = cadd(gm, m31);
-        X[5] = sub_mi(A5, B5), X[11] = add_mi(A5, B5);
+        put(5, sub_mi(A5, B5)), put(11, add_mi(A5, B5));
     }
     template <class V> static void run(const CV<V>* x, CV<V>* X) { body(x, X); }
     template <class V> static void run_single(const CV<V>* x, CV<V>* X) { Bf16::run<V>(x, X); }

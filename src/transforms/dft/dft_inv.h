@@ -616,12 +616,35 @@ inline __attribute__((always_inline)) void bfly16a(const X& x, C* y) {
     }
 }
 
+// The odd outputs of bfly16b from the differences d[n] = x[n] - x[n + 8], handed to put(k, y_k).
+template <class T, class C, class Put>
+inline __attribute__((always_inline)) void bfly16b_odd(const C* d, const Put& put) {
+    const typename Simd<T>::V c = splat(Const<T>::r2), c1 = splat(Const<T>::c1),
+                              s1 = splat(Const<T>::s1);
+    C c6 = cmul(c, d[6]);
+    C g = cfms(c, d[2], c6), h = cfma(c, d[2], c6);
+    C u = cfms(s1, d[3], cmul(c1, d[7]));
+    C v = cfms(c1, d[1], cmul(s1, d[5]));
+    C p = cfma(c1, d[5], cmul(s1, d[1]));
+    C z = cfma(s1, d[7], cmul(c1, d[3]));
+    C P = d[0] + g, Q = d[4] + h, U = u + v, Vv = p + z;
+    C P2 = d[0] - g, Q2 = d[4] - h, U2 = v - u, V2 = p - z;
+    C pu = P + U, qv = Q + Vv, pmu = P - U, qmv = Q - Vv;
+    put(1, add_i(pu, qv));
+    put(15, sub_i(pu, qv));
+    put(9, add_i(pmu, qmv));
+    put(7, sub_i(pmu, qmv));
+    C pv = P2 + V2, qu = Q2 - U2, pmv = P2 - V2, qpu = Q2 + U2;
+    put(3, sub_i(pv, qu));
+    put(13, add_i(pv, qu));
+    put(11, sub_i(pmv, qpu));
+    put(5, add_i(pmv, qpu));
+}
+
 // Radix 16, scheme B: radix 2 x 8 on the sums and differences of points 8 apart; the even
 // outputs are the radix-8 scheme B of the sums.
 template <class T, class C, class X>
 inline __attribute__((always_inline)) void bfly16b(const X& x, C* y) {
-    const typename Simd<T>::V c = splat(Const<T>::r2), c1 = splat(Const<T>::c1),
-                              s1 = splat(Const<T>::s1);
     auto pt = [&](int m) __attribute__((always_inline)) -> C {
         if constexpr (std::is_pointer_v<X> || std::is_array_v<X>) return x[m];
         else return x(m);
@@ -636,24 +659,7 @@ inline __attribute__((always_inline)) void bfly16b(const X& x, C* y) {
     bfly8b<T, C>(a, ye);
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) y[2 * k] = ye[k];
-    C c6 = cmul(c, d[6]);
-    C g = cfms(c, d[2], c6), h = cfma(c, d[2], c6);
-    C u = cfms(s1, d[3], cmul(c1, d[7]));
-    C v = cfms(c1, d[1], cmul(s1, d[5]));
-    C p = cfma(c1, d[5], cmul(s1, d[1]));
-    C z = cfma(s1, d[7], cmul(c1, d[3]));
-    C P = d[0] + g, Q = d[4] + h, U = u + v, Vv = p + z;
-    C P2 = d[0] - g, Q2 = d[4] - h, U2 = v - u, V2 = p - z;
-    C pu = P + U, qv = Q + Vv, pmu = P - U, qmv = Q - Vv;
-    y[1] = add_i(pu, qv);
-    y[15] = sub_i(pu, qv);
-    y[9] = add_i(pmu, qmv);
-    y[7] = sub_i(pmu, qmv);
-    C pv = P2 + V2, qu = Q2 - U2, pmv = P2 - V2, qpu = Q2 + U2;
-    y[3] = sub_i(pv, qu);
-    y[13] = add_i(pv, qu);
-    y[11] = sub_i(pmv, qpu);
-    y[5] = add_i(pmv, qpu);
+    bfly16b_odd<T, C>(d, [y](int k, C v) __attribute__((always_inline)) { y[k] = v; });
 }
 
 enum class Scheme { A, B };

@@ -30,10 +30,13 @@ inline __attribute__((always_inline)) void hs_step_held(const T* src, T* dst, st
 // and a plain difference and sum (the roundings of the ±1 multiply-adds of bfly_il; without
 // their two constants the pipelined loop does not spill). hi is the mask of conj_twiddle.
 // (Inverse N = 384 1-6 %, 768 4 % faster.)
-inline __attribute__((always_inline)) void bf4_hs_store(double* dst, std::ptrdiff_t row, __m256d x0, __m256d x1,
-                                                        __m256d x2, __m256d x3, __m256d hi) {
+// One step: next(x1, x2, x3) loads the next step's rows between the sums and the stores.
+template <class Next>
+inline __attribute__((always_inline)) void bf4_hs_step(double* dst, std::ptrdiff_t row, __m256d x0, __m256d& x1,
+                                                       __m256d& x2, __m256d& x3, __m256d hi, const Next& next) {
     const __m256d p = vadd(x0, x2), q = vsub(x0, x2), u = vadd(x1, x3);
     const __m256d e = _mm256_xor_pd(HsF::swap(vsub(x1, x3)), hi);
+    next(x1, x2, x3);
     storev(dst, vadd(p, u));
     storev(dst + row, vsub(q, e));
     storev(dst + 2 * row, vsub(p, u));
@@ -45,22 +48,18 @@ inline __attribute__((always_inline)) void bf4_hs_blocks_pipelined(const double*
                                                                    const __m256d* w) {
     const __m256d hi = _mm256_castsi256_pd(_mm256_setr_epi64x(0, 0, INT64_MIN, INT64_MIN));
     if (n < 1) return;
-    __m256d x1 = HsF::conj_twiddle(loadv(src + row), c[0], w[0]);
-    __m256d x2 = HsF::conj_twiddle(loadv(src + 2 * row), c[1], w[1]);
-    __m256d x3 = HsF::conj_twiddle(loadv(src + 3 * row), c[2], w[2]);
-    for (int b = 1; b < n; ++b, src += size, dst += size) {
-        const __m256d x0 = loadv(src);
-        const __m256d p = vadd(x0, x2), q = vsub(x0, x2), u = vadd(x1, x3);
-        const __m256d e = _mm256_xor_pd(HsF::swap(vsub(x1, x3)), hi);
-        x1 = HsF::conj_twiddle(loadv(src + size + row), c[0], w[0]);
-        x2 = HsF::conj_twiddle(loadv(src + size + 2 * row), c[1], w[1]);
-        x3 = HsF::conj_twiddle(loadv(src + size + 3 * row), c[2], w[2]);
-        storev(dst, vadd(p, u));
-        storev(dst + row, vsub(q, e));
-        storev(dst + 2 * row, vsub(p, u));
-        storev(dst + 3 * row, vadd(q, e));
-    }
-    bf4_hs_store(dst, row, loadv(src), x1, x2, x3, hi);
+    const auto rows = [&](const double* s, __m256d& x1, __m256d& x2, __m256d& x3) __attribute__((always_inline)) {
+        x1 = HsF::conj_twiddle(loadv(s + row), c[0], w[0]);
+        x2 = HsF::conj_twiddle(loadv(s + 2 * row), c[1], w[1]);
+        x3 = HsF::conj_twiddle(loadv(s + 3 * row), c[2], w[2]);
+    };
+    __m256d x1, x2, x3;
+    rows(src, x1, x2, x3);
+    for (int b = 1; b < n; ++b, src += size, dst += size)
+        bf4_hs_step(dst, row, loadv(src), x1, x2, x3, hi,
+                    [&](__m256d& r1, __m256d& r2, __m256d& r3)
+                        __attribute__((always_inline)) { rows(src + size, r1, r2, r3); });
+    bf4_hs_step(dst, row, loadv(src), x1, x2, x3, hi, [](__m256d&, __m256d&, __m256d&) {});
 }
 // One block along its layout groups, each group's twiddles loaded with its rows.
 inline __attribute__((always_inline)) void bf4_hs_block_pipelined(const double* src, double* dst, int count,
@@ -70,23 +69,20 @@ inline __attribute__((always_inline)) void bf4_hs_block_pipelined(const double* 
     const auto both = [](const double* a) __attribute__((always_inline)) {
         return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(a));
     };
-    __m256d x1 = HsF::conj_twiddle(loadv(src + row), both(t), both(t + 2));
-    __m256d x2 = HsF::conj_twiddle(loadv(src + 2 * row), both(t + 4), both(t + 6));
-    __m256d x3 = HsF::conj_twiddle(loadv(src + 3 * row), both(t + 8), both(t + 10));
+    const auto rows = [&](const double* s, __m256d& x1, __m256d& x2, __m256d& x3) __attribute__((always_inline)) {
+        x1 = HsF::conj_twiddle(loadv(s + row), both(t), both(t + 2));
+        x2 = HsF::conj_twiddle(loadv(s + 2 * row), both(t + 4), both(t + 6));
+        x3 = HsF::conj_twiddle(loadv(s + 3 * row), both(t + 8), both(t + 10));
+    };
+    __m256d x1, x2, x3;
+    rows(src, x1, x2, x3);
     for (const double* e = src + row - 4; src < e; src += 4, dst += 4) {
         t += 12;
-        const __m256d x0 = loadv(src);
-        const __m256d p = vadd(x0, x2), q = vsub(x0, x2), u = vadd(x1, x3);
-        const __m256d f = _mm256_xor_pd(HsF::swap(vsub(x1, x3)), hi);
-        x1 = HsF::conj_twiddle(loadv(src + 4 + row), both(t), both(t + 2));
-        x2 = HsF::conj_twiddle(loadv(src + 4 + 2 * row), both(t + 4), both(t + 6));
-        x3 = HsF::conj_twiddle(loadv(src + 4 + 3 * row), both(t + 8), both(t + 10));
-        storev(dst, vadd(p, u));
-        storev(dst + row, vsub(q, f));
-        storev(dst + 2 * row, vsub(p, u));
-        storev(dst + 3 * row, vadd(q, f));
+        bf4_hs_step(dst, row, loadv(src), x1, x2, x3, hi,
+                    [&](__m256d& r1, __m256d& r2, __m256d& r3)
+                        __attribute__((always_inline)) { rows(src + 4, r1, r2, r3); });
     }
-    bf4_hs_store(dst, row, loadv(src), x1, x2, x3, hi);
+    bf4_hs_step(dst, row, loadv(src), x1, x2, x3, hi, [](__m256d&, __m256d&, __m256d&) {});
 }
 
 // Groups = 2 takes two layout groups per block visit (one cache line in double precision), the

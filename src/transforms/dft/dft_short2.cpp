@@ -86,17 +86,7 @@ struct Fwd {
                     const Z xm = Bf8Paired::once(ld, m), xn = Bf8Paired::once(ld, m + 8);
                     a[m] = cadd(xm, xn);
                 });
-                const Z s0 = cadd(a[0], a[4]), s1 = cadd(a[1], a[5]), s2 = cadd(a[2], a[6]), s3 = cadd(a[3], a[7]);
-                const Z t = csub(s3, s1), s02 = cadd(s0, s2), s13 = cadd(s1, s3), t02 = csub(s0, s2);
-                put(0, cadd(s02, s13)), put(8, csub(s02, s13));
-                put(4, sub_mi(t02, t)), put(12, add_mi(t02, t));
-                Z e[4];
-                repeat<true, 4>([&](int m) __attribute__((always_inline)) { e[m] = csub(a[m], a[m + 4]); });
-                const Z r = scale(e[3], C);
-                const Z u = fmsc(C, e[1], r), v = fmac(C, e[1], r);
-                const Z eu = cadd(e[0], u), fu = csub(e[0], u), ev = cadd(e[2], v), fv = csub(e[2], v);
-                put(2, add_mi(eu, ev)), put(14, sub_mi(eu, ev));
-                put(6, sub_mi(fu, fv)), put(10, add_mi(fu, fv));
+                Bf16Paired::even(a, C, put);
             }
             // The points loaded again, not kept from the first loads.
             asm volatile("" ::: "memory");
@@ -106,21 +96,7 @@ struct Fwd {
                 d[m] = csub(xm, xn);
                 if (m >= 4) g[m] = csub(xn, xm);
             });
-            const Z g4 = g[4], g5 = g[5], g6 = g[6], g7 = g[7];
-            const Z g6c = scale(g6, C);
-            const Z p = fmac(C, d[2], g6c), q = fnmac(C, d[2], g6c);
-            const Z r1 = fmac(K, d[1], scale(g5, S)), r3 = fmac(S, d[3], scale(g7, K));
-            const Z r5 = fmsc(K, g5, scale(d[1], S)), r7 = fmsc(S, g7, scale(d[3], K));
-            const Z dp = cadd(d[0], p), dm = csub(d[0], p), gp = cadd(g4, q), gm = csub(g4, q);
-            const Z r13 = cadd(r1, r3), r57 = cadd(r5, r7), m57 = csub(r5, r7), m31 = csub(r3, r1);
-            const Z A1 = cadd(dp, r13), B1 = cadd(gp, r57);
-            put(1, sub_mi(A1, B1)), put(15, add_mi(A1, B1));
-            const Z A7 = csub(dp, r13), B7 = csub(r57, gp);
-            put(7, sub_mi(A7, B7)), put(9, add_mi(A7, B7));
-            const Z A3 = csub(dm, m57), B3 = csub(m31, gm);
-            put(3, sub_mi(A3, B3)), put(13, add_mi(A3, B3));
-            const Z A5 = cadd(dm, m57), B5 = cadd(gm, m31);
-            put(5, sub_mi(A5, B5)), put(11, add_mi(A5, B5));
+            Bf16Paired::odd(d, g, C, S, K, put);
         } else {
             IV y[F];
             pair<F>(ld, y);
@@ -176,31 +152,13 @@ struct Inv {
                 for (int k = 0; k < 8; ++k) put(2 * k, IV{ye[k].v});
             }
             asm volatile("" ::: "memory");
-            const V c = splat(Const<double>::r2), c1 = splat(Const<double>::c1), s1 = splat(Const<double>::s1);
             Z d[8];
 #pragma GCC unroll 8
             for (int n = 0; n < 8; ++n) {
                 const Z xn = pt(n), xh = pt(n + 8);
                 d[n] = xn - xh;
             }
-            Z c6 = cmul(c, d[6]);
-            Z g = cfms(c, d[2], c6), h = cfma(c, d[2], c6);
-            Z u = cfms(s1, d[3], cmul(c1, d[7]));
-            Z v = cfms(c1, d[1], cmul(s1, d[5]));
-            Z p = cfma(c1, d[5], cmul(s1, d[1]));
-            Z z = cfma(s1, d[7], cmul(c1, d[3]));
-            Z P = d[0] + g, Q = d[4] + h, U = u + v, Vv = p + z;
-            Z P2 = d[0] - g, Q2 = d[4] - h, U2 = v - u, V2 = p - z;
-            Z pu = P + U, qv = Q + Vv, pmu = P - U, qmv = Q - Vv;
-            put(1, IV{add_i(pu, qv).v});
-            put(15, IV{sub_i(pu, qv).v});
-            put(9, IV{add_i(pmu, qmv).v});
-            put(7, IV{sub_i(pmu, qmv).v});
-            Z pv = P2 + V2, qu = Q2 - U2, pmv = P2 - V2, qpu = Q2 + U2;
-            put(3, IV{sub_i(pv, qu).v});
-            put(13, IV{add_i(pv, qu).v});
-            put(11, IV{sub_i(pmv, qpu).v});
-            put(5, IV{add_i(pmv, qpu).v});
+            bfly16b_odd<double, Z>(d, [&put](int k, Z v) __attribute__((always_inline)) { put(k, IV{v.v}); });
         } else {
             IV y[F];
             pair<F>(ld, y);
