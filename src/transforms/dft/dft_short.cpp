@@ -446,8 +446,10 @@ struct Plan4RS {
         }
     }
 
-    // Double precision, with the spread table.
-    static void run(const T* src, T* dst, T* W, const T* spread) {
+    // Double precision, with the spread table. (Both runs return Success, so that the run
+    // functions end with a jump to them, with no frame of their own; the spread table first, so
+    // that src and dst stay in the registers they come in.)
+    static Status run(const T* spread, const T* src, T* dst, T* W) {
         // The last entry first, then the others one a loop step: the loop keeps one entry's
         // values in the registers (4 spilled vectors at N = 100 instead of 18-28 with the
         // entries unrolled, whose forward form then ran 5-10 % slower than the inverse).
@@ -458,10 +460,11 @@ struct Plan4RS {
 #pragma GCC unroll 1
         for (int e = 0; e < S - 1; ++e) entry(src, W, spread, e);
         last(W, dst, spread);
+        return Success;
     }
 
     // Single precision.
-    static void run(const DFTSpecHeader<T>* s, const T* src, T* dst, T* W) {
+    static Status run(const DFTSpecHeader<T>* s, const T* src, T* dst, T* W) {
         const T* tw1 = dft_at<const T>(s, s->records[1].twiddles);
         // The last entry alone (S is odd) first, then whole vectors of entries (two in a half
         // vector where four are too many). Every step of the last pass reads a row of each
@@ -476,6 +479,7 @@ struct Plan4RS {
         for (int e = 0; e + L <= S; e += L) entries<V>(src, W, tw1, e);
         if constexpr (S % L == 3) entries<__m128, true>(src, W, tw1, S - 3);
         last(W, dst, dft_at<const T>(s, s->records[0].twiddles));
+        return Success;
     }
 };
 
@@ -508,38 +512,40 @@ QRXS_SHORT_INLINE const SpreadTable<R, S>* spread_table(int T) {
 
 // A plan whose twiddles are not those of the process-wide table: its own spread on the stack.
 template <class D, int R, int S>
-[[gnu::noinline]] void run_own_spread(const double* in, double* out, double* W, const double* tw0,
-                                      const double* tw1) {
+[[gnu::noinline]] Status run_own_spread(const DFTSpec_64f* s, const double* in, double* out, double* W) {
     using P = Plan4RS<D, double, R, S>;
     alignas(64) double spread[P::kSpreadValues];
-    P::fill_spread(tw0, tw1, spread);
-    P::run(in, out, W, spread);
+    P::fill_spread(dft_at<const double>(s, s->records[0].twiddles), dft_at<const double>(s, s->records[1].twiddles),
+                   spread);
+    return P::run(spread, in, out, W);
 }
 
 // Plans 4, 3, 5, 4, 5, 5 and 4, 3, 3.
 template <class D, class T, int R, int S>
-QRXS_SHORT_INLINE void run_plan(const DFTSpecHeader<T>* s, const T* in, T* out, T* W) {
+QRXS_SHORT_INLINE Status run_plan(const DFTSpecHeader<T>* s, const T* in, T* out, T* W) {
     if constexpr (sizeof(T) == 8) {
-        const T* tw0 = dft_at<const T>(s, s->records[0].twiddles);
-        const T* tw1 = dft_at<const T>(s, s->records[1].twiddles);
+        const uint32_t o0 = s->records[0].twiddles, o1 = s->records[1].twiddles;
         const SpreadTable<R, S>* t = spread_table<R, S>(s->len);
-        if (t && t->holds(tw0, tw1)) Plan4RS<D, T, R, S>::run(in, out, W, t->v);
-        else run_own_spread<D, R, S>(in, out, W, tw0, tw1);
+        // The arrays as Init lays them out (else the plan's own spread): the checks then read
+        // from the first one without choosing their array, 6 instructions fewer.
+        if (t && o1 - o0 == sizeof(T) * SpreadTable<R, S>::kGap && t->holds_laid(dft_at<const T>(s, o0)))
+            return Plan4RS<D, T, R, S>::run(t->v, in, out, W);
+        return run_own_spread<D, R, S>(s, in, out, W);
     } else {
-        Plan4RS<D, T, R, S>::run(s, in, out, W);
+        return Plan4RS<D, T, R, S>::run(s, in, out, W);
     }
 }
 
 // A plan dft_short_plan accepts.
 template <class D, class T, class C>
-QRXS_SHORT_INLINE void run_known(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
+QRXS_SHORT_INLINE Status run_known(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
     const int S = s->records[0].radix, R = s->records[1].radix;
     const T* in = reinterpret_cast<const T*>(src);
     T* out = reinterpret_cast<T*>(dst);
     T* W = src == dst ? reinterpret_cast<T*>(buffer) : out;
-    if (S == 3) run_plan<D, T, 3, 3>(s, in, out, W);
-    else if (R == 3) run_plan<D, T, 3, 5>(s, in, out, W);
-    else run_plan<D, T, 5, 5>(s, in, out, W);
+    if (S == 3) return run_plan<D, T, 3, 3>(s, in, out, W);
+    if (R == 3) return run_plan<D, T, 3, 5>(s, in, out, W);
+    return run_plan<D, T, 5, 5>(s, in, out, W);
 }
 
 template <class D, class T, class C>
@@ -561,8 +567,7 @@ template <class D, class T, class C>
 Status run_short_known(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
     if ((std::is_same_v<D, Inv> ? s->invFlag : s->fwdFlag) != 0)
         return run_short_scaled<D>(s, src, dst, buffer);
-    run_known<D>(s, src, dst, buffer);
-    return Success;
+    return run_known<D>(s, src, dst, buffer);
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ struct DFTSpreadTable {
     // one for each directed mode (a mode whose arrays are this table's repeats check 0).
     uint64_t want[3];
     int in[3], at[3];
+    // The same positions counted from the last pass's array, the radix-R pass's array taken to
+    // follow it at kGap values, as Init lays the two out (holds_laid).
+    static constexpr int kGap = 2 * S * C;
+    int pos[3];
 
     static uint64_t bits(double x) { return __builtin_bit_cast(uint64_t, x); }
     // The pass arrays built with MXCSR = csr (the caller's MXCSR, flags included, put back).
@@ -91,6 +95,7 @@ struct DFTSpreadTable {
             in[c] = i >= kTw0;
             at[c] = i >= kTw0 ? i - kTw0 : i;
             want[c] = bits(tw[i]);
+            pos[c] = in[c] ? kGap + at[c] : at[c];
         }
     }
     // Whether the pass arrays tw0, tw1 of a plan are this table's values.
@@ -98,6 +103,14 @@ struct DFTSpreadTable {
         uint64_t d = 0;
 #pragma GCC unroll 3
         for (int c = 0; c < 3; ++c) d |= bits((in[c] ? tw1 : tw0)[at[c]]) ^ want[c];
+        return d == 0;
+    }
+    // holds for a plan whose pass arrays are laid out as Init lays them: the radix-R pass's kGap
+    // values after tw0 (the caller checks that), so that no check chooses its array.
+    inline __attribute__((always_inline)) bool holds_laid(const double* tw0) const {
+        uint64_t d = 0;
+#pragma GCC unroll 3
+        for (int c = 0; c < 3; ++c) d |= bits(tw0[pos[c]]) ^ want[c];
         return d == 0;
     }
 };
