@@ -42,8 +42,9 @@ struct Interleaved;
             return Inv ? qrxs::qrxsFFTInv_CToC_##D(src, dst, f, buf)                              \
                        : qrxs::qrxsFFTFwd_CToC_##D(src, dst, f, buf); \
         }                                                                                          \
+        template <int R, int S>                                                                    \
         static Status short_plan(const Spec* s, const C* src, C* dst, uint8_t* buf) {              \
-            return Inv ? ownsDFTInvShortRun_##D(s, src, dst, buf) : ownsDFTFwdShortRun_##D(s, src, dst, buf); \
+            return ownsDFTShortRun_##D<Inv, R, S>(s, src, dst, buf);                               \
         }                                                                                          \
         static const DFTShortRuns_##D& two_pass() {                                               \
             return Inv ? ownsDFTInvTwoPassRuns_##D : ownsDFTFwdTwoPassRuns_##D;                   \
@@ -112,7 +113,15 @@ Status run_interleaved(const C* src, C* dst, const qrxs8u* pSpec, qrxs8u* pBuffe
     // stack) on the way.
     if (s->isMixedRadix) {
         if (s->lastRecord == 1) {
-            if (dft_short_plan(s)) return F::short_plan(s, src, dst, buf);
+            // The plans 4, r, s by their lengths (each length has one), checked with their radices
+            // known, to the routine of the plan.
+            if (len == 60) {
+                if (dft_short_plan_is<3, 5>(s)) return F::template short_plan<3, 5>(s, src, dst, buf);
+            } else if (len == 100) {
+                if (dft_short_plan_is<5, 5>(s)) return F::template short_plan<5, 5>(s, src, dst, buf);
+            } else if (len == 36) {
+                if (dft_short_plan_is<3, 3>(s)) return F::template short_plan<3, 3>(s, src, dst, buf);
+            }
             return run_interleaved_two_records<Inv>(s, src, dst, buf);
         } else if (s->lastRecord == 0) {
             // The two-pass routine from the table of the direction by the plan's radix and count.

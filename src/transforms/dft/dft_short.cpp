@@ -521,11 +521,12 @@ template <class D, int R, int S>
 }
 
 // Plans 4, 3, 5, 4, 5, 5 and 4, 3, 3.
-template <class D, class T, int R, int S>
+// (lenN: the length is known to be N = 4RS, a complex transform's, so the table is that of N.)
+template <class D, class T, int R, int S, bool lenN = false>
 QRXS_SHORT_INLINE Status run_plan(const DFTSpecHeader<T>* s, const T* in, T* out, T* W) {
     if constexpr (sizeof(T) == 8) {
         const uint32_t o0 = s->records[0].twiddles, o1 = s->records[1].twiddles;
-        const SpreadTable<R, S>* t = spread_table<R, S>(s->len);
+        const SpreadTable<R, S>* t = spread_table<R, S>(lenN ? 4 * R * S : s->len);
         // The arrays as Init lays them out (else the plan's own spread): the checks then read
         // from the first one without choosing their array, 6 instructions fewer.
         if (t && o1 - o0 == sizeof(T) * SpreadTable<R, S>::kGap && t->holds_laid(dft_at<const T>(s, o0)))
@@ -555,19 +556,28 @@ bool run_short(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer)
     return true;
 }
 
-template <class D, class T, class C>
-[[gnu::noinline]] Status run_short_scaled(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
-    run_known<D>(s, src, dst, buffer);
+// The plan 4, R, S of a complex transform of length 4RS.
+template <class D, int R, int S, class T, class C>
+QRXS_SHORT_INLINE Status run_known_len(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
+    const T* in = reinterpret_cast<const T*>(src);
+    T* out = reinterpret_cast<T*>(dst);
+    T* W = src == dst ? reinterpret_cast<T*>(buffer) : out;
+    return run_plan<D, T, R, S, true>(s, in, out, W);
+}
+
+template <class D, int R, int S, class T, class C>
+[[gnu::noinline]] Status run_len_scaled(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
+    run_known_len<D, R, S>(s, src, dst, buffer);
     scale_in_place(s->scale, reinterpret_cast<T*>(dst), 2 * s->len);
     return Success;
 }
 
 // The scaled transforms apart, so that the others keep no registers across the routine.
-template <class D, class T, class C>
-Status run_short_known(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
+template <class D, int R, int S, class T, class C>
+QRXS_SHORT_INLINE Status run_len(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
     if ((std::is_same_v<D, Inv> ? s->invFlag : s->fwdFlag) != 0)
-        return run_short_scaled<D>(s, src, dst, buffer);
-    return run_known<D>(s, src, dst, buffer);
+        return run_len_scaled<D, R, S>(s, src, dst, buffer);
+    return run_known_len<D, R, S>(s, src, dst, buffer);
 }
 
 }  // namespace
@@ -584,18 +594,24 @@ bool ownsDFTFwdShort_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* d
 bool ownsDFTInvShort_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer) {
     return run_short<Inv>(s, src, dst, buffer);
 }
-Status ownsDFTFwdShortRun_32fc(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer) {
-    return run_short_known<Fwd>(s, src, dst, buffer);
+template <bool I, int R, int S>
+Status ownsDFTShortRun_32fc(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer) {
+    return run_len<std::conditional_t<I, Inv, Fwd>, R, S>(s, src, dst, buffer);
 }
-Status ownsDFTInvShortRun_32fc(const DFTSpec_32f* s, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer) {
-    return run_short_known<Inv>(s, src, dst, buffer);
+template <bool I, int R, int S>
+Status ownsDFTShortRun_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer) {
+    return run_len<std::conditional_t<I, Inv, Fwd>, R, S>(s, src, dst, buffer);
 }
-Status ownsDFTFwdShortRun_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer) {
-    return run_short_known<Fwd>(s, src, dst, buffer);
-}
-Status ownsDFTInvShortRun_64fc(const DFTSpec_64f* s, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer) {
-    return run_short_known<Inv>(s, src, dst, buffer);
-}
+#define QRXS_SHORT_RUNS(I)                                                                           \
+    template Status ownsDFTShortRun_32fc<I, 3, 3>(const DFTSpec_32f*, const qrxs32fc*, qrxs32fc*, uint8_t*); \
+    template Status ownsDFTShortRun_32fc<I, 3, 5>(const DFTSpec_32f*, const qrxs32fc*, qrxs32fc*, uint8_t*); \
+    template Status ownsDFTShortRun_32fc<I, 5, 5>(const DFTSpec_32f*, const qrxs32fc*, qrxs32fc*, uint8_t*); \
+    template Status ownsDFTShortRun_64fc<I, 3, 3>(const DFTSpec_64f*, const qrxs64fc*, qrxs64fc*, uint8_t*); \
+    template Status ownsDFTShortRun_64fc<I, 3, 5>(const DFTSpec_64f*, const qrxs64fc*, qrxs64fc*, uint8_t*); \
+    template Status ownsDFTShortRun_64fc<I, 5, 5>(const DFTSpec_64f*, const qrxs64fc*, qrxs64fc*, uint8_t*);
+QRXS_SHORT_RUNS(false)
+QRXS_SHORT_RUNS(true)
+#undef QRXS_SHORT_RUNS
 
 }  // namespace qrxs
 

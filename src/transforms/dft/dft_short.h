@@ -31,13 +31,27 @@ inline bool dft_short_plan(const DFTSpecHeader<T>* s) {
     return S == 3 || (perm[3] == 3 && perm[4] == 4);
 }
 
-// The transforms above for a plan dft_short_plan accepts (it is not checked again), scaled by
-// the flag of the direction: the whole run after validation, so the public run functions end
-// with the call.
-Status ownsDFTFwdShortRun_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer);
-Status ownsDFTInvShortRun_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer);
-Status ownsDFTFwdShortRun_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
-Status ownsDFTInvShortRun_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
+// Whether the plan of s is the plan 4, R, S (the checks of dft_short_plan with R and S known).
+template <int R, int S, class T>
+inline bool dft_short_plan_is(const DFTSpecHeader<T>* s) {
+    const DFTFactorRecord* r = s->records;
+    if (r[0].radix != S || r[1].radix != R || r[1].count != 4 || r[1].stride != S || r[1].blocks != S)
+        return false;
+    const uint32_t* perm = dft_at<const uint32_t>(s, s->permutation);
+#pragma GCC unroll 5
+    for (int e = 0; e < S; ++e)
+        if (perm[e] != uint32_t(e)) return false;
+    return true;
+}
+
+// The transforms above for a complex spec of length N = 4RS whose plan dft_short_plan_is<R, S>
+// accepts (it is not checked again), scaled by the flag of the direction: the whole run after
+// validation, so the public run functions end with the call. For R, S = 3, 3; 3, 5; 5, 5 (the
+// public run functions choose them by the length, so that no routine tests the plan again).
+template <bool Inv, int R, int S>
+Status ownsDFTShortRun_32fc(const DFTSpec_32f* spec, const qrxs32fc* src, qrxs32fc* dst, uint8_t* buffer);
+template <bool Inv, int R, int S>
+Status ownsDFTShortRun_64fc(const DFTSpec_64f* spec, const qrxs64fc* src, qrxs64fc* dst, uint8_t* buffer);
 
 // Unnormalised forward and inverse transforms of a two-pass interleaved plan F, S (a first pass of
 // radix F = 4, 8 or 16, or 6 in double precision, over S = 3, 5 or 7 transforms, then the radix-S
