@@ -556,7 +556,13 @@ bool run_short(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer)
     return true;
 }
 
-// The plan 4, R, S of a complex transform of length 4RS.
+// The plan 4, R, S of a complex transform of length 4RS. (64fc N = 60 took 744 instructions a
+// run through the public function with the plan's radices and length tested again here and the
+// check positions choosing their array, 717 now, of which the routine 618. In a standalone
+// timer on Zen 3 the routine alone ran 59.5 ns at N = 60 and 108 ns at 100 against 65 and 111
+// through the public function before, so the dispatch was 3-8 % of a run. Not done: the
+// record words compared 64 bits at a time, 4 instructions fewer, one load across a cache line in
+// double precision.)
 template <class D, int R, int S, class T, class C>
 QRXS_SHORT_INLINE Status run_known_len(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
     const T* in = reinterpret_cast<const T*>(src);
