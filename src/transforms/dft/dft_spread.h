@@ -46,8 +46,9 @@ struct DFTSpreadTable {
     uint64_t want[3];
     int in[3], at[3];
     // The same positions counted from the last pass's array, the radix-R pass's array taken to
-    // follow it at kGap values, as Init lays the two out (holds_laid).
-    static constexpr int kGap = 2 * S * C;
+    // follow it at kGap values, as Init lays the two out (holds_laid): the last pass's 2·S·C
+    // values rounded up to 64 bytes.
+    static constexpr int kGap = (2 * S * C + 7) / 8 * 8;
     int pos[3];
 
     static uint64_t bits(double x) { return __builtin_bit_cast(uint64_t, x); }
