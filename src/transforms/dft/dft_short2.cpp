@@ -185,7 +185,7 @@ template <class D, int F, int S>
 struct TwoPass {
     // sp: the plan's spread table (dft_spread.h), or null: the groups of tw spread in the halves.
     template <bool spread>
-    static void run(const double* src, double* dst, const double* tw, const double* sp) {
+    static Status run(const double* src, double* dst, const double* tw, const double* sp) {
         alignas(32) double W[2 * F * S];
         // Pairs of transforms: the outputs q, q + 1 of both to rows t and t + 1. (The lone
         // transform first, as the plans 4, r, s take their lone entry, measured 2-7 % slower at
@@ -237,6 +237,7 @@ struct TwoPass {
 #pragma GCC unroll 8
             for (int q = 0; q < S; ++q) _mm256_storeu_pd(dst + 2 * (q * F + k), y[q]);
         }
+        return Success;
     }
 };
 
@@ -303,7 +304,7 @@ struct ThreePass {
     // sp: the plan's spread table (dft_spread.h), whose groups are loaded whole, or null: the
     // groups of the pass arrays tw0, tw1 spread in the halves.
     template <bool spread>
-    static void run(const double* src, double* dst, const double* tw0, const double* tw1, const double* sp) {
+    static Status run(const double* src, double* dst, const double* tw0, const double* tw1, const double* sp) {
         using T = DFTSpreadTable<F, R, S, kColumnTwiddles<F, R, S>>;
         alignas(32) double W[2 * C * S];
         alignas(32) double Y[4 * R * F];
@@ -423,6 +424,7 @@ struct ThreePass {
 #pragma GCC unroll 8
             for (int q = 0; q < S; ++q) _mm256_storeu_pd(dst + 2 * (q * C + k), y[q]);
         }
+        return Success;
     }
 };
 
@@ -449,18 +451,18 @@ constexpr const DFTSpreadTable<F, R, S, kColumnTwiddles<F, R, S>>* spread_table(
 // A plan whose shape is known (dft_three_pass_key or run_three_plan has checked it): its spread
 // table when it holds the twiddles Init wrote, else the pass arrays.
 template <class D, int F, int R, int S>
-QRXS_TWO_INLINE void run_three_known(const DFTSpec_64f* s, const double* in, double* out) {
+QRXS_TWO_INLINE Status run_three_known(const DFTSpec_64f* s, const double* in, double* out) {
     const DFTFactorRecord* r = s->records;
     const double* tw0 = dft_at<const double>(s, r[0].twiddles);
     const double* tw1 = dft_at<const double>(s, r[1].twiddles);
     if constexpr (spread_table<F, R, S>() != nullptr) {
-        const auto* t = spread_table<F, R, S>();
-        if (s->len == F * R * S && t->holds(tw0, tw1)) {
-            ThreePass<D, F, R, S>::template run<true>(in, out, tw0, tw1, t->v);
-            return;
-        }
+        // The checks from tw0 where tw1 lies where Init lays it (as in dft_short.cpp).
+        using T = std::remove_cvref_t<decltype(*spread_table<F, R, S>())>;
+        const T* t = spread_table<F, R, S>();
+        if (s->len == F * R * S && r[1].twiddles - r[0].twiddles == 8 * T::kGap && t->holds_laid(tw0))
+            return ThreePass<D, F, R, S>::template run<true>(in, out, tw0, tw1, t->v);
     }
-    ThreePass<D, F, R, S>::template run<false>(in, out, tw0, tw1, nullptr);
+    return ThreePass<D, F, R, S>::template run<false>(in, out, tw0, tw1, nullptr);
 }
 
 template <class D, int F, int R, int S>
@@ -767,15 +769,12 @@ constexpr const DFTSpreadTable<F, 1, S>* spread_table2() {
 }
 
 template <class D, int F, int S>
-QRXS_TWO_INLINE void run_two_plan(const DFTSpec_64f* s, const double* in, double* out, const double* tw) {
+QRXS_TWO_INLINE Status run_two_plan(const DFTSpec_64f* s, const double* in, double* out, const double* tw) {
     if constexpr (spread_table2<F, S>() != nullptr) {
         const DFTSpreadTable<F, 1, S>* t = spread_table2<F, S>();
-        if (s->len == F * S && t->holds(tw, tw)) {
-            TwoPass<D, F, S>::template run<true>(in, out, tw, t->v);
-            return;
-        }
+        if (s->len == F * S && t->holds(tw, tw)) return TwoPass<D, F, S>::template run<true>(in, out, tw, t->v);
     }
-    TwoPass<D, F, S>::template run<false>(in, out, tw, nullptr);
+    return TwoPass<D, F, S>::template run<false>(in, out, tw, nullptr);
 }
 
 template <class D>
@@ -840,8 +839,8 @@ QRXS_TWO_INLINE Status scale_entry(const DFTSpecHeader<T>* s, C* dst) {
 // precision the spread table when it holds Init's twiddles, as run_two and run_three choose).
 template <class D, int F, int S>
 struct TwoRun64 {
-    static QRXS_TWO_INLINE void go(const DFTSpec_64f* s, const double* in, double* out) {
-        run_two_plan<D, F, S>(s, in, out, dft_at<const double>(s, s->records[0].twiddles));
+    static QRXS_TWO_INLINE Status go(const DFTSpec_64f* s, const double* in, double* out) {
+        return run_two_plan<D, F, S>(s, in, out, dft_at<const double>(s, s->records[0].twiddles));
     }
 };
 template <class D, int F, int S>
@@ -852,8 +851,8 @@ struct TwoRun32 {
 };
 template <class D, int F, int R, int S>
 struct ThreeRun64 {
-    static QRXS_TWO_INLINE void go(const DFTSpec_64f* s, const double* in, double* out) {
-        run_three_known<D, F, R, S>(s, in, out);
+    static QRXS_TWO_INLINE Status go(const DFTSpec_64f* s, const double* in, double* out) {
+        return run_three_known<D, F, R, S>(s, in, out);
     }
 };
 template <class D, int F, int R, int S>
@@ -873,8 +872,13 @@ template <class P, class T, class C>
 template <bool Inv, class P, class T, class C>
 Status entry(const DFTSpecHeader<T>* s, const C* src, C* dst) {
     if ((Inv ? s->invFlag : s->fwdFlag) != 0) return entry_scaled<P>(s, src, dst);
-    P::go(s, reinterpret_cast<const T*>(src), reinterpret_cast<T*>(dst));
-    return Success;
+    // The double-precision routines return Success, so that the entry ends with a jump to them.
+    if constexpr (std::is_same_v<T, double>) {
+        return P::go(s, reinterpret_cast<const T*>(src), reinterpret_cast<T*>(dst));
+    } else {
+        P::go(s, reinterpret_cast<const T*>(src), reinterpret_cast<T*>(dst));
+        return Success;
+    }
 }
 
 // The tables, from the plan lists above.
