@@ -169,6 +169,17 @@ QRXS_FFT_INLINE void stage8_step(const Src& src, typename O::T* work, int64_t c0
 // -3 to +3 %, over paired runs on a loaded machine; stage8_step kept at 2048 points measured
 // -2 to +1 % against this step there; the odd half's P and Q before the even half's p and q,
 // the same instructions: -2 to +3 %, not taken.)
+// At 512 points this stage takes about a third of the transform (each level skipped in turn:
+// stage 33 %, 32-point level 18 %, 128-point level 21 %, last pass 21.5 %), some 34 cycles a
+// step against about 23 to issue its 136 instructions (48 adds, 32 shuffles, 6 products,
+// 34 loads and stores). Measured and dropped, over three paired runs each: 4 or 16 of the
+// first sums as x * 1 + y on the multiply pipes (1.0 from kConst; order 9 -4 to +2 %, order 7
+// -3 to +2 %); the high halves stored by vextractf128 in place of the 0x31 permutes (order 9
+// -7 to +2 %, order 7 5-7 % slower), the low halves as two 128-bit stores in place of
+// vinsertf128 (order 9 -1 to +3 %, order 7 5-12 % slower); two steps per table read, i and
+// i + stride / 8 to the runs r0 and r0 + 1 from one base (order 9 1 %, order 7 2-4 % slower);
+// the source prefetched four steps ahead (1-7 % slower). Forward and inverse take the same
+// time here; the gap between them in FFTW/ours at order 9 is FFTW's.
 template <bool Inv, class Src>
 QRXS_FFT_INLINE void stage8_step_split64(const Src& src, double* work, int64_t c0, int64_t r0, int64_t stride,
                                          int64_t S) {
@@ -1705,6 +1716,12 @@ template <class O, int N, bool Inv>
         return;
     }
     if constexpr (sizeof(typename O::T) == 8 && N == 512) {  // (see above)
+        // The last pass takes about 11 cycles a step of 16 points (0.875 loads, 0.5 stores, no
+        // shuffles a point; 54 instructions), against 8 for its stores or adds and 9 to issue.
+        // Measured no faster, three paired runs each: its twiddles as memory operands of both
+        // products that use them (49 instructions a step: -4 to +2 %); the 128-point level's four
+        // groups written out per record (-2 to +1 %); both levels as two sweeps of half the
+        // groups, so that groups 4 KiB apart do not follow each other (-3 to +4 %).
         first_stage8<O, Inv, false>(SplitSrc<O>{srcRe, srcIm}.full, work, bitRev, N);
         record_outer_pass<O, Inv, 8, 16>(work, tw);  // 32-point level
         record_outer_pass<O, Inv, 32, 4>(work, tw + 48);  // 128-point level
