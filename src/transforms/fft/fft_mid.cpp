@@ -1843,7 +1843,20 @@ QRXS_FFT_INLINE void record_outer_pass_planes(typename O::T* re, int64_t D, cons
 // Measured no faster with the same planes in the destination: 512 points, whose arrays fit in L1
 // either way (the 8-point stage on the planes, the last pass with register loads: -5 to +7 %
 // over four paired runs of the transform, 3-6 % slower in four paired runs of the routine
-// alone), and 2048 points quarter by quarter (1-3 % slower).)
+// alone), and 2048 points quarter by quarter (1-3 % slower). At 2048 points, timed level by
+// level in a harness of the routine alone: the 8-point stage 0.49 ns a point (the same per step
+// as at 512 points, where all fits in L1: bound by its sums and shuffles, not by the source's
+// misses), each quarter level 0.23, the last pass 0.50, which is L2 traffic: a step reads four
+// area lines and three twiddle lines and takes four destination lines for ownership (with its
+// stores sent to two lines that stay in L1, 0.28; the destination's lines prefetched for writing
+// one or two steps ahead, 15-20 % slower; the area's prefetched, the same time). The planes
+// in the destination save those four lines and ran 3-5 % faster where the two arrays lie 512
+// bytes or more from a multiple of 4 KiB apart, but 5-12 % slower at 0-128 bytes (the paired
+// tool's layout): the real loads of a span-8 group then meet the imaginary stores of the group
+// before modulo 4 KiB. The last pass has no other in-place layout (each step must read the slots
+// it writes), and the work buffer no room to move the area. The imaginary plane in the work
+// buffer 2 KiB from the real one in dstRe: the same time as mid_split_fixed; the stage's steps
+// in the order of their runs: 20-25 % slower.)
 template <bool Inv>
 [[gnu::flatten]] void mid1024_split_planes_64f(const double* srcRe, const double* srcIm, double* dstRe,
                                                double* dstIm, const double* tw, const int32_t* bitRev,
