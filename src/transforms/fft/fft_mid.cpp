@@ -758,9 +758,23 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     // fused form then overwrites v, the last use, in place: no register copy of v (3 instructions
     // fewer a step; 256 points out of place the same time, in place 1-4 % faster over four paired
     // runs; 1024 points forward 0.7 %, inverse 0.4 % faster over 21 paired runs of 101-301 rounds).
+    // At 1024 points each iteration first prefetches the source lines of the next one (four
+    // rows of two column groups; the last iteration's wrap to the first): the columns come in
+    // bit-reversed order, so no hardware prefetcher foresees them, and out of place the source
+    // has left L1 since the previous call. (Out of place 1-3 % faster over six paired runs, the
+    // minimum times 1.5-5 %; in place, where the source is the previous call's destination and
+    // still in L1, -2 to +3 %. Two iterations ahead: no better. Also measured no faster here:
+    // the low halves of the transpose as 128-bit stores instead of vinsertf128, the same
+    // instruction count, -1 to +3 %.)
     constexpr int T = CN == 1024 ? 2 : 1;
     for (int64_t i0 = 0; i0 < N / 16; i0 += T) {
         const double* p0 = &src[int64_t(bitRev[i0] >> shift) * 4].re;  // column c0
+        if constexpr (CN == 1024) {
+            const double* pn = &src[int64_t(bitRev[(i0 + T) & (N / 16 - 1)] >> shift) * 4].re;
+#pragma GCC unroll 8
+            for (int r = 0; r < 8; ++r)  // rows r % 4 of the steps i0 + T and i0 + T + 1
+                _mm_prefetch(reinterpret_cast<const char*>(pn + 2 * (r & 3) * stride + (r >> 2) * (N / 4)), _MM_HINT_T0);
+        }
 #pragma GCC unroll 4
         for (int th = 0; th < 2 * T; ++th) {  // step i0 + t: columns c0, c0 + 1, then c0 + 2, c0 + 3
             const int t = th >> 1, h = th & 1;
