@@ -1397,6 +1397,17 @@ QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T*
 // for negated fused forms on hOdd, one register fewer, -3 to +2 %; the sums a0 and a2 as fused
 // x * 1 + y, off the add pipes, 0-1 % slower; two steps an iteration, each from its own table
 // entry, -2 to +1 %.)
+// Where the time goes (lane order, each phase run twice in one build): the stage and the last
+// pass about 36 % each, the two levels about 14 % each, so the last pass costs some 2.5 times a
+// level for 1.4 times its instructions. Not its twiddles: every step on the first record's
+// values measured the same time; without its unpacks (timing only) 2-6 % faster. Measured no
+// faster (paired against this routine): the stage's low halves as 128-bit stores instead of
+// vinsertf128 (0.994 / 0.997); its half steps in phases, one column pair's loads and b before
+// the previous pair's sums and stores (1.001-1.009); the next iteration's source rows
+// prefetched (3-4 % slower: the rows are read in order and the hardware follows them); the last
+// pass's twiddles as memory operands of both products that use them (6 register loads and 6
+// instructions fewer a step; 1.000-1.019) or the next step's twiddles loaded before this step's
+// stores (0.96-1.00).
 template <int N, bool Inv, bool Lanes, class Dst>
 QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
                                  double* work) {
@@ -1555,7 +1566,11 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
 // descending order, from the runs the stage wrote last, the same time; the last level's
 // twiddles prefetched during the 256-point level, 3-5 % slower; the last pass in descending
 // order out of place, 1 % slower. Quiet-machine level times: stage 0.29 ns a point, the three
-// levels 0.19-0.22 each, the last pass 0.33-0.40.)
+// levels 0.19-0.22 each, the last pass 0.33-0.40. The last pass run twice adds 23 % out of place
+// and 31 % in place; with its twiddles confined to the first 1.5 KB (timing only) the transform
+// is 2.5-3.7 % faster, yet the same twiddles prefetched eight steps ahead in the pass measured
+// -0.6 to +1.6 %, and taken as memory operands of both products that use them (6 instructions
+// fewer a step) +0.2 to +0.5 % out of place, 2 % slower in place and at 2048 points.)
 template <bool Inv>
 [[gnu::noinline]] void mid_lanes_general_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
                                               const int32_t* bitRev, double* work) {
