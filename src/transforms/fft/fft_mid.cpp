@@ -769,9 +769,23 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     // fused form then overwrites v, the last use, in place: no register copy of v (3 instructions
     // fewer a step; 256 points out of place the same time, in place 1-4 % faster over four paired
     // runs; 1024 points forward 0.7 %, inverse 0.4 % faster over 21 paired runs of 101-301 rounds).
+    // At 1024 points each iteration first prefetches the source lines of the next one (four
+    // rows of two column groups; the last iteration's wrap to the first): the columns come in
+    // bit-reversed order, so no hardware prefetcher foresees them, and out of place the source
+    // has left L1 since the previous call. (Out of place 1-3 % faster over six paired runs, the
+    // minimum times 1.5-5 %; in place, where the source is the previous call's destination and
+    // still in L1, -2 to +3 %. Two iterations ahead: no better. Also measured no faster here:
+    // the low halves of the transpose as 128-bit stores instead of vinsertf128, the same
+    // instruction count, -1 to +3 %.)
     constexpr int T = CN == 1024 ? 2 : 1;
     for (int64_t i0 = 0; i0 < N / 16; i0 += T) {
         const double* p0 = &src[int64_t(bitRev[i0] >> shift) * 4].re;  // column c0
+        if constexpr (CN == 1024) {
+            const double* pn = &src[int64_t(bitRev[(i0 + T) & (N / 16 - 1)] >> shift) * 4].re;
+#pragma GCC unroll 8
+            for (int r = 0; r < 8; ++r)  // rows r % 4 of the steps i0 + T and i0 + T + 1
+                _mm_prefetch(reinterpret_cast<const char*>(pn + 2 * (r & 3) * stride + (r >> 2) * (N / 4)), _MM_HINT_T0);
+        }
 #pragma GCC unroll 4
         for (int th = 0; th < 2 * T; ++th) {  // step i0 + t: columns c0, c0 + 1, then c0 + 2, c0 + 3
             const int t = th >> 1, h = th & 1;
@@ -1394,6 +1408,17 @@ QRXS_FFT_INLINE void record_outer_pass(typename O::T* data, const typename O::T*
 // for negated fused forms on hOdd, one register fewer, -3 to +2 %; the sums a0 and a2 as fused
 // x * 1 + y, off the add pipes, 0-1 % slower; two steps an iteration, each from its own table
 // entry, -2 to +1 %.)
+// Where the time goes (lane order, each phase run twice in one build): the stage and the last
+// pass about 36 % each, the two levels about 14 % each, so the last pass costs some 2.5 times a
+// level for 1.4 times its instructions. Not its twiddles: every step on the first record's
+// values measured the same time; without its unpacks (timing only) 2-6 % faster. Measured no
+// faster (paired against this routine): the stage's low halves as 128-bit stores instead of
+// vinsertf128 (0.994 / 0.997); its half steps in phases, one column pair's loads and b before
+// the previous pair's sums and stores (1.001-1.009); the next iteration's source rows
+// prefetched (3-4 % slower: the rows are read in order and the hardware follows them); the last
+// pass's twiddles as memory operands of both products that use them (6 register loads and 6
+// instructions fewer a step; 1.000-1.019) or the next step's twiddles loaded before this step's
+// stores (0.96-1.00).
 template <int N, bool Inv, bool Lanes, class Dst>
 QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const double* tw, const int32_t* bitRev,
                                  double* work) {
@@ -1552,7 +1577,11 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
 // descending order, from the runs the stage wrote last, the same time; the last level's
 // twiddles prefetched during the 256-point level, 3-5 % slower; the last pass in descending
 // order out of place, 1 % slower. Quiet-machine level times: stage 0.29 ns a point, the three
-// levels 0.19-0.22 each, the last pass 0.33-0.40.)
+// levels 0.19-0.22 each, the last pass 0.33-0.40. The last pass run twice adds 23 % out of place
+// and 31 % in place; with its twiddles confined to the first 1.5 KB (timing only) the transform
+// is 2.5-3.7 % faster, yet the same twiddles prefetched eight steps ahead in the pass measured
+// -0.6 to +1.6 %, and taken as memory operands of both products that use them (6 instructions
+// fewer a step) +0.2 to +0.5 % out of place, 2 % slower in place and at 2048 points.)
 template <bool Inv>
 [[gnu::noinline]] void mid_lanes_general_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
                                               const int32_t* bitRev, double* work) {
