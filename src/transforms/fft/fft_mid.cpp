@@ -846,7 +846,8 @@ QRXS_FFT_INLINE void dft4_pairs_64f(const __m256d x0, const __m256d x1, const __
 // and the other alternating form of their difference gives q swapped: the same rounding of the
 // same operands. The permute and one add-pipe difference go for two fused multiply-adds (on the
 // multiply pipes, which have room in this stage), and the permute leaves the chain to the outputs
-// (128 points 1.5-2.5 % faster out of place, 1 % in place, over four paired runs of 3001 rounds).
+// (128 points 1.5-2.5 % faster out of place, 1 % in place, over four paired runs of 3001 rounds;
+// at 2048 points, in first_stage8, out of place 0-1 % faster, in place 0-1.5 % slower: not taken).
 template <bool Inv, bool Lanes, bool AddSub, bool SwappedQ>
 QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_t c0, int64_t r0, int64_t stride,
                                        int64_t S) {
