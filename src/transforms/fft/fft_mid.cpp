@@ -269,7 +269,7 @@ QRXS_FFT_INLINE void stage8_step_split64(const Src& src, double* work, int64_t c
 
 template <bool Inv>
 QRXS_FFT_INLINE void dft4_pairs_32f(__m256 x[4]);  // with the 4-point stage below
-template <bool Inv, bool Lanes, bool AddSub = false>
+template <bool Inv, bool Lanes, bool AddSub = false, bool SwappedQ = false>
 QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_t c0, int64_t r0, int64_t stride,
                                        int64_t S);  // with the 4-point stage below
 
@@ -865,7 +865,15 @@ QRXS_FFT_INLINE void dft4_pairs_64f(const __m256d x0, const __m256d x1, const __
 // place inverse, out of place inverse the same, over 20-41 paired runs of 101-301 rounds). At 512
 // points (mid_odd_64f) the same time over 41 paired runs (forward 1.000, inverse 0.998, in place
 // 1.004, the minimum times 0.994-0.998): it keeps the fused forms.
-template <bool Inv, bool Lanes, bool AddSub>
+// SwappedQ (128 points): the odd 4-point DFT wants q = c1 - c3 only with its parts swapped. c1 and
+// c3 are each a fused multiply-add of one duplicated part and a product of the other, so the same
+// two operands with the sign vectors hOdd and hEven exchanged give them with their parts swapped,
+// and the other alternating form of their difference gives q swapped: the same rounding of the
+// same operands. The permute and one add-pipe difference go for two fused multiply-adds (on the
+// multiply pipes, which have room in this stage), and the permute leaves the chain to the outputs
+// (128 points 1.5-2.5 % faster out of place, 1 % in place, over four paired runs of 3001 rounds;
+// at 2048 points, in first_stage8, out of place 0-1 % faster, in place 0-1.5 % slower: not taken).
+template <bool Inv, bool Lanes, bool AddSub, bool SwappedQ>
 QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_t c0, int64_t r0, int64_t stride,
                                        int64_t S) {
     const __m256d h = _mm256_set1_pd(0.7071067811865476), one = _mm256_set1_pd(1.0);
@@ -887,14 +895,22 @@ QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_
         // alternating adds with a product by 1: every result is the same rounding of the same
         // operands as vdft8's, with no sign masks.
         const __m256d b2s = _mm256_permute_pd(b[2], 0x5);  // (b2.im, b2.re)
-        __m256d c1, f3, uo, vo, so, qo;
+        __m256d c1, f3, uo, vo, so, qo, qos;
         if (!Inv) {  // c3 = (f3.re, -f3.im)
-            c1 = _mm256_fmadd_pd(_mm256_movedup_pd(b[1]), hOdd, _mm256_mul_pd(_mm256_unpackhi_pd(b[1], b[1]), h));
-            f3 = _mm256_fmadd_pd(_mm256_movedup_pd(b[3]), hEven, _mm256_mul_pd(_mm256_unpackhi_pd(b[3], b[3]), h));
+            if constexpr (SwappedQ) {
+                const __m256d d1 = _mm256_movedup_pd(b[1]), p1 = _mm256_mul_pd(_mm256_unpackhi_pd(b[1], b[1]), h);
+                const __m256d d3 = _mm256_movedup_pd(b[3]), p3 = _mm256_mul_pd(_mm256_unpackhi_pd(b[3], b[3]), h);
+                c1 = _mm256_fmadd_pd(d1, hOdd, p1);
+                f3 = _mm256_fmadd_pd(d3, hEven, p3);
+                qos = _mm256_fmsubadd_pd(_mm256_fmadd_pd(d1, hEven, p1), one, _mm256_fmadd_pd(d3, hOdd, p3));
+            } else {
+                c1 = _mm256_fmadd_pd(_mm256_movedup_pd(b[1]), hOdd, _mm256_mul_pd(_mm256_unpackhi_pd(b[1], b[1]), h));
+                f3 = _mm256_fmadd_pd(_mm256_movedup_pd(b[3]), hEven, _mm256_mul_pd(_mm256_unpackhi_pd(b[3], b[3]), h));
+            }
             if constexpr (AddSub) {
                 vo = _mm256_addsub_pd(b[0], b2s);         // b0 - c2
                 uo = _mm256_fmsubadd_pd(b[0], one, b2s);  // b0 + c2
-                qo = _mm256_addsub_pd(c1, f3);            // c1 - c3
+                if constexpr (!SwappedQ) qo = _mm256_addsub_pd(c1, f3);  // c1 - c3
                 so = _mm256_fmsubadd_pd(c1, one, f3);     // c1 + c3
             } else {
                 uo = _mm256_fmsubadd_pd(b[0], one, b2s);  // b0 + c2
@@ -903,13 +919,21 @@ QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_
                 qo = _mm256_fmaddsub_pd(c1, one, f3);     // c1 - c3
             }
         } else {  // c3 = (-f3.re, f3.im)
-            c1 = _mm256_fmadd_pd(_mm256_unpackhi_pd(b[1], b[1]), hEven, _mm256_mul_pd(_mm256_movedup_pd(b[1]), h));
-            f3 = _mm256_fmadd_pd(_mm256_unpackhi_pd(b[3], b[3]), hOdd, _mm256_mul_pd(_mm256_movedup_pd(b[3]), h));
+            if constexpr (SwappedQ) {
+                const __m256d d1 = _mm256_unpackhi_pd(b[1], b[1]), p1 = _mm256_mul_pd(_mm256_movedup_pd(b[1]), h);
+                const __m256d d3 = _mm256_unpackhi_pd(b[3], b[3]), p3 = _mm256_mul_pd(_mm256_movedup_pd(b[3]), h);
+                c1 = _mm256_fmadd_pd(d1, hEven, p1);
+                f3 = _mm256_fmadd_pd(d3, hOdd, p3);
+                qos = _mm256_addsub_pd(_mm256_fmadd_pd(d1, hOdd, p1), _mm256_fmadd_pd(d3, hEven, p3));
+            } else {
+                c1 = _mm256_fmadd_pd(_mm256_unpackhi_pd(b[1], b[1]), hEven, _mm256_mul_pd(_mm256_movedup_pd(b[1]), h));
+                f3 = _mm256_fmadd_pd(_mm256_unpackhi_pd(b[3], b[3]), hOdd, _mm256_mul_pd(_mm256_movedup_pd(b[3]), h));
+            }
             if constexpr (AddSub) {
                 uo = _mm256_addsub_pd(b[0], b2s);
                 vo = _mm256_fmsubadd_pd(b[0], one, b2s);
                 so = _mm256_addsub_pd(c1, f3);
-                qo = _mm256_fmsubadd_pd(c1, one, f3);
+                if constexpr (!SwappedQ) qo = _mm256_fmsubadd_pd(c1, one, f3);
             } else {
                 uo = _mm256_fmaddsub_pd(b[0], one, b2s);
                 vo = _mm256_fmsubadd_pd(b[0], one, b2s);
@@ -920,7 +944,7 @@ QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_
         __m256d e[4], o[4];
         dft4_pairs_64f<Inv, AddSub>(a[0], a[1], a[2], a[3], e);
         {  // the odd 4-point DFT from its first sums, as in dft4_pairs_64f
-            const __m256d qs = _mm256_permute_pd(qo, 0x5);
+            const __m256d qs = SwappedQ ? qos : _mm256_permute_pd(qo, 0x5);
             __m256d vmi, vpi;
             if constexpr (AddSub) {
                 vpi = _mm256_addsub_pd(vo, qs);
@@ -1484,6 +1508,22 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
 // of b1 from duplicating row loads (movddup) instead of unpacks of b1 (-1 instruction a column
 // pair, 0-0.5 %), the level's twiddles taken in the order of last_step's register loads (about
 // 1 %, within the noise).
+// At 128 points the forward and inverse transforms take the same time (paired: 174 and 172 ns,
+// FFTW 204 and 216 ns): the direction gap in the ratios to FFTW is FFTW's. Each part's share, from
+// builds without it (paired minimum times, about 112 ns a call on a quiet core): the stage 41 %,
+// the 32-point level 22 %, the last pass 30 %, entry and dispatch the rest; about 22 cycles a
+// column pair, 12 a level butterfly and 16 a last step against port bounds of about 15, 8 and 9.
+// The destination's place against the source, swept over 4 KiB in 128-byte steps, made no
+// difference (115-118 ns). Measured no faster at 128 points (paired runs of 2001-3001 rounds):
+// all four steps' first column pairs before their second ones, with the level's groups 0 and 2
+// first, so that the level's first butterflies wait on no late step (0-2 % slower); the stage's
+// sums a as fused adds with a product by 1, off the add pipes (1 % slower); 128 tested first in
+// mid_lanes_64fc (the same time); this routine compiled with -fschedule-insns -fsched-pressure,
+// alone or with the stage's steps written out (0-3 % faster by minimum times, medians -8 to +1 %
+// on the shared machine; without -fsched-pressure 10-12 % slower, spilled; the pressure model
+// sched-pressure-algorithm=2 6-9 % slower), and under it the last steps without register loads
+// (3-4 % slower), the 32-point level as fixed_pass (1 %) or the last pass written out (5-7 %);
+// the loops aligned to 32 bytes (the same).
 template <int N, bool Inv, bool Scaled>
 void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const int32_t* bitRev, double* work,
                            double scale) {
@@ -1507,7 +1547,7 @@ void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw,
                                // 3-6 % slower with all four steps unrolled)
         constexpr int shift = stage_shift<8, 4>;
 #pragma GCC unroll 2
-        for (int64_t i = 0; i < 4; ++i) stage8_pairs_64fc<Inv, true, true>(src, area, i * 4, int64_t(bitRev[i] >> shift), 16, 4);
+        for (int64_t i = 0; i < 4; ++i) stage8_pairs_64fc<Inv, true, true, true>(src, area, i * 4, int64_t(bitRev[i] >> shift), 16, 4);
         record_outer_pass<O, Inv, 8, 4>(area, tw);  // 32-point level
         tw += 48;
     } else {
