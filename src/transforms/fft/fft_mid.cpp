@@ -746,11 +746,12 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     const int64_t stride = N / 4;
     const int64_t S = N / 16;
     const __m256d one = _mm256_set1_pd(1.0);
-    // T steps per table read: at 1024 points the steps i and i + 1 (i even), whose columns lie
-    // N / 8 apart (the top bit of the reversed index), from one source pointer and one work
-    // offset, so the second step's addresses are displacements (107 instructions per two steps
-    // against 118; 64fc 1024 points 1-4 % faster out of place and in place over five paired
-    // runs; four steps per table read, -6 to +4 % against two). (Two steps an iteration, each
+    // T steps per table read: at 256 and 1024 points the steps i and i + 1 (i even), whose
+    // columns lie N / 8 apart (the top bit of the reversed index), from one source pointer and
+    // one work offset, so the second step's addresses are displacements (107 instructions per two
+    // steps against 118; 64fc 1024 points 1-4 % faster out of place and in place over five paired
+    // runs, 256 points 1-2.5 % over three of 41 rounds; four steps per table read at 1024 points,
+    // -6 to +4 % against two). (Two steps an iteration, each
     // from its own table entry, had measured 2-5 % faster as a level on Zen 3 but neutral on the
     // whole transform; the loads held in registers instead of read again by the sum and the
     // difference, 0-3 % slower; u and s as fused adds with a product by 1, off the add pipes,
@@ -758,7 +759,7 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     // fused form then overwrites v, the last use, in place: no register copy of v (3 instructions
     // fewer a step; 256 points out of place the same time, in place 1-4 % faster over four paired
     // runs; 1024 points forward 0.7 %, inverse 0.4 % faster over 21 paired runs of 101-301 rounds).
-    constexpr int T = CN == 1024 ? 2 : 1;
+    constexpr int T = CN == 1024 || CN == 256 ? 2 : 1;
     for (int64_t i0 = 0; i0 < N / 16; i0 += T) {
         const double* p0 = &src[int64_t(bitRev[i0] >> shift) * 4].re;  // column c0
 #pragma GCC unroll 4
