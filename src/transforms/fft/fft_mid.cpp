@@ -1436,6 +1436,18 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
 // lane-crossing permutes a pair of registers and its stores two halves each, about 110 vector
 // instructions per 16 points against 64 for the two levels now, and the split runs of the work
 // area give no such pairs to a load.)
+// At 256 points, each level left out in turn (paired against the whole, about 250 ns a call): the
+// 4-point stage 68 ns, the 16-point level 47-52, the 64-point level 52-59, the last pass 72; each
+// level's sums alone would keep the add pipes 8 cycles per 16 points. Measured slower there (41
+// rounds, paired): the stage and the 16-point level in one sweep, one 16-point group a step, its
+// columns c, c + 32 and c + 16, c + 48 two a register from 128-bit half loads (or broadcasts and
+// blends), so the transposes leave the group's four runs in registers for its butterfly (no
+// spills, 8 stores and 8-16 loads fewer a group: 13-18 % slower); the 64-point level's outputs
+// multiplied there by the last level's twiddles of their quarter, the last pass then only sums
+// and stores (88 instructions fewer a call, 2-6 % slower); the 64-point level group by group
+// (about 5 %). The same time: four groups a step in the 64-point level, the last pass with the
+// quarters as register loads and the twiddles as memory operands, with the steps k and k + 32 an
+// iteration, or in descending order (all within -2 to +2 %).
 // At 128 points each level run twice costs about 72 ns (8-point stage), 44 ns (32-point level)
 // and 57 ns (last pass) of some 175 ns on the shared machine: each level about in proportion to
 // its vector arithmetic and shuffle instructions, loads and stores aside. Measured slower at 128
