@@ -750,8 +750,9 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     // columns lie N / 8 apart (the top bit of the reversed index), from one source pointer and
     // one work offset, so the second step's addresses are displacements (107 instructions per two
     // steps against 118; 64fc 1024 points 1-4 % faster out of place and in place over five paired
-    // runs, 256 points 1-2.5 % over three of 41 rounds; four steps per table read at 1024 points,
-    // -6 to +4 % against two). (Two steps an iteration, each
+    // runs, 256 points 1-2.5 % over three of 41 rounds; four steps per table read, -6 to +4 %
+    // against two at 1024 points, -2 to +2 % at 256; at 256 points the steps in descending order,
+    // or each transpose's lane-crossing permutes first and its unpacks then, the same time). (Two steps an iteration, each
     // from its own table entry, had measured 2-5 % faster as a level on Zen 3 but neutral on the
     // whole transform; the loads held in registers instead of read again by the sum and the
     // difference, 0-3 % slower; u and s as fused adds with a product by 1, off the add pipes,
