@@ -757,11 +757,13 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     const int64_t stride = N / 4;
     const int64_t S = N / 16;
     const __m256d one = _mm256_set1_pd(1.0);
-    // T steps per table read: at 1024 points the steps i and i + 1 (i even), whose columns lie
-    // N / 8 apart (the top bit of the reversed index), from one source pointer and one work
-    // offset, so the second step's addresses are displacements (107 instructions per two steps
-    // against 118; 64fc 1024 points 1-4 % faster out of place and in place over five paired
-    // runs; four steps per table read, -6 to +4 % against two). (Two steps an iteration, each
+    // T steps per table read: at 256 and 1024 points the steps i and i + 1 (i even), whose
+    // columns lie N / 8 apart (the top bit of the reversed index), from one source pointer and
+    // one work offset, so the second step's addresses are displacements (107 instructions per two
+    // steps against 118; 64fc 1024 points 1-4 % faster out of place and in place over five paired
+    // runs, 256 points 1-2.5 % over three of 41 rounds; four steps per table read, -6 to +4 %
+    // against two at 1024 points, -2 to +2 % at 256; at 256 points the steps in descending order,
+    // or each transpose's lane-crossing permutes first and its unpacks then, the same time). (Two steps an iteration, each
     // from its own table entry, had measured 2-5 % faster as a level on Zen 3 but neutral on the
     // whole transform; the loads held in registers instead of read again by the sum and the
     // difference, 0-3 % slower; u and s as fused adds with a product by 1, off the add pipes,
@@ -777,7 +779,7 @@ void first_stage4_64fc(const qrxs64fc* src, double* work, const int32_t* bitRev,
     // still in L1, -2 to +3 %. Two iterations ahead: no better. Also measured no faster here:
     // the low halves of the transpose as 128-bit stores instead of vinsertf128, the same
     // instruction count, -1 to +3 %.)
-    constexpr int T = CN == 1024 ? 2 : 1;
+    constexpr int T = CN == 1024 || CN == 256 ? 2 : 1;
     for (int64_t i0 = 0; i0 < N / 16; i0 += T) {
         const double* p0 = &src[int64_t(bitRev[i0] >> shift) * 4].re;  // column c0
         if constexpr (CN == 1024) {
@@ -1495,6 +1497,18 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
 // lane-crossing permutes a pair of registers and its stores two halves each, about 110 vector
 // instructions per 16 points against 64 for the two levels now, and the split runs of the work
 // area give no such pairs to a load.)
+// At 256 points, each level left out in turn (paired against the whole, about 250 ns a call): the
+// 4-point stage 68 ns, the 16-point level 47-52, the 64-point level 52-59, the last pass 72; each
+// level's sums alone would keep the add pipes 8 cycles per 16 points. Measured slower there (41
+// rounds, paired): the stage and the 16-point level in one sweep, one 16-point group a step, its
+// columns c, c + 32 and c + 16, c + 48 two a register from 128-bit half loads (or broadcasts and
+// blends), so the transposes leave the group's four runs in registers for its butterfly (no
+// spills, 8 stores and 8-16 loads fewer a group: 13-18 % slower); the 64-point level's outputs
+// multiplied there by the last level's twiddles of their quarter, the last pass then only sums
+// and stores (88 instructions fewer a call, 2-6 % slower); the 64-point level group by group
+// (about 5 %). The same time: four groups a step in the 64-point level, the last pass with the
+// quarters as register loads and the twiddles as memory operands, with the steps k and k + 32 an
+// iteration, or in descending order (all within -2 to +2 %).
 // At 128 points each level run twice costs about 72 ns (8-point stage), 44 ns (32-point level)
 // and 57 ns (last pass) of some 175 ns on the shared machine: each level about in proportion to
 // its vector arithmetic and shuffle instructions, loads and stores aside. Measured slower at 128
