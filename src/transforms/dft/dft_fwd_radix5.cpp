@@ -164,9 +164,12 @@ template <class T> struct Hs5 {
         // steps with row 0 loaded late (see pipelined). (Eight steps: 64fc N = 1200 1.5-4 %, 2000
         // and 10000 0-1 % faster.) Double-precision blocks from six steps on load row 0 late too:
         // with the twiddle addresses no longer spilled, stack references a loop turn 10 -> 2 and
-        // N = 1000, 2000, 5000, 10000 0.5-2.5 % faster (before, no faster, see pipelined).
+        // N = 1000, 2000, 5000, 10000 0.5-2.5 % faster (before, no faster, see pipelined). Twenty
+        // steps (N = 1000, 3000, 5000) the same way, row 0 late: about 290 instructions fewer a
+        // run at N = 1000, 0.6-0.8 % faster.
         if (sizeof(T) == 8 && c == 4 * H) fixed<4 * H, true>(in, out, nBlocks, tw);
         else if (sizeof(T) == 8 && c == 8 * H) fixed<8 * H, false>(in, out, nBlocks, tw);
+        else if (sizeof(T) == 8 && c == 20 * H) fixed<20 * H, true>(in, out, nBlocks, tw);
         else if (sizeof(T) == 8 && c >= 6 * H) run(std::true_type{});
         else run(std::false_type{});
     }
@@ -188,10 +191,16 @@ template <class T> struct Hs5 {
             });
         }
     }
-    // One block to interleaved pairs.
+    // One block to interleaved pairs. Double precision of 200 columns (N = 1000) with the count a
+    // constant, so every row is a fixed displacement (about 110 instructions fewer a run, 0.3-0.6 %
+    // faster).
     static void to_inter(const T* in, T* out, int c, const T* tw) {
+        if (sizeof(T) == 8 && c == 100 * H) to_inter_of(in, out, std::integral_constant<int, 100 * H>{}, tw);
+        else to_inter_of(in, out, c, tw);
+    }
+    template <class C> [[gnu::always_inline]] static inline void to_inter_of(const T* in, T* out, C c, const T* tw) {
         const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c);
-        pipelined<true>(in, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
+        pipelined<true>(in, rs, tw, int(c) / H, [&](const V* x) [[gnu::always_inline]] {
             V y[5];
             Bf5::run_hs_to_il<V>(x, y);
 #pragma GCC unroll 5
