@@ -160,15 +160,16 @@ template <class T> struct Hs5 {
             }
         };
         // Four and eight steps a block in double precision with the count a constant, so that every
-        // row and twiddle is a fixed displacement from the block's and the twiddles' base; four
-        // steps with row 0 loaded late (see pipelined). (Eight steps: 64fc N = 1200 1.5-4 %, 2000
-        // and 10000 0-1 % faster.) Double-precision blocks from six steps on load row 0 late too:
+        // row and twiddle is a fixed displacement from the block's and the twiddles' base, row 0
+        // loaded late (see pipelined). (Eight steps: 64fc N = 1200 1.5-4 %, 2000 and 10000 0-1 %
+        // faster; row 0 late there too, about 110 instructions fewer a run at N = 1200 and 0-1.4 %
+        // faster at 1200 and 2000, 10000 -0.7 to +0.6 %.) Double-precision blocks from six steps on load row 0 late too:
         // with the twiddle addresses no longer spilled, stack references a loop turn 10 -> 2 and
         // N = 1000, 2000, 5000, 10000 0.5-2.5 % faster (before, no faster, see pipelined). Twenty
         // steps (N = 1000, 3000, 5000) the same way, row 0 late: about 290 instructions fewer a
         // run at N = 1000, 0.6-0.8 % faster.
         if (sizeof(T) == 8 && c == 4 * H) fixed<4 * H, true>(in, out, nBlocks, tw);
-        else if (sizeof(T) == 8 && c == 8 * H) fixed<8 * H, false>(in, out, nBlocks, tw);
+        else if (sizeof(T) == 8 && c == 8 * H) fixed<8 * H, true>(in, out, nBlocks, tw);
         else if (sizeof(T) == 8 && c == 20 * H) fixed<20 * H, true>(in, out, nBlocks, tw);
         else if (sizeof(T) == 8 && c >= 6 * H) run(std::true_type{});
         else run(std::false_type{});
