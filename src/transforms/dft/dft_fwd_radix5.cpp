@@ -192,16 +192,24 @@ template <class T> struct Hs5 {
             });
         }
     }
-    // One block to interleaved pairs. Double precision of 200 columns (N = 1000) with the count a
-    // constant, so every row is a fixed displacement (about 110 instructions fewer a run, 0.3-0.6 %
-    // faster).
+    // One block to interleaved pairs.
     static void to_inter(const T* in, T* out, int c, const T* tw) {
-        if (sizeof(T) == 8 && c == 100 * H) to_inter_of(in, out, std::integral_constant<int, 100 * H>{}, tw);
-        else to_inter_of(in, out, c, tw);
-    }
-    template <class C> [[gnu::always_inline]] static inline void to_inter_of(const T* in, T* out, C c, const T* tw) {
+        if (sizeof(T) == 8 && c == 100 * H) return to_inter_fixed<100 * H>(in, out, tw);
         const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c);
-        pipelined<true>(in, rs, tw, int(c) / H, [&](const V* x) [[gnu::always_inline]] {
+        pipelined<true>(in, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
+            V y[5];
+            Bf5::run_hs_to_il<V>(x, y);
+#pragma GCC unroll 5
+            for (int r = 0; r < 5; ++r) store_il(out + r * rs, y[r]);
+            out += G;
+        });
+    }
+    // The same for C columns, the count a constant, so every row is a fixed displacement: double
+    // precision of 200 columns (N = 1000), about 110 instructions fewer a run, 0.3-0.6 % faster.
+    // (240 and 600 columns, N = 1200 and 3000, 0.3-1.4 % slower.)
+    template <int C> [[gnu::always_inline]] static inline void to_inter_fixed(const T* in, T* out, const T* tw) {
+        constexpr std::ptrdiff_t rs = 2 * C;
+        pipelined<true>(in, rs, tw, C / H, [&](const V* x) [[gnu::always_inline]] {
             V y[5];
             Bf5::run_hs_to_il<V>(x, y);
 #pragma GCC unroll 5
