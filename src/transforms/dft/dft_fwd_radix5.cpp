@@ -22,6 +22,9 @@ template <class T> struct Hs5 {
 
     // The rows of the group at p (rows rs elements apart), rows 1 to 4 multiplied by the
     // twiddles at q; with Late, row 0 is left to the caller.
+    // (Rows 1-4 loaded a second time with their halves exchanged, two broadcasts and a blend, in
+    // place of the lane-crossing swap in every double-precision block pass: N = 1000 10 %, 3000
+    // 5 %, 10000 7 % slower.)
     template <bool Late = false>
     [[gnu::always_inline]] static inline void load_twiddled(const T* p, std::ptrdiff_t rs, const T* q, V* x) {
         if constexpr (!Late) x[0] = load_il(p);
@@ -192,7 +195,11 @@ template <class T> struct Hs5 {
             });
         }
     }
-    // One block to interleaved pairs.
+    // One block to interleaved pairs. (Where N = 1000 spends its time, by leaving passes out in
+    // paired runs: this pass about 610 ns of 2160, each block pass about 500, the radix-8 first
+    // pass and the rest about 560; this pass's steps take about a fifth longer than the block
+    // passes' at the same instruction count. Its twiddles held in L1, every step reading the
+    // same ones, made it 0.7 % faster only: the twiddle stream is not what holds it.)
     static void to_inter(const T* in, T* out, int c, const T* tw) {
         if (sizeof(T) == 8 && c == 100 * H) return to_inter_fixed<100 * H>(in, out, tw);
         const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c);
