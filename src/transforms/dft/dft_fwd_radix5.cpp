@@ -199,7 +199,11 @@ template <class T> struct Hs5 {
     // paired runs: this pass about 610 ns of 2160, each block pass about 500, the radix-8 first
     // pass and the rest about 560; this pass's steps take about a fifth longer than the block
     // passes' at the same instruction count. Its twiddles held in L1, every step reading the
-    // same ones, made it 0.7 % faster only: the twiddle stream is not what holds it.)
+    // same ones, made it 0.7 % faster only: the twiddle stream is not what holds it. Nor are its
+    // nine lane-crossing permutations a step: a timing copy that takes the rows to interleaved
+    // pairs as loaded, five permutations, and twiddles them in that form from an interleaved
+    // twiddle pair per row (vmovddup and an in-lane permute: what a library-wide twiddle table
+    // in that layout would cost) ran N = 1000 no faster, 0-1 % slower.)
     static void to_inter(const T* in, T* out, int c, const T* tw) {
         if (sizeof(T) == 8 && c == 100 * H) return to_inter_fixed<100 * H>(in, out, tw);
         const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c);
