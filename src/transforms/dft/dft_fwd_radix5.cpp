@@ -205,7 +205,8 @@ template <class T> struct Hs5 {
     // twiddle pair per row (vmovddup and an in-lane permute: what a library-wide twiddle table
     // in that layout would cost) ran N = 1000 no faster, 0-1 % slower. What the interleaving
     // costs: the same pass with the block passes' outputs, left half-split, ran N = 1000 4.3 %
-    // faster, about 90 ns.)
+    // faster, about 90 ns; those outputs then permuted to interleaved pairs just before their
+    // stores, seven permutations a step, 3-4 % slower than this form.)
     static void to_inter(const T* in, T* out, int c, const T* tw) {
         if (sizeof(T) == 8 && c == 100 * H) return to_inter_fixed<100 * H>(in, out, tw);
         const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c);
