@@ -206,7 +206,8 @@ template <class T> struct Hs5 {
     // in that layout would cost) ran N = 1000 no faster, 0-1 % slower. What the interleaving
     // costs: the same pass with the block passes' outputs, left half-split, ran N = 1000 4.3 %
     // faster, about 90 ns; those outputs then permuted to interleaved pairs just before their
-    // stores, seven permutations a step, 3-4 % slower than this form.)
+    // stores, seven permutations a step, 3-4 % slower than this form; the five permutations taken
+    // earlier, on row 0 and the rows' sums and differences, 1 % slower.)
     static void to_inter(const T* in, T* out, int c, const T* tw) {
         if (sizeof(T) == 8 && c == 100 * H) return to_inter_fixed<100 * H>(in, out, tw);
         const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c);
