@@ -134,7 +134,9 @@ struct Bf8 {
 
 // Paired radix 8 of the interleaved double-precision pass. (The twiddled radix-3 pass of count 8
 // that follows it at N = 2016 fused into it, the three transforms of an entry pair held for the
-// radix-3 steps of their columns, so the work area is written once: 6 % slower on Zen 3.)
+// radix-3 steps of their columns, so the work area is written once: 6 % slower on Zen 3. The
+// last sums, X0, X4, e and f, as multiply-adds by 1 to move them from the add pipes, which
+// carry the sums and shuffles, to the idle multiply pipes: N = 1000 and 2016 unchanged.)
 struct Bf8Paired {
     static constexpr int R = 8;
     // Point m loaded once: from a loader, a register value the compiler cannot load again from

@@ -22,6 +22,9 @@ template <class T> struct Hs5 {
 
     // The rows of the group at p (rows rs elements apart), rows 1 to 4 multiplied by the
     // twiddles at q; with Late, row 0 is left to the caller.
+    // (Rows 1-4 loaded a second time with their halves exchanged, two broadcasts and a blend, in
+    // place of the lane-crossing swap in every double-precision block pass: N = 1000 10 %, 3000
+    // 5 %, 10000 7 % slower.)
     template <bool Late = false>
     [[gnu::always_inline]] static inline void load_twiddled(const T* p, std::ptrdiff_t rs, const T* q, V* x) {
         if constexpr (!Late) x[0] = load_il(p);
@@ -160,13 +163,17 @@ template <class T> struct Hs5 {
             }
         };
         // Four and eight steps a block in double precision with the count a constant, so that every
-        // row and twiddle is a fixed displacement from the block's and the twiddles' base; four
-        // steps with row 0 loaded late (see pipelined). (Eight steps: 64fc N = 1200 1.5-4 %, 2000
-        // and 10000 0-1 % faster.) Double-precision blocks from six steps on load row 0 late too:
+        // row and twiddle is a fixed displacement from the block's and the twiddles' base, row 0
+        // loaded late (see pipelined). (Eight steps: 64fc N = 1200 1.5-4 %, 2000 and 10000 0-1 %
+        // faster; row 0 late there too, about 110 instructions fewer a run at N = 1200 and 0-1.4 %
+        // faster at 1200 and 2000, 10000 -0.7 to +0.6 %.) Double-precision blocks from six steps on load row 0 late too:
         // with the twiddle addresses no longer spilled, stack references a loop turn 10 -> 2 and
-        // N = 1000, 2000, 5000, 10000 0.5-2.5 % faster (before, no faster, see pipelined).
+        // N = 1000, 2000, 5000, 10000 0.5-2.5 % faster (before, no faster, see pipelined). Twenty
+        // steps (N = 1000, 3000, 5000) the same way, row 0 late: about 290 instructions fewer a
+        // run at N = 1000, 0.6-0.8 % faster.
         if (sizeof(T) == 8 && c == 4 * H) fixed<4 * H, true>(in, out, nBlocks, tw);
-        else if (sizeof(T) == 8 && c == 8 * H) fixed<8 * H, false>(in, out, nBlocks, tw);
+        else if (sizeof(T) == 8 && c == 8 * H) fixed<8 * H, true>(in, out, nBlocks, tw);
+        else if (sizeof(T) == 8 && c == 20 * H) fixed<20 * H, true>(in, out, nBlocks, tw);
         else if (sizeof(T) == 8 && c >= 6 * H) run(std::true_type{});
         else run(std::false_type{});
     }
@@ -188,10 +195,36 @@ template <class T> struct Hs5 {
             });
         }
     }
-    // One block to interleaved pairs.
+    // One block to interleaved pairs. (Where N = 1000 spends its time, by leaving passes out in
+    // paired runs: this pass about 610 ns of 2160, each block pass about 500, the radix-8 first
+    // pass and the rest about 560; this pass's steps take about a fifth longer than the block
+    // passes' at the same instruction count. Its twiddles held in L1, every step reading the
+    // same ones, made it 0.7 % faster only: the twiddle stream is not what holds it. Nor are its
+    // nine lane-crossing permutations a step: a timing copy that takes the rows to interleaved
+    // pairs as loaded, five permutations, and twiddles them in that form from an interleaved
+    // twiddle pair per row (vmovddup and an in-lane permute: what a library-wide twiddle table
+    // in that layout would cost) ran N = 1000 no faster, 0-1 % slower. What the interleaving
+    // costs: the same pass with the block passes' outputs, left half-split, ran N = 1000 4.3 %
+    // faster, about 90 ns; those outputs then permuted to interleaved pairs just before their
+    // stores, seven permutations a step, 3-4 % slower than this form; the five permutations taken
+    // earlier, on row 0 and the rows' sums and differences, 1 % slower.)
     static void to_inter(const T* in, T* out, int c, const T* tw) {
+        if (sizeof(T) == 8 && c == 100 * H) return to_inter_fixed<100 * H>(in, out, tw);
         const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c);
         pipelined<true>(in, rs, tw, c / H, [&](const V* x) [[gnu::always_inline]] {
+            V y[5];
+            Bf5::run_hs_to_il<V>(x, y);
+#pragma GCC unroll 5
+            for (int r = 0; r < 5; ++r) store_il(out + r * rs, y[r]);
+            out += G;
+        });
+    }
+    // The same for C columns, the count a constant, so every row is a fixed displacement: double
+    // precision of 200 columns (N = 1000), about 110 instructions fewer a run, 0.3-0.6 % faster.
+    // (240 and 600 columns, N = 1200 and 3000, 0.3-1.4 % slower.)
+    template <int C> [[gnu::always_inline]] static inline void to_inter_fixed(const T* in, T* out, const T* tw) {
+        constexpr std::ptrdiff_t rs = 2 * C;
+        pipelined<true>(in, rs, tw, C / H, [&](const V* x) [[gnu::always_inline]] {
             V y[5];
             Bf5::run_hs_to_il<V>(x, y);
 #pragma GCC unroll 5

@@ -1688,6 +1688,10 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
         };
         if (sizeof(T) == 8 && count == 4 * B) return fixed.template operator()<4, true>();
         if (sizeof(T) == 8 && count == 8 * B) return fixed.template operator()<8, false>();
+        // Twenty steps a block (N = 1000, 3000, 5000) and the pass of 200 columns to interleaved
+        // pairs (N = 1000) the same way, row 0 late, as in the forward pass.
+        if (sizeof(T) == 8 && count == 20 * B) return fixed.template operator()<20, true>();
+        if (sizeof(T) == 8 && ToInter && count == 100 * B) return fixed.template operator()<100, true>();
     }
     for (int b = 0; b < nB; ++b) {
         const T* p = in + b * step;
