@@ -86,7 +86,10 @@ inline __attribute__((always_inline)) void bf4_hs_block_pipelined(const double* 
 }
 
 // Groups = 2 takes two layout groups per block visit (one cache line in double precision), the
-// twiddles of both held; an odd last group, and every group when Groups = 1, goes alone.
+// twiddles of both held; an odd last group, and every group when Groups = 1, goes alone. (The
+// double radix 3 in the forward passes' pipeline over the blocks, rows 1 and 2 of the next block
+// loaded once the sum and difference are formed: inverse N = 2016 0-2.7 % faster, but 288, 720
+// and 1008 about 1 % slower over paired runs on Zen 3.)
 template <class T, int R, int Groups>
 void hs_blocks_by_column(const T* in, T* out, int count, int nB, const T* tw) {
     using V = typename Simd<T>::V;
