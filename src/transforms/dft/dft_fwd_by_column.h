@@ -104,6 +104,42 @@ inline __attribute__((always_inline)) void il_block_pairs_64f(const double* in, 
     };
     const double* p = in;
     const double* q = tw;
+    if constexpr (R == 3) {
+        // Radix 3: one layout group a loop turn in a software pipeline, rows 1 and 2 of the next
+        // group loaded and multiplied once this butterfly's sum and difference are formed
+        // (Bf3::run_il_mid; 64fc N = 384 0.4-2.7 %, 768 0.3-1.1 %, 1536 1-2 % faster than two
+        // groups a loop turn over paired runs on Zen 3, 48 to 192 the same).
+        if (c < 2) return;
+        const auto rows = [row](const double* p, const double* q, __m256d* x) __attribute__((always_inline)) {
+#pragma GCC unroll 16
+            for (int j = 1; j < R; ++j) {
+                const double* r = p + j * row;
+                const __m256d a = load_both(r), b = load_both(r + 2);
+                const double* w = q + (j - 1) * 4;
+                const __m256d wre = load_both(w), wim = load_both(w + 2);
+                const __m256d re = _mm256_fmsub_pd(wre, a, _mm256_mul_pd(b, wim));
+                const __m256d im = _mm256_fmadd_pd(wre, b, _mm256_mul_pd(a, wim));
+                x[j] = _mm256_shuffle_pd(re, im, 0xC);
+            }
+        };
+        __m256d x[R];
+        rows(p, q, x);
+        for (const double* e = in + row - 4; p < e; p += 4, out += 4, q += 4 * (R - 1)) {
+            __m256d y[R];
+            x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
+            Bf::template run_il_mid<IlForm, __m256d>(x, y, [&]() __attribute__((always_inline)) {
+                rows(p + 4, q + 4 * (R - 1), x);
+            });
+#pragma GCC unroll 16
+            for (int k = 0; k < R; ++k) store_il(out + k * row, y[k]);
+        }
+        __m256d y[R];
+        x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
+        Bf::template run_il<IlForm, __m256d>(x, y);
+#pragma GCC unroll 16
+        for (int k = 0; k < R; ++k) store_il(out + k * row, y[k]);
+        return;
+    }
     int k = 0;
     for (; k + 4 <= c; k += 4, p += 8, out += 8, q += 8 * (R - 1)) {
         step(p, out, q);
