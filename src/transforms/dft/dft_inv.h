@@ -1312,13 +1312,15 @@ inline __attribute__((always_inline)) void bfly_odd_il(const typename Simd<T>::V
     }
 }
 
-template <class F, class T, int R>
+// Radix 3 calls mid() once x[1] and x[2] are consumed (see bfly_odd_il).
+template <class F, class T, int R, class Mid = NoMid>
 inline __attribute__((always_inline)) void bfly_il(const typename Simd<T>::V* x,
-                                                   typename Simd<T>::V* y) {
+                                                   typename Simd<T>::V* y, const Mid& mid = {}) {
     using V = typename Simd<T>::V;
     if constexpr (R == 3) {
         const V half = splat(T(-0.5));
         const V t = vadd(x[1], x[2]), d = F::swap(vsub(x[1], x[2]));
+        mid();
         y[0] = vadd(t, x[0]);
         const V a = vfma(half, t, x[0]);
         y[1] = vfma(F::alt(-Const<T>::s3), d, a);
