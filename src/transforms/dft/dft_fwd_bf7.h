@@ -60,6 +60,12 @@ struct Bf7 {
     // The same on one vector a point: each sum of both components at once, the sine sums then
     // swapped to (T.im, T.re). ToIl: see OddSums (seven lane permutations in place of ten).
     template <class F, class V, bool ToIl = false> [[gnu::always_inline]] static inline void run_il(const V* a, V* y) {
+        run_il_mid<F, V, ToIl>(a, y, [] {});
+    }
+    // run_il with mid() called once the inputs a[1..6] are consumed (after the sums g and
+    // differences d), so that a software pipeline can load the next step's rows into them.
+    template <class F, class V, bool ToIl = false, class Mid>
+    [[gnu::always_inline]] static inline void run_il_mid(const V* a, V* y, const Mid& mid) {
         using K = K7<typename Lanes<V>::T>;
         using S = OddSums<F, ToIl>;
         using G = typename S::G;
@@ -67,6 +73,7 @@ struct Bf7 {
         const V s1 = cst<V>(K::s1), s2 = cst<V>(K::s2), s3 = cst<V>(K::s3);
         const V g1 = add(a[1], a[6]), g2 = add(a[2], a[5]), g3 = add(a[3], a[4]);
         const V d1 = sub(a[1], a[6]), d2 = sub(a[2], a[5]), d3 = sub(a[3], a[4]);
+        mid();
         y[0] = S::plain(add(a[0], add(g3, add(g1, g2))));
         const V r1 = S::plain(fma(c1, g1, fma(c2, g2, fma(c3, g3, a[0]))));
         const V r2 = S::plain(fma(c2, g1, fma(c3, g2, fma(c1, g3, a[0]))));

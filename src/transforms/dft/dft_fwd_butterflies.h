@@ -197,9 +197,16 @@ struct Bf3 {
     template <class V> static void run(const CV<V>* x, CV<V>* y) { dft3(x[0], x[1], x[2], y[0], y[1], y[2]); }
     // dft3 on interleaved pairs: y1 = t + (c, -c)·(d.im, d.re), y2 = t + (-c, c)·(d.im, d.re).
     template <class F, class V> [[gnu::always_inline]] static inline void run_il(const V* x, V* y) {
+        run_il_mid<F, V>(x, y, [] {});
+    }
+    // run_il with mid() called once x[1] and x[2] are consumed (a software pipeline loads the next
+    // step's rows into them there).
+    template <class F, class V, class Mid>
+    [[gnu::always_inline]] static inline void run_il_mid(const V* x, V* y, const Mid& mid) {
         using T = typename Lanes<V>::T;
         const V half = cst<V>(Half<T>::m);
         const V s = add(x[1], x[2]), d = F::swap(sub(x[1], x[2]));
+        mid();
         y[0] = add(s, x[0]);
         const V t = fma(half, s, x[0]);
         y[1] = fma(F::template alt<V>(Half<T>::h), d, t);

@@ -104,6 +104,42 @@ inline __attribute__((always_inline)) void il_block_pairs_64f(const double* in, 
     };
     const double* p = in;
     const double* q = tw;
+    if constexpr (R == 3) {
+        // Radix 3: one layout group a loop turn in a software pipeline, rows 1 and 2 of the next
+        // group loaded and multiplied once this butterfly's sum and difference are formed
+        // (Bf3::run_il_mid; 64fc N = 384 0.4-2.7 %, 768 0.3-1.1 %, 1536 1-2 % faster than two
+        // groups a loop turn over paired runs on Zen 3, 48 to 192 the same).
+        if (c < 2) return;
+        const auto rows = [row](const double* p, const double* q, __m256d* x) __attribute__((always_inline)) {
+#pragma GCC unroll 16
+            for (int j = 1; j < R; ++j) {
+                const double* r = p + j * row;
+                const __m256d a = load_both(r), b = load_both(r + 2);
+                const double* w = q + (j - 1) * 4;
+                const __m256d wre = load_both(w), wim = load_both(w + 2);
+                const __m256d re = _mm256_fmsub_pd(wre, a, _mm256_mul_pd(b, wim));
+                const __m256d im = _mm256_fmadd_pd(wre, b, _mm256_mul_pd(a, wim));
+                x[j] = _mm256_shuffle_pd(re, im, 0xC);
+            }
+        };
+        __m256d x[R];
+        rows(p, q, x);
+        for (const double* e = in + row - 4; p < e; p += 4, out += 4, q += 4 * (R - 1)) {
+            __m256d y[R];
+            x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
+            Bf::template run_il_mid<IlForm, __m256d>(x, y, [&]() __attribute__((always_inline)) {
+                rows(p + 4, q + 4 * (R - 1), x);
+            });
+#pragma GCC unroll 16
+            for (int k = 0; k < R; ++k) store_il(out + k * row, y[k]);
+        }
+        __m256d y[R];
+        x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
+        Bf::template run_il<IlForm, __m256d>(x, y);
+#pragma GCC unroll 16
+        for (int k = 0; k < R; ++k) store_il(out + k * row, y[k]);
+        return;
+    }
     int k = 0;
     for (; k + 4 <= c; k += 4, p += 8, out += 8, q += 8 * (R - 1)) {
         step(p, out, q);
@@ -185,6 +221,40 @@ inline __attribute__((always_inline)) void bf4_hs_block_pipelined(const double* 
     bf4_hs_pipelined_step(load_il(src), x1, x2, x3, lo, dst, row, [](__m256d&, __m256d&, __m256d&) {});
 }
 
+// n blocks of two layout groups each through hs_step_held<Bf3> (double precision) in a software
+// pipeline: rows 1 and 2 of a group in the next block are loaded and multiplied by the held
+// twiddles once this block's butterfly of that group has formed its sum and difference (64fc
+// N = 1008 1-2 %, 288 0-2 %, 720 1 %, 2016 0-2 % faster than the plain loop over paired runs on
+// Zen 3).
+inline __attribute__((always_inline)) void bf3_hs_blocks_pipelined(const double* src, double* dst, std::ptrdiff_t row,
+                                                                   std::ptrdiff_t size, int n, const __m256d* wre,
+                                                                   const __m256d* wim, const __m256d* wre2,
+                                                                   const __m256d* wim2) {
+    if (n < 1) return;
+    __m256d a[3], b[3];
+    const auto rows = [&](const double* p, __m256d* x, const __m256d* wr, const __m256d* wi)
+                          __attribute__((always_inline)) {
+        x[1] = twiddle_hs(load_il(p + row), wr[0], wi[0]);
+        x[2] = twiddle_hs(load_il(p + 2 * row), wr[1], wi[1]);
+    };
+    const auto step = [&](const double* p, double* o, __m256d* x, const auto& next) __attribute__((always_inline)) {
+        __m256d y[3];
+        x[0] = load_il(p);
+        Bf3::run_il_mid<HsForm, __m256d>(x, y, next);
+        store_il(o, y[0]);
+        store_il(o + row, y[1]);
+        store_il(o + 2 * row, y[2]);
+    };
+    rows(src, a, wre, wim);
+    rows(src + 4, b, wre2, wim2);
+    for (int k = 1; k < n; ++k, src += size, dst += size) {
+        step(src, dst, a, [&]() __attribute__((always_inline)) { rows(src + size, a, wre, wim); });
+        step(src + 4, dst + 4, b, [&]() __attribute__((always_inline)) { rows(src + size + 4, b, wre2, wim2); });
+    }
+    step(src, dst, a, [] {});
+    step(src + 4, dst + 4, b, [] {});
+}
+
 // Blocks taken column group by column group, in runs of blocks that fit the first-level data
 // cache: beyond, coming back for the next group of a cache line would find it evicted.
 // (Two radix-3 passes in a row fused into one, the nine values of a group loaded and stored once
@@ -214,6 +284,10 @@ inline __attribute__((always_inline)) void hs_blocks_by_column(const T* in, T* o
                 }
                 const T* src = in + b0 * size + 2 * k;
                 T* dst = out + b0 * size + 2 * k;
+                if constexpr (R == 3 && sizeof(T) == 8) {
+                    bf3_hs_blocks_pipelined(src, dst, row, size, n, wre, wim, wre2, wim2);
+                    continue;
+                }
                 for (int b = 0; b < n; ++b, src += size, dst += size) {
                     hs_step_held<Bf, V>(src, dst, row, wre, wim);
                     hs_step_held<Bf, V>(src + 2 * H, dst + 2 * H, row, wre2, wim2);

@@ -25,15 +25,22 @@ namespace dftfwd {
 // the broadcast halves and the ±1 multiply-adds as a sign flip and a sum and difference: no
 // faster than the half-split pipeline with row 0 loaded late) and for the radix-11 one (N = 176
 // to 59136: 1-4 %, the butterfly spills, stack references 64 -> 93).
+// Rows 1 and 6 of the next step are loaded and multiplied once this step's sums and differences
+// have consumed its rows (Bf7::run_il_mid), so that the next step's chain starts during this
+// butterfly: 64fc N = 2016 1.3-1.8 %, 1008 1.0-1.5 % faster over paired runs on Zen 3. Measured
+// no faster there: all six next rows so (0.5 %, 1008 0.5 % slower, spills), four (2016 0.3-1.7 %),
+// the two next rows after the cosine sums or the sine sums (1-1.5 % slower); the steps in the
+// order of the radix-4 pass before (column group outer, quarter inner: 5-6 % slower, reverse
+// order 1 % slower); the twiddles prefetched 8 steps ahead (1 % slower).
 template <>
 inline void twiddled_block_hs_to_inter<Bf7, double>(const double* in, double* out, int c, const double* tw) {
     constexpr int R = 7;
     const std::ptrdiff_t rs = 2 * std::ptrdiff_t(c);
-    const double* q = tw;
-    for (const double* p = in, *e = in + rs; p < e; p += 4, out += 4, q += 4 * (R - 1)) {
-        __m256d x[R], y[R];
+    if (c < 2) return;
+    // Rows j(i0) .. j(i1 - 1) of the step at p, twiddled by the pairs at q.
+    const auto rows = [&](const double* p, const double* q, __m256d* x, int i0, int i1) __attribute__((always_inline)) {
 #pragma GCC unroll 16
-        for (int i = 1; i < R; ++i) {
+        for (int i = i0; i < i1; ++i) {
             const int j = i & 1 ? (i + 1) / 2 : R - i / 2;  // rows 1, 6, 2, 5, 3, 4
             const double* r = p + j * rs;
             const __m256d a = load_both(r), b = load_both(r + 2);
@@ -43,11 +50,27 @@ inline void twiddled_block_hs_to_inter<Bf7, double>(const double* in, double* ou
             const __m256d im = _mm256_fmadd_pd(wre, b, _mm256_mul_pd(a, wim));
             x[j] = _mm256_shuffle_pd(re, im, 0xC);
         }
+    };
+    __m256d x[R];
+    const double* p = in;
+    const double* q = tw;
+    rows(p, q, x, 1, 3);
+    for (const double* e = in + rs - 4; p < e; p += 4, out += 4, q += 4 * (R - 1)) {
+        __m256d y[R];
+        rows(p, q, x, 3, R);
         x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
-        Bf7::run_il<IlForm, __m256d>(x, y);
+        Bf7::run_il_mid<IlForm, __m256d>(x, y, [&]() __attribute__((always_inline)) {
+            rows(p + 4, q + 4 * (R - 1), x, 1, 3);
+        });
 #pragma GCC unroll 16
         for (int k = 0; k < R; ++k) store_il(out + k * rs, y[k]);
     }
+    __m256d y[R];
+    rows(p, q, x, 3, R);
+    x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
+    Bf7::run_il<IlForm, __m256d>(x, y);
+#pragma GCC unroll 16
+    for (int k = 0; k < R; ++k) store_il(out + k * rs, y[k]);
 }
 }  // namespace dftfwd
 

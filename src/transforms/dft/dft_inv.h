@@ -1261,8 +1261,14 @@ inline __m256d sub_i_s(__m256d a, __m256d st) {
 // interleaved pairs) the cosine and sine sums are brought to interleaved pairs before they are
 // combined, the exchange of the sine sums' halves folded into that one permutation (R lane
 // permutations a step in place of R + (R - 1) / 2); each output takes the same operation.
-template <class F, class T, int R, bool ToInter>
-inline __attribute__((always_inline)) void bfly_odd_il(const typename Simd<T>::V* x, typename Simd<T>::V* y) {
+// mid() runs once the sums and differences have consumed x[1 .. R - 1], so that a software
+// pipeline can load the next step's rows into them.
+struct NoMid {
+    void operator()() const {}
+};
+template <class F, class T, int R, bool ToInter, class Mid = NoMid>
+inline __attribute__((always_inline)) void bfly_odd_il(const typename Simd<T>::V* x, typename Simd<T>::V* y,
+                                                      const Mid& mid = {}) {
     using V = typename Simd<T>::V;
     constexpr int h = (R - 1) / 2;
     V s[h + 1], d[h + 1];
@@ -1271,6 +1277,7 @@ inline __attribute__((always_inline)) void bfly_odd_il(const typename Simd<T>::V
         s[k] = vadd(x[k], x[R - k]);
         d[k] = vsub(x[k], x[R - k]);
     }
+    mid();
     V y0 = s[1];
 #pragma GCC unroll 16
     for (int k = 2; k <= h; ++k) y0 = vadd(y0, s[k]);
@@ -1305,13 +1312,15 @@ inline __attribute__((always_inline)) void bfly_odd_il(const typename Simd<T>::V
     }
 }
 
-template <class F, class T, int R>
+// Radix 3 calls mid() once x[1] and x[2] are consumed (see bfly_odd_il).
+template <class F, class T, int R, class Mid = NoMid>
 inline __attribute__((always_inline)) void bfly_il(const typename Simd<T>::V* x,
-                                                   typename Simd<T>::V* y) {
+                                                   typename Simd<T>::V* y, const Mid& mid = {}) {
     using V = typename Simd<T>::V;
     if constexpr (R == 3) {
         const V half = splat(T(-0.5));
         const V t = vadd(x[1], x[2]), d = F::swap(vsub(x[1], x[2]));
+        mid();
         y[0] = vadd(t, x[0]);
         const V a = vfma(half, t, x[0]);
         y[1] = vfma(F::alt(-Const<T>::s3), d, a);
@@ -1513,6 +1522,27 @@ inline __attribute__((always_inline)) void hs_bfly_at(const typename Simd<T>::V*
         }
     }
 }
+// Row 0 and rows m(i0) .. m(i1 - 1) of the double radix-7 step to interleaved pairs (see
+// hs_step_at), twiddled by the pairs at q.
+inline __attribute__((always_inline)) __m256d il7_both(const double* a) {
+    return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(a));
+}
+inline __attribute__((always_inline)) __m256d il7_row0(const double* p) {
+    return _mm256_shuffle_pd(il7_both(p), il7_both(p + 2), 0xC);
+}
+inline __attribute__((always_inline)) void il7_rows(const double* p, std::ptrdiff_t row, const double* q, __m256d* x,
+                                                    int i0, int i1) {
+    constexpr int R = 7;
+#pragma GCC unroll 16
+    for (int i = i0; i < i1; ++i) {
+        const int m = i & 1 ? (i + 1) / 2 : R - i / 2;  // rows 1, 6, 2, 5, 3, 4
+        const double* r = p + m * row;
+        const double* w = q + (m - 1) * 4;
+        const __m256d a = il7_both(r), b = il7_both(r + 2);
+        const __m256d c = _mm256_permute_pd(il7_both(w), 0xC), n = _mm256_permute_pd(il7_both(w + 2), 0xC);
+        x[m] = _mm256_fmsubadd_pd(c, _mm256_shuffle_pd(a, b, 0xC), _mm256_mul_pd(_mm256_shuffle_pd(b, a, 0xC), n));
+    }
+}
 template <class T, int R, bool ToInter>
 inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t row, const T* q,
                                                       typename Simd<T>::V* y) {
@@ -1528,19 +1558,8 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
         // layout groups a step with the rows gathered from their halves, no faster at 2016; the
         // twiddle products on the broadcast halves with row 0 loaded last, as the forward pass
         // forms them, no faster at 1008, 2016 and 4032.)
-        const auto both = [](const T* a) __attribute__((always_inline)) {
-            return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(a));
-        };
-        x[0] = _mm256_shuffle_pd(both(p), both(p + 2), 0xC);
-#pragma GCC unroll 16
-        for (int i = 1; i < R; ++i) {
-            const int m = i & 1 ? (i + 1) / 2 : R - i / 2;  // rows 1, 6, 2, 5, 3, 4
-            const T* r = p + m * row;
-            const T* w = q + (m - 1) * 4;
-            const __m256d a = both(r), b = both(r + 2);
-            const __m256d c = _mm256_permute_pd(both(w), 0xC), n = _mm256_permute_pd(both(w + 2), 0xC);
-            x[m] = _mm256_fmsubadd_pd(c, _mm256_shuffle_pd(a, b, 0xC), _mm256_mul_pd(_mm256_shuffle_pd(b, a, 0xC), n));
-        }
+        x[0] = il7_row0(p);
+        il7_rows(p, row, q, x, 1, R);
         bfly_odd_il<IlF, T, R, false>(x, y);
         return;
     }
@@ -1709,6 +1728,32 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
             // Double precision from six steps a block on: row 0 loaded late (N = 1000, count 40).
             if (sizeof(T) == 8 && count >= 6 * B) hs_pipelined<T, R, ToInter, true>(p, row, q, int(count / B), run);
             else hs_pipelined<T, R, ToInter>(p, row, q, int(count / B), run);
+            continue;
+        }
+        if constexpr (sizeof(T) == 8 && R == 7 && ToInter) {
+            // Rows 1 and 6 of the next step loaded and multiplied once this butterfly's sums and
+            // differences have consumed its rows, as in the forward pass (N = 2016 1-1.2 %, 1008
+            // 0-1.3 % faster over paired runs on Zen 3; rows 1, 6, 2, 5 so 0.5 %, 1008 the same;
+            // all six, 1-3 % slower).
+            if (row < G) continue;
+            V x[R];
+            il7_rows(p, row, q, x, 1, 3);
+            for (const T* e = p + row - G; p < e; p += G, o += G, q += TwStep) {
+                V y[R];
+                il7_rows(p, row, q, x, 3, R);
+                x[0] = il7_row0(p);
+                bfly_odd_il<IlF, T, R, false>(x, y, [&]() __attribute__((always_inline)) {
+                    il7_rows(p + G, row, q + TwStep, x, 1, 3);
+                });
+#pragma GCC unroll 16
+                for (int k = 0; k < R; ++k) storev(o + k * row, y[k]);
+            }
+            V y[R];
+            il7_rows(p, row, q, x, 3, R);
+            x[0] = il7_row0(p);
+            bfly_odd_il<IlF, T, R, false>(x, y);
+#pragma GCC unroll 16
+            for (int k = 0; k < R; ++k) storev(o + k * row, y[k]);
             continue;
         }
         for (const T* e = p + row; p < e; p += G, o += G, q += TwStep) {

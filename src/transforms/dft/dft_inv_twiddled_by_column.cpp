@@ -86,7 +86,10 @@ inline __attribute__((always_inline)) void bf4_hs_block_pipelined(const double* 
 }
 
 // Groups = 2 takes two layout groups per block visit (one cache line in double precision), the
-// twiddles of both held; an odd last group, and every group when Groups = 1, goes alone.
+// twiddles of both held; an odd last group, and every group when Groups = 1, goes alone. (The
+// double radix 3 in the forward passes' pipeline over the blocks, rows 1 and 2 of the next block
+// loaded once the sum and difference are formed: inverse N = 2016 0-2.7 % faster, but 288, 720
+// and 1008 about 1 % slower over paired runs on Zen 3.)
 template <class T, int R, int Groups>
 void hs_blocks_by_column(const T* in, T* out, int count, int nB, const T* tw) {
     using V = typename Simd<T>::V;
@@ -130,6 +133,39 @@ void hs_blocks_pairs(const T* in, T* out, int count, int nB, const T* tw) {
     using V = typename Simd<T>::V;
     constexpr int B = block_size<T>();
     const std::ptrdiff_t row = 2 * std::ptrdiff_t(count), size = R * row;
+    if constexpr (R == 3 && sizeof(T) == 8 && ToInter) {
+        // The double radix-3 last pass: one layout group a loop turn in a software pipeline, rows
+        // 1 and 2 of the next group loaded and multiplied once this butterfly's sum and
+        // difference are formed, as in the forward pass.
+        if (nB == 1 && count >= B) {
+            const auto rows = [&](const T* s, std::ptrdiff_t j, V* x) __attribute__((always_inline)) {
+#pragma GCC unroll 4
+                for (int m = 1; m < R; ++m) {
+                    V c, n;
+                    tw_form<HsF, T>(tw, R, count, m, j, c, n);
+                    x[m] = HsF::conj_twiddle(loadv(s + m * row), c, n);
+                }
+            };
+            const auto put = [&](T* d, const V* y) __attribute__((always_inline)) {
+#pragma GCC unroll 4
+                for (int k = 0; k < R; ++k) storev(d + k * row, hs_to_inter(y[k]));
+            };
+            const T* src = in;
+            T* dst = out;
+            V x[R], y[R];
+            rows(src, 0, x);
+            std::ptrdiff_t j = 0;
+            for (; j + B < count; j += B, src += 2 * B, dst += 2 * B) {
+                x[0] = loadv(src);
+                bfly_il<HsF, T, R>(x, y, [&]() __attribute__((always_inline)) { rows(src + 2 * B, j + B, x); });
+                put(dst, y);
+            }
+            x[0] = loadv(src);
+            bfly_il<HsF, T, R>(x, y);
+            put(dst, y);
+            return;
+        }
+    }
     for (int b = 0; b < nB; ++b) {
         const T* blk = in + b * size;
         T* o = out + b * size;
