@@ -1310,7 +1310,9 @@ QRXS_FFT_INLINE void mid_odd_32f(const qrxs32fc* src, const Dst dst, const float
         // runs r0 and r0 + N / 64, so both steps' stores are displacements from one pointer in a
         // register (see reg_ptr): 159 instructions per two steps against 172, no lea. Over 13
         // paired runs order 9 forward -1.6 to +2 %, inverse -1.4 to +2.9 % (medians 1.003 and
-        // 1.013), min times 0-7 % faster: a small gain, mostly within the noise.
+        // 1.013), min times 0-7 % faster: a small gain, mostly within the noise. (At 2048 points
+        // the same, paired against this build: out of place 0-2 % faster, in place 1-5.5 %
+        // slower; not taken.)
 #pragma GCC unroll 1
         for (int64_t i = 0; i < N / 32; i += 2) {
             float* const base = reg_ptr(work + 16 * int64_t(bitRev[i] >> shift));
