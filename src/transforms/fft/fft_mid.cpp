@@ -1305,9 +1305,25 @@ QRXS_FFT_INLINE void mid_odd_32f(const qrxs32fc* src, const Dst dst, const float
     static_assert(N == 512 || N == 2048);
     constexpr int shift = 4;  // bitRev[i] >> 4 reverses i over the bits of a step index
     constexpr int64_t stride = N / 8, S = N / 32;
+    if constexpr (N == 512) {
+        // Two steps per table read, as in mid_odd_64f: the steps i and i + 1 (i even) write the
+        // runs r0 and r0 + N / 64, so both steps' stores are displacements from one pointer in a
+        // register (see reg_ptr): 159 instructions per two steps against 172, no lea. Over 13
+        // paired runs order 9 forward -1.6 to +2 %, inverse -1.4 to +2.9 % (medians 1.003 and
+        // 1.013), min times 0-7 % faster: a small gain, mostly within the noise. (At 2048 points
+        // the same, paired against this build: out of place 0-2 % faster, in place 1-5.5 %
+        // slower; not taken.)
 #pragma GCC unroll 1
-    for (int64_t i = 0; i < N / 32; ++i)
-        stage8_pairs_32fc<Inv, Lanes>(src, work, 4 * i, int64_t(bitRev[i] >> shift), stride, S);
+        for (int64_t i = 0; i < N / 32; i += 2) {
+            float* const base = reg_ptr(work + 16 * int64_t(bitRev[i] >> shift));
+            stage8_pairs_32fc<Inv, Lanes>(src, base, 4 * i, 0, stride, S);
+            stage8_pairs_32fc<Inv, Lanes>(src, base + 16 * (N / 64), 4 * i + 4, 0, stride, S);
+        }
+    } else {
+#pragma GCC unroll 1
+        for (int64_t i = 0; i < N / 32; ++i)
+            stage8_pairs_32fc<Inv, Lanes>(src, work, 4 * i, int64_t(bitRev[i] >> shift), stride, S);
+    }
     if constexpr (N == 512 && Lanes) {
         // Constant-size record-outer sweeps inlined, as in mid_odd_64f, in place of two calls of
         // radix4_pass: the same butterflies in the same order, no call or set-up (512 points 3-5 %
