@@ -139,6 +139,12 @@ void ownsFFTFwdMidLanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const do
                              const int32_t* bitRevTable, double* work);
 void ownsFFTInvMidLanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* twiddles,
                              const int32_t* bitRevTable, double* work);
+// The unscaled interleaved complex runs of orders 7 to 10 (index order - 7) with the lane-ordered
+// tables, for the run functions to jump to once their checks have passed.
+using FFTLaneRun_32fc = Status (*)(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* spec, qrxs8u* pBuffer);
+using FFTLaneRun_64fc = Status (*)(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* spec, qrxs8u* pBuffer);
+extern const FFTLaneRun_32fc ownsFFTFwdLaneRuns_32fc[4], ownsFFTInvLaneRuns_32fc[4];
+extern const FFTLaneRun_64fc ownsFFTFwdLaneRuns_64fc[4], ownsFFTInvLaneRuns_64fc[4];
 void ownsFFTFwdMid_C_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,
                          int N, const double* twiddles, const int32_t* bitRevTable, double* work);
 void ownsFFTInvMid_C_64f(const double* srcRe, const double* srcIm, double* dstRe, double* dstIm,

@@ -1280,12 +1280,13 @@ QRXS_FFT_INLINE void mid128(const Src src, const Dst dst, const typename O::T* t
 // that stops it gained 1-2 % only).
 // Lanes: runs and tw in the lane order (see ownsFFTLaneTwiddles_32fc).
 template <class O, bool Inv, bool Scaled, bool Lanes, class C>
-void mid128_interleaved(const C* src, C* dst, const typename O::T* tw, typename O::T* work, typename O::T scale) {
+Status mid128_interleaved(const C* src, C* dst, const typename O::T* tw, typename O::T* work, typename O::T scale) {
     alignas(32) typename O::T area[2 * 128];
     with_interleaved_store<O, Scaled, Lanes>(src, dst, work, scale,
         [&](auto store, typename O::T*) __attribute__((always_inline)) {
             mid128<O, Inv, Lanes>(typename InterleavedSrc<O, C>::Full{src}, store, tw, area);
         });
+    return Success;
 }
 
 template <class O, bool Inv, int Span, int Count>
@@ -1390,12 +1391,13 @@ QRXS_FFT_INLINE void mid256_32f(const Src src, const Dst dst, const float* tw, f
 // RegLoad there measured 0-4 % slower, the area aligned to 64 bytes and the stage's steps in
 // the order of their columns no faster).
 template <bool Inv, bool Scaled, bool Lanes>
-void mid256_interleaved_32f(const qrxs32fc* src, qrxs32fc* dst, const float* tw, float* work, float scale) {
+Status mid256_interleaved_32f(const qrxs32fc* src, qrxs32fc* dst, const float* tw, float* work, float scale) {
     alignas(32) float area[2 * 256];
     with_interleaved_store<V8f, Scaled, Lanes>(src, dst, work, scale,
         [&](auto store, float*) __attribute__((always_inline)) {
             mid256_32f<Inv, true, Lanes>(typename InterleavedSrc<V8f, qrxs32fc>::Full{src}, store, tw, area);
         });
+    return Success;
 }
 
 // The split form loads the last pass's values and twiddles into registers in the inverse only:
@@ -1555,7 +1557,7 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
 // (3-4 % slower), the 32-point level as fixed_pass (1 %) or the last pass written out (5-7 %);
 // the loops aligned to 32 bytes (the same).
 template <int N, bool Inv, bool Scaled>
-void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const int32_t* bitRev, double* work,
+Status mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const int32_t* bitRev, double* work,
                            double scale) {
     using O = V4d;
     static_assert(N == 128 || N == 256);
@@ -1595,16 +1597,18 @@ void mid_lane_ordered_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw,
     } else {
         for (int k = 0; k < N / 4; k += 4) last_step<O, Inv, true>(area, store, tw, N / 4, k);
     }
+    return Success;
 }
 
 // The constant-size odd-order routine of either precision, with the interleaved store.
 template <int N, bool Inv, bool Scaled, bool Lanes = false, class C, class T>
-void mid_odd_interleaved(const C* src, C* dst, const T* tw, const int32_t* bitRev, T* work, T scale) {
+Status mid_odd_interleaved(const C* src, C* dst, const T* tw, const int32_t* bitRev, T* work, T scale) {
     using O = std::conditional_t<sizeof(T) == 4, V8f, V4d>;
     with_interleaved_store<O, Scaled, Lanes>(src, dst, work, scale, [&](auto store, T* area) __attribute__((always_inline)) {
         if constexpr (sizeof(T) == 4) mid_odd_32f<N, Inv, Lanes>(src, store, tw, bitRev, area);
         else mid_odd_64f<N, Inv, Lanes>(src, store, tw, bitRev, area);
     });
+    return Success;
 }
 
 // Scaled: the last pass multiplies every output by `scale` before it stores it, which gives
@@ -1614,22 +1618,22 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
                      typename O::T* work, typename O::T scale = 1) {
     using T = typename O::T;
     if constexpr (sizeof(T) == 4) {
-        if (N == 128) return mid128_interleaved<O, Inv, Scaled, false>(src, dst, tw, work, scale);
-        if (N == 256) return mid256_interleaved_32f<Inv, Scaled, false>(src, dst, tw, work, scale);
-        if (N == 512) return mid_odd_interleaved<512, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
-        if (N == 2048) return mid_odd_interleaved<2048, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
+        if (N == 128) return (void)mid128_interleaved<O, Inv, Scaled, false>(src, dst, tw, work, scale);
+        if (N == 256) return (void)mid256_interleaved_32f<Inv, Scaled, false>(src, dst, tw, work, scale);
+        if (N == 512) return (void)mid_odd_interleaved<512, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
+        if (N == 2048) return (void)mid_odd_interleaved<2048, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
     } else {
         // 128 and 256 points with the lane-ordered static twiddle table; a spec whose twiddles
         // differ from it takes the general path below.
         if (N == 128) {
             if (const double* lane = ownsFFTLaneTwiddles_64fc(7, tw))
-                return mid_lane_ordered_64fc<128, Inv, Scaled>(src, dst, lane, bitRev, work, scale);
+                return (void)mid_lane_ordered_64fc<128, Inv, Scaled>(src, dst, lane, bitRev, work, scale);
         }
         if (N == 256) {
             if (const double* lane = ownsFFTLaneTwiddles_64fc(8, tw))
-                return mid_lane_ordered_64fc<256, Inv, Scaled>(src, dst, lane, bitRev, work, scale);
+                return (void)mid_lane_ordered_64fc<256, Inv, Scaled>(src, dst, lane, bitRev, work, scale);
         }
-        if (N == 512) return mid_odd_interleaved<512, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
+        if (N == 512) return (void)mid_odd_interleaved<512, Inv, Scaled>(src, dst, tw, bitRev, work, scale);
     }
     with_interleaved_store<O, Scaled>(src, dst, work, scale,
         [&](auto store, T* area) __attribute__((always_inline)) {
@@ -1653,7 +1657,7 @@ void mid_interleaved(const C* src, C* dst, int N, const typename O::T* tw, const
 // -0.6 to +1.6 %, and taken as memory operands of both products that use them (6 instructions
 // fewer a step) +0.2 to +0.5 % out of place, 2 % slower in place and at 2048 points.)
 template <bool Inv>
-[[gnu::noinline]] void mid_lanes_general_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
+[[gnu::noinline]] Status mid_lanes_general_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
                                               const int32_t* bitRev, double* work) {
     with_interleaved_store<V4d, false, true>(src, dst, work, 1.0,
         [&](auto store, double* area) __attribute__((always_inline)) {
@@ -1662,6 +1666,7 @@ template <bool Inv>
             // iteration: -2 to +1 %)
             last_pass<V4d, Inv>(area, store, last, N / 4, down_from(dst, area));
         });
+    return Success;
 }
 
 // The natural lane order, out of line: the dispatch below then saves no registers.
@@ -1677,7 +1682,7 @@ template <bool Inv>
 [[gnu::noinline]] void mid2048_64fc(const qrxs64fc* src, qrxs64fc* dst, const double* tw, const int32_t* bitRev,
                                     double* work) {
     if (const double* lt = ownsFFTLaneTwiddles_64fc(11, tw))
-        return mid_lanes_general_64fc<Inv>(src, dst, 2048, lt, bitRev, work);
+        return (void)mid_lanes_general_64fc<Inv>(src, dst, 2048, lt, bitRev, work);
     mid_natural_64fc<Inv>(src, dst, 2048, tw, bitRev, work);
 }
 
@@ -1694,10 +1699,10 @@ void mid_lanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
         return mid_natural_64fc<Inv>(src, dst, N, tw, bitRev, work);
     }
     const double* lt = ownsFFTLaneTwiddlesTo10_64fc[__builtin_ctz(unsigned(N)) - 7];
-    if (N == 128) return mid_lane_ordered_64fc<128, Inv, false>(src, dst, lt, bitRev, work, 1.0);
-    if (N == 256) return mid_lane_ordered_64fc<256, Inv, false>(src, dst, lt, bitRev, work, 1.0);
-    if (N == 512) return mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, bitRev, work, 1.0);
-    return mid_lanes_general_64fc<Inv>(src, dst, 1024, lt, bitRev, work);
+    if (N == 128) return (void)mid_lane_ordered_64fc<128, Inv, false>(src, dst, lt, bitRev, work, 1.0);
+    if (N == 256) return (void)mid_lane_ordered_64fc<256, Inv, false>(src, dst, lt, bitRev, work, 1.0);
+    if (N == 512) return (void)mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, bitRev, work, 1.0);
+    return (void)mid_lanes_general_64fc<Inv>(src, dst, 1024, lt, bitRev, work);
 }
 
 // The general path of 1024 points in the lane order (tw the lane-ordered table), out of line so
@@ -1706,13 +1711,14 @@ void mid_lanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
 // pass as two last_step calls an iteration with the span constant (the compiler keeps
 // last_pass at one step an iteration here) -4 to +1 %: no gain.)
 template <bool Inv>
-[[gnu::noinline]] void mid1024_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, const float* tw, const int32_t* bitRev,
+[[gnu::noinline]] Status mid1024_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, const float* tw, const int32_t* bitRev,
                                           float* work) {
     with_interleaved_store<V8f, false, true>(src, dst, work, 1.0f,
         [&](auto store, float* area) __attribute__((always_inline)) {
             const float* last = run_to_last<V8f, Inv, true>(InterleavedSrc<V8f, qrxs32fc>{src}, 1024, tw, bitRev, area);
             last_pass<V8f, Inv>(area, store, last, 1024 / 4);
         });
+    return Success;
 }
 
 // The natural lane order, out of line: the dispatch below then saves no registers.
@@ -1728,7 +1734,7 @@ template <bool Inv>
 [[gnu::noinline]] void mid2048_32fc(const qrxs32fc* src, qrxs32fc* dst, const float* tw, const int32_t* bitRev,
                                     float* work) {
     if (const float* lt = ownsFFTLaneTwiddles_32fc(11, tw))
-        return mid_odd_interleaved<2048, Inv, false, true>(src, dst, lt, bitRev, work, 1.0f);
+        return (void)mid_odd_interleaved<2048, Inv, false, true>(src, dst, lt, bitRev, work, 1.0f);
     mid_odd_interleaved<2048, Inv, false>(src, dst, tw, bitRev, work, 1.0f);
 }
 
@@ -1761,10 +1767,10 @@ void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, 
     // (Each size's table entry read directly, 256 points tested first: 9 instructions fewer at
     // 256 points, the same time at 128 to 1024 points.)
     const float* lt = ownsFFTLaneTwiddlesTo10_32fc[__builtin_ctz(unsigned(N)) - 7];
-    if (N == 128) return mid128_interleaved<V8f, Inv, false, true>(src, dst, lt, work, 1.0f);
-    if (N == 256) return mid256_interleaved_32f<Inv, false, true>(src, dst, lt, work, 1.0f);
-    if (N == 512) return mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, bitRev, work, 1.0f);
-    return mid1024_lanes_32fc<Inv>(src, dst, lt, bitRev, work);
+    if (N == 128) return (void)mid128_interleaved<V8f, Inv, false, true>(src, dst, lt, work, 1.0f);
+    if (N == 256) return (void)mid256_interleaved_32f<Inv, false, true>(src, dst, lt, work, 1.0f);
+    if (N == 512) return (void)mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, bitRev, work, 1.0f);
+    return (void)mid1024_lanes_32fc<Inv>(src, dst, lt, bitRev, work);
 }
 
 // Split data on the general path with N a constant and every level inlined, so the strides,
@@ -2010,7 +2016,44 @@ void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename 
     last_pass<O, Inv>(work, split_store<O>(dstRe, dstIm), last, N / 4);
 }
 
+// The unscaled interleaved complex runs of orders 7 to 10, one a size and direction, which the
+// run functions jump to from their checks with the arguments in the registers they came in:
+// the bit-reversal table, the work area and the size's lane-ordered table are taken here and
+// the routine is reached by a jump. (64fc order 8: 58 instructions from the public function
+// to the routine before, through run_interleaved_mid and mid_lanes_64fc, a call and 3 jumps.)
+template <int Order, bool Inv, class C>
+Status lane_run(const C* src, C* dst, const qrxsFFTSpec* spec, qrxs8u* pBuffer) {
+    constexpr int N = 1 << Order;
+    if constexpr (sizeof(C) == 16) {
+        const FFTSpec64* h = reinterpret_cast<const FFTSpec64*>(spec);
+        double* work = h->workSize > 0 ? reinterpret_cast<double*>(align64_up(pBuffer)) : nullptr;
+        const double* lt = ownsFFTLaneTwiddlesTo10_64fc[Order - 7];
+        if constexpr (N <= 256) return mid_lane_ordered_64fc<N, Inv, false>(src, dst, lt, h->bitRevTable, work, 1.0);
+        else if constexpr (N == 512)
+            return mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, h->bitRevTable, work, 1.0);
+        else return mid_lanes_general_64fc<Inv>(src, dst, 1024, lt, h->bitRevTable, work);
+    } else {
+        const FFTSpec32* h = reinterpret_cast<const FFTSpec32*>(spec);
+        float* work = h->workSize > 0 ? reinterpret_cast<float*>(align64_up(pBuffer)) : nullptr;
+        const float* lt = ownsFFTLaneTwiddlesTo10_32fc[Order - 7];
+        if constexpr (N == 128) return mid128_interleaved<V8f, Inv, false, true>(src, dst, lt, work, 1.0f);
+        else if constexpr (N == 256) return mid256_interleaved_32f<Inv, false, true>(src, dst, lt, work, 1.0f);
+        else if constexpr (N == 512)
+            return mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, h->bitRevTable, work, 1.0f);
+        else return mid1024_lanes_32fc<Inv>(src, dst, lt, h->bitRevTable, work);
+    }
+}
+
 }  // namespace
+
+const FFTLaneRun_32fc ownsFFTFwdLaneRuns_32fc[4] = {lane_run<7, false>, lane_run<8, false>, lane_run<9, false>,
+                                                    lane_run<10, false>};
+const FFTLaneRun_32fc ownsFFTInvLaneRuns_32fc[4] = {lane_run<7, true>, lane_run<8, true>, lane_run<9, true>,
+                                                    lane_run<10, true>};
+const FFTLaneRun_64fc ownsFFTFwdLaneRuns_64fc[4] = {lane_run<7, false>, lane_run<8, false>, lane_run<9, false>,
+                                                    lane_run<10, false>};
+const FFTLaneRun_64fc ownsFFTInvLaneRuns_64fc[4] = {lane_run<7, true>, lane_run<8, true>, lane_run<9, true>,
+                                                    lane_run<10, true>};
 
 void ownsFFTFwdRadix4Pass_32f(float* data, const float* tw, int span, int count) {
     radix4_pass<V8f, false>(data, tw, span, count);

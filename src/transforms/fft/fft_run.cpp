@@ -30,9 +30,10 @@ template <class C, class H, class Mid>
     return Success;
 }
 
-// Orders 7 and up, out of line: the small orders' path then saves no registers and the
-// larger ones reach their driver by a jump. (The scaled run apart: 9 instructions fewer an
-// unscaled call and no register saved, 32fc orders 7 and 8 0.5-2 % faster.)
+// Orders 7 and up (but 7 to 10 unscaled, which jump to their lane runs), out of line: the small
+// orders' path then saves no registers and the larger ones reach their driver by a jump. (The
+// scaled run apart: 9 instructions fewer an unscaled call and no register saved, 32fc orders 7
+// and 8 0.5-2 % faster.)
 template <bool Inv, class C, class H, class Mid, class Large>
 [[gnu::noinline]] Status run_interleaved_mid(const C* src, C* dst, const H* h, qrxs8u* pBuffer, Mid mid, Large large) {
     using T = decltype(H::scale);
@@ -47,16 +48,22 @@ template <bool Inv, class C, class H, class Mid, class Large>
     return Success;
 }
 
-template <bool Inv, bool InPlace, class C, class H, class Tab, class TabScaled, class Mid, class Large>
+template <bool Inv, bool InPlace, class C, class H, class Tab, class TabScaled, class Lanes, class Mid, class Large>
 inline Status run_interleaved(const C* src, C* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer, int id,
-                              const Tab* tab, const TabScaled* tabScaled, Mid mid, Large large) {
+                              const Tab* tab, const TabScaled* tabScaled, const Lanes* lanes, Mid mid, Large large) {
     if (!pSpec) return ErrNullPtr;
     const H* h = header<H>(pSpec);
     if (h->id != id || !fft_order_in_range(h->order, kFFTMaxComplexOrder<decltype(H::scale)>)) return ErrIdMismatch;
     if (!src || !dst) return ErrNullPtr;
     if (!pBuffer && h->workSize > 0) return ErrNullPtr;
     const int order = h->order;
-    if (order > 6) return run_interleaved_mid<Inv>(src, dst, h, pBuffer, mid, large);
+    if (order > 6) [[unlikely]] {  // (off the straight path, which the small orders take)
+        // Orders 7 to 10 unscaled: a jump to the run of the order with the arguments as they came
+        // (64fc order 8: 31 instructions from the public function to the routine, 58 before;
+        // 1-2 % faster, within the noise of paired runs).
+        if (order <= 10 && (Inv ? h->invScaled : h->fwdScaled) == 0) return lanes[order - 7](src, dst, pSpec, pBuffer);
+        return run_interleaved_mid<Inv>(src, dst, h, pBuffer, mid, large);
+    }
     // The codelet returns Success: the run ends in a jump to it (a call and a return fewer,
     // 5-20 % at orders 0-3), the unscaled one on the straight path (a taken branch fewer, up
     // to 10 %). A tree of compares with direct calls in place of the table lost 15-20 %.
@@ -110,25 +117,25 @@ template <bool InPlace>
 inline Status fwd_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_interleaved<false, InPlace, qrxs32fc, FFTSpec32>(
         src, dst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTFwdOrderTab_CToC_32fc, ownsFFTFwdOrderTabScaled_CToC_32fc,
-        ownsFFTFwdMidLanes_32fc, ownsFFTFwdLarge_32fc);
+        ownsFFTFwdLaneRuns_32fc, ownsFFTFwdMidLanes_32fc, ownsFFTFwdLarge_32fc);
 }
 template <bool InPlace>
 inline Status fwd_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_interleaved<false, InPlace, qrxs64fc, FFTSpec64>(
         src, dst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTFwdOrderTab_CToC_64fc, ownsFFTFwdOrderTabScaled_CToC_64fc,
-        ownsFFTFwdMidLanes_64fc, ownsFFTFwdLarge_64fc);
+        ownsFFTFwdLaneRuns_64fc, ownsFFTFwdMidLanes_64fc, ownsFFTFwdLarge_64fc);
 }
 template <bool InPlace>
 inline Status inv_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_interleaved<true, InPlace, qrxs32fc, FFTSpec32>(
         src, dst, pSpec, pBuffer, kFFTIdC32fc, ownsFFTInvOrderTab_CToC_32fc, ownsFFTInvOrderTabScaled_CToC_32fc,
-        ownsFFTInvMidLanes_32fc, ownsFFTInvLarge_32fc);
+        ownsFFTInvLaneRuns_32fc, ownsFFTInvMidLanes_32fc, ownsFFTInvLarge_32fc);
 }
 template <bool InPlace>
 inline Status inv_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return run_interleaved<true, InPlace, qrxs64fc, FFTSpec64>(
         src, dst, pSpec, pBuffer, kFFTIdC64fc, ownsFFTInvOrderTab_CToC_64fc, ownsFFTInvOrderTabScaled_CToC_64fc,
-        ownsFFTInvMidLanes_64fc, ownsFFTInvLarge_64fc);
+        ownsFFTInvLaneRuns_64fc, ownsFFTInvMidLanes_64fc, ownsFFTInvLarge_64fc);
 }
 template <bool InPlace>
 inline Status fwd_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const qrxsFFTSpec* pSpec,
@@ -161,16 +168,28 @@ inline Status inv_64f(const double* srcRe, const double* srcIm, double* dstRe, d
 
 }  // namespace
 
-Status qrxsFFTFwd_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+// The interleaved entries start on a 64-byte line, so that the checks and the jump of the small
+// orders take the same fetch blocks whatever code comes before them. (With the lane runs added
+// and the entries where the linker put them, 15 of the 64 forms of orders 1 to 8 ran 5-11 %
+// slower in paired runs with the same instructions; aligned to 32 bytes 9; to 64 bytes 2, the
+// 32fc order-3 codelets, 3-5 %, which the raised section alignment moved by 32 bytes; to 128
+// bytes 1, the same.)
+#define QRXS_FFT_ENTRY [[gnu::aligned(64)]]
+
+QRXS_FFT_ENTRY Status qrxsFFTFwd_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer) {
     return fwd_32fc<false>(src, dst, pSpec, pBuffer);
 }
-Status qrxsFFTInv_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+QRXS_FFT_ENTRY Status qrxsFFTInv_CToC_32fc(const qrxs32fc* src, qrxs32fc* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer) {
     return inv_32fc<false>(src, dst, pSpec, pBuffer);
 }
-Status qrxsFFTFwd_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+QRXS_FFT_ENTRY Status qrxsFFTFwd_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer) {
     return fwd_64fc<false>(src, dst, pSpec, pBuffer);
 }
-Status qrxsFFTInv_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+QRXS_FFT_ENTRY Status qrxsFFTInv_CToC_64fc(const qrxs64fc* src, qrxs64fc* dst, const qrxsFFTSpec* pSpec,
+                                           qrxs8u* pBuffer) {
     return inv_64fc<false>(src, dst, pSpec, pBuffer);
 }
 Status qrxsFFTFwd_CToC_32f(const float* srcRe, const float* srcIm, float* dstRe, float* dstIm, const qrxsFFTSpec* pSpec,
@@ -190,16 +209,16 @@ Status qrxsFFTInv_CToC_64f(const double* srcRe, const double* srcIm, double* dst
     return inv_64f<false>(srcRe, srcIm, dstRe, dstIm, pSpec, pBuffer);
 }
 
-Status qrxsFFTFwd_CToC_32fc_I(qrxs32fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+QRXS_FFT_ENTRY Status qrxsFFTFwd_CToC_32fc_I(qrxs32fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return fwd_32fc<true>(srcDst, srcDst, pSpec, pBuffer);
 }
-Status qrxsFFTInv_CToC_32fc_I(qrxs32fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+QRXS_FFT_ENTRY Status qrxsFFTInv_CToC_32fc_I(qrxs32fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return inv_32fc<true>(srcDst, srcDst, pSpec, pBuffer);
 }
-Status qrxsFFTFwd_CToC_64fc_I(qrxs64fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+QRXS_FFT_ENTRY Status qrxsFFTFwd_CToC_64fc_I(qrxs64fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return fwd_64fc<true>(srcDst, srcDst, pSpec, pBuffer);
 }
-Status qrxsFFTInv_CToC_64fc_I(qrxs64fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
+QRXS_FFT_ENTRY Status qrxsFFTInv_CToC_64fc_I(qrxs64fc* srcDst, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return inv_64fc<true>(srcDst, srcDst, pSpec, pBuffer);
 }
 Status qrxsFFTFwd_CToC_32f_I(float* re, float* im, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
@@ -214,5 +233,7 @@ Status qrxsFFTFwd_CToC_64f_I(double* re, double* im, const qrxsFFTSpec* pSpec, q
 Status qrxsFFTInv_CToC_64f_I(double* re, double* im, const qrxsFFTSpec* pSpec, qrxs8u* pBuffer) {
     return inv_64f<true>(re, im, re, im, pSpec, pBuffer);
 }
+
+#undef QRXS_FFT_ENTRY
 
 }  // namespace qrxs
