@@ -1993,6 +1993,8 @@ def vector_body(g, outs, prec):
         lines.append(f"    {P}storeu{S}({arr} + {tgt[1]}, {term(t)});")
     # Graph order. Emitting the whole graph depth-first from the outputs spilled more (64
     # points: 140 -> 207 stack accesses); the second stage alone depth-first spilled the same.
+    # Each transpose placed as soon as its inputs exist spilled less (64 points: 581 -> 554
+    # instructions, 140 -> 120 stack accesses) but measured 0.96-1.07 at order 6, not taken.
     loads_left = sum(1 for i in order if g.nodes[i][0] in ("load", "vload"))
     emitted = set()
     pending = list(outs)
