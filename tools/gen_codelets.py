@@ -1018,8 +1018,12 @@ class PV:
 
 
 # Codelets (layout, length) written with short chains, for calls in place that wait for each
-# other's results (measured: the 8-point interleaved double codelets).
-SHORT_CHAINS = {("64fc", 8)}
+# other's results (measured: the 8- and 16-point interleaved double codelets). At 16 points the
+# twiddled values' exchanged forms cut the chain from the first load to the last store from 27
+# cycles to 26 for one instruction more (in place 1-6 % faster, out of place the same). Twins
+# carried on through the twiddle products and the transposes as well (25 cycles, 23 instructions
+# more, 27 stack accesses) measured 25-30 % slower.
+SHORT_CHAINS = {("64fc", 8), ("64fc", 16)}
 # An operation on operands with their parts exchanged gives the exchanged result with the
 # operation named here (constants exchanged alike).
 TWIN_OP = {"padd": "padd", "psub": "psub", "paddsub": "psubadd", "psubadd": "paddsub", "pxor": "pxor",
@@ -1688,7 +1692,7 @@ def il16_pairs(tag, inverse, scaled):
     B = 4 if prec == "f" else 2
     g = Graph(prec)
     dirn = 1 if inverse else -1
-    o = POps(g, dirn, scaled, B)
+    o = POps(g, dirn, scaled, B, short_chains=(tag, 16) in SHORT_CHAINS)
     rc = complex_recipe(tag)
     smode = scale_mode(tag, 16, inverse) if scaled else None
     P = []
@@ -1989,6 +1993,8 @@ def vector_body(g, outs, prec):
         lines.append(f"    {P}storeu{S}({arr} + {tgt[1]}, {term(t)});")
     # Graph order. Emitting the whole graph depth-first from the outputs spilled more (64
     # points: 140 -> 207 stack accesses); the second stage alone depth-first spilled the same.
+    # Each transpose placed as soon as its inputs exist spilled less (64 points: 581 -> 554
+    # instructions, 140 -> 120 stack accesses) but measured 0.96-1.07 at order 6, not taken.
     loads_left = sum(1 for i in order if g.nodes[i][0] in ("load", "vload"))
     emitted = set()
     pending = list(outs)
