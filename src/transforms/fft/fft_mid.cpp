@@ -866,15 +866,19 @@ QRXS_FFT_INLINE void dft4_pairs_64f(const __m256d x0, const __m256d x1, const __
 // forward, inverse and in place over four paired runs; 2048 points 0.8 % faster forward, 1.1 % in
 // place inverse, out of place inverse the same, over 20-41 paired runs of 101-301 rounds). At 512
 // points (mid_odd_64f) the same time over 41 paired runs (forward 1.000, inverse 0.998, in place
-// 1.004, the minimum times 0.994-0.998): it keeps the fused forms.
-// SwappedQ (128 points): the odd 4-point DFT wants q = c1 - c3 only with its parts swapped. c1 and
-// c3 are each a fused multiply-add of one duplicated part and a product of the other, so the same
-// two operands with the sign vectors hOdd and hEven exchanged give them with their parts swapped,
+// 1.004, the minimum times 0.994-0.998) alone; with SwappedQ it gains there (below).
+// SwappedQ (128 and 512 points): the odd 4-point DFT wants q = c1 - c3 only with its parts
+// swapped. c1 and c3 are each a fused multiply-add of one duplicated part and a product of the
+// other, so the same two operands with the sign vectors hOdd and hEven exchanged give them with
+// their parts swapped,
 // and the other alternating form of their difference gives q swapped: the same rounding of the
 // same operands. The permute and one add-pipe difference go for two fused multiply-adds (on the
 // multiply pipes, which have room in this stage), and the permute leaves the chain to the outputs
 // (128 points 1.5-2.5 % faster out of place, 1 % in place, over four paired runs of 3001 rounds;
 // at 2048 points, in first_stage8, out of place 0-1 % faster, in place 0-1.5 % slower: not taken).
+// At 512 points (mid_odd_64f) it pairs with AddSub: 0.2-1.2 % faster (medians of 16 paired runs
+// of 301 rounds: forward 1.002, inverse 1.012, in place 1.004 / 1.012; 633 instructions against
+// 639 forward); with the fused forms instead of AddSub the same time (0.999-1.002).
 template <bool Inv, bool Lanes, bool AddSub, bool SwappedQ>
 QRXS_FFT_INLINE void stage8_pairs_64fc(const qrxs64fc* src, double* work, int64_t c0, int64_t r0, int64_t stride,
                                        int64_t S) {
@@ -1473,11 +1477,12 @@ QRXS_FFT_INLINE void mid_odd_64f(const qrxs64fc* src, const Dst dst, const doubl
     // Two steps per table read: the steps i and i + 1 (i even) write the runs r0 and
     // r0 + N / 64 (the top bit of the reversed index), so the second step's stores are
     // displacements from the first's (146 instructions a step against 152; 0.5-1 % faster over
-    // nine paired runs, mostly within the noise of one).
+    // nine paired runs, mostly within the noise of one). The steps take AddSub with SwappedQ
+    // (see stage8_pairs_64fc).
     for (int64_t i = 0; i < stride / 4; i += 2) {
         const int64_t r0 = bitRev[i] >> shift;
-        stage8_pairs_64fc<Inv, Lanes>(src, work, i * 4, r0, stride, S);
-        stage8_pairs_64fc<Inv, Lanes>(src, work, i * 4 + 4, r0 + N / 64, stride, S);
+        stage8_pairs_64fc<Inv, Lanes, true, true>(src, work, i * 4, r0, stride, S);
+        stage8_pairs_64fc<Inv, Lanes, true, true>(src, work, i * 4 + 4, r0 + N / 64, stride, S);
     }
     record_outer_pass<O, Inv, 8, N / 32>(work, tw);  // 32-point level
     tw += 48;
