@@ -225,7 +225,10 @@ inline __attribute__((always_inline)) void bf4_hs_block_pipelined(const double* 
 // pipeline: rows 1 and 2 of a group in the next block are loaded and multiplied by the held
 // twiddles once this block's butterfly of that group has formed its sum and difference (64fc
 // N = 1008 1-2 %, 288 0-2 %, 720 1 %, 2016 0-2 % faster than the plain loop over paired runs on
-// Zen 3).
+// Zen 3). (The same pipeline in single precision, one layout group a visit, rows 1 and 2 of the
+// next block loaded in mid(): 32fc N = 2016 1.00-1.01, 1008 1.00-1.01, 288, 576, 4032 and 59136
+// the same, 720 0.96-1.00 of the plain loop's speed over paired runs: not taken. Its loop is
+// about 27 instructions a step.)
 inline __attribute__((always_inline)) void bf3_hs_blocks_pipelined(const double* src, double* dst, std::ptrdiff_t row,
                                                                    std::ptrdiff_t size, int n, const __m256d* wre,
                                                                    const __m256d* wim, const __m256d* wre2,

@@ -31,7 +31,10 @@ namespace dftfwd {
 // no faster there: all six next rows so (0.5 %, 1008 0.5 % slower, spills), four (2016 0.3-1.7 %),
 // the two next rows after the cosine sums or the sine sums (1-1.5 % slower); the steps in the
 // order of the radix-4 pass before (column group outer, quarter inner: 5-6 % slower, reverse
-// order 1 % slower); the twiddles prefetched 8 steps ahead (1 % slower).
+// order 1 % slower); the twiddles prefetched 8 steps ahead (1 % slower). The same pipeline for
+// the single-precision last pass on its half-split steps (run_il_mid<HsForm, __m256, true>, rows
+// 1 and 6 of the next step loaded in mid()): 32fc N = 2016 0.98-1.02, 1008 0.98-1.00, 4032
+// 1.01-1.02, 504 0.96-1.02 of the plain loop's speed over paired runs: not taken.
 template <>
 inline void twiddled_block_hs_to_inter<Bf7, double>(const double* in, double* out, int c, const double* tw) {
     constexpr int R = 7;
