@@ -221,7 +221,14 @@ template <class T> struct Hs5 {
     }
     // The same for C columns, the count a constant, so every row is a fixed displacement: double
     // precision of 200 columns (N = 1000), about 110 instructions fewer a run, 0.3-0.6 % faster.
-    // (240 and 600 columns, N = 1200 and 3000, 0.3-1.4 % slower.)
+    // (240 and 600 columns, N = 1200 and 3000, 0.3-1.4 % slower. Four columns a step, two layout
+    // groups, in split form, the same products and sums with no lane swap in the twiddles or the
+    // butterfly, unpipelined: with the halves of both groups joined by 128-bit loads and inserts,
+    // rows and twiddles, and each row to pairs by in-lane unpacks, an insert and one vperm2f128,
+    // N = 1000 3-8 % slower; the same with 128-bit stores, no permutation at the end, 9 %; with
+    // 256-bit loads split by two vperm2f128, 6-10 %; the first form with the next step's rows 1
+    // and 4 loaded ahead, 6-8 %; two columns a step on 128-bit vectors, split as loaded, no
+    // shuffle but the unpacks to pairs, 12 %.)
     template <int C> [[gnu::always_inline]] static inline void to_inter_fixed(const T* in, T* out, const T* tw) {
         constexpr std::ptrdiff_t rs = 2 * C;
         pipelined<true>(in, rs, tw, C / H, [&](const V* x) [[gnu::always_inline]] {
