@@ -89,13 +89,7 @@ inline __attribute__((always_inline)) void il_block_pairs_64f(const double* in, 
         __m256d x[R], y[R];
 #pragma GCC unroll 16
         for (int j = 1; j < R; ++j) {
-            const double* r = p + j * row;
-            const __m256d a = load_both(r), b = load_both(r + 2);
-            const double* w = q + (j - 1) * 4;
-            const __m256d wre = load_both(w), wim = load_both(w + 2);
-            const __m256d re = _mm256_fmsub_pd(wre, a, _mm256_mul_pd(b, wim));
-            const __m256d im = _mm256_fmadd_pd(wre, b, _mm256_mul_pd(a, wim));
-            x[j] = _mm256_shuffle_pd(re, im, 0xC);
+            x[j] = il_twiddled_row_64f(p, row, q, j);
         }
         x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
         Bf::template run_il<IlForm, __m256d>(x, y);
@@ -113,13 +107,7 @@ inline __attribute__((always_inline)) void il_block_pairs_64f(const double* in, 
         const auto rows = [row](const double* p, const double* q, __m256d* x) __attribute__((always_inline)) {
 #pragma GCC unroll 16
             for (int j = 1; j < R; ++j) {
-                const double* r = p + j * row;
-                const __m256d a = load_both(r), b = load_both(r + 2);
-                const double* w = q + (j - 1) * 4;
-                const __m256d wre = load_both(w), wim = load_both(w + 2);
-                const __m256d re = _mm256_fmsub_pd(wre, a, _mm256_mul_pd(b, wim));
-                const __m256d im = _mm256_fmadd_pd(wre, b, _mm256_mul_pd(a, wim));
-                x[j] = _mm256_shuffle_pd(re, im, 0xC);
+                x[j] = il_twiddled_row_64f(p, row, q, j);
             }
         };
         __m256d x[R];

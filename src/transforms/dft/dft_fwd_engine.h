@@ -490,6 +490,20 @@ inline __m256 load_halves(const float* lo, const float* hi) { return _mm256_load
 inline __m256d load_halves(const double* lo, const double* hi) { return _mm256_loadu2_m128d(hi, lo); }
 inline __m256 load_both(const float* p) { return _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p)); }
 inline __m256d load_both(const double* p) { return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)); }
+// Row j of the step at p (rows `row` doubles apart) times its twiddle pair at q + (j - 1) * 4,
+// in the interleaved form: the row's real and imaginary pairs and the twiddle's broadcast to both
+// halves, re·w.re - im·w.im formed in one and im·w.re + re·w.im in the other, paired by one in-lane
+// shuffle.
+inline __attribute__((always_inline)) __m256d il_twiddled_row_64f(const double* p, std::ptrdiff_t row,
+                                                                  const double* q, int j) {
+    const double* r = p + j * row;
+    const __m256d a = load_both(r), b = load_both(r + 2);
+    const double* w = q + (j - 1) * 4;
+    const __m256d wre = load_both(w), wim = load_both(w + 2);
+    const __m256d re = _mm256_fmsub_pd(wre, a, _mm256_mul_pd(b, wim));
+    const __m256d im = _mm256_fmadd_pd(wre, b, _mm256_mul_pd(a, wim));
+    return _mm256_shuffle_pd(re, im, 0xC);
+}
 inline void store_halves(float* lo, float* hi, __m256 v) {
     _mm_storeu_ps(lo, _mm256_castps256_ps128(v));
     _mm_storeu_ps(hi, _mm256_extractf128_ps(v, 1));

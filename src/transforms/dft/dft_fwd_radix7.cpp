@@ -45,13 +45,7 @@ inline void twiddled_block_hs_to_inter<Bf7, double>(const double* in, double* ou
 #pragma GCC unroll 16
         for (int i = i0; i < i1; ++i) {
             const int j = i & 1 ? (i + 1) / 2 : R - i / 2;  // rows 1, 6, 2, 5, 3, 4
-            const double* r = p + j * rs;
-            const __m256d a = load_both(r), b = load_both(r + 2);
-            const double* w = q + (j - 1) * 4;
-            const __m256d wre = load_both(w), wim = load_both(w + 2);
-            const __m256d re = _mm256_fmsub_pd(wre, a, _mm256_mul_pd(b, wim));
-            const __m256d im = _mm256_fmadd_pd(wre, b, _mm256_mul_pd(a, wim));
-            x[j] = _mm256_shuffle_pd(re, im, 0xC);
+            x[j] = il_twiddled_row_64f(p, rs, q, j);
         }
     };
     __m256d x[R];
