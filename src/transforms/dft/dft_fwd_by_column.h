@@ -91,7 +91,7 @@ inline __attribute__((always_inline)) void il_block_pairs_64f(const double* in, 
         for (int j = 1; j < R; ++j) {
             x[j] = il_twiddled_row_64f(p, row, q, j);
         }
-        x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
+        x[0] = load_group_as_pairs(p);
         Bf::template run_il<IlForm, __m256d>(x, y);
 #pragma GCC unroll 16
         for (int k = 0; k < R; ++k) store_il(o + k * row, y[k]);
@@ -114,7 +114,7 @@ inline __attribute__((always_inline)) void il_block_pairs_64f(const double* in, 
         rows(p, q, x);
         for (const double* e = in + row - 4; p < e; p += 4, out += 4, q += 4 * (R - 1)) {
             __m256d y[R];
-            x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
+            x[0] = load_group_as_pairs(p);
             Bf::template run_il_mid<IlForm, __m256d>(x, y, [&]() __attribute__((always_inline)) {
                 rows(p + 4, q + 4 * (R - 1), x);
             });
@@ -122,7 +122,7 @@ inline __attribute__((always_inline)) void il_block_pairs_64f(const double* in, 
             for (int k = 0; k < R; ++k) store_il(out + k * row, y[k]);
         }
         __m256d y[R];
-        x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
+        x[0] = load_group_as_pairs(p);
         Bf::template run_il<IlForm, __m256d>(x, y);
 #pragma GCC unroll 16
         for (int k = 0; k < R; ++k) store_il(out + k * row, y[k]);

@@ -488,8 +488,6 @@ template <class Bf, L layout> struct WithLayout : Bf {
 // the high half the one at base1; both halves take the twiddles of the same columns.
 inline __m256 load_halves(const float* lo, const float* hi) { return _mm256_loadu2_m128(hi, lo); }
 inline __m256d load_halves(const double* lo, const double* hi) { return _mm256_loadu2_m128d(hi, lo); }
-inline __m256 load_both(const float* p) { return _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p)); }
-inline __m256d load_both(const double* p) { return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)); }
 // Row j of the step at p (rows `row` doubles apart) times its twiddle pair at q + (j - 1) * 4,
 // in the interleaved form: the row's real and imaginary pairs and the twiddle's broadcast to both
 // halves, re·w.re - im·w.im formed in one and im·w.re + re·w.im in the other, paired by one in-lane

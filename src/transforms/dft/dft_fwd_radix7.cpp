@@ -55,7 +55,7 @@ inline void twiddled_block_hs_to_inter<Bf7, double>(const double* in, double* ou
     for (const double* e = in + rs - 4; p < e; p += 4, out += 4, q += 4 * (R - 1)) {
         __m256d y[R];
         rows(p, q, x, 3, R);
-        x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
+        x[0] = load_group_as_pairs(p);
         Bf7::run_il_mid<IlForm, __m256d>(x, y, [&]() __attribute__((always_inline)) {
             rows(p + 4, q + 4 * (R - 1), x, 1, 3);
         });
@@ -64,7 +64,7 @@ inline void twiddled_block_hs_to_inter<Bf7, double>(const double* in, double* ou
     }
     __m256d y[R];
     rows(p, q, x, 3, R);
-    x[0] = _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
+    x[0] = load_group_as_pairs(p);
     Bf7::run_il<IlForm, __m256d>(x, y);
 #pragma GCC unroll 16
     for (int k = 0; k < R; ++k) store_il(out + k * rs, y[k]);

@@ -1522,14 +1522,8 @@ inline __attribute__((always_inline)) void hs_bfly_at(const typename Simd<T>::V*
         }
     }
 }
-// Row 0 and rows m(i0) .. m(i1 - 1) of the double radix-7 step to interleaved pairs (see
+// Rows m(i0) .. m(i1 - 1) of the double radix-7 step to interleaved pairs (see
 // hs_step_at), twiddled by the pairs at q.
-inline __attribute__((always_inline)) __m256d il7_both(const double* a) {
-    return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(a));
-}
-inline __attribute__((always_inline)) __m256d il7_row0(const double* p) {
-    return _mm256_shuffle_pd(il7_both(p), il7_both(p + 2), 0xC);
-}
 inline __attribute__((always_inline)) void il7_rows(const double* p, std::ptrdiff_t row, const double* q, __m256d* x,
                                                     int i0, int i1) {
     constexpr int R = 7;
@@ -1538,8 +1532,8 @@ inline __attribute__((always_inline)) void il7_rows(const double* p, std::ptrdif
         const int m = i & 1 ? (i + 1) / 2 : R - i / 2;  // rows 1, 6, 2, 5, 3, 4
         const double* r = p + m * row;
         const double* w = q + (m - 1) * 4;
-        const __m256d a = il7_both(r), b = il7_both(r + 2);
-        const __m256d c = _mm256_permute_pd(il7_both(w), 0xC), n = _mm256_permute_pd(il7_both(w + 2), 0xC);
+        const __m256d a = load_both(r), b = load_both(r + 2);
+        const __m256d c = _mm256_permute_pd(load_both(w), 0xC), n = _mm256_permute_pd(load_both(w + 2), 0xC);
         x[m] = _mm256_fmsubadd_pd(c, _mm256_shuffle_pd(a, b, 0xC), _mm256_mul_pd(_mm256_shuffle_pd(b, a, 0xC), n));
     }
 }
@@ -1558,7 +1552,7 @@ inline __attribute__((always_inline)) void hs_step_at(const T* p, std::ptrdiff_t
         // layout groups a step with the rows gathered from their halves, no faster at 2016; the
         // twiddle products on the broadcast halves with row 0 loaded last, as the forward pass
         // forms them, no faster at 1008, 2016 and 4032.)
-        x[0] = il7_row0(p);
+        x[0] = load_group_as_pairs(p);
         il7_rows(p, row, q, x, 1, R);
         bfly_odd_il<IlF, T, R, false>(x, y);
         return;
@@ -1741,7 +1735,7 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
             for (const T* e = p + row - G; p < e; p += G, o += G, q += TwStep) {
                 V y[R];
                 il7_rows(p, row, q, x, 3, R);
-                x[0] = il7_row0(p);
+                x[0] = load_group_as_pairs(p);
                 bfly_odd_il<IlF, T, R, false>(x, y, [&]() __attribute__((always_inline)) {
                     il7_rows(p + G, row, q + TwStep, x, 1, 3);
                 });
@@ -1750,7 +1744,7 @@ inline void pass_blocks_hs(const T* in, T* out, int count, int nB, const T* tw) 
             }
             V y[R];
             il7_rows(p, row, q, x, 3, R);
-            x[0] = il7_row0(p);
+            x[0] = load_group_as_pairs(p);
             bfly_odd_il<IlF, T, R, false>(x, y);
 #pragma GCC unroll 16
             for (int k = 0; k < R; ++k) storev(o + k * row, y[k]);

@@ -537,25 +537,6 @@ QRXS_SHORT_INLINE Status run_plan(const DFTSpecHeader<T>* s, const T* in, T* out
     }
 }
 
-// A plan dft_short_plan accepts.
-template <class D, class T, class C>
-QRXS_SHORT_INLINE Status run_known(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
-    const int S = s->records[0].radix, R = s->records[1].radix;
-    const T* in = reinterpret_cast<const T*>(src);
-    T* out = reinterpret_cast<T*>(dst);
-    T* W = src == dst ? reinterpret_cast<T*>(buffer) : out;
-    if (S == 3) return run_plan<D, T, 3, 3>(s, in, out, W);
-    if (R == 3) return run_plan<D, T, 3, 5>(s, in, out, W);
-    return run_plan<D, T, 5, 5>(s, in, out, W);
-}
-
-template <class D, class T, class C>
-bool run_short(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
-    if (!dft_short_plan(s)) return false;
-    run_known<D>(s, src, dst, buffer);
-    return true;
-}
-
 // The plan 4, R, S of a complex transform of length 4RS. (64fc N = 60 took 744 instructions a
 // run through the public function with the plan's radices and length tested again here and the
 // check positions choosing their array, 717 now, of which the routine 618. In a standalone
@@ -563,12 +544,28 @@ bool run_short(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer)
 // through the public function before, so the dispatch was 3-8 % of a run. Not done: the
 // record words compared 64 bits at a time, 4 instructions fewer, one load across a cache line in
 // double precision.)
-template <class D, int R, int S, class T, class C>
+template <class D, int R, int S, bool lenN = true, class T, class C>
 QRXS_SHORT_INLINE Status run_known_len(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
     const T* in = reinterpret_cast<const T*>(src);
     T* out = reinterpret_cast<T*>(dst);
     T* W = src == dst ? reinterpret_cast<T*>(buffer) : out;
-    return run_plan<D, T, R, S, true>(s, in, out, W);
+    return run_plan<D, T, R, S, lenN>(s, in, out, W);
+}
+
+// A plan dft_short_plan accepts, its spread table found by the length the header holds.
+template <class D, class T, class C>
+QRXS_SHORT_INLINE Status run_known(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
+    const int S = s->records[0].radix, R = s->records[1].radix;
+    if (S == 3) return run_known_len<D, 3, 3, false>(s, src, dst, buffer);
+    if (R == 3) return run_known_len<D, 3, 5, false>(s, src, dst, buffer);
+    return run_known_len<D, 5, 5, false>(s, src, dst, buffer);
+}
+
+template <class D, class T, class C>
+bool run_short(const DFTSpecHeader<T>* s, const C* src, C* dst, uint8_t* buffer) {
+    if (!dft_short_plan(s)) return false;
+    run_known<D>(s, src, dst, buffer);
+    return true;
 }
 
 template <class D, int R, int S, class T, class C>

@@ -57,6 +57,15 @@ inline __m256d load_halves_swapped(const double* p) {
                            _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)), 0xC);
 }
 
+// The 128-bit value at p in both halves.
+inline __m256 load_both(const float* p) { return _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p)); }
+inline __m256d load_both(const double* p) { return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)); }
+// The double layout group at p (re0, re1, im0, im1) as its interleaved pairs, from two
+// broadcasts and one in-lane shuffle.
+inline __attribute__((always_inline)) __m256d load_group_as_pairs(const double* p) {
+    return _mm256_shuffle_pd(load_both(p), load_both(p + 2), 0xC);
+}
+
 enum class DFTWorkLayout : uint8_t { Interleaved, Block4, Block2 };
 
 constexpr DFTWorkLayout dft_layout_32f(int count) {

@@ -1691,6 +1691,16 @@ template <bool Inv>
     mid_natural_64fc<Inv>(src, dst, 2048, tw, bitRev, work);
 }
 
+// The unscaled run of N = 128 to 1024 points in the lane order with the size's static twiddle
+// table, for the driver below and the run functions' lane runs.
+template <int N, bool Inv>
+QRXS_FFT_INLINE Status lane_sized_64fc(const qrxs64fc* src, qrxs64fc* dst, const int32_t* bitRev, double* work) {
+    const double* lt = ownsFFTLaneTwiddlesTo10_64fc[__builtin_ctz(unsigned(N)) - 7];
+    if constexpr (N <= 256) return mid_lane_ordered_64fc<N, Inv, false>(src, dst, lt, bitRev, work, 1.0);
+    else if constexpr (N == 512) return mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, bitRev, work, 1.0);
+    else return mid_lanes_general_64fc<Inv>(src, dst, 1024, lt, bitRev, work);
+}
+
 // The complex transform's interleaved double-precision driver: from 128 to 2048 points the lane
 // order with the static twiddle table (`tw` unread up to 1024 points, whose table serves every
 // spec), else mid_interleaved. A dispatch of tail calls that saves no registers, as
@@ -1703,11 +1713,10 @@ void mid_lanes_64fc(const qrxs64fc* src, qrxs64fc* dst, int N, const double* tw,
         if (N == 2048) return mid2048_64fc<Inv>(src, dst, tw, bitRev, work);
         return mid_natural_64fc<Inv>(src, dst, N, tw, bitRev, work);
     }
-    const double* lt = ownsFFTLaneTwiddlesTo10_64fc[__builtin_ctz(unsigned(N)) - 7];
-    if (N == 128) return (void)mid_lane_ordered_64fc<128, Inv, false>(src, dst, lt, bitRev, work, 1.0);
-    if (N == 256) return (void)mid_lane_ordered_64fc<256, Inv, false>(src, dst, lt, bitRev, work, 1.0);
-    if (N == 512) return (void)mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, bitRev, work, 1.0);
-    return (void)mid_lanes_general_64fc<Inv>(src, dst, 1024, lt, bitRev, work);
+    if (N == 128) return (void)lane_sized_64fc<128, Inv>(src, dst, bitRev, work);
+    if (N == 256) return (void)lane_sized_64fc<256, Inv>(src, dst, bitRev, work);
+    if (N == 512) return (void)lane_sized_64fc<512, Inv>(src, dst, bitRev, work);
+    return (void)lane_sized_64fc<1024, Inv>(src, dst, bitRev, work);
 }
 
 // The general path of 1024 points in the lane order (tw the lane-ordered table), out of line so
@@ -1757,6 +1766,16 @@ template <bool Inv>
         });
 }
 
+// The single-precision counterpart of lane_sized_64fc.
+template <int N, bool Inv>
+QRXS_FFT_INLINE Status lane_sized_32fc(const qrxs32fc* src, qrxs32fc* dst, const int32_t* bitRev, float* work) {
+    const float* lt = ownsFFTLaneTwiddlesTo10_32fc[__builtin_ctz(unsigned(N)) - 7];
+    if constexpr (N == 128) return mid128_interleaved<V8f, Inv, false, true>(src, dst, lt, work, 1.0f);
+    else if constexpr (N == 256) return mid256_interleaved_32f<Inv, false, true>(src, dst, lt, work, 1.0f);
+    else if constexpr (N == 512) return mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, bitRev, work, 1.0f);
+    else return mid1024_lanes_32fc<Inv>(src, dst, lt, bitRev, work);
+}
+
 // The complex transform's interleaved single-precision driver: from 128 to 4096 points the lane
 // order with the static twiddle table (`tw` unread up to 1024 points, whose table serves every
 // spec), else mid_interleaved. A dispatch of tail calls that saves no registers. (The real
@@ -1771,11 +1790,10 @@ void mid_lanes_32fc(const qrxs32fc* src, qrxs32fc* dst, int N, const float* tw, 
     }
     // (Each size's table entry read directly, 256 points tested first: 9 instructions fewer at
     // 256 points, the same time at 128 to 1024 points.)
-    const float* lt = ownsFFTLaneTwiddlesTo10_32fc[__builtin_ctz(unsigned(N)) - 7];
-    if (N == 128) return (void)mid128_interleaved<V8f, Inv, false, true>(src, dst, lt, work, 1.0f);
-    if (N == 256) return (void)mid256_interleaved_32f<Inv, false, true>(src, dst, lt, work, 1.0f);
-    if (N == 512) return (void)mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, bitRev, work, 1.0f);
-    return (void)mid1024_lanes_32fc<Inv>(src, dst, lt, bitRev, work);
+    if (N == 128) return (void)lane_sized_32fc<128, Inv>(src, dst, bitRev, work);
+    if (N == 256) return (void)lane_sized_32fc<256, Inv>(src, dst, bitRev, work);
+    if (N == 512) return (void)lane_sized_32fc<512, Inv>(src, dst, bitRev, work);
+    return (void)lane_sized_32fc<1024, Inv>(src, dst, bitRev, work);
 }
 
 // Split data on the general path with N a constant and every level inlined, so the strides,
@@ -2028,24 +2046,14 @@ void mid_split(const typename O::T* srcRe, const typename O::T* srcIm, typename 
 // to the routine before, through run_interleaved_mid and mid_lanes_64fc, a call and 3 jumps.)
 template <int Order, bool Inv, class C>
 Status lane_run(const C* src, C* dst, const qrxsFFTSpec* spec, qrxs8u* pBuffer) {
-    constexpr int N = 1 << Order;
     if constexpr (sizeof(C) == 16) {
         const FFTSpec64* h = reinterpret_cast<const FFTSpec64*>(spec);
         double* work = h->workSize > 0 ? reinterpret_cast<double*>(align64_up(pBuffer)) : nullptr;
-        const double* lt = ownsFFTLaneTwiddlesTo10_64fc[Order - 7];
-        if constexpr (N <= 256) return mid_lane_ordered_64fc<N, Inv, false>(src, dst, lt, h->bitRevTable, work, 1.0);
-        else if constexpr (N == 512)
-            return mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, h->bitRevTable, work, 1.0);
-        else return mid_lanes_general_64fc<Inv>(src, dst, 1024, lt, h->bitRevTable, work);
+        return lane_sized_64fc<1 << Order, Inv>(src, dst, h->bitRevTable, work);
     } else {
         const FFTSpec32* h = reinterpret_cast<const FFTSpec32*>(spec);
         float* work = h->workSize > 0 ? reinterpret_cast<float*>(align64_up(pBuffer)) : nullptr;
-        const float* lt = ownsFFTLaneTwiddlesTo10_32fc[Order - 7];
-        if constexpr (N == 128) return mid128_interleaved<V8f, Inv, false, true>(src, dst, lt, work, 1.0f);
-        else if constexpr (N == 256) return mid256_interleaved_32f<Inv, false, true>(src, dst, lt, work, 1.0f);
-        else if constexpr (N == 512)
-            return mid_odd_interleaved<512, Inv, false, true>(src, dst, lt, h->bitRevTable, work, 1.0f);
-        else return mid1024_lanes_32fc<Inv>(src, dst, lt, h->bitRevTable, work);
+        return lane_sized_32fc<1 << Order, Inv>(src, dst, h->bitRevTable, work);
     }
 }
 
